@@ -6,9 +6,9 @@
 #include "driversetting.h"
 #include "interface.h"
 #include "ptypair.h"
+#include "readsresume.h"
 #include "scripteddevice.h"
 
-#include <QElapsedTimer>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -42,6 +42,8 @@ public:
         ASSERT_TRUE(channel.init(m_line.get(), &m_station) && channel.connect()) << qPrintable(channel.getLastError());
     }
 
+    // The retries and the node of the next calls, as link control applies
+    // them before each call.
     void useStation(int retries, int station = 0)
     {
         m_station.retry = retries;
@@ -55,18 +57,7 @@ public:
     bool readsResume(DriverInterface &driver, const CommunicatorCommand &command, const QByteArray &value,
                      int waitMs = 8000)
     {
-        QElapsedTimer waited;
-        waited.start();
-        while (!waited.hasExpired(waitMs)) {
-            const QByteArray read = driver.read(&channel, command);
-            if (!read.isEmpty() && read != value) {
-                ADD_FAILURE() << "a wrong value in between: " << read.toHex().constData();
-                return false;
-            }
-            if (read == value && !driver.hasError())
-                return true;
-        }
-        return false;
+        return ::readsResume(driver, channel, command, value, waitMs);
     }
 
     ScriptedDevice device;

@@ -1,9 +1,8 @@
-// The XGS-600 driver on a scripted channel: its plug-in, the polls a read
-// makes per group, the values it answers, refusals and attempts.
+// The XGS-600 driver on a scripted channel: the polls a read makes per group,
+// the values it answers, refusals and attempts.
 #include "communicatorcommand.h"
 #include "driveragilentgauge.h"
 #include "drivercommand.h"
-#include "driverplugintesting.h"
 #include "scriptedchannel.h"
 
 #include <gtest/gtest.h>
@@ -45,14 +44,6 @@ protected:
 };
 
 } // namespace
-
-TEST(DriverAgilentGaugePlugin, ThePluginGivesTheDriverWithItsFixedAnswers)
-{
-    ASSERT_NO_FATAL_FAILURE(expectPluginAnswers({"agilent_gauge_drv", "DriverAgilentGauge",
-                                                 "XGS-600 Gauge Controller", "Agilent", 112, "RS232,9600,NONE,8,1",
-                                                 1024, 1024, 1024, {DEVICE_RS485, "COM2", 9600, 8, 0, 0},
-                                                 {500, 3, 0, 0}, "D0"}));
-}
 
 TEST_F(GaugeDriver, ReadingPressuresPollsOnceAndAnswersFromTheImage)
 {

@@ -1,9 +1,8 @@
-// The barcode reader driver on a channel fed by the test: its plug-in, the
-// latest code of each poll, the "S>" forms for input without a carriage
-// return, the bound on a code's length, and writes.
+// The barcode reader driver on a channel fed by the test: the latest code of
+// each poll, the "S>" forms for input without a carriage return, the bound on
+// a code's length, and writes.
 #include "driverbarcode.h"
 #include "drivercommand.h"
-#include "driverplugintesting.h"
 #include "scriptedchannel.h"
 
 #include <gtest/gtest.h>
@@ -44,15 +43,6 @@ QByteArray hex(const char *text)
 }
 
 } // namespace
-
-TEST(DriverBarcodePlugin, ThePluginGivesTheDriverWithItsFixedAnswers)
-{
-    // One stop bit: the channel's code 0.
-    ASSERT_NO_FATAL_FAILURE(expectPluginAnswers({"barcode", "DriverBarcode", "Barcode Reader", "Barcode", 16,
-                                                 "RS232,9600,NONE,8,1", 0, 0, 0,
-                                                 {DEVICE_RS232, "COM1", 9600, 8, 0, 0}, {100, 3, 0, 0},
-                                                 "anything", true}));
-}
 
 TEST(DriverBarcode, EachPollAnswersTheLatestCodeEndedByACarriageReturn)
 {

@@ -8,7 +8,7 @@
 #include "ctctestframes.h"
 #include "driverctcbin.h"
 #include "registervalues.h"
-#include "seriallink.h"
+#include "serialdevicelink.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -34,7 +34,7 @@ protected:
     }
     QString error() { return driver.getLastError(); }
 
-    SerialLink link{QStringLiteral("ctc/ctcdevice.py"), {}, 500};
+    SerialDeviceLink link{QStringLiteral("ctc/ctcdevice.py"), {}, 9600, DriverSetting(500, 0, 0, 0)};
     DriverCtcBin driver;
 };
 
@@ -140,7 +140,7 @@ TEST_F(CtcOnDevice, DataTableRunsAreReadAndWrittenAcrossRequestsAndTables)
 
 TEST_F(CtcOnDevice, AMisbehavingControllerGivesNoWrongValueAndValuesResume)
 {
-    link.useStation(0, 1);
+    link.useStation(1, 0);
     ASSERT_TRUE(link.device.set("NR", 100, {10000}));
     const CommunicatorCommand nr = driverCommand(QStringLiteral("NR100"), Type::DWordType);
     const QByteArray value = QByteArray::fromHex("10270000");

@@ -1,10 +1,9 @@
-// The CTC driver on a scripted channel: its plug-in, the requests of every
-// area and what they hand back, data-table runs across requests and
-// tables, output runs across the masks, the reply checks, what is refused
-// before sending, and which failures are tried again.
+// The CTC driver on a scripted channel: the requests of every area and what
+// they hand back, data-table runs across requests and tables, output runs
+// across the masks, the reply checks, what is refused before sending, and
+// which failures are tried again.
 #include "ctctestframes.h"
 #include "driverctcbin.h"
-#include "driverplugintesting.h"
 #include "drivertools.h"
 #include "scriptedchannel.h"
 
@@ -90,13 +89,6 @@ QByteArray variableWrite(int variable, int type, const QByteArray &tail)
 }
 
 } // namespace
-
-TEST(DriverCtcBin, ThePluginGivesTheDriverWithItsFixedAnswers)
-{
-    ASSERT_NO_FATAL_FAILURE(expectPluginAnswers({"ctc_bin_drv", "DriverCtcBin", "CTC Binary", "CTC", 112,
-                                                 "RS232,19200,NONE,8,1", 1024, 1024, 1024,
-                                                 {DEVICE_RS232, "COM1", 19200, 8, 0, 0}, {500, 3, 0, 0}, "NR100"}));
-}
 
 TEST(DriverCtcBin, ReadsSendTheirAreasRequestAndHandBackItsBytes)
 {

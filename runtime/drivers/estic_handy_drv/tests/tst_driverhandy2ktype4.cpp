@@ -2,19 +2,11 @@
 // line is open.
 #include "devicesetting.h"
 #include "driverhandy2ktype4.h"
-#include "driverplugintesting.h"
 #include "driversetting.h"
 #include "handy2ktesting.h"
 #include "interface.h"
 
 #include <gtest/gtest.h>
-
-TEST(DriverHandy2kType4Plugin, ThePluginGivesTheDriverWithItsFixedAnswers)
-{
-    ASSERT_NO_FATAL_FAILURE(expectPluginAnswers({"estic_handy_drv", "DriverHandy2kType4", "Handy2000 Type4", "ESTIC",
-                                                 112, "RS232,9600,NONE,8,1", 1024, 1024, 1024,
-                                                 {DEVICE_RS232, "COM2", 9600, 8, 0, 0}, {500, 3, 0, 0}, "REGF0"}));
-}
 
 // No listener can read a line that is not open: reads fail, while the
 // writes, which act on the driver's own record, still work.

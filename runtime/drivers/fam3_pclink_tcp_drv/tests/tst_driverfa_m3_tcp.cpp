@@ -1,10 +1,9 @@
-// The FA-M3 driver on a scripted TCP channel: its plug-in, the lines of
-// every kind of command and what they hand back, X and Y bytes within a
-// slot, word runs in several lines, the reply checks with the connection
-// handling, what is refused before sending, and the error texts.
+// The FA-M3 driver on a scripted TCP channel: the lines of every kind of
+// command and what they hand back, X and Y bytes within a slot, word runs in
+// several lines, the reply checks with the connection handling, what is
+// refused before sending, and the error texts.
 #include "drivercommand.h"
 #include "driverfa_m3_tcp.h"
-#include "driverplugintesting.h"
 #include "scriptedchannel.h"
 
 #include <gtest/gtest.h>
@@ -73,13 +72,6 @@ QByteArray wordBytes(int count, int first)
 }
 
 } // namespace
-
-TEST(DriverFA_M3_TCP, ThePluginGivesTheDriverWithItsFixedAnswers)
-{
-    ASSERT_NO_FATAL_FAILURE(expectPluginAnswers({"fam3_pclink_tcp_drv", "DriverFA_M3_TCP", "FA-M3 Series TCP",
-                                                 "YOKOGAWA", 256, "12289", 1024, 1024, 1024,
-                                                 {DEVICE_RS422, "COM2", 9600, 8, 0, 0}, {500, 3, 1, 0}, "D00001"}));
-}
 
 TEST(DriverFA_M3_TCP, ReadsSendOneLineAndHandBackThePanelsBytes)
 {

@@ -1,16 +1,13 @@
-// The FB driver on a scripted channel: its plug-in, the request of every
-// kind of command and what it hands back, register bits by read and
-// write-back, the reply checks, what is refused before sending, and which
-// failures are tried again.
+// The FB driver on a scripted channel: the request of every kind of command
+// and what it hands back, register bits by read and write-back, the reply
+// checks, what is refused before sending, and which failures are tried again.
 #include "driverfenmar.h"
-#include "driverplugintesting.h"
 #include "fenmartestframes.h"
 #include "scriptedchannel.h"
 
 #include "devicesetting.h"
 #include "driversetting.h"
 
-#include <QLibrary>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -53,39 +50,6 @@ QString frameText(const char *text)
 }
 
 } // namespace
-
-TEST(DriverFenmar, ThePluginGivesTheDriverWithItsFixedAnswers)
-{
-    QLibrary library;
-    std::unique_ptr<DriverInterface> driver;
-    ASSERT_NO_FATAL_FAILURE(loadBuiltDriver(library, QStringLiteral("fenmar"), "DriverFenmar", driver));
-    EXPECT_EQ(driver->name(), QStringLiteral("Fenmar FB"));
-    EXPECT_EQ(driver->vender(), QStringLiteral("Fenmar"));
-    EXPECT_EQ(driver->getVersionNumber(), QStringLiteral("1.0.0"));
-    EXPECT_EQ(driver->supportedCommunicationFlags(), 112);
-    EXPECT_EQ(driver->totalSize(), 440716);
-    EXPECT_EQ(driver->getBlockAccessSize(), 128);
-    EXPECT_EQ(driver->getBitBlockAccessSize(), 255);
-    EXPECT_EQ(driver->getStringBasedDefaultDriverSetting(), QStringLiteral("RS232,9600,EVEN,7,1"));
-    EXPECT_TRUE(driver->initialize(nullptr));
-    EXPECT_FALSE(driver->validation(QStringLiteral("R100")));
-    EXPECT_FALSE(driver->hasError());
-    EXPECT_EQ(driver->getLastError(), QString());
-
-    const std::unique_ptr<DeviceSetting> port(driver->getDefaultSerialDeviceSetting());
-    ASSERT_TRUE(port);
-    EXPECT_EQ(port->deviceType, DEVICE_RS232);
-    EXPECT_EQ(port->portName, QStringLiteral("COM2"));
-    EXPECT_EQ(port->baudRate, 9600);
-    EXPECT_EQ(port->dataBits, 7);
-    EXPECT_EQ(port->stopBits, 0);
-    EXPECT_EQ(port->parity, 2);
-    const std::unique_ptr<DriverSetting> station(driver->getDefaultDriverSetting());
-    EXPECT_EQ(station->timeout, 500);
-    EXPECT_EQ(station->retry, 3);
-    EXPECT_EQ(station->stationId, 1);
-    EXPECT_EQ(station->delay, 0);
-}
 
 TEST(DriverFenmar, StationFieldsAreTwoHexadecimalCharactersOfZeroTo255)
 {

@@ -1,16 +1,14 @@
-// The FBs plug-ins, and the serial driver on a scripted channel: the
+// The FBs serial driver on a scripted channel: the
 // requests of every road and what they hand back, register bits by read and
 // write-back, splits of long writes, the reply checks in their order, and
 // what is refused before sending.
 #include "driverfenmarv2.h"
-#include "driverplugintesting.h"
 #include "fenmartestframes.h"
 #include "scriptedchannel.h"
 
 #include "devicesetting.h"
 #include "driversetting.h"
 
-#include <QLibrary>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -45,41 +43,6 @@ QStringList frameTexts(std::initializer_list<const char *> bodies)
 
 
 } // namespace
-
-TEST(DriverFenmarFbs, BothPluginsGiveTheirDriverWithItsFixedAnswers)
-{
-    const struct
-    {
-        const char *library;
-        const char *className;
-        const char *name;
-        int flags;
-        const char *setting;
-        DeviceSetting port;
-    } plugins[] = {
-        {"fenmar_fbs_drv", "DriverFenmarV2", "FBs/FBe", 112, "RS232,9600,EVEN,7,1",
-         DeviceSetting(DEVICE_RS232, QStringLiteral("COM2"), 9600, 7, 0, 2)},
-        {"fenmar_fbs_tcp_drv", "DriverFenmarTCP", "FBs/FBe TCP", 256, "500",
-         DeviceSetting(DEVICE_TCP, QStringLiteral("COM2"), 9600, 8, 0, 0)},
-    };
-    for (const auto &p : plugins) {
-        SCOPED_TRACE(p.library);
-        QLibrary library;
-        std::unique_ptr<DriverInterface> driver;
-        ASSERT_NO_FATAL_FAILURE(loadBuiltDriver(library, QLatin1String(p.library), p.className, driver));
-        EXPECT_EQ(driver->name(), QLatin1String(p.name));
-        EXPECT_EQ(driver->vender(), QStringLiteral("Fenmar"));
-        EXPECT_EQ(driver->getVersionNumber(), QStringLiteral("1.0.0"));
-        EXPECT_EQ(driver->supportedCommunicationFlags(), p.flags);
-        EXPECT_EQ(driver->totalSize(), 1024);
-        EXPECT_EQ(driver->getBlockAccessSize(), 1024);
-        EXPECT_EQ(driver->getBitBlockAccessSize(), 1024);
-        EXPECT_EQ(driver->getStringBasedDefaultDriverSetting(), QLatin1String(p.setting));
-        EXPECT_TRUE(driver->initialize(nullptr));
-        EXPECT_FALSE(driver->validation(QStringLiteral("R10")));
-        expectDefaultSettings(*driver, p.port, DriverSetting(500, 3, 1, 0));
-    }
-}
 
 TEST(DriverFenmarV2, ReadsSendTheirRequestAndHandBackThePanelsBytes)
 {

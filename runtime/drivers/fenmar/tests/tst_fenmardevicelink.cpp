@@ -10,7 +10,7 @@
 #include "interface.h"
 #include "ptypair.h"
 #include "scripteddevice.h"
-#include "serialdevicelink.h"
+#include "serialdevicetest.h"
 
 #include <QElapsedTimer>
 #include <QJsonObject>
@@ -23,36 +23,22 @@ namespace {
 
 // The scripted PLC with stations 1 and 2 on a serial link (see
 // SerialDeviceLink), station 1 and no retry at first.
-class FbLine : public ::testing::Test
+class FbLine : public SerialDeviceTest<DriverFenmar>
 {
 protected:
     static constexpr int TimeoutMs = SerialDeviceLink::TimeoutMs;
 
-    void SetUp() override { ASSERT_NO_FATAL_FAILURE(m_link.start()); }
-
-    // The node's setting of the next calls, as link control applies it.
-    void useStation(int station, int retries = 0) { m_link.useStation(retries, station); }
-
-    QByteArray read(const char *address, CommunicatorCommand::DataType type, int length = 1)
+    FbLine()
+        : SerialDeviceTest(QStringLiteral("fenmar/fbdevice.py"), {QStringLiteral("--stations"), QStringLiteral("1,2")},
+                           9600, DriverSetting(TimeoutMs, 0, 1, 0))
     {
-        return driver.read(&channel, driverCommand(address, type, length));
     }
 
-    // Reads R0 until it gives `value` within 5 s (see SerialDeviceLink).
+    // Reads R0 until it gives `value` within 5 s.
     bool readsResume(const QByteArray &value)
     {
-        return m_link.readsResume(driver, driverCommand("R0", CommunicatorCommand::WordType, 1), value, 5000);
+        return SerialDeviceTest::readsResume(driverCommand("R0", CommunicatorCommand::WordType, 1), value, 5000);
     }
-
-private:
-    SerialDeviceLink m_link{QStringLiteral("fenmar/fbdevice.py"),
-                            {QStringLiteral("--stations"), QStringLiteral("1,2")}, 9600,
-                            DriverSetting(SerialDeviceLink::TimeoutMs, 0, 1, 0)};
-
-protected:
-    ScriptedDevice &device = m_link.device;
-    Interface &channel = m_link.channel;
-    DriverFenmar driver;
 };
 
 } // namespace

@@ -9,7 +9,7 @@
 #include "fenmartestframes.h"
 #include "readsresume.h"
 #include "scripteddevice.h"
-#include "serialdevicelink.h"
+#include "serialdevicetest.h"
 #include "tcplink.h"
 
 #include <QJsonObject>
@@ -20,27 +20,14 @@
 
 namespace {
 
-class FbsSerialLine : public ::testing::Test
+class FbsSerialLine : public SerialDeviceTest<DriverFenmarV2>
 {
 protected:
-    void SetUp() override { ASSERT_NO_FATAL_FAILURE(m_link.start()); }
-
-    void useStation(int station, int retries = 0) { m_link.useStation(retries, station); }
-
-    QByteArray read(const char *address, CommunicatorCommand::DataType type, int length = 1)
+    FbsSerialLine()
+        : SerialDeviceTest(QStringLiteral("fenmar/fbdevice.py"), {QStringLiteral("--stations"), QStringLiteral("1,2")},
+                           9600, DriverSetting(SerialDeviceLink::TimeoutMs, 0, 1, 0))
     {
-        return driver.read(&channel, driverCommand(address, type, length));
     }
-
-private:
-    SerialDeviceLink m_link{QStringLiteral("fenmar/fbdevice.py"),
-                            {QStringLiteral("--stations"), QStringLiteral("1,2")}, 9600,
-                            DriverSetting(SerialDeviceLink::TimeoutMs, 0, 1, 0)};
-
-protected:
-    ScriptedDevice &device = m_link.device;
-    Interface &channel = m_link.channel;
-    DriverFenmarV2 driver;
 };
 
 class FbsTcpLink : public ::testing::Test
@@ -189,8 +176,7 @@ TEST_F(FbsSerialLine, AMisbehavingReplyIsNeverAValueAndValuesResume)
                                                                             << qPrintable(driver.getLastError());
         useStation(1, 0);
         ASSERT_TRUE(device.fault(QLatin1String(c.mode), 2, c.parameters)) << c.mode;
-        EXPECT_TRUE(readsResume(driver, channel, driverCommand("R0", CommunicatorCommand::WordType),
-                                QByteArray::fromHex("0b0a"), 5000))
+        EXPECT_TRUE(readsResume(driverCommand("R0", CommunicatorCommand::WordType), QByteArray::fromHex("0b0a"), 5000))
             << c.mode << ": " << qPrintable(driver.getLastError());
     }
 }

@@ -1,16 +1,13 @@
-// The FR-A700 driver on a scripted channel: its plug-in, the requests of
-// parameters, alarm definitions and named items and what they hand back,
-// what is refused before sending, the reply checks and which failures are
-// tried again.
+// The FR-A700 driver on a scripted channel: the requests of parameters, alarm
+// definitions and named items and what they hand back, what is refused before
+// sending, the reply checks and which failures are tried again.
 #include "driverfra700.h"
-#include "driverplugintesting.h"
 #include "fra700testframes.h"
 #include "scriptedchannel.h"
 
 #include "devicesetting.h"
 #include "driversetting.h"
 
-#include <QLibrary>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -61,40 +58,12 @@ const QByteArray ack0 = fraAck("00");
 
 } // namespace
 
-TEST(DriverFR_A700, ThePluginGivesTheDriverWithItsFixedAnswers)
+TEST(DriverFR_A700, InitializeSendsNothing)
 {
-    QLibrary library;
-    std::unique_ptr<DriverInterface> driver;
-    ASSERT_NO_FATAL_FAILURE(loadBuiltDriver(library, QStringLiteral("fr_a700_inverter_drv"), "DriverFR_A700", driver));
-    EXPECT_EQ(driver->name(), QStringLiteral("Mitsubishi FR-A700"));
-    EXPECT_EQ(driver->vender(), QStringLiteral("Mitsubishi"));
-    EXPECT_EQ(driver->getVersionNumber(), QStringLiteral("1.0.0"));
-    EXPECT_EQ(driver->supportedCommunicationFlags(), 64);
-    EXPECT_EQ(driver->totalSize(), 1024);
-    EXPECT_EQ(driver->getBlockAccessSize(), 1024);
-    EXPECT_EQ(driver->getBitBlockAccessSize(), 1024);
-    EXPECT_EQ(driver->getStringBasedDefaultDriverSetting(), QStringLiteral("RS485,9600,EVEN,8,2"));
-    EXPECT_FALSE(driver->validation(QStringLiteral("Pr.1")));
-    EXPECT_FALSE(driver->hasError());
-    EXPECT_EQ(driver->getLastError(), QString());
-
+    DriverFR_A700 driver;
     Line line;
-    EXPECT_TRUE(driver->initialize(&line));
+    EXPECT_TRUE(driver.initialize(&line));
     EXPECT_TRUE(line.sent.isEmpty());
-
-    const std::unique_ptr<DeviceSetting> port(driver->getDefaultSerialDeviceSetting());
-    ASSERT_TRUE(port);
-    EXPECT_EQ(port->deviceType, DEVICE_RS485);
-    EXPECT_EQ(port->portName, QStringLiteral("COM2"));
-    EXPECT_EQ(port->baudRate, 9600);
-    EXPECT_EQ(port->dataBits, 8);
-    EXPECT_EQ(port->stopBits, 2);
-    EXPECT_EQ(port->parity, 2);
-    const std::unique_ptr<DriverSetting> station(driver->getDefaultDriverSetting());
-    EXPECT_EQ(station->timeout, 500);
-    EXPECT_EQ(station->retry, 3);
-    EXPECT_EQ(station->stationId, 0);
-    EXPECT_EQ(station->delay, 0);
 }
 
 TEST(DriverFR_A700, ReadsSendTheItemsRequestsAndHandBackItsBytes)

@@ -10,7 +10,7 @@
 #include "drivercommand.h"
 #include "driverecmmcu.h"
 #include "machinechanges.h"
-#include "seriallink.h"
+#include "serialdevicelink.h"
 #include "serverlistener.h"
 #include "streamchannel.h"
 #include "waituntil.h"
@@ -155,7 +155,8 @@ protected:
     }
 
     RecordingCommandRunner commands;
-    SerialLink board{QStringLiteral("gaming/egmboard.py"), {QStringLiteral("--life-ms"), QStringLiteral("200")}, 200};
+    SerialDeviceLink board{QStringLiteral("gaming/egmboard.py"), {QStringLiteral("--life-ms"), QStringLiteral("200")},
+                           9600, DriverSetting(200, 0, 0, 0)};
     ScriptedDevice server{QStringLiteral("gaming/backoffice.py")};
     std::unique_ptr<LinkedDriver> driver;
 

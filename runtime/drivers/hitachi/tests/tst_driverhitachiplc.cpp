@@ -1,16 +1,13 @@
-// The Hitachi serial driver on a scripted channel: its plug-in, the
-// handshake, the request and poll of every kind of command and what it
-// hands back, the answer checks, what is refused before sending, and
-// which failures are tried again.
+// The Hitachi serial driver on a scripted channel: the handshake, the request
+// and poll of every kind of command and what it hands back, the answer checks,
+// what is refused before sending, and which failures are tried again.
 #include "driverhitachiplc.h"
-#include "driverplugintesting.h"
 #include "hitachitestframes.h"
 #include "scriptedchannel.h"
 
 #include "devicesetting.h"
 #include "driversetting.h"
 
-#include <QLibrary>
 
 #include <gtest/gtest.h>
 
@@ -66,27 +63,6 @@ QList<Exchange> handshakeThen(const QByteArray &answer)
 }
 
 } // namespace
-
-TEST(DriverHitachiPlc, ThePluginGivesTheDriverWithItsFixedAnswers)
-{
-    QLibrary library;
-    std::unique_ptr<DriverInterface> driver;
-    ASSERT_NO_FATAL_FAILURE(loadBuiltDriver(library, QStringLiteral("hitachi_plc_drv"), "DriverHitachiPlc", driver));
-    EXPECT_EQ(driver->name(), QStringLiteral("Hitachi PLC"));
-    EXPECT_EQ(driver->vender(), QStringLiteral("Hitachi"));
-    EXPECT_EQ(driver->getVersionNumber(), QStringLiteral("1.0.0"));
-    EXPECT_EQ(driver->supportedCommunicationFlags(), 112);
-    EXPECT_EQ(driver->totalSize(), 1024);
-    EXPECT_EQ(driver->getBlockAccessSize(), 1024);
-    EXPECT_EQ(driver->getBitBlockAccessSize(), 1024);
-    EXPECT_EQ(driver->getStringBasedDefaultDriverSetting(), QStringLiteral("RS232,38400,EVEN,7,1"));
-    EXPECT_TRUE(driver->initialize(nullptr));
-    EXPECT_TRUE(driver->validation(QStringLiteral("WR0010")));
-    EXPECT_FALSE(driver->isSupportSessionCommand());
-    // The line the text form names: one stop bit, even parity.
-    expectDefaultSettings(*driver, DeviceSetting(DEVICE_RS232, QStringLiteral("COM1"), 38400, 7, 0, 2),
-                          DriverSetting(3000, 3, 0, 0));
-}
 
 TEST(DriverHitachiPlc, TheFirstAccessShakesHandsAndLaterOnesDoNot)
 {

@@ -1,16 +1,13 @@
-// The Hitachi TCP driver on a scripted channel: its plug-in, the binary
-// request of every kind of command with its sequence number, reads split
-// where one count byte does not hold them, the answer checks and what is
-// refused.
+// The Hitachi TCP driver on a scripted channel: the binary request of every
+// kind of command with its sequence number, reads split where one count byte
+// does not hold them, the answer checks and what is refused.
 #include "driverhitachiplceth.h"
-#include "driverplugintesting.h"
 #include "hitachitestframes.h"
 #include "scriptedchannel.h"
 
 #include "devicesetting.h"
 #include "driversetting.h"
 
-#include <QLibrary>
 
 #include <gtest/gtest.h>
 
@@ -38,23 +35,6 @@ QList<QByteArray> withoutSequence(const QList<QByteArray> &frames, QList<int> *s
 }
 
 } // namespace
-
-TEST(DriverHitachiPlcEth, ThePluginGivesTheDriverWithItsFixedAnswers)
-{
-    QLibrary library;
-    std::unique_ptr<DriverInterface> driver;
-    ASSERT_NO_FATAL_FAILURE(
-        loadBuiltDriver(library, QStringLiteral("hitachi_plc_eth_drv"), "DriverHitachiPlc_ETH", driver));
-    EXPECT_EQ(driver->name(), QStringLiteral("Hitachi PLC ETH"));
-    EXPECT_EQ(driver->vender(), QStringLiteral("Hitachi"));
-    EXPECT_EQ(driver->getVersionNumber(), QStringLiteral("1.0.0"));
-    EXPECT_EQ(driver->supportedCommunicationFlags(), 256);
-    EXPECT_EQ(driver->totalSize(), 1024);
-    EXPECT_EQ(driver->getStringBasedDefaultDriverSetting(), QStringLiteral("RS232,115200,EVEN,7,1"));
-    EXPECT_TRUE(driver->validation(QStringLiteral("WR0010")));
-    expectDefaultSettings(*driver, DeviceSetting(DEVICE_TCP, QStringLiteral("COM1"), 115200, 7, 1, 1),
-                          DriverSetting(3000, 3, 0, 0));
-}
 
 TEST(DriverHitachiPlcEth, ReadsSendOneFramePerCountByteAndHandBackThePanelsBytes)
 {

@@ -7,7 +7,7 @@
 #include "driverhitachiplceth.h"
 #include "hitachitestframes.h"
 #include "readsresume.h"
-#include "seriallink.h"
+#include "serialdevicelink.h"
 
 #include "devicesetting.h"
 #include "driversetting.h"
@@ -90,12 +90,12 @@ class HitachiSerialLink : public ::testing::Test
 {
 protected:
     HitachiSerialLink()
-        : link(script, {}, timeoutMs)
+        : link(script, {}, 9600, DriverSetting(timeoutMs, 0, 0, 0))
     {
     }
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(link.start()); }
 
-    SerialLink link;
+    SerialDeviceLink link;
     DriverHitachiPlc driver;
 };
 
@@ -145,7 +145,7 @@ TEST_F(HitachiSerialLink, EveryAreaIsReadAndWrittenAfterTheHandshake)
 
 TEST_F(HitachiSerialLink, MisbehavingAnswersGiveNoWrongValueAndReadsResume)
 {
-    link.useStation(0, 1);
+    link.useStation(1, 0);
     ASSERT_TRUE(link.device.set(QStringLiteral("WR"), 0x10, {0x4321}));
     const CommunicatorCommand command = driverCommand("WR10", CommunicatorCommand::WordType);
     const struct

@@ -3,14 +3,12 @@
 // it refuses, the error countdown and the session gate.
 #include "driverhustcontroller.h"
 #include "driverhustcontrollerreaderwriter.h"
-#include "driverplugintesting.h"
 #include "hustfakeline.h"
 #include "husttesting.h"
 #include "waituntil.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QLibrary>
 #include <QSignalSpy>
 #include <QThread>
 
@@ -60,35 +58,6 @@ protected:
 };
 
 } // namespace
-
-TEST(HustDriverPlugin, ThePluginGivesTheDriverWithItsIdentity)
-{
-    QLibrary library(builtDriverPath(QStringLiteral("hust_controller_drv")));
-    QString error;
-    const CreateDriverFunction create = loadCreateDriver(library, &error);
-    ASSERT_TRUE(create) << qPrintable(error);
-    ASSERT_NO_FATAL_FAILURE(checkPluginRootAndVerificationData(library));
-    // Besides the entry points only the linker's markers of the data
-    // segment, which the widget libraries of the overflow box bring along.
-    ASSERT_NO_FATAL_FAILURE(checkOnlyEntryPointsExported(library.fileName(), {"__bss_start", "_edata", "_end"}));
-    std::unique_ptr<DriverInterface> driver(create());
-    ASSERT_TRUE(driver);
-    EXPECT_STREQ(driver->getThisObject()->metaObject()->className(), "DriverHustController");
-    EXPECT_EQ(driver->name(), QStringLiteral("Hust CNC Controller"));
-    EXPECT_EQ(driver->vender(), QStringLiteral("Hust"));
-    EXPECT_EQ(driver->getVersionNumber(), QStringLiteral("1.0.0"));
-    EXPECT_EQ(driver->supportedCommunicationFlags(), 16);
-    EXPECT_EQ(driver->getStringBasedDefaultDriverSetting(), QStringLiteral("RS232,38400,EVEN,7,2"));
-    EXPECT_EQ(driver->getBlockAccessSize(), 0);
-    EXPECT_EQ(driver->getBitBlockAccessSize(), 0);
-    EXPECT_EQ(driver->totalSize(), 1024);
-    EXPECT_TRUE(driver->validation(QStringLiteral("anything")));
-    EXPECT_TRUE(driver->initialize(nullptr));
-    EXPECT_TRUE(driver->isSupportSessionCommand());
-    EXPECT_FALSE(driver->hasError());
-    expectDefaultSettings(*driver, DeviceSetting(DEVICE_RS232, QStringLiteral("COM1"), 38400, 7, 2, 2),
-                          DriverSetting(0, 0, 0, 0));
-}
 
 TEST(HustDriverPlugin, OutsideThePanelRuntimeNothingIsServed)
 {

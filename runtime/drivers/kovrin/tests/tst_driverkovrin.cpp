@@ -1,13 +1,11 @@
-// The Kovrin driver on a recording channel with recipes served as the
-// host's recipe runtime serves them: its plug-in, what a WRP write sends
-// and when (on a clock the test steps), the sent flags, the writes that do
-// nothing, the groups outside the table, and a link that stops during a
-// pause.
+// The Kovrin driver on a recording channel with recipes served as the host's
+// recipe runtime serves them: what a WRP write sends and when (on a clock the
+// test steps), the sent flags, the writes that do nothing, the groups outside
+// the table, and a link that stops during a pause.
 #include "clock.h"
 #include "communicatorcommand.h"
 #include "drivercommand.h"
 #include "driverkovrin.h"
-#include "driverplugintesting.h"
 #include "fakerecipes.h"
 #include "messagecapture.h"
 #include "pollthreadstop.h"
@@ -98,14 +96,6 @@ protected:
 };
 
 } // namespace
-
-TEST(DriverKovrinPlugin, ThePluginGivesTheDriverWithItsFixedAnswers)
-{
-    ASSERT_NO_FATAL_FAILURE(expectPluginAnswers({"kovrin", "DriverKovrin", "Kovrin Controller", "Kovrin", 16,
-                                                 "RS232,9600,EVEN,7,1", 0, 0, 39000,
-                                                 {DEVICE_RS232, "COM1", 9600, 8, 0, 0}, {500, 3, 0, 0},
-                                                 "anything", true}));
-}
 
 TEST_F(KovrinDriver, AWriteOfOneSendsTheGroupInOneWriteAndSetsItsFlag)
 {

@@ -1,11 +1,10 @@
 // The DirectNET driver on a scripted channel with a slave that answers every
-// step: its plug-in, the bytes of a whole transaction, every memory's
-// addresses, bit writes by read and write-back, splits of long accesses,
-// the failures of each step (closed with EOT where the slave was not
-// satisfied) and what is refused before anything is sent.
+// step: the bytes of a whole transaction, every memory's addresses, bit writes
+// by read and write-back, splits of long accesses, the failures of each step
+// (closed with EOT where the slave was not satisfied) and what is refused
+// before anything is sent.
 #include "directnetslave.h"
 #include "driverkoyodirectnet.h"
-#include "driverplugintesting.h"
 #include "koyotesting.h"
 #include "scriptedchannel.h"
 
@@ -13,7 +12,6 @@
 #include "devicesetting.h"
 #include "driversetting.h"
 
-#include <QLibrary>
 
 #include <gtest/gtest.h>
 
@@ -35,28 +33,6 @@ struct Line
 };
 
 } // namespace
-
-TEST(DriverKoyoDirectNet, ThePluginGivesTheDriverWithItsFixedAnswers)
-{
-    QLibrary library;
-    std::unique_ptr<DriverInterface> driver;
-    ASSERT_NO_FATAL_FAILURE(loadBuiltDriver(library, QStringLiteral("koyo_directnet_drv"), "DriverKoyoDirectNet",
-                                            driver));
-    EXPECT_EQ(driver->name(), QStringLiteral("Koyo DirectNet Series"));
-    EXPECT_EQ(driver->vender(), QStringLiteral("Koyo"));
-    EXPECT_EQ(driver->getVersionNumber(), QStringLiteral("1.0.0"));
-    EXPECT_EQ(driver->supportedCommunicationFlags(), 112);
-    EXPECT_EQ(driver->totalSize(), 1024);
-    EXPECT_EQ(driver->getBlockAccessSize(), 1024);
-    EXPECT_EQ(driver->getBitBlockAccessSize(), 1024);
-    EXPECT_EQ(driver->getStringBasedDefaultDriverSetting(), QStringLiteral("RS232,9600,ODD,8,1"));
-    EXPECT_TRUE(driver->initialize(nullptr));
-    EXPECT_FALSE(driver->validation(QStringLiteral("V2000")));
-    EXPECT_FALSE(driver->hasError());
-
-    expectDefaultSettings(*driver, DeviceSetting(DEVICE_RS422, QStringLiteral("COM2"), 9600, 8, 0, 1),
-                          DriverSetting(500, 3, 1, 0));
-}
 
 TEST(DriverKoyoDirectNet, AReadOfV2000IsOneWholeTransaction)
 {

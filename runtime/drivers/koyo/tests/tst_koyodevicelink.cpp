@@ -6,7 +6,7 @@
 #include "communicatorcommand.h"
 #include "driverkoyodirectnet.h"
 #include "koyotesting.h"
-#include "serialdevicelink.h"
+#include "serialdevicetest.h"
 
 #include <QJsonObject>
 
@@ -14,34 +14,21 @@
 
 namespace {
 
-class DirectNetLine : public ::testing::Test
+class DirectNetLine : public SerialDeviceTest<DriverKoyoDirectNet>
 {
 protected:
-    void SetUp() override { ASSERT_NO_FATAL_FAILURE(m_link.start()); }
-
-    void useRetries(int retries) { m_link.useStation(retries, 1); }
-
-    QByteArray read(const char *address, CommunicatorCommand::DataType type, int length = 1)
+    DirectNetLine()
+        : SerialDeviceTest(QStringLiteral("koyo/directnetdevice.py"), {QStringLiteral("--station"), QStringLiteral("1")},
+                           9600, DriverSetting(SerialDeviceLink::TimeoutMs, 0, 1, 0))
     {
-        return driver.read(&channel, driverCommand(address, type, length));
     }
-    bool write(const char *address, CommunicatorCommand::DataType type, int length, const QByteArray &value)
-    {
-        return driver.write(&channel, driverCommand(address, type, length), value);
-    }
+
+    void useRetries(int retries) { useStation(1, retries); }
+
     bool readsResume(const QByteArray &value)
     {
-        return m_link.readsResume(driver, driverCommand("V2000", CommunicatorCommand::WordType, 2), value, 5000);
+        return SerialDeviceTest::readsResume(driverCommand("V2000", CommunicatorCommand::WordType, 2), value, 5000);
     }
-
-private:
-    SerialDeviceLink m_link{QStringLiteral("koyo/directnetdevice.py"), {QStringLiteral("--station"), QStringLiteral("1")},
-                            9600, DriverSetting(SerialDeviceLink::TimeoutMs, 0, 1, 0)};
-
-protected:
-    ScriptedDevice &device = m_link.device;
-    Interface &channel = m_link.channel;
-    DriverKoyoDirectNet driver;
 };
 
 } // namespace

@@ -1,11 +1,10 @@
-// The KV Ethernet drivers on a scripted channel: both plug-ins, the command
-// each request sends and the bytes its reply gives, the error texts, which
-// failures close the connection and which are retried, and the requests
-// refused before anything is sent.
+// The KV Ethernet drivers on a scripted channel: the command each request
+// sends and the bytes its reply gives, the error texts, which failures close
+// the connection and which are retried, and the requests refused before
+// anything is sent.
 #include "communicatorcommand.h"
 #include "driverkv5keth.h"
 #include "driverkv8keth.h"
-#include "kvplugintesting.h"
 #include "kvtestchannel.h"
 
 #include <gtest/gtest.h>
@@ -30,24 +29,6 @@ struct Controller
 using T = CommunicatorCommand::DataType;
 
 } // namespace
-
-TEST(KvEthernetDriver, ThePluginsGiveTheirDriversWithTheirFixedAnswers)
-{
-    struct Case { const char *library; const char *className; const char *name; };
-    const Case cases[] = {
-        {"kv5k_ethernet_drv", "DriverKV5kEth", "KEYENCE KV-5000"},
-        {"kv8k_ethernet_drv", "DriverKV8kEth", "KEYENCE KV-8000/7500/7300"},
-    };
-    for (const Case &c : cases) {
-        const DriverIdentity expected = {
-            c.name, "KEYENCE", "1.0.0", 256, "8501",
-            {DEVICE_TCP, "COM2", 9600, 8, 0, 0},
-            {500, 3, 1, 0},
-            1024, 1024, 1024,
-        };
-        ASSERT_NO_FATAL_FAILURE(expectFixedAnswers(c.library, c.className, expected)) << c.library;
-    }
-}
 
 TEST(KvEthernetDriver, ReadsSendOneCommandAndGiveTheReplysBytes)
 {

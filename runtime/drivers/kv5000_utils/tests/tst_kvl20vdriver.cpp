@@ -1,16 +1,12 @@
 // The KV-L20V driver on a scripted unit: the lines each request sends inside
 // its connection and the bytes its reply gives, the error texts and which
 // failures release the connection, and the requests refused before
-// anything is sent. Also the fixed answers of both serial plug-ins.
+// anything is sent.
 #include "communicatorcommand.h"
 #include "driverkvl20vhostlink.h"
-#include "kvplugintesting.h"
 #include "kvunitchannel.h"
 
 #include <gtest/gtest.h>
-
-#include <string>
-#include <utility>
 
 namespace {
 
@@ -32,21 +28,6 @@ struct Unit
 };
 
 } // namespace
-
-TEST(KvSerialPlugins, ThePluginsGiveTheirDriversWithTheirFixedAnswers)
-{
-    for (const auto &plugin : {std::make_pair("keyence_l20v_drv", "DriverKV_L20V_HostLink"),
-                               std::make_pair("kv1k_serial_drv", "DriverKv1k")}) {
-        const bool l20v = plugin.first == std::string("keyence_l20v_drv");
-        const DriverIdentity expected = {
-            l20v ? "KEYENCE KV-L20V Host Link" : "KEYENCE KV-1000", "KEYENCE", "1.0.0", 112, "RS232,9600,EVEN,8,1",
-            {DEVICE_RS422, "COM2", 9600, 8, 0, 2},
-            {500, 3, 0, 0},
-            1024, 1024, 1024,
-        };
-        ASSERT_NO_FATAL_FAILURE(expectFixedAnswers(plugin.first, plugin.second, expected)) << plugin.first;
-    }
-}
 
 TEST(KvL20vDriver, ReadsSendOneCommandInAConnectionAndGiveTheReplysBytes)
 {

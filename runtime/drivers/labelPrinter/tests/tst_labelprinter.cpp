@@ -1,8 +1,7 @@
-// The label printer driver on a scripted channel: its plug-in, the values
+// The label printer driver on a scripted channel: the values
 // it keeps, the status bits, printing with every refusal, and loading a
 // command file through the file dialog on the GUI thread, also when the
 // link stops while the dialog is open.
-#include "driverplugintesting.h"
 #include "labelprinter.h"
 #include "labelprintertesting.h"
 #include "pollthreadstop.h"
@@ -91,38 +90,6 @@ protected:
 };
 
 } // namespace
-
-TEST(LabelPrinterPlugin, ThePluginGivesTheDriverWithItsFixedAnswersAndARealPortSetting)
-{
-    QLibrary library(builtDriverPath(QStringLiteral("labelPrinter")));
-    QString error;
-    const CreateDriverFunction create = loadCreateDriver(library, &error);
-    ASSERT_TRUE(create) << qPrintable(error);
-    ASSERT_NO_FATAL_FAILURE(checkPluginRootAndVerificationData(library));
-    // Besides the entry points only the linker's own markers of the data
-    // segment, which the widget libraries the file dialog needs bring along.
-    ASSERT_NO_FATAL_FAILURE(
-        checkOnlyEntryPointsExported(library.fileName(), {"__bss_start", "_edata", "_end"}));
-    std::unique_ptr<DriverInterface> driver(create());
-    ASSERT_TRUE(driver);
-    EXPECT_STREQ(driver->getThisObject()->metaObject()->className(), "LabelPrinter");
-    EXPECT_EQ(driver->name(), QStringLiteral("LabelPrinter"));
-    EXPECT_EQ(driver->vender(), QStringLiteral("Barcode"));
-    EXPECT_EQ(driver->getVersionNumber(), QStringLiteral("1.0.0"));
-    EXPECT_EQ(driver->supportedCommunicationFlags(), 112);
-    EXPECT_EQ(driver->getStringBasedDefaultDriverSetting(), QStringLiteral("RS232,9600,EVEN,7,1"));
-    EXPECT_EQ(driver->getBlockAccessSize(), 1024);
-    EXPECT_EQ(driver->getBitBlockAccessSize(), 1024);
-    EXPECT_EQ(driver->totalSize(), 259);
-    EXPECT_FALSE(driver->initialize(nullptr));
-    EXPECT_TRUE(driver->validation(QStringLiteral("anything")));
-    EXPECT_FALSE(driver->hasError());
-    EXPECT_TRUE(driver->getLastError().isEmpty());
-    // The text default as a port setting: one stop bit, even parity.
-    expectDefaultSettings(*driver, DeviceSetting(DEVICE_RS232, QStringLiteral("COM1"), 9600, 7, 0, 2),
-                          DriverSetting(500, 3, 0, 0));
-    EXPECT_TRUE(driver->getThisObject()->qt_metacast(DriverInterface_iid));
-}
 
 TEST_F(LabelPrinterTest, NumbersAndStringsAreKeptAsWrittenAndReadBackInTheirWidths)
 {

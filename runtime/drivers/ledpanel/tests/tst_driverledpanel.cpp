@@ -1,10 +1,9 @@
-// The LED panel driver on a scripted line and a clock the test steps: its
-// plug-in, the status and energy reads, the scan with its count-down and
-// unasked result, the read-all, the six LED commands, the blocks' address
-// forms and bounds, and how failed exchanges are tried again.
+// The LED panel driver on a scripted line and a clock the test steps: the
+// status and energy reads, the scan with its count-down and unasked result,
+// the read-all, the six LED commands, the blocks' address forms and bounds,
+// and how failed exchanges are tried again.
 #include "clock.h"
 #include "driverledpanel.h"
-#include "driverplugintesting.h"
 #include "ledpanellines.h"
 
 #include <QtEndian>
@@ -96,14 +95,6 @@ protected:
 };
 
 } // namespace
-
-TEST(DriverLedPanelPlugin, ThePluginGivesTheDriverWithItsFixedAnswers)
-{
-    ASSERT_NO_FATAL_FAILURE(expectPluginAnswers({"ledpanel", "DriverLedPanel", "LedPanel", "Misc", 64,
-                                                 "RS485,19200,NONE,8,1", 1024, 1024, 1024,
-                                                 {DEVICE_RS485, "COM1", 19200, 8, 0, 0}, {3000, 3, 0, 0},
-                                                 "Speed", true}));
-}
 
 TEST_F(LedPanel, AStatusReadAsksTheControllerAndSwapsTheThirdAndFourthByte)
 {

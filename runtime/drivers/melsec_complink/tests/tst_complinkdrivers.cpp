@@ -1,18 +1,16 @@
-// The five computer-link plug-ins on a scripted channel: their identities,
-// the frames they send for every address kind, the values they hand over,
-// the commands they refuse before sending, and their answers to refusals,
-// short, foreign and damaged replies and silence.
+// The five computer-link plug-ins on a scripted channel: the frames they send
+// for every address kind, the values they hand over, the commands they refuse
+// before sending, and their answers to refusals, short, foreign and damaged
+// replies and silence.
 #include "complinktesting.h"
 #include "drivermelsecaj71.h"
 #include "drivermelsecaj71ana.h"
 #include "drivermelsecaj71format4.h"
 #include "driverfx3u_232_485bd.h"
 #include "driverfx_232_485bd.h"
-#include "driverplugintesting.h"
 #include "driversetting.h"
 #include "scriptedchannel.h"
 
-#include <QLibrary>
 
 #include <gtest/gtest.h>
 
@@ -80,62 +78,6 @@ protected:
 };
 
 } // namespace
-
-TEST(ComplinkPlugins, EachLibraryGivesItsDriverWithItsFixedAnswers)
-{
-    const struct
-    {
-        const char *library;
-        const char *className;
-        const char *name;
-        const char *defaultSetting;
-        device_type serialType;
-        int baudRate;
-        int dataBits;
-        int parity;
-    } cases[] = {
-        {"melsec_aj71_drv", "DriverMelsecAJ71", "Mitsubishi AJ71", "RS232,19200,ODD,8,1", DEVICE_RS422, 19200, 8, 0},
-        {"melsec_aj71_ana_drv", "DriverMelsecAJ71AnA", "Mitsubishi AJ71 for AnA/AnU", "RS232,19200,ODD,8,1",
-         DEVICE_RS422, 19200, 8, 0},
-        {"melsec_aj71_format4_drv", "DriverMelsecAJ71Format4", "Mitsubishi AJ71 Format4", "RS232,19200,ODD,8,1",
-         DEVICE_RS422, 19200, 8, 0},
-        {"fx3u_complink_drv", "DriverFX3U_232_485BD", "Mitsubishi FX3U Series 232/485BD", "RS232,9600,EVEN,7,1",
-         DEVICE_RS232, 9600, 7, 2},
-        {"fx_complink_drv", "DriverFX_232_485BD", "Mitsubishi FX/FX2N Series 232/485BD", "RS232,9600,EVEN,7,1",
-         DEVICE_RS232, 9600, 7, 2},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.library);
-        QLibrary library;
-        std::unique_ptr<DriverInterface> driver;
-        ASSERT_NO_FATAL_FAILURE(loadBuiltDriver(library, QLatin1String(c.library), c.className, driver));
-        EXPECT_EQ(driver->name(), QLatin1String(c.name));
-        EXPECT_EQ(driver->vender(), QStringLiteral("Mitsubishi"));
-        EXPECT_EQ(driver->getVersionNumber(), QStringLiteral("1.0.0"));
-        EXPECT_EQ(driver->supportedCommunicationFlags(), 112);
-        EXPECT_EQ(driver->getStringBasedDefaultDriverSetting(), QLatin1String(c.defaultSetting));
-        EXPECT_EQ(driver->totalSize(), 1024);
-        EXPECT_EQ(driver->getBlockAccessSize(), 1024);
-        EXPECT_EQ(driver->getBitBlockAccessSize(), 1024);
-        EXPECT_FALSE(driver->validation(QStringLiteral("D100")));
-        EXPECT_TRUE(driver->initialize(nullptr));
-        EXPECT_FALSE(driver->hasError());
-        std::unique_ptr<DeviceSetting> serial(driver->getDefaultSerialDeviceSetting());
-        ASSERT_TRUE(serial);
-        EXPECT_EQ(serial->deviceType, c.serialType);
-        EXPECT_EQ(serial->portName, QStringLiteral("COM2"));
-        EXPECT_EQ(serial->baudRate, c.baudRate);
-        EXPECT_EQ(serial->dataBits, c.dataBits);
-        EXPECT_EQ(serial->stopBits, 0);
-        EXPECT_EQ(serial->parity, c.parity);
-        std::unique_ptr<DriverSetting> station(driver->getDefaultDriverSetting());
-        ASSERT_TRUE(station);
-        EXPECT_EQ(station->timeout, 500);
-        EXPECT_EQ(station->retry, 3);
-        EXPECT_EQ(station->stationId, 0);
-        EXPECT_EQ(station->delay, 0);
-    }
-}
 
 // One read: the requests the driver sends (confirmations included) and
 // what it hands over.

@@ -1,10 +1,8 @@
-// The FX2N and WINMO DPD drivers on a scripted channel: their plug-ins,
-// the requests each kind of address sends, what they hand back, what they
+// The FX2N and WINMO DPD drivers on a scripted channel: the requests each kind of address sends, what they hand back, what they
 // refuse before sending, their attempts and the inquiry handshake, and
 // where the two plug-ins differ.
 #include "driverdpd.h"
 #include "driverfx2n.h"
-#include "fxpluginidentity.h"
 #include "fxtestframes.h"
 #include "scriptedchannel.h"
 
@@ -51,16 +49,6 @@ protected:
 };
 
 } // namespace
-
-TEST(Fx2nDriver, PluginsGiveTheDriversWithTheirFixedAnswers)
-{
-    const FxPluginIdentity plugins[] = {
-        {"fx2n_progport_drv", "DriverFX2N", "Mitsubishi FX2N Series", "Mitsubishi", 112, "1.0.0", 86998, true},
-        {"winmo_plc_d_drv", "DriverDpd", "WINMO DPD", "WINMO", 48, "1.0.0", 86998, true},
-    };
-    for (const FxPluginIdentity &p : plugins)
-        ASSERT_NO_FATAL_FAILURE(expectFxPlugin(p));
-}
 
 TEST_P(BothDrivers, ReadsSendOneRequestAndHandBackTheReply)
 {

@@ -1,10 +1,9 @@
 // The six plug-ins of the older FX series and the FX3U on a scripted
-// channel: the table of their identities, and each line in depth through
+// channel: each line in depth through
 // one of its classes (the requests each kind of address sends, what comes
 // back, what is refused before sending, the attempts, the handshake).
 #include "driverdpc.h"
 #include "driverdpe.h"
-#include "fxpluginidentity.h"
 #include "fxtestframes.h"
 #include "scriptedchannel.h"
 
@@ -190,22 +189,6 @@ void expectUnservedTypesAnsweredAtOnce(FxProgPortDriver &driver)
 }
 
 } // namespace
-
-// The six plug-ins differ only in their identities: each library gives its
-// line's class under its own name.
-TEST(FxLinePlugins, EachLibraryGivesItsLinesDriverWithItsIdentity)
-{
-    const FxPluginIdentity plugins[] = {
-        {"winmo_plc_c_drv", "DriverDpc", "WINMO DPC", "WINMO", 48, "1.0.1", 3117, false},
-        {"winmo_plc_b_drv", "DriverDpc", "WINMO DPB", "WINMO", 48, "1.0.1", 3117, false},
-        {"fx_progport_drv", "DriverDpc", "Mitsubishi FX Series", "Mitsubishi", 112, "1.0.1", 3117, false},
-        {"winmo_plc_e_drv", "DriverDpe", "WINMO DPE", "WINMO", 48, "1.0.0", 86998, true},
-        {"winmo_plc_f_drv", "DriverDpe", "WINMO DPF", "WINMO", 48, "1.0.0", 86998, true},
-        {"fx3u_progport_drv", "DriverDpe", "Mitsubishi FX3U Series", "Mitsubishi", 112, "1.0.0", 86998, true},
-    };
-    for (const FxPluginIdentity &p : plugins)
-        ASSERT_NO_FATAL_FAILURE(expectFxPlugin(p));
-}
 
 // What the models of a line do differently: the FX3U asks again after a
 // failed call; every model forces whole runs and fits byte data.

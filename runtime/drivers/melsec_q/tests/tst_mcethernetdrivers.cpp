@@ -57,48 +57,24 @@ void expectReadsRefused(DriverBase &driver, Interface &channel, const QList<Refu
 
 } // namespace
 
-TEST(MelsecEthernetPlugins, EachLibraryGivesItsDriverWithItsFixedAnswers)
+// The SLMP driver reports the channel's connection; the adapter's driver
+// keeps the interface's answer.
+TEST(MelsecEthernetPlugins, OnlyTheSlmpDriverReportsTheChannelsConnection)
 {
     const struct
     {
         const char *library;
         const char *className;
-        const char *name;
-        const char *port;
         bool reportsConnection;
     } cases[] = {
-        {"fx3u_eth_adapter_drv", "DriverFX3U_ETH_ADAPTER", "FX3U-ENET-ADP", "5001", false},
-        {"fx5u_builtin_eth_drv", "DriverFx5uBuiltinEth", "FX5U Ethernet", "2000", true},
+        {"fx3u_eth_adapter_drv", "DriverFX3U_ETH_ADAPTER", false},
+        {"fx5u_builtin_eth_drv", "DriverFx5uBuiltinEth", true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.library);
         QLibrary library;
         std::unique_ptr<DriverInterface> driver;
         ASSERT_NO_FATAL_FAILURE(loadBuiltDriver(library, QLatin1String(c.library), c.className, driver));
-        EXPECT_EQ(driver->name(), QLatin1String(c.name));
-        EXPECT_EQ(driver->vender(), QStringLiteral("Mitsubishi"));
-        EXPECT_EQ(driver->getVersionNumber(), QStringLiteral("1.0.0"));
-        EXPECT_EQ(driver->supportedCommunicationFlags(), 256);
-        EXPECT_EQ(driver->getStringBasedDefaultDriverSetting(), QLatin1String(c.port));
-        EXPECT_EQ(driver->totalSize(), 1024);
-        EXPECT_EQ(driver->getBlockAccessSize(), 1024);
-        EXPECT_EQ(driver->getBitBlockAccessSize(), 1024);
-        EXPECT_FALSE(driver->validation(QStringLiteral("D100")));
-        EXPECT_TRUE(driver->initialize(nullptr));
-        const std::unique_ptr<DriverSetting> station(driver->getDefaultDriverSetting());
-        EXPECT_EQ(station->timeout, 500);
-        EXPECT_EQ(station->retry, 3);
-        EXPECT_EQ(station->stationId, 0);
-        EXPECT_EQ(station->delay, 0);
-        const std::unique_ptr<DeviceSetting> serial(driver->getDefaultSerialDeviceSetting());
-        EXPECT_EQ(serial->deviceType, DEVICE_TCP);
-        EXPECT_EQ(serial->portName, QStringLiteral("COM2"));
-        EXPECT_EQ(serial->baudRate, 9600);
-        EXPECT_EQ(serial->dataBits, 8);
-        EXPECT_EQ(serial->stopBits, 0);
-        EXPECT_EQ(serial->parity, 0);
-        // The SLMP driver reports the channel's connection; the adapter's
-        // driver keeps the interface's answer.
         TcpLink closed(1, 100, 0);
         EXPECT_EQ(driver->isConnected(&closed.channel), !c.reportsConnection);
     }

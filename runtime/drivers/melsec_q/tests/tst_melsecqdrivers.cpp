@@ -1,8 +1,7 @@
-// The three MC-protocol drivers: their plug-ins, the frames they send, the
-// values they hand over, and their answers to refusals, malformed replies,
-// silence and wrong stations, against scripted peers on loopback TCP and a
-// scripted serial channel.
-#include "driverplugintesting.h"
+// The three MC-protocol drivers: the frames they send, the values they hand
+// over, and their answers to refusals, malformed replies, silence and wrong
+// stations, against scripted peers on loopback TCP and a scripted serial
+// channel.
 #include "driverqj71c24.h"
 #include "driverqj71e71.h"
 #include "driverqj71e71ascii.h"
@@ -12,7 +11,6 @@
 #include "scriptedtcppeer.h"
 #include "tcplink.h"
 
-#include <QLibrary>
 
 #include <gtest/gtest.h>
 
@@ -39,61 +37,7 @@ QByteArray readReply3c(const QByteArray &data, const char *station = "00")
     return '\x02' + summed + QByteArray::number(sum & 0xFF, 16).toUpper().rightJustified(2, '0') + "\r\n";
 }
 
-struct PluginCase
-{
-    const char *library;
-    const char *className;
-    const char *name;
-    int flags;
-    const char *defaultSetting;
-    DriverSetting station;
-    device_type serialType;
-    int baudRate;
-    int stopBits;
-    int parity;
-};
-
 } // namespace
-
-TEST(MelsecQPlugins, EachLibraryGivesItsDriverWithItsFixedAnswers)
-{
-    const PluginCase cases[] = {
-        {"mc_3e_binary_drv", "DriverQJ71E71", "Mitsubishi QJ71E71 Series", 256, "5002", DriverSetting(3000, 3, 1, 0),
-         DEVICE_TCP, 9600, 0, 2},
-        {"mc_3e_ascii_drv", "DriverQJ71E71Ascii", "Mitsubishi QJ71E71 Series(ASCII)", 256, "1025",
-         DriverSetting(500, 3, 0, 0), DEVICE_TCP, 9600, 0, 2},
-        {"mc_3c_serial_drv", "DriverQJ71C24", "Mitsubishi QJ71C24 Series", 112, "RS232,19200,ODD,8,1",
-         DriverSetting(500, 3, 0, 0), DEVICE_RS422, 19200, 1, 0},
-    };
-    for (const PluginCase &c : cases) {
-        SCOPED_TRACE(c.library);
-        QLibrary library;
-        std::unique_ptr<DriverInterface> driver;
-        ASSERT_NO_FATAL_FAILURE(loadBuiltDriver(library, QLatin1String(c.library), c.className, driver));
-        EXPECT_EQ(driver->name(), QLatin1String(c.name));
-        EXPECT_EQ(driver->vender(), QStringLiteral("Mitsubishi"));
-        EXPECT_EQ(driver->getVersionNumber(), QStringLiteral("1.0.0"));
-        EXPECT_EQ(driver->supportedCommunicationFlags(), c.flags);
-        EXPECT_EQ(driver->getStringBasedDefaultDriverSetting(), QLatin1String(c.defaultSetting));
-        EXPECT_EQ(driver->totalSize(), 1024);
-        EXPECT_EQ(driver->getBlockAccessSize(), 1024);
-        EXPECT_EQ(driver->getBitBlockAccessSize(), 1024);
-        EXPECT_FALSE(driver->validation(QStringLiteral("D100")));
-        EXPECT_TRUE(driver->initialize(nullptr));
-        const std::unique_ptr<DriverSetting> station(driver->getDefaultDriverSetting());
-        EXPECT_EQ(station->timeout, c.station.timeout);
-        EXPECT_EQ(station->retry, c.station.retry);
-        EXPECT_EQ(station->stationId, c.station.stationId);
-        EXPECT_EQ(station->delay, c.station.delay);
-        const std::unique_ptr<DeviceSetting> serial(driver->getDefaultSerialDeviceSetting());
-        EXPECT_EQ(serial->deviceType, c.serialType);
-        EXPECT_EQ(serial->portName, QStringLiteral("COM2"));
-        EXPECT_EQ(serial->baudRate, c.baudRate);
-        EXPECT_EQ(serial->dataBits, 8);
-        EXPECT_EQ(serial->stopBits, c.stopBits);
-        EXPECT_EQ(serial->parity, c.parity);
-    }
-}
 
 // ---------------------------------------------------------------- 3E binary
 

@@ -1,9 +1,8 @@
-// The driver on a scripted serial channel: its plug-in, the start-up
-// exchange and the line's baud rate around it, the requests each command
-// sends, the values it hands over, and its answers to refused addresses,
-// malformed replies and silence.
+// The driver on a scripted serial channel: the start-up exchange and the
+// line's baud rate around it, the requests each command sends, the values it
+// hands over, and its answers to refused addresses, malformed replies and
+// silence.
 #include "drivermelsecqserial.h"
-#include "driverplugintesting.h"
 #include "driversetting.h"
 #include "qserialframe.h"
 #include "qserialreplies.h"
@@ -106,36 +105,6 @@ QByteArray withBadSum(QByteArray reply)
 }
 
 } // namespace
-
-TEST(QSerialPlugin, TheLibraryGivesTheDriverWithItsFixedAnswers)
-{
-    QLibrary library;
-    std::unique_ptr<DriverInterface> driver;
-    ASSERT_NO_FATAL_FAILURE(loadBuiltDriver(library, QStringLiteral("melsec_q_serial_drv"), "DriverMelsecQSerial",
-                                            driver));
-    EXPECT_EQ(driver->name(), QStringLiteral("Mitsubishi Q Series"));
-    EXPECT_EQ(driver->vender(), QStringLiteral("Mitsubishi"));
-    EXPECT_EQ(driver->getVersionNumber(), QStringLiteral("1.0.0"));
-    EXPECT_EQ(driver->supportedCommunicationFlags(), 112);
-    EXPECT_EQ(driver->getStringBasedDefaultDriverSetting(), QStringLiteral("RS232,19200,ODD,8,1"));
-    EXPECT_EQ(driver->totalSize(), 2215072);
-    EXPECT_EQ(driver->getBlockAccessSize(), 1);
-    EXPECT_EQ(driver->getBitBlockAccessSize(), 1);
-    EXPECT_FALSE(driver->validation(QStringLiteral("D100")));
-    EXPECT_FALSE(driver->hasError());
-    const std::unique_ptr<DriverSetting> station(driver->getDefaultDriverSetting());
-    EXPECT_EQ(station->timeout, 500);
-    EXPECT_EQ(station->retry, 3);
-    EXPECT_EQ(station->stationId, 1);
-    EXPECT_EQ(station->delay, 0);
-    const std::unique_ptr<DeviceSetting> serial(driver->getDefaultSerialDeviceSetting());
-    EXPECT_EQ(serial->deviceType, DEVICE_RS232);
-    EXPECT_EQ(serial->portName, QStringLiteral("COM1"));
-    EXPECT_EQ(serial->baudRate, 19200);
-    EXPECT_EQ(serial->dataBits, 8);
-    EXPECT_EQ(serial->stopBits, 0);
-    EXPECT_EQ(serial->parity, 1);
-}
 
 TEST_F(QSerialDriver, InitializeSendsNothingAndTheFirstAccessGreetsTheCpuAt9600)
 {

@@ -1,10 +1,9 @@
-// The MC700 driver on a scripted channel: its plug-in, polls and their
-// values per data type, selects with their acknowledgement and read-back,
-// refusals and attempts.
+// The MC700 driver on a scripted channel: polls and their values per data
+// type, selects with their acknowledgement and read-back, refusals and
+// attempts.
 #include "communicatorcommand.h"
 #include "drivercommand.h"
 #include "drivermkscontroller.h"
-#include "driverplugintesting.h"
 #include "mksframes.h"
 #include "scriptedchannel.h"
 
@@ -38,13 +37,6 @@ protected:
 };
 
 } // namespace
-
-TEST(DriverMksControllerPlugin, ThePluginGivesTheDriverWithItsFixedAnswers)
-{
-    ASSERT_NO_FATAL_FAILURE(expectPluginAnswers({"mkscontroller", "DriverMksController", "MKS MC700", "MKS", 80,
-                                                 "RS232,9600,EVEN,7,1", 1024, 1024, 1024,
-                                                 {DEVICE_RS232, "COM2", 9600, 7, 0, 2}, {500, 3, 11, 0}, "PV1A"}));
-}
 
 TEST_F(MksDriver, AReadPollsTheParameterAndGivesTheValueInTheCommandsSize)
 {

@@ -1,16 +1,13 @@
-// The MR-J4-A driver on a scripted channel: its plug-in, the requests of
-// every item and what it hands back, setting parameters with their group
-// select, command buttons, what is refused before sending, the reply
-// checks and the attempts.
+// The MR-J4-A driver on a scripted channel: the requests of every item and
+// what it hands back, setting parameters with their group select, command
+// buttons, what is refused before sending, the reply checks and the attempts.
 #include "drivermr_j4_a.h"
-#include "driverplugintesting.h"
 #include "mrj4testframes.h"
 #include "scriptedchannel.h"
 
 #include "devicesetting.h"
 #include "driversetting.h"
 
-#include <QLibrary>
 #include <QList>
 
 #include <gtest/gtest.h>
@@ -34,38 +31,6 @@ struct Line
 const QByteArray writeOk = j4Reply('0');
 
 } // namespace
-
-TEST(DriverMR_J4_A, ThePluginGivesTheDriverWithItsFixedAnswers)
-{
-    QLibrary library;
-    std::unique_ptr<DriverInterface> driver;
-    ASSERT_NO_FATAL_FAILURE(loadBuiltDriver(library, QStringLiteral("mr_j4_servo_drv"), "DriverMR_J4_A", driver));
-    EXPECT_EQ(driver->name(), QStringLiteral("Servo Amplifier MR-J4-A"));
-    EXPECT_EQ(driver->vender(), QStringLiteral("Mitsubishi"));
-    EXPECT_EQ(driver->getVersionNumber(), QStringLiteral("1.0.0"));
-    EXPECT_EQ(driver->supportedCommunicationFlags(), 112);
-    EXPECT_EQ(driver->totalSize(), 1024);
-    EXPECT_EQ(driver->getBlockAccessSize(), 1024);
-    EXPECT_EQ(driver->getBitBlockAccessSize(), 1024);
-    EXPECT_EQ(driver->getStringBasedDefaultDriverSetting(), QStringLiteral("RS422,9600,EVEN,8,1"));
-    EXPECT_TRUE(driver->initialize(nullptr));
-    EXPECT_FALSE(driver->validation(QStringLiteral("ALM0")));
-    EXPECT_FALSE(driver->hasError());
-
-    const std::unique_ptr<DeviceSetting> port(driver->getDefaultSerialDeviceSetting());
-    ASSERT_TRUE(port);
-    EXPECT_EQ(port->deviceType, DEVICE_RS422);
-    EXPECT_EQ(port->portName, QStringLiteral("COM2"));
-    EXPECT_EQ(port->baudRate, 9600);
-    EXPECT_EQ(port->dataBits, 8);
-    EXPECT_EQ(port->stopBits, 0);
-    EXPECT_EQ(port->parity, 0);
-    const std::unique_ptr<DriverSetting> station(driver->getDefaultDriverSetting());
-    EXPECT_EQ(station->timeout, 500);
-    EXPECT_EQ(station->retry, 3);
-    EXPECT_EQ(station->stationId, 0);
-    EXPECT_EQ(station->delay, 0);
-}
 
 TEST(DriverMR_J4_A, ItemReadsSendOneRequestAndHandBackTheValue)
 {

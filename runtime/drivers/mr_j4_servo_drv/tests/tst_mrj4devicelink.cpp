@@ -5,7 +5,7 @@
 // line's misbehaviour: no value comes of it, and values resume.
 #include "drivermr_j4_a.h"
 #include "mrj4testframes.h"
-#include "seriallink.h"
+#include "serialdevicelink.h"
 
 #include <QJsonObject>
 
@@ -20,7 +20,7 @@ class ServoLink : public ::testing::Test
 protected:
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(link.start()); }
 
-    void useStation(int station, int retries = 0) { link.useStation(station, retries); }
+    void useStation(int station, int retries = 0) { link.useStation(retries, station); }
     QByteArray read(const char *address, CommunicatorCommand::DataType type)
     {
         return driver.read(&link.channel, driverCommand(address, type));
@@ -35,7 +35,8 @@ protected:
         return link.readsResume(driver, driverCommand("ALM0", CommunicatorCommand::WordType), value);
     }
 
-    SerialLink link{QStringLiteral("mr_j4/mrj4device.py"), {QStringLiteral("--stations"), QStringLiteral("0,1")}, 300};
+    SerialDeviceLink link{QStringLiteral("mr_j4/mrj4device.py"), {QStringLiteral("--stations"), QStringLiteral("0,1")},
+                          9600, DriverSetting(300, 0, 0, 0)};
     ScriptedDevice &device = link.device;
     DriverMR_J4_A driver;
 };

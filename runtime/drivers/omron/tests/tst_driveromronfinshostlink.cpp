@@ -1,11 +1,9 @@
-// The FINS Host Link driver on a scripted line: its plug-in, the frames of
-// each address form and data type, the data layout, BCD values, the forced
-// write of completion flags, the answer checks in their order with their
-// texts, the requests split into frames, and the commands refused before
-// sending.
+// The FINS Host Link driver on a scripted line: the frames of each address
+// form and data type, the data layout, BCD values, the forced write of
+// completion flags, the answer checks in their order with their texts, the
+// requests split into frames, and the commands refused before sending.
 #include "driveromronfinshostlink.h"
 #include "hostlinkanswers.h"
-#include "hostlinkpluginidentity.h"
 #include "scriptedchannel.h"
 
 #include <QMap>
@@ -103,12 +101,6 @@ struct Plc
     int refuseForcing = 0;
     std::function<QByteArray(const QByteArray &request, const QByteArray &answer)> change;
 };
-
-TEST(DriverOmronFinsHostLink, PluginGivesTheDriverWithItsFixedAnswers)
-{
-    ASSERT_NO_FATAL_FAILURE(expectHostLinkPlugin({"omron_fins_hostlink_drv", "DriverOmronFinsHostLink", "Omron CS/CJ",
-                                                  "Omron", 1024, 1024, 1024, DEVICE_RS422, 2}));
-}
 
 TEST(DriverOmronFinsHostLink, TheFramesOfReadsWritesForcingAndTheRunCommand)
 {

@@ -1,10 +1,9 @@
-// The C-mode Host Link drivers on a scripted line: both plug-ins, the mode
-// check, the frames of word, bit and flag reads and writes with their
-// answer lengths, the data layout, the answer checks, the requests split
-// into frames, and the commands refused before sending.
+// The C-mode Host Link drivers on a scripted line: the mode check, the frames
+// of word, bit and flag reads and writes with their answer lengths, the data
+// layout, the answer checks, the requests split into frames, and the commands
+// refused before sending.
 #include "driveromronhostlinkc.h"
 #include "hostlinkanswers.h"
-#include "hostlinkpluginidentity.h"
 #include "scriptedchannel.h"
 
 #include <QMap>
@@ -73,15 +72,6 @@ struct Plc
     QMap<int, bool> flags;
     std::function<QByteArray(const QByteArray &request, const QByteArray &answer)> change;
 };
-
-TEST(DriverOmronHostLinkC, BothPluginsGiveTheDriverWithItsFixedAnswers)
-{
-    // The line defaults differ in the stop bits: one in the port, two in the text.
-    ASSERT_NO_FATAL_FAILURE(expectHostLinkPlugin(
-        {"omron_hostlink_c_drv", "DriverOmronHostLinkC", "Omron C", "Omron", 128, 256, 15744, DEVICE_RS232, 0}));
-    ASSERT_NO_FATAL_FAILURE(expectHostLinkPlugin(
-        {"winmo_plc_a_drv", "DriverDpa", "WINMO DPA", "WINMO", 128, 256, 15744, DEVICE_RS232, 0}));
-}
 
 TEST(DriverOmronHostLinkC, TheFirstCallReadsTheModeAndSwitchesToMonitorModeOnce)
 {

@@ -1,13 +1,11 @@
-// The FINS Ethernet driver on a scripted line: its plug-in, the node
-// address exchange and SIDs, the requests each address and data type make,
-// the byte layout handed over, the reply checks in their order with their
-// texts, what closes the channel, and the commands refused before sending.
+// The FINS Ethernet driver on a scripted line: the node address exchange and
+// SIDs, the requests each address and data type make, the byte layout handed
+// over, the reply checks in their order with their texts, what closes the
+// channel, and the commands refused before sending.
 #include "driveromronfinseth.h"
-#include "driverplugintesting.h"
 #include "driversetting.h"
 #include "finsreplies.h"
 
-#include <QLibrary>
 
 #include <gtest/gtest.h>
 
@@ -53,32 +51,6 @@ struct Plc
     QByteArray readData;
     std::function<QByteArray(const QByteArray &request, const QByteArray &reply)> change;
 };
-
-TEST(DriverOmronFinsEth, PluginGivesTheDriverWithItsFixedAnswers)
-{
-    QLibrary library;
-    std::unique_ptr<DriverInterface> driver;
-    ASSERT_NO_FATAL_FAILURE(loadBuiltDriver(library, QStringLiteral("omron_fins_eth_drv"), "DriverOmronFinsEth", driver));
-    EXPECT_EQ(driver->name(), QStringLiteral("Omron FINS TCP"));
-    EXPECT_EQ(driver->vender(), QStringLiteral("Omron"));
-    EXPECT_EQ(driver->getVersionNumber(), QStringLiteral("1.0.0"));
-    EXPECT_EQ(driver->supportedCommunicationFlags(), 256);
-    EXPECT_EQ(driver->getStringBasedDefaultDriverSetting(), QStringLiteral("9600"));
-    EXPECT_EQ(driver->totalSize(), 1024);
-    EXPECT_EQ(driver->getBlockAccessSize(), 1024);
-    EXPECT_EQ(driver->getBitBlockAccessSize(), 1024);
-    EXPECT_FALSE(driver->validation(QStringLiteral("D100")));
-    const std::unique_ptr<DriverSetting> station(driver->getDefaultDriverSetting());
-    EXPECT_EQ(station->timeout, 500);
-    EXPECT_EQ(station->retry, 3);
-    EXPECT_EQ(station->stationId, 0);
-    EXPECT_EQ(station->delay, 0);
-    const std::unique_ptr<DeviceSetting> device(driver->getDefaultSerialDeviceSetting());
-    EXPECT_EQ(int(device->deviceType), 256);
-    EXPECT_EQ(device->portName, QStringLiteral("COM2"));
-    EXPECT_EQ(device->baudRate, 9600);
-    EXPECT_EQ(device->dataBits, 8);
-}
 
 TEST(DriverOmronFinsEth, TheFirstRequestFollowsTheNodeExchangeAndCarriesSid1)
 {

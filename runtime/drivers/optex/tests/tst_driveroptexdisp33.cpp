@@ -1,8 +1,7 @@
-// The CD33 driver on a scripted channel: its plug-in, the requests of each
-// setting and what they hand back, the settings kept in the port's file,
-// the reply checks, refusals and attempts.
+// The CD33 driver on a scripted channel: the requests of each setting and what
+// they hand back, the settings kept in the port's file, the reply checks,
+// refusals and attempts.
 #include "driveroptexdisp33.h"
-#include "driverplugintesting.h"
 #include "scriptedchannel.h"
 #include "optextesting.h"
 #include "tempappdir.h"
@@ -34,13 +33,6 @@ protected:
 };
 
 } // namespace
-
-TEST(DriverOptexDisp33Plugin, ThePluginGivesTheDriverWithItsFixedAnswers)
-{
-    ASSERT_NO_FATAL_FAILURE(expectPluginAnswers({"optex_disp33_drv", "DriverOptexDisp33", "OPTEX CD33 Series Sensor",
-                                                 "OPTEX", 112, "RS422,9600,NONE,8,1", 1024, 1024, 1024,
-                                                 {DEVICE_RS422, "COM2", 9600, 8, 0, 0}, {500, 3, 0, 0}, "MEASURE"}));
-}
 
 TEST_F(DriverOptexDisp33Test, ReadsSendTheNameAsTypedAndConvertThePayload)
 {

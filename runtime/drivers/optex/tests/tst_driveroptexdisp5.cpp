@@ -1,9 +1,8 @@
-// The CD5 driver on a scripted channel: its plug-in, the sensor type asked
-// before the first access, setting letters, the raw and converted
-// readings, span and shift in three steps kept in the port's file, the
-// reply checks, refusals and attempts.
+// The CD5 driver on a scripted channel: the sensor type asked before the first
+// access, setting letters, the raw and converted readings, span and shift in
+// three steps kept in the port's file, the reply checks, refusals and
+// attempts.
 #include "driveroptexdisp5.h"
-#include "driverplugintesting.h"
 #include "scriptedchannel.h"
 #include "optextesting.h"
 #include "tempappdir.h"
@@ -82,13 +81,6 @@ protected:
 };
 
 } // namespace
-
-TEST(DriverOptexDisp5Plugin, ThePluginGivesTheDriverWithItsFixedAnswers)
-{
-    ASSERT_NO_FATAL_FAILURE(expectPluginAnswers({"optex_disp5_drv", "DriverOptexDisp5", "OPTEX CD5 Series Sensor",
-                                                 "OPTEX", 32, "RS422,115200,NONE,8,1", 1024, 1024, 1024,
-                                                 {DEVICE_RS422, "COM2", 115200, 8, 0, 0}, {500, 3, 0, 0}, "M"}));
-}
 
 TEST_F(DriverOptexDisp5Test, TheTypeIsAskedOnceAndScalesTheReadings)
 {

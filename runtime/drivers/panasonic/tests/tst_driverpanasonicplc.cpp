@@ -1,8 +1,7 @@
-// The MEWTOCOL-COM driver on a scripted channel: its plug-in, the requests
-// of every area and data type and what they hand back, reads split to fit
-// the answer buffer, the answer checks, refusals and attempts.
+// The MEWTOCOL-COM driver on a scripted channel: the requests of every area
+// and data type and what they hand back, reads split to fit the answer buffer,
+// the answer checks, refusals and attempts.
 #include "driverpanasonicplc.h"
-#include "driverplugintesting.h"
 #include "mewtocoltestframes.h"
 #include "scriptedchannel.h"
 
@@ -17,13 +16,6 @@ QByteArray answerOf(const char *echo, const QByteArray &data = QByteArray())
 }
 
 } // namespace
-
-TEST(DriverPanasonicPlc, ThePluginGivesTheDriverWithItsFixedAnswers)
-{
-    ASSERT_NO_FATAL_FAILURE(expectPluginAnswers({"panasonic_plc_drv", "DriverPanasonicPlc", "Panasonic PLC Series",
-                                                 "Panasonic", 112, "RS232,9600,ODD,8,1", 1024, 1024, 1024,
-                                                 {DEVICE_RS232, "COM2", 9600, 8, 0, 1}, {500, 3, 238, 0}, "DT100"}));
-}
 
 TEST(DriverPanasonicPlc, ReadsSendTheirRequestsAndHandBackThePanelsBytes)
 {

@@ -5,7 +5,7 @@
 // wrong while the values resume.
 #include "driverpanasonicplc.h"
 #include "mewtocoltestframes.h"
-#include "seriallink.h"
+#include "serialdevicelink.h"
 
 #include <QJsonObject>
 #include <QVector>
@@ -21,13 +21,13 @@ class MewtocolLink : public ::testing::Test
 protected:
     MewtocolLink()
         : link(QStringLiteral("panasonic/mewtocoldevice.py"), {QStringLiteral("--stations"), QStringLiteral("1,238")},
-               timeoutMs)
+               9600, DriverSetting(timeoutMs, 0, 0, 0))
     {
     }
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(link.start());
-        link.useStation(1);
+        link.useStation(0, 1);
     }
 
     QByteArray read(const char *address, CommunicatorCommand::DataType type, int length = 1)
@@ -39,7 +39,7 @@ protected:
         return driver.write(&link.channel, driverCommand(address, type, length), data);
     }
 
-    SerialLink link;
+    SerialDeviceLink link;
     DriverPanasonicPlc driver;
 };
 
@@ -139,13 +139,13 @@ TEST_F(MewtocolLink, LongReadsGoOutInPartsAndOnlyTheNamedStationAnswers)
         EXPECT_LE(answer.size() / 2, 119);
 
     ASSERT_TRUE(link.device.set(QStringLiteral("DT@238"), 0, {0x0EEE}));
-    link.useStation(238);
+    link.useStation(0, 238);
     EXPECT_EQ(read("DT0", CommunicatorCommand::WordType).toHex(), QByteArray("ee0e"));
     ASSERT_TRUE(write("DT1", CommunicatorCommand::WordType, QByteArray::fromHex("0200")));
     EXPECT_EQ(link.device.get(QStringLiteral("DT@238"), 1, 1), QList<int>({2}));
     EXPECT_EQ(link.device.get(QStringLiteral("DT@1"), 1, 1), QList<int>({1001}));
     // A station not on the line: silence.
-    link.useStation(7);
+    link.useStation(0, 7);
     EXPECT_EQ(read("DT0", CommunicatorCommand::WordType), QByteArray());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("PLC no response"));
 }

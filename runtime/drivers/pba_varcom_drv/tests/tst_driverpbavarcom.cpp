@@ -1,9 +1,7 @@
-// The VarCom driver on a scripted channel: its plug-in, the drive's set-up
-// (station and checksum mode), the station frame before every attempt,
-// reads and writes of every kind of variable, the reply checks, refusals
-// and attempts.
+// The VarCom driver on a scripted channel: the drive's set-up (station and
+// checksum mode), the station frame before every attempt, reads and writes of
+// every kind of variable, the reply checks, refusals and attempts.
 #include "driverpbavarcom.h"
-#include "driverplugintesting.h"
 #include "drivertools.h"
 #include "scriptedchannel.h"
 #include "varcomtesting.h"
@@ -104,13 +102,6 @@ protected:
 };
 
 } // namespace
-
-TEST(DriverPbaVarComPlugin, ThePluginGivesTheDriverWithItsFixedAnswers)
-{
-    ASSERT_NO_FATAL_FAILURE(expectPluginAnswers({"pba_varcom_drv", "DriverPbaVarCom", "MaxTune VarCom with checksum",
-                                                 "PBA Systems", 16, "RS232,115200,NONE,8,1", 1024, 1024, 1024,
-                                                 {DEVICE_RS232, "COM2", 9600, 8, 0, 0}, {500, 3, 0, 0}, "KCP0"}));
-}
 
 TEST_F(DriverPbaVarComTest, TheFirstReadSwitchesChecksumModeOnAndEveryReadSelectsTheStation)
 {

@@ -1,8 +1,7 @@
-// The RGB lamp driver on a scripted channel: its plug-in, one colour frame
-// per change of a level, the address used by the next frame, reads from
-// its fields, and a frame the channel does not take whole.
+// The RGB lamp driver on a scripted channel: one colour frame per change of a
+// level, the address used by the next frame, reads from its fields, and a
+// frame the channel does not take whole.
 #include "drivercommand.h"
-#include "driverplugintesting.h"
 #include "messagecapture.h"
 #include "rgblamp.h"
 #include "scriptedchannel.h"
@@ -44,27 +43,6 @@ QList<QByteArray> frames(std::initializer_list<const char *> hex)
 }
 
 } // namespace
-
-TEST(RgbLampPlugin, ThePluginGivesTheDriverWithItsFixedAnswersAndARealPortSetting)
-{
-    QLibrary library;
-    std::unique_ptr<DriverInterface> driver;
-    ASSERT_NO_FATAL_FAILURE(loadBuiltDriver(library, QStringLiteral("rgblamp"), "RgbLamp", driver));
-    EXPECT_EQ(driver->name(), QStringLiteral("RGB LAMP"));
-    EXPECT_EQ(driver->vender(), QStringLiteral("RGB"));
-    EXPECT_EQ(driver->getVersionNumber(), QStringLiteral("1.0.0"));
-    EXPECT_EQ(driver->supportedCommunicationFlags(), 64);
-    EXPECT_EQ(driver->getStringBasedDefaultDriverSetting(), QStringLiteral("RS485,9600,EVEN,8,1"));
-    EXPECT_EQ(driver->getBlockAccessSize(), 1024);
-    EXPECT_EQ(driver->getBitBlockAccessSize(), 1024);
-    EXPECT_EQ(driver->totalSize(), 259);
-    EXPECT_FALSE(driver->initialize(nullptr));
-    EXPECT_TRUE(driver->validation(QStringLiteral("anything")));
-    EXPECT_FALSE(driver->hasError());
-    EXPECT_TRUE(driver->getLastError().isEmpty());
-    expectDefaultSettings(*driver, DeviceSetting(DEVICE_RS485, QStringLiteral("COM1"), 9600, 8, 0, 2),
-                          DriverSetting(500, 3, 0, 0));
-}
 
 TEST(RgbLamp, TheFramesOfEveryKindCarryTheirLengthCommandAndChecksum)
 {

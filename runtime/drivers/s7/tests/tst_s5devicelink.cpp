@@ -5,7 +5,7 @@
 // driver reconnects is used where it lies now; two S5s on two links.
 #include "drivers5pgport.h"
 #include "s5testing.h"
-#include "seriallink.h"
+#include "serialdevicelink.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -61,7 +61,7 @@ class S5DeviceLink : public ::testing::Test
 {
 protected:
     S5DeviceLink()
-        : link(script, {}, timeoutMs)
+        : link(script, {}, 9600, DriverSetting(timeoutMs, 0, 0, 0))
     {
     }
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(link.start()); }
@@ -71,7 +71,7 @@ protected:
         return link.device.requests().filter(QRegExp(QStringLiteral("^02$"))).size();
     }
 
-    SerialLink link;
+    SerialDeviceLink link;
     DriverS5_PG_Port driver;
 };
 
@@ -189,7 +189,7 @@ TEST_F(S5DeviceLink, ASilentS5IsTriedOncePerAttempt)
     ASSERT_TRUE(link.device.set(QStringLiteral("I"), 5, {0x2A}));
     const CommunicatorCommand cmd = driverCommand("IB5", Type::ByteType);
     ASSERT_EQ(driver.read(&link.channel, cmd), hex("2A"));
-    link.useStation(0, 2);
+    link.useStation(2, 0);
     ASSERT_TRUE(link.device.fault(QStringLiteral("silence"), 3));
     ASSERT_TRUE(link.device.clearLog());
     EXPECT_TRUE(driver.read(&link.channel, cmd).isEmpty());
@@ -200,7 +200,7 @@ TEST_F(S5DeviceLink, ASilentS5IsTriedOncePerAttempt)
 
 TEST_F(S5DeviceLink, NoS5AtStartFailsTheConnectAtOnce)
 {
-    link.useStation(0, 3);
+    link.useStation(3, 0);
     ASSERT_TRUE(link.device.goAway(3000));
     QElapsedTimer took;
     took.start();
@@ -229,11 +229,11 @@ TEST_F(S5DeviceLink, ABlockMovedWhileTheDriverReconnectsIsUsedWhereItIsNow)
 
 TEST(S5DeviceLinks, TwoS5sOnTwoLinksKeepTheirOwnBlocks)
 {
-    SerialLink first(script, {}, timeoutMs);
-    SerialLink second(script,
+    SerialDeviceLink first(script, {}, 9600, DriverSetting(timeoutMs, 0, 0, 0));
+    SerialDeviceLink second(script,
                       {QStringLiteral("--areas"), QStringLiteral("1000,1100,1200,1300,1400,1500"),
                        QStringLiteral("--db"), QStringLiteral("10:4000:8")},
-                      timeoutMs);
+                            9600, DriverSetting(timeoutMs, 0, 0, 0));
     ASSERT_NO_FATAL_FAILURE(first.start());
     ASSERT_NO_FATAL_FAILURE(second.start());
     ASSERT_TRUE(first.device.set(QStringLiteral("DB10"), 1, {0x1111}));

@@ -1,7 +1,6 @@
-// The S5 programming-port driver: its plug-in, address forms, value
-// layouts, bit read-modify-writes, attempts and reconnects, against the
-// scripted S5 of s5testing.h.
-#include "driverplugintesting.h"
+// The S5 programming-port driver: address forms, value layouts, bit read-
+// modify-writes, attempts and reconnects, against the scripted S5 of
+// s5testing.h.
 #include "drivers5pgport.h"
 #include "s5testing.h"
 
@@ -21,15 +20,6 @@ struct S5Fixture : public ::testing::Test
     ScriptedS5 s5;
     DriverS5_PG_Port driver;
 };
-
-TEST(DriverS5_PG_Port, ThePluginGivesTheDriverWithItsFixedAnswers)
-{
-    ASSERT_NO_FATAL_FAILURE(expectPluginAnswers({"s5_as511_drv", "DriverS5_PG_Port", "S5 AS511 Drv", "Siemens", 16,
-                                                 "RS232,9600,EVEN,8,1", 1024, 1024, 1024,
-                                                 {DEVICE_RS232, "COM2", 9600, 8, 0, 0},
-                                                 {500, 3, 0, 0},
-                                                 "DB10.DBW4"}));
-}
 
 TEST_F(S5Fixture, ReadsEveryAddressKind)
 {

@@ -4,7 +4,7 @@
 // controller's misbehaviours deliver nothing wrong, and the values resume.
 #include "drivers7200ppi.h"
 #include "ppitesting.h"
-#include "seriallink.h"
+#include "serialdevicelink.h"
 
 #include "communicatorcommand.h"
 
@@ -65,13 +65,14 @@ class PpiDeviceLink : public ::testing::Test
 {
 protected:
     PpiDeviceLink()
-        : link(script, {QStringLiteral("--station"), QString::number(station)}, timeoutMs)
+        : link(script, {QStringLiteral("--station"), QString::number(station)}, 9600,
+               DriverSetting(timeoutMs, 0, 0, 0))
     {
     }
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(link.start());
-        link.useStation(station, 0);
+        link.useStation(0, station);
     }
 
     // The SD2 requests the controller received since the log was cleared.
@@ -80,7 +81,7 @@ protected:
         return link.device.requests().filter(QRegExp(QStringLiteral("^68"))).size();
     }
 
-    SerialLink link;
+    SerialDeviceLink link;
     DriverS7_200_PPI driver;
 };
 
@@ -197,7 +198,7 @@ TEST_F(PpiDeviceLink, ASilentControllerIsAskedOncePerAttempt)
 {
     ASSERT_TRUE(link.device.set(QStringLiteral("V"), 60, {0x00, 0x2A}));
     const CommunicatorCommand cmd = driverCommand("VW60", Type::WordType);
-    link.useStation(station, 3);
+    link.useStation(3, station);
     ASSERT_TRUE(link.device.fault(QStringLiteral("silence"), 4));
     ASSERT_TRUE(link.device.clearLog());
     EXPECT_TRUE(driver.read(&link.channel, cmd).isEmpty());
@@ -221,7 +222,7 @@ TEST_F(PpiDeviceLink, AFailedWriteIsAnErrorAndTheNextOneLands)
 
 TEST_F(PpiDeviceLink, AnotherStationDoesNotAnswer)
 {
-    link.useStation(5, 0);
+    link.useStation(0, 5);
     EXPECT_TRUE(driver.read(&link.channel, driverCommand("VB0", Type::ByteType)).isEmpty());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("plc no response"));
 }

@@ -1,8 +1,7 @@
-// The S7-200 PPI driver on a scripted channel: its plug-in, the request
-// and poll of every access and what it hands back, every check of the
-// controller's answers, what is refused before sending, and the attempts.
+// The S7-200 PPI driver on a scripted channel: the request and poll of every
+// access and what it hands back, every check of the controller's answers, what
+// is refused before sending, and the attempts.
 #include "drivers7200ppi.h"
-#include "driverplugintesting.h"
 #include "ppitesting.h"
 
 #include "communicatorcommand.h"
@@ -29,15 +28,6 @@ QByteArray dataOf(const QByteArray &pdu)
 using Type = CommunicatorCommand::DataType;
 
 } // namespace
-
-TEST(DriverS7_200_PPI, ThePluginGivesTheDriverWithItsFixedAnswers)
-{
-    ASSERT_NO_FATAL_FAILURE(expectPluginAnswers({"s7_200_ppi_drv", "DriverS7_200_PPI", "S7-200 PPI Drv", "Siemens",
-                                                 0x70, "RS485,9600,EVEN,8,1", 32, 32, 12250,
-                                                 {DEVICE_RS485, "COM2", 9600, 8, 0, 2},
-                                                 {500, 3, 2, 0},
-                                                 "VW100"}));
-}
 
 TEST(DriverS7_200_PPI, AReadSendsTheRequestThenOnePollEachAfterThePause)
 {

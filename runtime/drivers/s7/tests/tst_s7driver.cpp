@@ -1,8 +1,7 @@
-// The S7-300 Ethernet driver: its plug-in, address texts, the byte layout
+// The S7-300 Ethernet driver: address texts, the byte layout
 // it hands the runtime, BCD timers and counters, and its attempts,
 // reconnects and errors against the fake PLC, in memory and over TCP.
 #include "drivercommand.h"
-#include "driverplugintesting.h"
 #include "drivers7300ethernet.h"
 #include "driversetting.h"
 #include "peerprocess.h"
@@ -11,7 +10,6 @@
 #include "scriptedtcppeer.h"
 #include "tcplink.h"
 
-#include <QLibrary>
 
 #include <gtest/gtest.h>
 
@@ -66,35 +64,6 @@ struct FakeLine
 };
 
 } // namespace
-
-TEST(S7Driver, PluginGivesTheDriverWithItsFixedAnswers)
-{
-    QLibrary library(builtDriverPath(QStringLiteral("s7_iso_tcp_drv")));
-    QString error;
-    const auto create = loadCreateDriver(library, &error);
-    ASSERT_TRUE(create) << qPrintable(error);
-    ASSERT_NO_FATAL_FAILURE(checkPluginRootAndVerificationData(library));
-    ASSERT_NO_FATAL_FAILURE(checkOnlyEntryPointsExported(library.fileName()));
-    std::unique_ptr<DriverInterface> driver(create());
-    ASSERT_TRUE(driver);
-    EXPECT_STREQ(driver->getThisObject()->metaObject()->className(), "DriverS7_300_Ethernet");
-    EXPECT_TRUE(driver->getThisObject()->qt_metacast(DriverInterface_iid));
-    EXPECT_EQ(driver->name(), QStringLiteral("ISO on TCP"));
-    EXPECT_EQ(driver->vender(), QStringLiteral("Siemens"));
-    EXPECT_EQ(driver->getVersionNumber(), QStringLiteral("1.0.0"));
-    EXPECT_EQ(driver->totalSize(), 1024);
-    EXPECT_EQ(driver->getBlockAccessSize(), 1024);
-    EXPECT_EQ(driver->getBitBlockAccessSize(), 1024);
-    EXPECT_EQ(driver->supportedCommunicationFlags(), 256);
-    EXPECT_EQ(driver->getStringBasedDefaultDriverSetting(), QStringLiteral("102"));
-    EXPECT_FALSE(driver->validation(QStringLiteral("MW10")));
-    EXPECT_FALSE(driver->isSupportSessionCommand());
-    const std::unique_ptr<DriverSetting> station(driver->getDefaultDriverSetting());
-    EXPECT_EQ(station->timeout, 1000);
-    EXPECT_EQ(station->retry, 3);
-    EXPECT_EQ(station->stationId, 0);
-    EXPECT_EQ(station->delay, 0);
-}
 
 TEST(S7Driver, ByteAddresses)
 {

@@ -1,10 +1,9 @@
-// The scale driver on a scripted channel: its plug-in, the blocks by
-// keyword and index, the board information's pace and the settings it
-// brings, the weight, captures, every control command with the answers it
-// expects, and the failures a write no longer hides.
+// The scale driver on a scripted channel: the blocks by keyword and index, the
+// board information's pace and the settings it brings, the weight, captures,
+// every control command with the answers it expects, and the failures a write
+// no longer hides.
 #include "communicatorcommand.h"
 #include "drivercommand.h"
-#include "driverplugintesting.h"
 #include "driverscale.h"
 #include "scaleprotocol.h"
 #include "scriptedchannel.h"
@@ -56,14 +55,6 @@ protected:
 };
 
 } // namespace
-
-TEST(DriverScalePlugin, ThePluginGivesTheDriverWithItsFixedAnswers)
-{
-    // The numeric default is the line its text names: one stop bit, even parity.
-    ASSERT_NO_FATAL_FAILURE(expectPluginAnswers({"scale", "DriverScale", "Scale", "Misc", 80, "RS232,115200,EVEN,7,1",
-                                                 1024, 1024, 1024, {DEVICE_RS232, "COM1", 115200, 7, 0, 2},
-                                                 {3000, 3, 0, 0}, "anything", true}));
-}
 
 TEST_F(ScaleBoard, BoardInformationIsFetchedOnTheFirstReadAndEveryTwelfth)
 {

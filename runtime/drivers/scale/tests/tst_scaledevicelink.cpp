@@ -6,7 +6,7 @@
 #include "communicatorcommand.h"
 #include "drivercommand.h"
 #include "driverscale.h"
-#include "serialdevicelink.h"
+#include "serialdevicetest.h"
 
 #include <QJsonObject>
 
@@ -21,12 +21,16 @@ CommunicatorCommand scaleCommand(const char *address, int bytes)
 
 // The scripted board on one end of a pty pair, the link's serial channel
 // on the other, with a station time-out that a capture fits in.
-class ScaleLine : public ::testing::Test
+class ScaleLine : public SerialDeviceTest<DriverScale>
 {
 protected:
-    void SetUp() override { ASSERT_NO_FATAL_FAILURE(m_link.start()); }
+    ScaleLine()
+        : SerialDeviceTest(QStringLiteral("scale/scaledevice.py"), {QStringLiteral("--step"), QStringLiteral("2")},
+                           115200, DriverSetting(400, 0, 0, 0))
+    {
+    }
 
-    void useRetries(int retries) { m_link.useStation(retries); }
+    void useRetries(int retries) { useStation(0, retries); }
 
     QByteArray read(const char *address, int bytes) { return driver.read(&channel, scaleCommand(address, bytes)); }
     bool write(const char *address, const QByteArray &data)
@@ -38,15 +42,6 @@ protected:
     {
         return device.get(QLatin1String(area), element, 1).value(0, -1);
     }
-
-private:
-    SerialDeviceLink m_link{QStringLiteral("scale/scaledevice.py"), {QStringLiteral("--step"), QStringLiteral("2")},
-                            115200, DriverSetting(400, 0, 0, 0)};
-
-protected:
-    ScriptedDevice &device = m_link.device;
-    Interface &channel = m_link.channel;
-    DriverScale driver;
 };
 
 } // namespace

@@ -3,7 +3,6 @@
 // indexed and bit accesses, the closing EOT, refusals, damaged replies and
 // the requests refused before they are formatted.
 #include "driverlustbusservoccde.h"
-#include "driverplugintesting.h"
 #include "lustbus.h"
 #include "lustvalues.h"
 #include "scriptedchannel.h"
@@ -245,14 +244,6 @@ TEST(LustValues, FixedPointTypesAreHundredthsRoundedToTheNearest)
     EXPECT_FALSE(LustValues::hundredthsToFixpt16(-5, fixpt));
     EXPECT_EQ(LustValues::typeOf(QStringLiteral("int32q16")), LustValues::Type::Int32Q16);
     EXPECT_EQ(LustValues::typeOf(QStringLiteral("FOO")), LustValues::Type::Unknown);
-}
-
-TEST(LustServoPlugin, AnswersItsIdentityAndDefaults)
-{
-    ASSERT_NO_FATAL_FAILURE(expectPluginAnswers({"lust_servo_drv", "DriverLustBusServoCCDE",
-                                                 "LustBus ServoC/CDE Series", "Lust", 112, "RS485,57600,EVEN,7,1",
-                                                 1024, 1024, 1024, {DEVICE_RS485, "COM2", 57600, 8, 0, 0},
-                                                 {500, 3, 1, 0}, "INT16:5"}));
 }
 
 TEST_F(LustServoTest, PlainReadsTurnTheDrivesValuesIntoTagBytes)

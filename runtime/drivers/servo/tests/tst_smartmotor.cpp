@@ -3,7 +3,6 @@
 // reports, assignments, commands, status-word bits and the accesses it
 // refuses.
 #include "driveranimaticsmotor.h"
-#include "driverplugintesting.h"
 #include "scriptedchannel.h"
 #include "servotesting.h"
 #include "smartmotorcommands.h"
@@ -113,14 +112,6 @@ TEST(SmartMotorCommands, CommandTextsAndTheNumbersOfAnswers)
     EXPECT_FALSE(SmartMotor::valueBytes(ValueType::Signed16, QStringLiteral("40000"), bytes));
     EXPECT_FALSE(SmartMotor::valueBytes(ValueType::Unsigned32, QStringLiteral("-1"), bytes));
     EXPECT_FALSE(SmartMotor::valueBytes(ValueType::Unknown, QStringLiteral("1"), bytes));
-}
-
-TEST(SmartMotorPlugin, AnswersItsIdentityAndDefaults)
-{
-    ASSERT_NO_FATAL_FAILURE(expectPluginAnswers({"animatics_motor_drv", "DriverAnimaticsMotor",
-                                                 "SmartMotor D-style RS232", "ANIMATICS", 112, "RS232,9600,NONE,8,1",
-                                                 1024, 1024, 1024, {DEVICE_RS232, "COM2", 9600, 8, 0, 0},
-                                                 {500, 3, 1, 0}, "PA0"}));
 }
 
 TEST_F(SmartMotorTest, ReportsAreAnsweredWithTheVariablesValue)

@@ -3,7 +3,6 @@
 // and M5, bits inside one parameter, the reply checks and the accesses one
 // parameter cannot serve.
 #include "drivertecoasciiservo.h"
-#include "driverplugintesting.h"
 #include "scriptedchannel.h"
 #include "servotesting.h"
 #include "tecoframes.h"
@@ -101,13 +100,6 @@ TEST(TecoTsdaFrames, AddressesNameOneParameterInHexadecimal)
             EXPECT_EQ(bit, b.bit) << b.address;
         }
     }
-}
-
-TEST(TecoTsdaPlugin, AnswersItsIdentityAndDefaults)
-{
-    ASSERT_NO_FATAL_FAILURE(expectPluginAnswers({"tecoasciiservo", "DriverTecoAsciiServo", "AC Servo TSDA Series",
-                                                 "TECO", 112, "RS232,9600,NONE,8,1", 1024, 1024, 1024,
-                                                 {DEVICE_RS232, "COM2", 9600, 8, 0, 0}, {500, 3, 0, 0}, "W21"}));
 }
 
 TEST_F(TecoTsdaTest, TheAccessSizeChoosesR5OrL5)

@@ -1,10 +1,9 @@
-// The SIR driver on a scripted channel: its plug-in, the start, stop and
-// set-parameter commands with their acknowledgements, the parameter and
-// countdown queries, the countdown's pace, which answers count and how
-// often a failed exchange is tried.
+// The SIR driver on a scripted channel: the start, stop and set-parameter
+// commands with their acknowledgements, the parameter and countdown queries,
+// the countdown's pace, which answers count and how often a failed exchange is
+// tried.
 #include "communicatorcommand.h"
 #include "drivercommand.h"
-#include "driverplugintesting.h"
 #include "driversirctl.h"
 #include "scriptedchannel.h"
 #include "sirframe.h"
@@ -43,14 +42,6 @@ protected:
 };
 
 } // namespace
-
-TEST(DriverSirCtlPlugin, ThePluginGivesTheDriverWithItsFixedAnswers)
-{
-    ASSERT_NO_FATAL_FAILURE(expectPluginAnswers({"sir_ctl_drv", "DriverSirCtl", "SIR Ctl", "iBase", 16,
-                                                 "RS232,19200,NONE,8,1", 1024, 1024, 1024,
-                                                 {DEVICE_RS232, "COM1", 19200, 8, 0, 0}, {3000, 3, 0, 0},
-                                                 "anything", true}));
-}
 
 TEST_F(SirDriver, AWriteOfOneSendsTheCommandAndTheFlagReadsBackAfterItsAcknowledgement)
 {

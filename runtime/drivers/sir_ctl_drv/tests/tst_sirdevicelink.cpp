@@ -6,7 +6,7 @@
 #include "communicatorcommand.h"
 #include "drivercommand.h"
 #include "driversirctl.h"
-#include "serialdevicelink.h"
+#include "serialdevicetest.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -22,12 +22,16 @@ CommunicatorCommand sirCommand(const char *address, int bytes = 1)
 
 // The scripted unit on one end of a pty pair, the link's serial channel as
 // link control opens it on the other.
-class SirLine : public ::testing::Test
+class SirLine : public SerialDeviceTest<DriverSirCtl>
 {
 protected:
-    void SetUp() override { ASSERT_NO_FATAL_FAILURE(m_link.start()); }
+    SirLine()
+        : SerialDeviceTest(QStringLiteral("sir/sirdevice.py"), {}, 19200,
+                           DriverSetting(SerialDeviceLink::TimeoutMs, 0, 0, 0))
+    {
+    }
 
-    void useRetries(int retries) { m_link.useStation(retries); }
+    void useRetries(int retries) { useStation(0, retries); }
 
     QByteArray read(const char *address, int bytes = 1) { return driver.read(&channel, sirCommand(address, bytes)); }
     bool write(const char *address, const QByteArray &data)
@@ -54,14 +58,6 @@ protected:
         }
         return false;
     }
-
-private:
-    SerialDeviceLink m_link{QStringLiteral("sir/sirdevice.py"), {}, 19200};
-
-protected:
-    ScriptedDevice &device = m_link.device;
-    Interface &channel = m_link.channel;
-    DriverSirCtl driver;
 };
 
 } // namespace

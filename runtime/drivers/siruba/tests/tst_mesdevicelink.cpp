@@ -2,7 +2,7 @@
 // host on a socat pty pair: the host's asks and control records answered,
 // the run state sent, and a host that spoils its frames or goes away.
 #include "driversirubameslink.h"
-#include "seriallink.h"
+#include "serialdevicelink.h"
 #include "sirubadevicetesting.h"
 #include "sirubatesting.h"
 
@@ -14,7 +14,8 @@ class MesDeviceLink : public ::testing::Test
 {
 protected:
     MesDeviceLink()
-        : link(QStringLiteral("siruba/meshost.py"), {QStringLiteral("--answer-ms"), QStringLiteral("800")}, 200)
+        : link(QStringLiteral("siruba/meshost.py"), {QStringLiteral("--answer-ms"), QStringLiteral("800")}, 9600,
+               DriverSetting(200, 0, 0, 0))
     {
     }
     void SetUp() override
@@ -42,7 +43,7 @@ protected:
         return record.toObject().value(QStringLiteral("problems")).toVariant().toStringList();
     }
 
-    SerialLink link;
+    SerialDeviceLink link;
     DriverSirubaMesLink driver;
 };
 

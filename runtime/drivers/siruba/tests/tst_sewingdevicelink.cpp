@@ -3,7 +3,7 @@
 // acknowledged, the write buffer sent and acknowledged, and a controller
 // that cuts its blocks or goes away.
 #include "driversirubasewing.h"
-#include "seriallink.h"
+#include "serialdevicelink.h"
 #include "sirubadevicetesting.h"
 #include "sirubatesting.h"
 
@@ -18,7 +18,7 @@ protected:
         : link(QStringLiteral("siruba/sewingcontroller.py"),
                {QStringLiteral("--block"), QStringLiteral("4"), QStringLiteral("--write-length"), QStringLiteral("4"),
                 QStringLiteral("--ack-ms"), QStringLiteral("800")},
-               200)
+               9600, DriverSetting(200, 0, 0, 0))
     {
     }
     void SetUp() override
@@ -47,7 +47,7 @@ protected:
         return !records.isEmpty() && records.last().toObject().value("acknowledged").toBool();
     }
 
-    SerialLink link;
+    SerialDeviceLink link;
     DriverSirubaSewing driver;
 };
 

@@ -1,10 +1,9 @@
-// The Toshiba link driver on a scripted controller: its plug-in, the start
-// of communication, area reads and bit writes, the controller's error and
-// waiting texts, attempts, pacing and pauses on the monotonic clock.
+// The Toshiba link driver on a scripted controller: the start of
+// communication, area reads and bit writes, the controller's error and waiting
+// texts, attempts, pacing and pauses on the monotonic clock.
 #include "clock.h"
 #include "communicatorcommand.h"
 #include "drivercommand.h"
-#include "driverplugintesting.h"
 #include "drivertoshibalink.h"
 #include "scriptedchannel.h"
 
@@ -146,13 +145,6 @@ protected:
 };
 
 } // namespace
-
-TEST(DriverToshibaLinkPlugin, ThePluginGivesTheDriverWithItsFixedAnswers)
-{
-    ASSERT_NO_FATAL_FAILURE(expectPluginAnswers({"toshibalink", "DriverToshibaLink", "ToshibaLink", "Toshiba", 512,
-                                                 "50001", 1024, 1024, 1024, {DEVICE_RS422, "COM2", 9600, 8, 0, 0},
-                                                 {500, 3, 0, 0}, "IO1"}));
-}
 
 TEST_F(ToshibaDriver, TheFirstAccessBindsTheControllersPortAndReadsTheThreeMasks)
 {

@@ -1,8 +1,7 @@
-// The ASCII driver on a scripted channel: its plug-in, memory addresses,
-// the requests with their sums, bit reads out of bytes, one force per bit,
-// split accesses, and the reply checks with their texts and attempts.
+// The ASCII driver on a scripted channel: memory addresses, the requests with
+// their sums, bit reads out of bytes, one force per bit, split accesses, and
+// the reply checks with their texts and attempts.
 #include "drivervigorascii.h"
-#include "driverplugintesting.h"
 #include "scriptedchannel.h"
 #include "vigorascii.h"
 #include "vigortesting.h"
@@ -50,13 +49,6 @@ protected:
 };
 
 } // namespace
-
-TEST(DriverVigorAsciiPlugin, ThePluginGivesTheDriverWithItsFixedAnswers)
-{
-    ASSERT_NO_FATAL_FAILURE(expectPluginAnswers({"vigor_ascii_drv", "DriverVigorAscii", "VB/VH/M Series", "Vigor",
-                                                 112, "RS232,19200,EVEN,7,1", 1024, 1024, 1024,
-                                                 {DEVICE_RS422, "COM2", 9600, 8, 0, 0}, {500, 3, 0, 0}, "D0"}));
-}
 
 TEST(VigorAsciiAddress, DevicesMapToTheirMemoryAddresses)
 {

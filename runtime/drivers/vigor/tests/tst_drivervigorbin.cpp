@@ -1,10 +1,8 @@
-// The VS drivers on a scripted channel: their plug-ins, the requests of
-// every device kind, replies assembled from pieces, split accesses, the
-// reply checks with their texts and attempts, and the pass-through
-// exchange.
+// The VS drivers on a scripted channel: the requests of every device kind,
+// replies assembled from pieces, split accesses, the reply checks with their
+// texts and attempts, and the pass-through exchange.
 #include "drivervigorbin.h"
 #include "drivervigorbinethernet.h"
-#include "driverplugintesting.h"
 #include "scriptedchannel.h"
 #include "vigortesting.h"
 
@@ -49,19 +47,6 @@ protected:
 };
 
 } // namespace
-
-TEST(DriverVigorBinPlugins, ThePluginsGiveTheDriversWithTheirFixedAnswers)
-{
-    ASSERT_NO_FATAL_FAILURE(expectPluginAnswers({"vigor_bin_drv", "DriverVigorBin", "VS Series", "Vigor", 112,
-                                                 "RS485,19200,NONE,8,1", 1024, 1024, 1024,
-                                                 {DEVICE_RS485, "COM2", 19200, 8, 0, 0}, {500, 3, 0, 0}, "D0"}));
-    ASSERT_NO_FATAL_FAILURE(expectPluginAnswers({"vigor_bin_udp_drv", "DriverVigorBin_UDP", "VS UDP", "Vigor", 512,
-                                                 "230", 1024, 1024, 1024, {DEVICE_UDP, "COM2", 9600, 8, 0, 2},
-                                                 {500, 3, 0, 0}, "D0"}));
-    ASSERT_NO_FATAL_FAILURE(expectPluginAnswers({"vigor_bin_tcp_drv", "DriverVigorBin_TCP", "VS TCP", "Vigor", 256,
-                                                 "230", 1024, 1024, 1024, {DEVICE_TCP, "COM2", 9600, 8, 0, 2},
-                                                 {500, 3, 0, 0}, "D0"}));
-}
 
 TEST_F(DriverVigorBinTest, WordReadsSendTheFrameAndAnswerTheValues)
 {

@@ -8,7 +8,6 @@
 #include "dmc50testing.h"
 #include "dmc50writequeue.h"
 #include "drivercommand.h"
-#include "driverplugintesting.h"
 #include "driveryamatakedmc.h"
 #include "fixtureproject.h"
 #include "scriptedchannel.h"
@@ -17,7 +16,6 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QLibrary>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -87,35 +85,6 @@ protected:
 };
 
 } // namespace
-
-TEST(DriverYamatakeDmcPlugin, ThePluginGivesTheDriverWithItsFixedAnswers)
-{
-    QLibrary library(builtDriverPath(QStringLiteral("yamatake_dmc_drv")));
-    QString error;
-    const CreateDriverFunction create = loadCreateDriver(library, &error);
-    ASSERT_TRUE(create) << qPrintable(error);
-    ASSERT_NO_FATAL_FAILURE(checkPluginRootAndVerificationData(library));
-    // Besides the entry points only the linker's own markers of the data
-    // segment, which the widget libraries of the runtime core bring along.
-    ASSERT_NO_FATAL_FAILURE(checkOnlyEntryPointsExported(library.fileName(), {"__bss_start", "_edata", "_end"}));
-    std::unique_ptr<DriverInterface> driver(create());
-    ASSERT_TRUE(driver);
-    EXPECT_STREQ(driver->getThisObject()->metaObject()->className(), "DriverYamatakeDmc");
-    EXPECT_EQ(driver->name(), QStringLiteral("YamatakeDmc"));
-    EXPECT_EQ(driver->vender(), QStringLiteral("Yamatake"));
-    EXPECT_EQ(driver->getVersionNumber(), QStringLiteral("1.0.0"));
-    EXPECT_EQ(driver->supportedCommunicationFlags(), 112);
-    EXPECT_EQ(driver->getStringBasedDefaultDriverSetting(), QStringLiteral("RS485,38400,EVEN,8,1"));
-    EXPECT_EQ(driver->getBlockAccessSize(), 1024);
-    EXPECT_EQ(driver->getBitBlockAccessSize(), 1024);
-    EXPECT_EQ(driver->totalSize(), 1024);
-    EXPECT_TRUE(driver->initialize(nullptr));
-    EXPECT_FALSE(driver->validation(QStringLiteral("PA0011000")));
-    EXPECT_TRUE(driver->isSupportSessionCommand());
-    EXPECT_FALSE(driver->hasError());
-    expectDefaultSettings(*driver, DeviceSetting(DEVICE_RS485, QStringLiteral("COM2"), 38400, 8, 0, 2),
-                          DriverSetting(9000, 1, 1, 20));
-}
 
 TEST(Dmc50Address, BothFormsNameA32BitRegisterInEitherCase)
 {

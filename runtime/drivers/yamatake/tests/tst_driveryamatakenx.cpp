@@ -1,8 +1,7 @@
-// The NX driver on a scripted channel: its plug-in, word runs of every
-// size in frames of at most 28 words read and 27 written, bit addresses and
-// bits by read-modify-write, the checks of every reply with their texts,
-// and the attempts at least 10 ms apart.
-#include "driverplugintesting.h"
+// The NX driver on a scripted channel: word runs of every size in frames of at
+// most 28 words read and 27 written, bit addresses and bits by read-modify-
+// write, the checks of every reply with their texts, and the attempts at least
+// 10 ms apart.
 #include "driveryamatakenx.h"
 #include "scriptedchannel.h"
 #include "yamataketesting.h"
@@ -37,15 +36,6 @@ QByteArray countingReply(const QByteArray &request, int first = 0)
 }
 
 } // namespace
-
-TEST(DriverYamatakeNxPlugin, ThePluginGivesTheDriverWithItsFixedAnswers)
-{
-    ASSERT_NO_FATAL_FAILURE(expectPluginAnswers({"yamatake_nx_drv", "DriverYamatakeNx", "NX-D15/25", "Yamatake", 112,
-                                                 "RS485,38400,EVEN,8,1", 1024, 1024, 1024,
-                                                 {DEVICE_RS422, "COM2", 9600, 8, 0, 0}, {500, 3, 1, 0}, "R10.1"}));
-    DriverYamatakeNx driver;
-    EXPECT_FALSE(driver.isSupportSessionCommand());
-}
 
 TEST_F(DriverYamatakeNxTest, WordsAreReadAsTheDataSizeAsks)
 {

@@ -1,9 +1,8 @@
-// The SDC driver on a scripted channel: its plug-in, the frames of word and
-// bit accesses in both notations, the checks of every reply, the session's
-// random reads into the value table and how long the table's words are
-// served, the refused stations and addresses, and the attempts.
+// The SDC driver on a scripted channel: the frames of word and bit accesses in
+// both notations, the checks of every reply, the session's random reads into
+// the value table and how long the table's words are served, the refused
+// stations and addresses, and the attempts.
 #include "clock.h"
-#include "driverplugintesting.h"
 #include "driveryamatakesdc.h"
 #include "scriptedchannel.h"
 #include "yamataketesting.h"
@@ -38,16 +37,6 @@ protected:
 const QByteArray written = cplReply();
 
 } // namespace
-
-TEST(DriverYamatakeSdcPlugin, ThePluginGivesTheDriverWithItsFixedAnswers)
-{
-    ASSERT_NO_FATAL_FAILURE(expectPluginAnswers({"yamatakesdc", "DriverYamatakeSdc", "YamatakeSdc", "Yamatake", 64,
-                                                 "RS232,9600,EVEN,7,1", 0, 0, 65535,
-                                                 {DEVICE_RS485, "COM2", 19200, 8, 0, 2}, {500, 3, 0, 0}, "D100",
-                                                 true}));
-    DriverYamatakeSdc driver;
-    EXPECT_TRUE(driver.isSupportSessionCommand());
-}
 
 TEST_F(DriverYamatakeSdcTest, WordsAreReadInTheNotationOfTheirArea)
 {

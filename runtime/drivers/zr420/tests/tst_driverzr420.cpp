@@ -1,10 +1,9 @@
-// The ZR420 driver on a scripted channel: its plug-in, the measurement read
-// and what it picks from the block, the texts that ask nothing, the answers
-// that count as failures and how often they are tried, and the SIR unit's
-// commands it takes over.
+// The ZR420 driver on a scripted channel: the measurement read and what it
+// picks from the block, the texts that ask nothing, the answers that count as
+// failures and how often they are tried, and the SIR unit's commands it takes
+// over.
 #include "communicatorcommand.h"
 #include "drivercommand.h"
-#include "driverplugintesting.h"
 #include "driverzr420.h"
 #include "scriptedchannel.h"
 
@@ -26,14 +25,6 @@ CommunicatorCommand zr420Command(const char *address, CommunicatorCommand::DataT
 const QByteArray exampleAnswer = hex("a1054102588567");
 
 } // namespace
-
-TEST(DriverZR420Plugin, ThePluginGivesTheDriverWithItsFixedAnswers)
-{
-    ASSERT_NO_FATAL_FAILURE(expectPluginAnswers({"zr420", "DriverZR420", "ZR420", "QUENITH", 64,
-                                                 "RS485,9600,NONE,8,1", 1024, 1024, 1024,
-                                                 {DEVICE_RS485, "COM1", 9600, 8, 0, 0}, {3000, 3, 0, 0},
-                                                 "anything", true}));
-}
 
 TEST(DriverZR420, AMeasurementReadAsksOnceAndGivesTheBytesFromItsOffset)
 {

@@ -7,7 +7,7 @@
 #include "communicatorcommand.h"
 #include "drivercommand.h"
 #include "driverzr420.h"
-#include "serialdevicelink.h"
+#include "serialdevicetest.h"
 
 #include <QtEndian>
 
@@ -30,12 +30,18 @@ float floatOf(const QByteArray &bytes)
     return value;
 }
 
-class Zr420Line : public ::testing::Test
+class Zr420Line : public SerialDeviceTest<DriverZR420>
 {
 protected:
+    Zr420Line()
+        : SerialDeviceTest(QStringLiteral("zr420/zr420device.py"), {}, 9600,
+                           DriverSetting(SerialDeviceLink::TimeoutMs, 0, 0, 0))
+    {
+    }
+
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(m_link.start());
+        ASSERT_NO_FATAL_FAILURE(SerialDeviceTest::SetUp());
         // The controller's example measurement: 60.0 and 138.3.
         ASSERT_TRUE(device.set(QStringLiteral("MEASUREMENT"), 0, {0x05, 0x41, 0x02, 0x58, 0x85, 0x67}));
     }
@@ -45,11 +51,6 @@ protected:
         return driver.read(&channel, zr420Command(address, type));
     }
     int measured() { return device.get(QStringLiteral("MEASURED"), 0, 1).value(0, -1); }
-
-    SerialDeviceLink m_link{QStringLiteral("zr420/zr420device.py"), {}, 9600};
-    ScriptedDevice &device = m_link.device;
-    Interface &channel = m_link.channel;
-    DriverZR420 driver;
 };
 
 } // namespace
@@ -107,14 +108,14 @@ TEST_F(Zr420Line, FaultsFailWithoutRetriesAndAreMendedWithThem)
     };
     const QByteArray value = QByteArray::fromHex("00007042");
     for (const auto &fault : faults) {
-        m_link.useStation(0);
+        useStation(0, 0);
         ASSERT_TRUE(device.fault(QLatin1String(fault.mode), 1, fault.parameters)) << fault.mode;
         EXPECT_TRUE(read("A1Buf15", CommunicatorCommand::DWordType).isEmpty()) << fault.mode;
         EXPECT_TRUE(driver.hasError()) << fault.mode;
-        EXPECT_TRUE(m_link.readsResume(driver, zr420Command("A1Buf15", CommunicatorCommand::DWordType), value))
+        EXPECT_TRUE(readsResume(zr420Command("A1Buf15", CommunicatorCommand::DWordType), value))
             << fault.mode;
 
-        m_link.useStation(3);
+        useStation(0, 3);
         ASSERT_TRUE(device.fault(QLatin1String(fault.mode), 2, fault.parameters)) << fault.mode;
         EXPECT_EQ(read("A1Buf15", CommunicatorCommand::DWordType), value) << fault.mode;
         EXPECT_FALSE(driver.hasError()) << fault.mode;
@@ -123,11 +124,11 @@ TEST_F(Zr420Line, FaultsFailWithoutRetriesAndAreMendedWithThem)
 
 TEST_F(Zr420Line, AControllerThatNeverAnswersCostsOneAttemptPerRetryAndOneMore)
 {
-    m_link.useStation(3);
+    useStation(0, 3);
     ASSERT_TRUE(device.control({{"op", "away"}, {"ms", 10000}}).value("ok").toBool());
     EXPECT_TRUE(read("A1Buf0").isEmpty());
     EXPECT_TRUE(driver.hasError());
     ASSERT_TRUE(device.control({{"op", "away"}, {"ms", 0}}).value("ok").toBool());
     EXPECT_EQ(device.requests(), QStringList({"a1", "a1", "a1", "a1"}));
-    EXPECT_TRUE(m_link.readsResume(driver, zr420Command("A1Buf0"), QByteArray(1, 5)));
+    EXPECT_TRUE(readsResume(zr420Command("A1Buf0"), QByteArray(1, 5)));
 }

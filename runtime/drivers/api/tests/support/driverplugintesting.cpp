@@ -69,14 +69,14 @@ void checkOnlyEntryPointsExported(const QString &libraryPath, const QStringList 
 }
 
 void loadBuiltDriver(QLibrary &library, const QString &name, const char *className,
-                     std::unique_ptr<DriverInterface> &driver)
+                     std::unique_ptr<DriverInterface> &driver, const QStringList &extraExports)
 {
     library.setFileName(builtDriverPath(name));
     QString error;
     const CreateDriverFunction create = loadCreateDriver(library, &error);
     ASSERT_TRUE(create) << qPrintable(error);
     ASSERT_NO_FATAL_FAILURE(checkPluginRootAndVerificationData(library));
-    ASSERT_NO_FATAL_FAILURE(checkOnlyEntryPointsExported(library.fileName()));
+    ASSERT_NO_FATAL_FAILURE(checkOnlyEntryPointsExported(library.fileName(), extraExports));
     driver.reset(create());
     ASSERT_TRUE(driver);
     EXPECT_STREQ(driver->getThisObject()->metaObject()->className(), className);
@@ -87,23 +87,36 @@ void expectPluginAnswers(const PluginAnswers &answers)
     SCOPED_TRACE(answers.library);
     QLibrary library;
     std::unique_ptr<DriverInterface> driver;
-    ASSERT_NO_FATAL_FAILURE(loadBuiltDriver(library, QLatin1String(answers.library), answers.className, driver));
+    ASSERT_NO_FATAL_FAILURE(loadBuiltDriver(library, QLatin1String(answers.library), answers.className, driver,
+                                            answers.extraExports));
+    EXPECT_TRUE(driver->getThisObject()->qt_metacast(DriverInterface_iid));
+    EXPECT_STREQ(pluginRoot(library)->metaObject()->className(), answers.className);
     EXPECT_EQ(driver->name(), QLatin1String(answers.name));
     EXPECT_EQ(driver->vender(), QLatin1String(answers.vender));
-    EXPECT_EQ(driver->getVersionNumber(), QStringLiteral("1.0.0"));
+    EXPECT_EQ(driver->getVersionNumber(), QLatin1String(answers.version));
     EXPECT_EQ(driver->supportedCommunicationFlags(), answers.communicationFlags);
     EXPECT_EQ(driver->getStringBasedDefaultDriverSetting(), QLatin1String(answers.defaultSetting));
     EXPECT_EQ(driver->getBlockAccessSize(), answers.blockSize);
     EXPECT_EQ(driver->getBitBlockAccessSize(), answers.bitBlockSize);
     EXPECT_EQ(driver->totalSize(), answers.totalSize);
-    EXPECT_TRUE(driver->initialize(nullptr));
+    EXPECT_EQ(driver->initialize(nullptr), answers.initializes);
     EXPECT_EQ(driver->validation(QLatin1String(answers.address)), answers.validatesEveryAddress);
+    if (answers.sessionCommands) {
+        EXPECT_EQ(driver->isSupportSessionCommand(), *answers.sessionCommands);
+    }
     EXPECT_FALSE(driver->hasError());
+    EXPECT_TRUE(driver->getLastError().isEmpty()) << qPrintable(driver->getLastError());
 
-    const DeviceSetting port(answers.port.type, QLatin1String(answers.port.portName), answers.port.baudRate,
-                             answers.port.dataBits, answers.port.stopBits, answers.port.parity);
     const DriverSetting station(answers.station.timeout, answers.station.retry, answers.station.stationId,
                                 answers.station.delay);
+    if (!answers.proposesPort) {
+        const std::unique_ptr<DeviceSetting> noPort(driver->getDefaultSerialDeviceSetting());
+        EXPECT_FALSE(noPort);
+        expectDefaultStation(*driver, station);
+        return;
+    }
+    const DeviceSetting port(answers.port.type, QLatin1String(answers.port.portName), answers.port.baudRate,
+                             answers.port.dataBits, answers.port.stopBits, answers.port.parity);
     expectDefaultSettings(*driver, port, station);
 }
 
@@ -117,6 +130,11 @@ void expectDefaultSettings(DriverInterface &driver, const DeviceSetting &port, c
     EXPECT_EQ(proposedPort->dataBits, port.dataBits);
     EXPECT_EQ(proposedPort->stopBits, port.stopBits);
     EXPECT_EQ(proposedPort->parity, port.parity);
+    expectDefaultStation(driver, station);
+}
+
+void expectDefaultStation(DriverInterface &driver, const DriverSetting &station)
+{
     const std::unique_ptr<DriverSetting> proposedStation(driver.getDefaultDriverSetting());
     ASSERT_TRUE(proposedStation);
     EXPECT_EQ(proposedStation->timeout, station.timeout);

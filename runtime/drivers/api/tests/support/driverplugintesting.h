@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 // Loading a built driver plug-in the way link control does, and the checks
 // every plug-in's entry points must pass.
@@ -35,10 +36,11 @@ void checkPluginRootAndVerificationData(QLibrary &library);
 void checkOnlyEntryPointsExported(const QString &libraryPath, const QStringList &extraEntryPoints = {});
 
 // Loads the built plug-in lib<name>.so into `library` as link control does,
-// checks its entry points (the two checks above) and makes `driver`, which
-// must be of class `className`. Wrap in ASSERT_NO_FATAL_FAILURE.
+// checks its entry points (the two checks above, with `extraExports`) and
+// makes `driver`, which must be of class `className`. Wrap in
+// ASSERT_NO_FATAL_FAILURE.
 void loadBuiltDriver(QLibrary &library, const QString &name, const char *className,
-                     std::unique_ptr<DriverInterface> &driver);
+                     std::unique_ptr<DriverInterface> &driver, const QStringList &extraExports = {});
 
 // What a plug-in answers of itself: its library and class, the descriptive
 // answers, the default port and station, and an address it does not
@@ -74,13 +76,25 @@ struct PluginAnswers
     // For drivers that take every address text (their blocks are found by
     // keyword): `address` is then validated.
     bool validatesEveryAddress = false;
+    // Whether the driver takes session commands, for the plug-ins whose
+    // answer is pinned.
+    std::optional<bool> sessionCommands = std::nullopt;
+    // What initialize() answers without a channel.
+    bool initializes = true;
+    // Symbols exported besides the entry points.
+    QStringList extraExports = {};
+    const char *version = "1.0.0";
+    // Whether the driver proposes `port` for a new link, or no port at all.
+    bool proposesPort = true;
 };
 
 // Loads the built plug-in as loadBuiltDriver does and checks every answer,
-// version "1.0.0", initialize() and no error included. Wrap in
+// the plug-in root's class, initialize() and no error nor error text
+// included. Wrap in
 // ASSERT_NO_FATAL_FAILURE.
 void expectPluginAnswers(const PluginAnswers &answers);
 // The driver proposes `port` for a new link and `station` for a new node.
 void expectDefaultSettings(DriverInterface &driver, const DeviceSetting &port, const DriverSetting &station);
+void expectDefaultStation(DriverInterface &driver, const DriverSetting &station);
 
 #endif // DRIVERPLUGINTESTING_H

@@ -1,11 +1,10 @@
-// The S7-300 MPI driver on an adapter port over a memory the tests lay
-// out: its plug-in, the session message and header image, the frames it
-// hands the adapter, reads out of the adapter memory with their waiting and
-// errors, BCD timers and counters, and the adapter's absence.
+// The S7-300 MPI driver on an adapter port over a memory the tests lay out:
+// the session message and header image, the frames it hands the adapter, reads
+// out of the adapter memory with their waiting and errors, BCD timers and
+// counters, and the adapter's absence.
 #include "clock.h"
 #include "communicatorcommand.h"
 #include "drivercommand.h"
-#include "driverplugintesting.h"
 #include "drivers7300mpi.h"
 #include "memoryadapter.h"
 #include "mpiframes.h"
@@ -66,17 +65,6 @@ QByteArray frameOf(const QByteArray &message)
 }
 
 } // namespace
-
-TEST(DriverS7_300_MPI, PluginAnswers)
-{
-    ASSERT_NO_FATAL_FAILURE(expectPluginAnswers({"s7_300_mpi_drv", "DriverS7_300_MPI", "S7-300 MPI Drv", "Siemens", 96,
-                                                 "RS485,187500,EVEN,8,1", 1024, 1024, 1024,
-                                                 {DEVICE_RS485, "COM2", 187500, 8, 0, 2},
-                                                 {1000, 3, 2, 0},
-                                                 "MW10"}));
-    Rig rig;
-    EXPECT_TRUE(rig.driver->isSupportSessionCommand());
-}
 
 TEST(DriverS7_300_MPI, OneBlockMakesA66ByteSessionMessage)
 {

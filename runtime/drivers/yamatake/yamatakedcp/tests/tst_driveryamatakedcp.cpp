@@ -1,12 +1,11 @@
-// The DCP driver on a scripted channel: its plug-in, its own tags with
-// their clamps, the addresses it hands to the SDC plug-in and how a
-// running transfer keeps them off the line, the range parameters of a
-// write job, the error it reports, and a whole read job started by tags.
+// The DCP driver on a scripted channel: its own tags with their clamps, the
+// addresses it hands to the SDC plug-in and how a running transfer keeps them
+// off the line, the range parameters of a write job, the error it reports, and
+// a whole read job started by tags.
 #include "apppaths.h"
 #include "clock.h"
 #include "dcptesting.h"
 #include "drivercommand.h"
-#include "driverplugintesting.h"
 #include "driveryamatakedcp.h"
 #include "kcsvsaver.h"
 #include "testhost.h"
@@ -14,7 +13,6 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLibrary>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -86,35 +84,6 @@ protected:
 };
 
 } // namespace
-
-TEST(DriverYamatakeDcpPlugin, ThePluginGivesTheDriverWithItsFixedAnswers)
-{
-    QLibrary library(builtDriverPath(QStringLiteral("yamatakedcp")));
-    QString error;
-    const CreateDriverFunction create = loadCreateDriver(library, &error);
-    ASSERT_TRUE(create) << qPrintable(error);
-    ASSERT_NO_FATAL_FAILURE(checkPluginRootAndVerificationData(library));
-    // Besides the entry points only the linker's own markers of the data
-    // segment, which the widget libraries of the CSV classes bring along.
-    ASSERT_NO_FATAL_FAILURE(checkOnlyEntryPointsExported(library.fileName(), {"__bss_start", "_edata", "_end"}));
-    std::unique_ptr<DriverInterface> driver(create());
-    ASSERT_TRUE(driver);
-    EXPECT_STREQ(driver->getThisObject()->metaObject()->className(), "DriverYamatakeDcp");
-    EXPECT_EQ(driver->name(), QStringLiteral("YamatakeDcp"));
-    EXPECT_EQ(driver->vender(), QStringLiteral("Yamatake"));
-    EXPECT_EQ(driver->getVersionNumber(), QStringLiteral("1.0.0"));
-    EXPECT_EQ(driver->supportedCommunicationFlags(), 64);
-    EXPECT_EQ(driver->getStringBasedDefaultDriverSetting(), QStringLiteral("RS485,9600,EVEN,8,1"));
-    EXPECT_EQ(driver->getBlockAccessSize(), 0);
-    EXPECT_EQ(driver->getBitBlockAccessSize(), 0);
-    EXPECT_EQ(driver->totalSize(), 65535);
-    EXPECT_TRUE(driver->initialize(nullptr));
-    EXPECT_TRUE(driver->validation(QStringLiteral("anything")));
-    EXPECT_FALSE(driver->isSupportSessionCommand());
-    EXPECT_FALSE(driver->hasError());
-    expectDefaultSettings(*driver, DeviceSetting(DEVICE_RS485, QStringLiteral("COM1"), 9600, 8, 0, 2),
-                          DriverSetting(500, 3, 1, 0));
-}
 
 TEST_F(DriverYamatakeDcpTest, TheSettingTagsKeepTheirClampedValues)
 {

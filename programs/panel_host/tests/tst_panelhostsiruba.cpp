@@ -9,6 +9,7 @@
 #include "waituntil.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QThread>
 
@@ -115,13 +116,13 @@ TEST_F(PanelHostSirubaMes, TheHostsAsksAreAnsweredAndTheRunStateSent)
     const QJsonArray frames = recordsOf(device, "frames", 3);
     const QJsonObject report = recordOfKind(frames, "registration_report");
     EXPECT_EQ(report.value("answers").toString(), "registration_ask");
-    EXPECT_TRUE(report.value("problems").toArray().isEmpty());
+    EXPECT_TRUE(report.value("problems").toArray().isEmpty()) << QJsonDocument(frames).toJson().constData();
     EXPECT_EQ(report.value("text").toString(), "41" + QString("2a").repeated(31));
     const QJsonObject control = recordOfKind(frames, "control_report");
     EXPECT_EQ(control.value("answers").toString(), "equipment_control");
-    EXPECT_TRUE(control.value("problems").toArray().isEmpty());
+    EXPECT_TRUE(control.value("problems").toArray().isEmpty()) << QJsonDocument(frames).toJson().constData();
     const QJsonObject runState = recordOfKind(frames, "run_state");
-    EXPECT_TRUE(runState.value("problems").toArray().isEmpty());
+    EXPECT_TRUE(runState.value("problems").toArray().isEmpty()) << QJsonDocument(frames).toJson().constData();
     EXPECT_EQ(runState.value("text").toString(), "43" + QString("2a").repeated(31));
     EXPECT_TRUE(recordOfKind(frames, "missing").isEmpty());
 }

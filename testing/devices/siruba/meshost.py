@@ -29,7 +29,9 @@ Panel -> host (the host tells them by their length byte):
 Checks. Each frame received becomes a record ({"op": "frames"}):
   {"kind": "registration_report" | "control_report" | "run_state" | "unknown",
    "hex": the frame, "answers": the host message it answered or null,
-   "after_ms": ms since the host's last send ended (null before any),
+   "after_ms": for an answer, ms since the host handed the last piece of
+   the message it answers to the line; for any other frame, since the
+   host's last send (null before any),
    "problems": [...], "text": hex (reports with a text field)}
   problems: "crc" (wrong CRC), "length" (not a length byte the panel sends),
   "high_length" (byte 5 not 00), "unasked" (a report with no message of
@@ -124,6 +126,7 @@ class MesHost(devicekit.Device):
         self.areas["CONTROL"].values[0] = EQUIPMENT_CONTROL
         self.frames = []
         self.waiting = {}  # message -> time.monotonic() when its answer is late
+        self.asked_at = {}  # message -> time.monotonic() when it was handed to the line
         self.sent_at = None
         self.answer_ms = 1000
 
@@ -169,7 +172,10 @@ class MesHost(devicekit.Device):
             if asked in self.waiting:
                 del self.waiting[asked]
                 record["answers"] = asked
-                if record["after_ms"] is not None and record["after_ms"] < SEND_DELAY_MS:
+                # Timed from its own ask: another message sent since does
+                # not shorten the answer's wait.
+                record["after_ms"] = round((time.monotonic() - self.asked_at.pop(asked)) * 1000.0)
+                if record["after_ms"] < SEND_DELAY_MS:
                     problems.append("early")
             else:
                 problems.append("unasked")
@@ -187,6 +193,7 @@ class MesHost(devicekit.Device):
         for message, late in list(self.waiting.items()):
             if now >= late:
                 del self.waiting[message]
+                self.asked_at.pop(message, None)
                 self.frames.append({"kind": "missing", "answers": message})
 
     # -- the host's own messages ------------------------------------------------
@@ -194,6 +201,7 @@ class MesHost(devicekit.Device):
     def send_message(self, message, data):
         self.waiting[message] = time.monotonic() + self.answer_ms / 1000.0
         self.send(*self.spoiled(frame(data)))
+        self.asked_at[message] = self.sent_at
 
     def send(self, data, fault=None):
         if fault and fault["mode"] == "split":
@@ -201,8 +209,11 @@ class MesHost(devicekit.Device):
             self.server.send(data[:at])
             time.sleep(fault.get("pause_ms", 50) / 1000.0)
             data = data[at:]
-        self.server.send(data)
+        # Taken before the write: the panel has the frame only after it,
+        # so a slow turn of this process after the write never makes a
+        # sound answer look early.
         self.sent_at = time.monotonic()
+        self.server.send(data)
 
     def spoiled(self, data):
         """The frame as the next fault ordered makes it, and that fault."""

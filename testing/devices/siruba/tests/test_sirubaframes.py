@@ -78,13 +78,16 @@ class MesFrames(unittest.TestCase):
     def test_a_good_report_answers_the_ask_and_fills_its_area(self):
         data = bytes([0x81, 0, 0, 0]) + b"AB" + bytes(44)
         self.host.order({"op": "ask"})
-        self.host.sent_at -= 0.2
+        self.host.asked_at["registration_ask"] -= 0.2
+        # A message sent after the ask does not make its answer early.
+        self.host.order({"op": "control"})
         record = self.host.check(panel_frame(data))
         self.assertEqual(record["problems"], [])
+        self.assertGreaterEqual(record["after_ms"], 200)
         self.assertEqual(record["answers"], "registration_ask")
         self.assertEqual(record["text"], "4142" + "2a" * 30)
         self.assertEqual(self.host.areas["REGISTRATION"].values[0], 0x81)
-        self.assertEqual(self.host.waiting, {})
+        self.assertEqual(list(self.host.waiting), ["equipment_control"])
 
     def test_each_fault_of_a_panel_frame_is_named(self):
         good = panel_frame(bytes(86))
@@ -99,6 +102,7 @@ class MesFrames(unittest.TestCase):
         ]
         for frame, asked, problems in cases:
             self.host.waiting = {"registration_ask": 1e12} if asked else {}
+            self.host.asked_at = {"registration_ask": time.monotonic()} if asked else {}
             self.host.sent_at = time.monotonic()
             self.assertEqual(self.host.check(frame)["problems"], problems, frame.hex())
 

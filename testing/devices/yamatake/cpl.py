@@ -332,9 +332,13 @@ class CplLine(devicekit.Server):
 
     def handle(self, session, request):
         sent = len(self.replies)
+        # Taken before the answer is written: the master has it only after
+        # that, so a slow turn of this process after the write never makes
+        # the master's pause look shorter than it was.
+        started = time.monotonic()
         super().handle(session, request)
         if len(self.replies) > sent:
-            self.device.last_answer = time.monotonic()
+            self.device.last_answer = started
 
     def command(self, order):
         op = order["op"]

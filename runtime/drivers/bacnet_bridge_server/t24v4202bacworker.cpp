@@ -34,6 +34,9 @@ void T24V4202BacWorker::startSession(BacnetObjectIdList id_list)
     if (!m_pollTimer) {
         m_pollTimer = new QTimer(this);
         m_pollTimer->setSingleShot(true);
+        // A coarse timer may fire up to 5 % early: the pause between reads
+        // is never shorter than it says.
+        m_pollTimer->setTimerType(Qt::PreciseTimer);
         connect(m_pollTimer, &QTimer::timeout, this, &T24V4202BacWorker::poll, Qt::QueuedConnection);
     }
     m_session = id_list;

@@ -264,9 +264,11 @@ TEST(TcpChannel, FlushingUntilQuietDropsTheTailOfAReply)
     {
         // Bytes 20 ms apart against a quiet time of 300 ms: however late a
         // busy machine wakes the trickle, the line never looks quiet early.
-        Trickle tail(server, "cdef", 20);
+        // The clock starts before the trickle, which may be well under way
+        // by the time a busy machine returns to this thread.
         QElapsedTimer timer;
         timer.start();
+        Trickle tail(server, "cdef", 20);
         EXPECT_TRUE(link.channel.configure(IOCTL_FLUSH, 300));
         // The tail takes 80 ms, then 300 quiet ones.
         EXPECT_GE(timer.elapsed(), 370);

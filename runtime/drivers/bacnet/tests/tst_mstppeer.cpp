@@ -236,7 +236,9 @@ TEST_F(MstpPeerTest, DamagedFramesAreDroppedAndTheLineGoesOn)
         ASSERT_TRUE(peer.fault(QString::fromLatin1(fault.mode), 1, {{"on", fault.on}}));
         ASSERT_TRUE(peerSends(fault.npdu));
         ASSERT_TRUE(peerSends(fault.good));
-        EXPECT_TRUE(waitUntil([&] { return receivedByClient(fault.good); }, 5000)) << "the next frame arrives";
+        // After a cut frame the token it swallowed is lost too, and the line
+        // recovers it first: as generous a bound as the other recoveries.
+        EXPECT_TRUE(waitUntil([&] { return receivedByClient(fault.good); }, 15000)) << "the next frame arrives";
         EXPECT_FALSE(receivedByClient(fault.npdu)) << "a damaged frame is never handed up";
         int damaged = 0;
         for (const PeerFrame &frame : peerFrames())

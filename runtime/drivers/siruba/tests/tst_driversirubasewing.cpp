@@ -102,11 +102,13 @@ TEST_F(SewingLink, AShortBlockIsDroppedAndTheNextWholeOneTaken)
 }
 
 // Blocks have no start mark: the line's pauses align them. Each case's
-// pieces arrive `pauseMs` apart; `last` is the block the read buffer then
-// holds and `acknowledged` how many blocks were taken.
+// pieces arrive `pauseMs` apart (ReadByRead: each as soon as the listener
+// has read the one before, a pause no load can stretch); `last` is the block
+// the read buffer then holds and `acknowledged` how many blocks were taken.
 TEST_F(SewingLink, ThePausesOfTheLineAlignTheBlocks)
 {
     ASSERT_TRUE(writeByte(QStringLiteral("readBufLen"), 4));
+    constexpr int ReadByRead = 0;
     const QByteArray b1 = QByteArray::fromHex("01020304");
     const QByteArray b2 = QByteArray::fromHex("11121314");
     const QByteArray b3 = QByteArray::fromHex("21222324");
@@ -118,7 +120,7 @@ TEST_F(SewingLink, ThePausesOfTheLineAlignTheBlocks)
         QByteArray last;
         int acknowledged;
     } cases[] = {
-        {"split across reads", {b1.left(2), b1.mid(2)}, 5, b1, 1},
+        {"split across reads", {b1.left(2), b1.mid(2)}, ReadByRead, b1, 1},
         // The block the stray byte shifted is lost; the pause realigns the rest.
         {"a stray byte before a run 50 ms apart", {QByteArray(1, '\0') + b1, b2, b3}, 50, b3, 3},
         {"noise, then a pause", {QByteArray(4002, '\x55'), b2}, 50, b2, 1001},
@@ -126,7 +128,10 @@ TEST_F(SewingLink, ThePausesOfTheLineAlignTheBlocks)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         line.clearWritten();
-        line.arriveInPieces(c.pieces, c.pauseMs);
+        if (c.pauseMs == ReadByRead)
+            line.arriveReadByRead(c.pieces);
+        else
+            line.arriveInPieces(c.pieces, c.pauseMs);
         EXPECT_TRUE(waitUntil([&] { return read(QStringLiteral("readBuffer0"), 4) == c.last; }));
         EXPECT_EQ(writesAfterQuiet().size(), c.acknowledged);
     }

@@ -43,6 +43,17 @@ public:
             QThread::msleep(ulong(pauseMs));
         }
     }
+    // Each piece once the reader has taken every byte before it: a block
+    // split across reads with no pause between them, however busy the
+    // machine.
+    void arriveReadByRead(const QList<QByteArray> &pieces)
+    {
+        QMutexLocker locker(&m_mutex);
+        m_queuedPieces += pieces;
+        if (m_pending.isEmpty() && !m_queuedPieces.isEmpty())
+            m_pending += m_queuedPieces.takeFirst();
+        m_arrived.wakeAll();
+    }
     void setResponder(Responder responder)
     {
         QMutexLocker locker(&m_mutex);
@@ -90,10 +101,7 @@ public:
             if (!m_arrived.wait(&m_mutex, QuietMs) && m_pending.size() == had)
                 break;
         }
-        const int count = qMin(len, int(m_pending.size()));
-        std::memcpy(buf, m_pending.constData(), size_t(count));
-        m_pending.remove(0, count);
-        return count;
+        return take(buf, len);
     }
     // What is there, once at least a byte is or the line stayed quiet
     // QuietMs.
@@ -102,10 +110,7 @@ public:
         QMutexLocker locker(&m_mutex);
         if (m_pending.isEmpty())
             m_arrived.wait(&m_mutex, QuietMs);
-        const int count = qMin(len, int(m_pending.size()));
-        std::memcpy(buf, m_pending.constData(), size_t(count));
-        m_pending.remove(0, count);
-        return count;
+        return take(buf, len);
     }
     int write(char *buf, int len) override
     {
@@ -135,9 +140,20 @@ public:
     int getTimeout() override { return QuietMs; }
 
 private:
+    int take(char *buf, int len)
+    {
+        const int count = qMin(len, int(m_pending.size()));
+        std::memcpy(buf, m_pending.constData(), size_t(count));
+        m_pending.remove(0, count);
+        if (m_pending.isEmpty() && !m_queuedPieces.isEmpty())
+            m_pending += m_queuedPieces.takeFirst();
+        return count;
+    }
+
     QMutex m_mutex;
     QWaitCondition m_arrived;
     QByteArray m_pending;
+    QList<QByteArray> m_queuedPieces;
     QList<QByteArray> m_written;
     QList<qint64> m_writeTimes;
     QElapsedTimer m_clock;

@@ -242,6 +242,12 @@ HostRun RunningHost::finish()
     return run;
 }
 
+HostRun RunningHost::stop()
+{
+    m_process.terminate();
+    return finish();
+}
+
 namespace {
 
 // Builds the project of `description` in `app` and copies the built plug-ins

@@ -175,6 +175,9 @@ public:
     QStringList values(const QString &tag) const;
     // Waits for the host's end and takes all it printed.
     HostRun finish();
+    // Ends the host as SIGTERM does and takes all it printed: for a run
+    // whose end the test decides, however long a loaded machine made it.
+    HostRun stop();
     qint64 processId() const { return m_process.processId(); }
 
 private:

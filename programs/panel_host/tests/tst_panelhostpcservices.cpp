@@ -64,7 +64,7 @@ protected:
 
 TEST_F(PanelHostPcServices, TheTriggerBitSendsTheWorkOncePerRisingEdgeAndIsResetAtTheSlave)
 {
-    RunningHost host(pcRun({"--watch", "rest_trigger", "--duration", "8"}));
+    RunningHost host(pcRun({"--watch", "rest_trigger", "--duration", "60"}));
     ASSERT_TRUE(host.waitForValue("rest_trigger", "0"));
     EXPECT_EQ(posts(), 0);
 
@@ -80,7 +80,7 @@ TEST_F(PanelHostPcServices, TheTriggerBitSendsTheWorkOncePerRisingEdgeAndIsReset
     EXPECT_EQ(posts(), 1);
     ASSERT_TRUE(slave.writeRegister(949, 1));
     EXPECT_TRUE(waitUntil([&] { return posts() == 2; }, 5000)) << posts();
-    const HostRun finished = host.finish();
+    const HostRun finished = host.stop();
     EXPECT_EQ(finished.exitCode, 0) << qPrintable(finished.err);
     EXPECT_TRUE(finished.err.contains(QStringLiteral("1 trigger tags watched"))) << qPrintable(finished.err);
 }

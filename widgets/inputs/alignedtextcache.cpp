@@ -16,17 +16,12 @@ struct AlignedTextCache::Laid
     Qt::LayoutDirection direction = Qt::LeftToRight;
     QRect rect;
     int flags = 0;
-    // None for a text made from another's glyphs: they are all there is.
-    std::unique_ptr<QTextLayout> layout;
     // The line's glyphs.
     QList<QGlyphRun> runs;
-    // Where the line is drawn, whether it must be clipped to the rectangle
-    // because it does not fit, and whether it fits across it (a line wider
-    // than its rectangle is drawn as a line of the layout, which leaves the
-    // glyphs outside out as drawText does).
+    // Where the line is drawn, and whether it must be clipped to the
+    // rectangle because it does not fit.
     QPointF origin;
     bool clipped = false;
-    bool fitsAcross = true;
 };
 
 namespace {
@@ -37,6 +32,15 @@ const QString numberMarks = QStringLiteral("-+.,:#eE%/ ");
 bool isDigit(QChar c)
 {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// `point` on the grid of 1/64 pixel, cut towards zero, as a layout's line
+// places itself before it places its glyphs: drawn from there, a line
+// that starts left of or above its rectangle lands on the pixels drawText
+// gives it.
+QPointF onTextGrid(const QPointF &point)
+{
+    return QPointF(int(point.x() * 64) / 64.0, int(point.y() * 64) / 64.0);
 }
 
 // Whether, in `font`, every digit has the same advance and no digit is
@@ -142,17 +146,16 @@ const AlignedTextCache::Laid &AlignedTextCache::laidOut(const QPainter &painter,
     laid->direction = direction;
     laid->rect = rect;
     laid->flags = flags;
-    laid->layout = std::make_unique<QTextLayout>(text, font);
-    laid->layout->setCacheEnabled(true);
+    QTextLayout layout(text, font);
     QTextOption option;
     option.setTextDirection(direction);
     option.setAlignment(Qt::AlignLeft);
-    laid->layout->setTextOption(option);
-    laid->layout->beginLayout();
-    QTextLine line = laid->layout->createLine();
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
     line.setLineWidth(0x01000000);
     line.setPosition(QPointF(0, 0));
-    laid->layout->endLayout();
+    layout.endLayout();
 
     // Placed in the rectangle as drawText places its lines.
     const QRectF area(rect);
@@ -169,15 +172,14 @@ const AlignedTextCache::Laid &AlignedTextCache::laidOut(const QPainter &painter,
     else if (flags & Qt::AlignHCenter)
         boundsLeft = (area.width() - width) / 2;
     laid->clipped = !area.contains(QRectF(area.x() + boundsLeft, area.y() + top, width, height));
-    laid->fitsAcross = width <= area.width();
     const qreal advance = line.horizontalAdvance();
     qreal left = 0;
     if (flags & Qt::AlignRight)
         left = area.width() - advance;
     else if (flags & Qt::AlignHCenter)
         left = (area.width() - advance) / 2;
-    laid->origin = QPointF(area.x() + left, area.y() + top);
-    laid->runs = laid->layout->glyphRuns();
+    laid->origin = onTextGrid(QPointF(area.x() + left, area.y() + top));
+    laid->runs = layout.glyphRuns();
     keep(std::move(laid));
     return *m_kept.front();
 }
@@ -194,7 +196,7 @@ std::unique_ptr<AlignedTextCache::Laid> AlignedTextCache::withDigitsOf(const Lai
                                                                       Qt::LayoutDirection direction,
                                                                       const QFont &font, int dpi)
 {
-    if (!kept.fitsAcross || kept.text.size() != text.size() || kept.rect != rect || kept.flags != flags
+    if (kept.text.size() != text.size() || kept.rect != rect || kept.flags != flags
         || kept.direction != direction || direction == Qt::RightToLeft || kept.runs.size() != 1
         || kept.runs.first().glyphIndexes().size() != text.size() || kept.dpi != dpi || kept.font != font)
         return nullptr;
@@ -247,12 +249,8 @@ void AlignedTextCache::draw(QPainter &painter, const QRect &rect, int flags, con
         painter.save();
         painter.setClipRect(QRectF(rect), Qt::IntersectClip);
     }
-    if (laid.fitsAcross) {
-        for (const QGlyphRun &run : laid.runs)
-            painter.drawGlyphRun(laid.origin, run);
-    } else {
-        laid.layout->lineAt(0).draw(&painter, laid.origin);
-    }
+    for (const QGlyphRun &run : laid.runs)
+        painter.drawGlyphRun(laid.origin, run);
     if (laid.clipped)
         painter.restore();
 }

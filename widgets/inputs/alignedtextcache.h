@@ -10,7 +10,6 @@
 #include <vector>
 
 class QPainter;
-class QTextLayout;
 
 // Draws a line of text in a rectangle with alignment flags, pixel for pixel
 // as QPainter::drawText(rect, flags, text) draws it, and keeps the laid-out

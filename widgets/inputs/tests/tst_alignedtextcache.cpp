@@ -142,7 +142,7 @@ void countIn(const QRect &rect)
                 for (int flags : {Qt::AlignRight | Qt::AlignVCenter, Qt::AlignHCenter | Qt::AlignTop}) {
                     const QImage expected = painted(font, [&](QPainter &p) { p.drawText(rect, flags, text); });
                     ASSERT_EQ(painted(font, [&](QPainter &p) { cache.draw(p, rect, flags, text); }), expected)
-                        << qPrintable(font.toString()) << " " << qPrintable(text) << " in " << rect.height();
+                        << qPrintable(font.toString()) << " " << qPrintable(text) << " in " << rect.width() << "x" << rect.height();
                 }
             }
             // One layout per alignment; none for the values that followed.
@@ -158,7 +158,8 @@ void countIn(const QRect &rect)
 // drawn as drawText draws it.
 TEST(AlignedTextCache, ANumberWhoseDigitsAloneChangedIsNotLaidOutAgain)
 {
-    // Roomy, and too low for the text, which is then clipped.
-    for (const QRect &rect : {QRect(5, 5, 110, 30), QRect(4, 6, 124, 9)})
+    // Roomy, too low for the text and too narrow for it, which is then
+    // clipped.
+    for (const QRect &rect : {QRect(5, 5, 110, 30), QRect(4, 6, 124, 9), QRect(3, 4, 21, 30)})
         countIn(rect);
 }

@@ -245,12 +245,26 @@ void AlignedTextCache::draw(QPainter &painter, const QRect &rect, int flags, con
     if (painter.pen().style() == Qt::NoPen)
         return;
     const Laid &laid = laidOut(painter, rect, flags, text);
-    if (laid.clipped) {
-        painter.save();
-        painter.setClipRect(QRectF(rect), Qt::IntersectClip);
+    if (!laid.clipped) {
+        drawRuns(painter, laid);
+        return;
     }
+    // A painter that clips nothing yet is given the rectangle alone and
+    // then clips nothing again: cheaper than saving its whole state.
+    if (!painter.hasClipping()) {
+        painter.setClipRect(QRectF(rect));
+        drawRuns(painter, laid);
+        painter.setClipping(false);
+        return;
+    }
+    painter.save();
+    painter.setClipRect(QRectF(rect), Qt::IntersectClip);
+    drawRuns(painter, laid);
+    painter.restore();
+}
+
+void AlignedTextCache::drawRuns(QPainter &painter, const Laid &laid)
+{
     for (const QGlyphRun &run : laid.runs)
         painter.drawGlyphRun(laid.origin, run);
-    if (laid.clipped)
-        painter.restore();
 }

@@ -43,6 +43,7 @@ private:
     static std::unique_ptr<Laid> withDigitsOf(const Laid &kept, const QString &text, const QRect &rect, int flags,
                                               Qt::LayoutDirection direction, const QFont &font, int dpi);
     void keep(std::unique_ptr<Laid> laid);
+    static void drawRuns(QPainter &painter, const Laid &laid);
 
     // The most recently drawn first.
     std::vector<std::unique_ptr<Laid>> m_kept;

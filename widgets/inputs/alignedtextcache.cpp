@@ -22,6 +22,8 @@ struct AlignedTextCache::Laid
     // rectangle because it does not fit.
     QPointF origin;
     bool clipped = false;
+    // Made from another's glyphs rather than laid out itself.
+    bool fromGlyphs = false;
 };
 
 namespace {
@@ -124,6 +126,17 @@ const AlignedTextCache::Laid &AlignedTextCache::laidOut(const QPainter &painter,
     const QFont &font = painter.font();
     const int dpi = painter.device() ? painter.device()->logicalDpiY() : 0;
     const Qt::LayoutDirection direction = painter.layoutDirection();
+    // A counting value: the newest text, itself made from another's
+    // glyphs, takes the digits of the next in place.
+    if (!m_kept.empty()) {
+        Laid &newest = *m_kept.front();
+        if (newest.fromGlyphs && newest.text != text
+            && differsInDigitsAlone(newest, text, rect, flags, direction, font, dpi)) {
+            newest.runs = {withDigits(newest.runs.first(), newest.text, text)};
+            newest.text = text;
+            return newest;
+        }
+    }
     for (auto it = m_kept.begin(); it != m_kept.end(); ++it) {
         const Laid &laid = **it;
         if (laid.text == text && laid.rect == rect && laid.flags == flags && laid.direction == direction
@@ -133,8 +146,12 @@ const AlignedTextCache::Laid &AlignedTextCache::laidOut(const QPainter &painter,
         }
     }
     for (const auto &kept : m_kept) {
-        if (auto swapped = withDigitsOf(*kept, text, rect, flags, direction, font, dpi)) {
-            keep(std::move(swapped));
+        if (kept->text != text && differsInDigitsAlone(*kept, text, rect, flags, direction, font, dpi)) {
+            auto laid = std::make_unique<Laid>(*kept);
+            laid->runs = {withDigits(kept->runs.first(), kept->text, text)};
+            laid->text = text;
+            laid->fromGlyphs = true;
+            keep(std::move(laid));
             return *m_kept.front();
         }
     }
@@ -191,49 +208,37 @@ void AlignedTextCache::keep(std::unique_ptr<Laid> laid)
     m_kept.insert(m_kept.begin(), std::move(laid));
 }
 
-std::unique_ptr<AlignedTextCache::Laid> AlignedTextCache::withDigitsOf(const Laid &kept, const QString &text,
-                                                                      const QRect &rect, int flags,
-                                                                      Qt::LayoutDirection direction,
-                                                                      const QFont &font, int dpi)
+bool AlignedTextCache::differsInDigitsAlone(const Laid &kept, const QString &text, const QRect &rect, int flags,
+                                            Qt::LayoutDirection direction, const QFont &font, int dpi)
 {
-    if (kept.text.size() != text.size() || kept.rect != rect || kept.flags != flags
-        || kept.direction != direction || direction == Qt::RightToLeft || kept.runs.size() != 1
+    if (kept.text.size() != text.size() || kept.rect != rect || kept.flags != flags || kept.direction != direction
+        || direction == Qt::RightToLeft || kept.runs.size() != 1
         || kept.runs.first().glyphIndexes().size() != text.size() || kept.dpi != dpi || kept.font != font)
-        return nullptr;
+        return false;
     // The same text but for digits, each beside digits or number marks
     // alone; none of them written right to left.
-    bool changed = false;
     for (int i = 0; i < text.size(); ++i) {
         const QChar now = text.at(i);
         const QChar before = kept.text.at(i);
         const bool digits = isDigit(now) && isDigit(before);
         if (now != before && !digits)
-            return nullptr;
+            return false;
         if (!digits && !numberMarks.contains(now))
-            return nullptr;
-        changed = changed || now != before;
+            return false;
     }
-    if (!changed || !swapsDigits(font, dpi))
-        return nullptr;
-    QGlyphRun run = kept.runs.first();
+    return swapsDigits(font, dpi);
+}
+
+QGlyphRun AlignedTextCache::withDigits(QGlyphRun run, const QString &before, const QString &after)
+{
     QVector<quint32> glyphs = run.glyphIndexes();
     const QVector<quint32> digitGlyphs = run.rawFont().glyphIndexesForString(QStringLiteral("0123456789"));
-    for (int i = 0; i < text.size(); ++i) {
-        if (text.at(i) != kept.text.at(i))
-            glyphs[i] = digitGlyphs.at(text.at(i).unicode() - '0');
+    for (int i = 0; i < after.size(); ++i) {
+        if (after.at(i) != before.at(i))
+            glyphs[i] = digitGlyphs.at(after.at(i).unicode() - '0');
     }
     run.setGlyphIndexes(glyphs);
-    auto laid = std::make_unique<Laid>();
-    laid->text = text;
-    laid->font = font;
-    laid->direction = direction;
-    laid->rect = rect;
-    laid->flags = flags;
-    laid->dpi = dpi;
-    laid->runs = {run};
-    laid->origin = kept.origin;
-    laid->clipped = kept.clipped;
-    return laid;
+    return run;
 }
 
 void AlignedTextCache::draw(QPainter &painter, const QRect &rect, int flags, const QString &text)

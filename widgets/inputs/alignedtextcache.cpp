@@ -16,17 +16,14 @@ struct AlignedTextCache::Laid
     Qt::LayoutDirection direction = Qt::LeftToRight;
     QRect rect;
     int flags = 0;
-    // None for a text made from another's glyphs: they are all there is.
-    std::unique_ptr<QTextLayout> layout;
     // The line's glyphs.
     QList<QGlyphRun> runs;
-    // Where the line is drawn, whether it must be clipped to the rectangle
-    // because it does not fit, and whether it fits across it (a line wider
-    // than its rectangle is drawn as a line of the layout, which leaves the
-    // glyphs outside out as drawText does).
+    // Where the line is drawn, and whether it must be clipped to the
+    // rectangle because it does not fit.
     QPointF origin;
     bool clipped = false;
-    bool fitsAcross = true;
+    // Made from another's glyphs rather than laid out itself.
+    bool fromGlyphs = false;
 };
 
 namespace {
@@ -37,6 +34,15 @@ const QString numberMarks = QStringLiteral("-+.,:#eE%/ ");
 bool isDigit(QChar c)
 {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// `point` on the grid of 1/64 pixel, cut towards zero, as a layout's line
+// places itself before it places its glyphs: drawn from there, a line
+// that starts left of or above its rectangle lands on the pixels drawText
+// gives it.
+QPointF onTextGrid(const QPointF &point)
+{
+    return QPointF(int(point.x() * 64) / 64.0, int(point.y() * 64) / 64.0);
 }
 
 // Whether, in `font`, every digit has the same advance and no digit is
@@ -120,6 +126,17 @@ const AlignedTextCache::Laid &AlignedTextCache::laidOut(const QPainter &painter,
     const QFont &font = painter.font();
     const int dpi = painter.device() ? painter.device()->logicalDpiY() : 0;
     const Qt::LayoutDirection direction = painter.layoutDirection();
+    // A counting value: the newest text, itself made from another's
+    // glyphs, takes the digits of the next in place.
+    if (!m_kept.empty()) {
+        Laid &newest = *m_kept.front();
+        if (newest.fromGlyphs && newest.text != text
+            && differsInDigitsAlone(newest, text, rect, flags, direction, font, dpi)) {
+            newest.runs = {withDigits(newest.runs.first(), newest.text, text)};
+            newest.text = text;
+            return newest;
+        }
+    }
     for (auto it = m_kept.begin(); it != m_kept.end(); ++it) {
         const Laid &laid = **it;
         if (laid.text == text && laid.rect == rect && laid.flags == flags && laid.direction == direction
@@ -129,8 +146,12 @@ const AlignedTextCache::Laid &AlignedTextCache::laidOut(const QPainter &painter,
         }
     }
     for (const auto &kept : m_kept) {
-        if (auto swapped = withDigitsOf(*kept, text, rect, flags, direction, font, dpi)) {
-            keep(std::move(swapped));
+        if (kept->text != text && differsInDigitsAlone(*kept, text, rect, flags, direction, font, dpi)) {
+            auto laid = std::make_unique<Laid>(*kept);
+            laid->runs = {withDigits(kept->runs.first(), kept->text, text)};
+            laid->text = text;
+            laid->fromGlyphs = true;
+            keep(std::move(laid));
             return *m_kept.front();
         }
     }
@@ -142,17 +163,16 @@ const AlignedTextCache::Laid &AlignedTextCache::laidOut(const QPainter &painter,
     laid->direction = direction;
     laid->rect = rect;
     laid->flags = flags;
-    laid->layout = std::make_unique<QTextLayout>(text, font);
-    laid->layout->setCacheEnabled(true);
+    QTextLayout layout(text, font);
     QTextOption option;
     option.setTextDirection(direction);
     option.setAlignment(Qt::AlignLeft);
-    laid->layout->setTextOption(option);
-    laid->layout->beginLayout();
-    QTextLine line = laid->layout->createLine();
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
     line.setLineWidth(0x01000000);
     line.setPosition(QPointF(0, 0));
-    laid->layout->endLayout();
+    layout.endLayout();
 
     // Placed in the rectangle as drawText places its lines.
     const QRectF area(rect);
@@ -169,15 +189,14 @@ const AlignedTextCache::Laid &AlignedTextCache::laidOut(const QPainter &painter,
     else if (flags & Qt::AlignHCenter)
         boundsLeft = (area.width() - width) / 2;
     laid->clipped = !area.contains(QRectF(area.x() + boundsLeft, area.y() + top, width, height));
-    laid->fitsAcross = width <= area.width();
     const qreal advance = line.horizontalAdvance();
     qreal left = 0;
     if (flags & Qt::AlignRight)
         left = area.width() - advance;
     else if (flags & Qt::AlignHCenter)
         left = (area.width() - advance) / 2;
-    laid->origin = QPointF(area.x() + left, area.y() + top);
-    laid->runs = laid->layout->glyphRuns();
+    laid->origin = onTextGrid(QPointF(area.x() + left, area.y() + top));
+    laid->runs = layout.glyphRuns();
     keep(std::move(laid));
     return *m_kept.front();
 }
@@ -189,49 +208,37 @@ void AlignedTextCache::keep(std::unique_ptr<Laid> laid)
     m_kept.insert(m_kept.begin(), std::move(laid));
 }
 
-std::unique_ptr<AlignedTextCache::Laid> AlignedTextCache::withDigitsOf(const Laid &kept, const QString &text,
-                                                                      const QRect &rect, int flags,
-                                                                      Qt::LayoutDirection direction,
-                                                                      const QFont &font, int dpi)
+bool AlignedTextCache::differsInDigitsAlone(const Laid &kept, const QString &text, const QRect &rect, int flags,
+                                            Qt::LayoutDirection direction, const QFont &font, int dpi)
 {
-    if (!kept.fitsAcross || kept.text.size() != text.size() || kept.rect != rect || kept.flags != flags
-        || kept.direction != direction || direction == Qt::RightToLeft || kept.runs.size() != 1
+    if (kept.text.size() != text.size() || kept.rect != rect || kept.flags != flags || kept.direction != direction
+        || direction == Qt::RightToLeft || kept.runs.size() != 1
         || kept.runs.first().glyphIndexes().size() != text.size() || kept.dpi != dpi || kept.font != font)
-        return nullptr;
+        return false;
     // The same text but for digits, each beside digits or number marks
     // alone; none of them written right to left.
-    bool changed = false;
     for (int i = 0; i < text.size(); ++i) {
         const QChar now = text.at(i);
         const QChar before = kept.text.at(i);
         const bool digits = isDigit(now) && isDigit(before);
         if (now != before && !digits)
-            return nullptr;
+            return false;
         if (!digits && !numberMarks.contains(now))
-            return nullptr;
-        changed = changed || now != before;
+            return false;
     }
-    if (!changed || !swapsDigits(font, dpi))
-        return nullptr;
-    QGlyphRun run = kept.runs.first();
+    return swapsDigits(font, dpi);
+}
+
+QGlyphRun AlignedTextCache::withDigits(QGlyphRun run, const QString &before, const QString &after)
+{
     QVector<quint32> glyphs = run.glyphIndexes();
     const QVector<quint32> digitGlyphs = run.rawFont().glyphIndexesForString(QStringLiteral("0123456789"));
-    for (int i = 0; i < text.size(); ++i) {
-        if (text.at(i) != kept.text.at(i))
-            glyphs[i] = digitGlyphs.at(text.at(i).unicode() - '0');
+    for (int i = 0; i < after.size(); ++i) {
+        if (after.at(i) != before.at(i))
+            glyphs[i] = digitGlyphs.at(after.at(i).unicode() - '0');
     }
     run.setGlyphIndexes(glyphs);
-    auto laid = std::make_unique<Laid>();
-    laid->text = text;
-    laid->font = font;
-    laid->direction = direction;
-    laid->rect = rect;
-    laid->flags = flags;
-    laid->dpi = dpi;
-    laid->runs = {run};
-    laid->origin = kept.origin;
-    laid->clipped = kept.clipped;
-    return laid;
+    return run;
 }
 
 void AlignedTextCache::draw(QPainter &painter, const QRect &rect, int flags, const QString &text)
@@ -243,16 +250,26 @@ void AlignedTextCache::draw(QPainter &painter, const QRect &rect, int flags, con
     if (painter.pen().style() == Qt::NoPen)
         return;
     const Laid &laid = laidOut(painter, rect, flags, text);
-    if (laid.clipped) {
-        painter.save();
-        painter.setClipRect(QRectF(rect), Qt::IntersectClip);
+    if (!laid.clipped) {
+        drawRuns(painter, laid);
+        return;
     }
-    if (laid.fitsAcross) {
-        for (const QGlyphRun &run : laid.runs)
-            painter.drawGlyphRun(laid.origin, run);
-    } else {
-        laid.layout->lineAt(0).draw(&painter, laid.origin);
+    // A painter that clips nothing yet is given the rectangle alone and
+    // then clips nothing again: cheaper than saving its whole state.
+    if (!painter.hasClipping()) {
+        painter.setClipRect(QRectF(rect));
+        drawRuns(painter, laid);
+        painter.setClipping(false);
+        return;
     }
-    if (laid.clipped)
-        painter.restore();
+    painter.save();
+    painter.setClipRect(QRectF(rect), Qt::IntersectClip);
+    drawRuns(painter, laid);
+    painter.restore();
+}
+
+void AlignedTextCache::drawRuns(QPainter &painter, const Laid &laid)
+{
+    for (const QGlyphRun &run : laid.runs)
+        painter.drawGlyphRun(laid.origin, run);
 }

@@ -2,6 +2,7 @@
 #define ALIGNEDTEXTCACHE_H
 
 #include <QFont>
+#include <QGlyphRun>
 #include <QPointF>
 #include <QRect>
 #include <QString>
@@ -10,7 +11,6 @@
 #include <vector>
 
 class QPainter;
-class QTextLayout;
 
 // Draws a line of text in a rectangle with alignment flags, pixel for pixel
 // as QPainter::drawText(rect, flags, text) draws it, and keeps the laid-out
@@ -39,11 +39,15 @@ private:
     // The entry of `text` for the painter's font, direction, `rect` and
     // `flags`, laid out now when none is kept.
     const Laid &laidOut(const QPainter &painter, const QRect &rect, int flags, const QString &text);
-    // `text` from the glyphs of `kept` when the two differ in digits alone
-    // and the font lets digits be swapped in place; null otherwise.
-    static std::unique_ptr<Laid> withDigitsOf(const Laid &kept, const QString &text, const QRect &rect, int flags,
-                                              Qt::LayoutDirection direction, const QFont &font, int dpi);
+    // Whether `text` differs from `kept` in digits alone, for the same
+    // rectangle, flags, direction and font, and the font lets digits be
+    // swapped in place.
+    static bool differsInDigitsAlone(const Laid &kept, const QString &text, const QRect &rect, int flags,
+                                     Qt::LayoutDirection direction, const QFont &font, int dpi);
+    // `run`, the glyphs of `before`, with the digits of `after` in their places.
+    static QGlyphRun withDigits(QGlyphRun run, const QString &before, const QString &after);
     void keep(std::unique_ptr<Laid> laid);
+    static void drawRuns(QPainter &painter, const Laid &laid);
 
     // The most recently drawn first.
     std::vector<std::unique_ptr<Laid>> m_kept;

@@ -412,7 +412,7 @@ void KNumInputDisplay::paintEvent(QPaintEvent *)
     paintFrameParts(painter);
 
     QString shown = text();
-    if (!isPanelRuntime() && shown.isEmpty())
+    if (shown.isEmpty() && !isPanelRuntime())
         shown = sampleDigits.right(qMax(0, m_layout.totalDigits));  // as many as the display has
     m_layout.emptyText = noValueText();
     m_displayText = layOut(shown, getReadNumType(), m_layout);

@@ -429,7 +429,17 @@ void KTextInputDisplay::showReceivedText(const QString &key, const QByteArray &d
 
 void KTextInputDisplay::scheduleRepaint()
 {
-    if (!KHost::disablePaint())
+    if (KHost::disablePaint())
+        return;
+    // The displays of a screen change together, a link's round at a time.
+    // Each marked in its parent, they add up to one dirty region there that
+    // the repaint sorts once; marked on their own, each is compared with
+    // every sibling above it. A display is not opaque: its parent is painted
+    // below it either way, and what is drawn is the same.
+    QWidget *parent = parentWidget();
+    if (parent && !isWindow() && isVisible() && updatesEnabled() && !graphicsEffect())
+        parent->update(geometry());
+    else
         QWidget::update();
 }
 

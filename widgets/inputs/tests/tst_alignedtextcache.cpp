@@ -142,7 +142,7 @@ void countIn(const QRect &rect)
                 for (int flags : {Qt::AlignRight | Qt::AlignVCenter, Qt::AlignHCenter | Qt::AlignTop}) {
                     const QImage expected = painted(font, [&](QPainter &p) { p.drawText(rect, flags, text); });
                     ASSERT_EQ(painted(font, [&](QPainter &p) { cache.draw(p, rect, flags, text); }), expected)
-                        << qPrintable(font.toString()) << " " << qPrintable(text) << " in " << rect.height();
+                        << qPrintable(font.toString()) << " " << qPrintable(text) << " in " << rect.width() << "x" << rect.height();
                 }
             }
             // One layout per alignment; none for the values that followed.
@@ -158,7 +158,36 @@ void countIn(const QRect &rect)
 // drawn as drawText draws it.
 TEST(AlignedTextCache, ANumberWhoseDigitsAloneChangedIsNotLaidOutAgain)
 {
-    // Roomy, and too low for the text, which is then clipped.
-    for (const QRect &rect : {QRect(5, 5, 110, 30), QRect(4, 6, 124, 9)})
+    // Roomy, too low for the text and too narrow for it, which is then
+    // clipped.
+    for (const QRect &rect : {QRect(5, 5, 110, 30), QRect(4, 6, 124, 9), QRect(3, 4, 21, 30)})
         countIn(rect);
+}
+
+// A text clipped to its rectangle leaves the painter's own clip as it
+// found it: none, or the one it had, for what is drawn after it.
+TEST(AlignedTextCache, AClippedTextLeavesThePaintersClipAsItWas)
+{
+    const QRect narrow(3, 4, 21, 30);
+    const QString text = QStringLiteral("123456");
+    const QRect after(0, 20, 130, 10);
+    for (const QRect &own : {QRect(), QRect(10, 0, 60, 40)}) {
+        const auto drawBoth = [&](QPainter &p, const std::function<void()> &drawText) {
+            if (!own.isNull())
+                p.setClipRect(own);
+            drawText();
+            EXPECT_EQ(p.hasClipping(), !own.isNull());
+            p.fillRect(after, QColor(90, 10, 10));
+        };
+        const QImage expected = painted(QFont(), [&](QPainter &p) {
+            drawBoth(p, [&] { p.drawText(narrow, Qt::AlignRight | Qt::AlignVCenter, text); });
+        });
+        AlignedTextCache cache;
+        for (int time = 0; time < 2; ++time) {
+            const QImage drawn = painted(QFont(), [&](QPainter &p) {
+                drawBoth(p, [&] { cache.draw(p, narrow, Qt::AlignRight | Qt::AlignVCenter, text); });
+            });
+            EXPECT_EQ(drawn, expected) << "own clip " << own.width() << ", drawn " << time + 1 << " times";
+        }
+    }
 }

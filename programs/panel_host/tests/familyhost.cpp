@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 QStringList linkDrivers(const QJsonObject &description)
@@ -19,12 +22,12 @@ QStringList linkDrivers(const QJsonObject &description)
     return drivers;
 }
 
-QStringList tagNames(const QList<TagValue> &values)
+// The --watch argument of the tags of `values`.
+QString watchList(const QList<TagValue> &values)
 {
     QStringList names;
-    for (const TagValue &v : values)
-        names.append(v.tag);
-    return names;
+    std::transform(values.begin(), values.end(), std::back_inserter(names), [](const TagValue &v) { return v.tag; });
+    return names.join(QLatin1Char(','));
 }
 
 } // namespace
@@ -87,7 +90,7 @@ void presetMemory(FamilyBench &bench, const QList<DeviceMemory> &memory)
 
 void expectShown(FamilyBench &bench, const QList<TagValue> &shown, const QString &seconds)
 {
-    const HostRun run = bench.run({"--watch", tagNames(shown).join(QLatin1Char(',')), "--duration", seconds});
+    const HostRun run = bench.run({"--watch", watchList(shown), "--duration", seconds});
     ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
     EXPECT_TRUE(run.allLinesWellFormed()) << qPrintable(run.out.join('\n'));
     for (const TagValue &s : shown)
@@ -116,7 +119,7 @@ void writeEachInARun(FamilyBench &bench, const QList<FamilyWrite> &writes)
 
 void writeAllInOneRun(FamilyBench &bench, const FamilyRow &row)
 {
-    QStringList arguments{"--watch", tagNames(row.shown).join(QLatin1Char(','))};
+    QStringList arguments{"--watch", watchList(row.shown)};
     for (const FamilyWrite &w : row.written)
         arguments << "--write" << w.tag + "=" + w.value;
     const HostRun run = bench.run(arguments + QStringList{"--duration", row.writeSeconds});

@@ -10,9 +10,14 @@
 
 namespace {
 
-QString fixture(const char *file)
+// A row of the fixture file `sample` with `devices`.
+FamilyRow sampleRow(const char *name, const char *sample, const QList<FamilyDevice> &devices)
 {
-    return QStringLiteral(HMI_FIXTURES_DIR "/") + QLatin1String(file);
+    FamilyRow row;
+    row.name = name;
+    row.sample = QStringLiteral(HMI_FIXTURES_DIR "/") + QLatin1String(sample);
+    row.devices = devices;
+    return row;
 }
 
 QJsonObject tag(int id, const QString &name, int link, int type, const QString &address)
@@ -128,10 +133,8 @@ FamilyRow melsecFxRow(const char *name, const char *driver, const char *model)
 // The Q-series serial sample on COM1.
 FamilyRow melsecQSerialRow()
 {
-    FamilyRow row;
-    row.name = "MelsecQSerial";
-    row.sample = fixture("sample_melsec_q_serial.json");
-    row.devices = {{"melsec_q_serial/qserialdevice.py", {}, "ttyO0"}};
+    FamilyRow row = sampleRow("MelsecQSerial", "sample_melsec_q_serial.json",
+                              {{"melsec_q_serial/qserialdevice.py", {}, "ttyO0"}});
     row.memory = {{0, "D", 100, {1234}},     {0, "M", 5, {1}},       {0, "X", 0x1F, {1}},
                   {0, "W", 0x1A, {0xBEEF}},  {0, "ZR", 0x10, {4112}}, {0, "R", 200, {0x5678, 0x1234}}};
     row.watchSeconds = "2";
@@ -151,10 +154,8 @@ FamilyRow melsecQSerialRow()
 // The servo line sample on COM1: amplifiers 0 and 1.
 FamilyRow mrJ4Row()
 {
-    FamilyRow row;
-    row.name = "MrJ4";
-    row.sample = fixture("sample_mr_j4.json");
-    row.devices = {{"mr_j4/mrj4device.py", {"--stations", "0,1"}, "ttyO0"}};
+    FamilyRow row =
+        sampleRow("MrJ4", "sample_mr_j4.json", {{"mr_j4/mrj4device.py", {"--stations", "0,1"}, "ttyO0"}});
     row.memory = {{0, "ALARM@0", 0, {0x0016}}, {0, "ALARM@1", 0, {0x0037}}, {0, "AVAL@0", 0, {-100}},
                   {0, "AVALFMT@0", 0, {0x0020}}, {0, "ST@0", 1, {70000}},    {0, "ST@0", 5, {1234}},
                   {0, "STFMT@0", 5, {0x0030}}, {0, "PA@0", 1, {0x1000}},     {0, "PB@0", 6, {250}},
@@ -180,10 +181,8 @@ struct OneLinkTag
     int type;
     const char *address;
     const char *area;
-    int element;
-    int memory;
-    const char *shown;
-    const char *written;
+    int element, memory;
+    const char *shown, *written;
     int memoryAfter;
 };
 
@@ -259,19 +258,9 @@ FamilyRow omronFinsRow()
 // A serial link of a family that takes the delivered address dictionaries,
 // on COM port `id` (/dev/ttyO<id - 1> below the root), station 1, its tags
 // named `prefix`_`kind`.
-struct DictionaryLink
-{
-    const char *driver;
-    const char *model;
-    const char *prefix;
-};
+struct DictionaryLink { const char *driver, *model, *prefix; };
 
-struct TagKind
-{
-    const char *name;
-    int type;
-    const char *address;
-};
+struct TagKind { const char *name; int type; const char *address; };
 
 QString tagName(const DictionaryLink &link, const QString &kind)
 {
@@ -395,12 +384,9 @@ FamilyRow keyenceSerialRow()
 // The S7-200 sample on COM1, the scripted S7-200 at station 2.
 FamilyRow ppiRow()
 {
-    FamilyRow row;
-    row.name = "Ppi";
-    row.sample = fixture("sample_ppi.json");
+    FamilyRow row = sampleRow("Ppi", "sample_ppi.json", {{"ppi/ppidevice.py", {"--station", "2"}, "ttyO0"}});
     // The delivered address dictionaries plan the link's blocks.
     row.dictionaries = true;
-    row.devices = {{"ppi/ppidevice.py", {"--station", "2"}, "ttyO0"}};
     row.memory = {{0, "V", 100, {0x06, 0x34}}, {0, "V", 200, {0x00, 0x01, 0x00, 0x12}}, {0, "V", 10, {200, 0x04}},
                   {0, "I", 0, {0x08, 0x7F}},   {0, "Q", 0, {0x80, 0x00, 0xFF, 0xD6}},
                   {0, "M", 1, {0x01, 0, 0, 0xFF, 0xFF, 0xFF, 0x9C}}, {0, "SM", 30, {0x01, 0xF4}},
@@ -411,18 +397,12 @@ FamilyRow ppiRow()
                  {"ppi_md4", "-100"},   {"ppi_m1_0", "1"},      {"ppi_smw30", "500"},  {"ppi_aiw4", "32767"},
                  {"ppi_t37", "250"},    {"ppi_c5", "12"},       {"ppi_hc0", "70000"}};
     row.written = {
-        {"ppi_vw100", "777", {0, "V", 100, {0x03, 0x09}}},
-        {"ppi_vd200", "-2", {0, "V", 200, {0xFF, 0xFF, 0xFF, 0xFE}}},
-        {"ppi_vb10", "17", {0, "V", 10, {17}}},
-        {"ppi_v11_2", "0", {0, "V", 11, {0x00}}},
-        {"ppi_ib1", "5", {0, "I", 1, {5}}},
-        {"ppi_i0_3", "0", {0, "I", 0, {0x00}}},
-        {"ppi_qw2", "-300", {0, "Q", 2, {0xFE, 0xD4}}},
-        {"ppi_q0_7", "0", {0, "Q", 0, {0x00}}},
-        {"ppi_md4", "123456", {0, "M", 4, {0x00, 0x01, 0xE2, 0x40}}},
-        {"ppi_m1_0", "0", {0, "M", 1, {0x00}}},
-        {"ppi_smw30", "-1", {0, "SM", 30, {0xFF, 0xFF}}},
-        {"ppi_t37", "1000", {0, "T", 37, {1000}}},
+        {"ppi_vw100", "777", {0, "V", 100, {0x03, 0x09}}}, {"ppi_vd200", "-2", {0, "V", 200, {0xFF, 0xFF, 0xFF, 0xFE}}},
+        {"ppi_vb10", "17", {0, "V", 10, {17}}}, {"ppi_v11_2", "0", {0, "V", 11, {0x00}}},
+        {"ppi_ib1", "5", {0, "I", 1, {5}}}, {"ppi_i0_3", "0", {0, "I", 0, {0x00}}},
+        {"ppi_qw2", "-300", {0, "Q", 2, {0xFE, 0xD4}}}, {"ppi_q0_7", "0", {0, "Q", 0, {0x00}}},
+        {"ppi_md4", "123456", {0, "M", 4, {0x00, 0x01, 0xE2, 0x40}}}, {"ppi_m1_0", "0", {0, "M", 1, {0x00}}},
+        {"ppi_smw30", "-1", {0, "SM", 30, {0xFF, 0xFF}}}, {"ppi_t37", "1000", {0, "T", 37, {1000}}},
         {"ppi_c5", "99", {0, "C", 5, {99}}},
     };
     row.kept = {{0, "V", 102, {0}}, {0, "T", 38, {0}}, {0, "Q", 1, {0}}};
@@ -432,12 +412,9 @@ FamilyRow ppiRow()
 // The S5 sample on COM1.
 FamilyRow s5Row()
 {
-    FamilyRow row;
-    row.name = "S5";
-    row.sample = fixture("sample_s5.json");
+    FamilyRow row = sampleRow("S5", "sample_s5.json", {{"s5/s5device.py", {}, "ttyO0"}});
     // The delivered address dictionaries plan the link's commands.
     row.dictionaries = true;
-    row.devices = {{"s5/s5device.py", {}, "ttyO0"}};
     row.memory = {{0, "DB10", 0, {0x0001, 0x0012}}, {0, "DB10", 4, {0x0634}}, {0, "DB10", 8, {0x8000}},
                   {0, "I", 2, {0x08}},  {0, "I", 5, {200}},   {0, "Q", 4, {0x80}}, {0, "Q", 6, {0xFF, 0xD6}},
                   {0, "F", 2, {0xFF, 0xFF, 0xFF, 0x9C}},      {0, "T", 12, {250}}, {0, "T", 5, {0x2123}},

@@ -255,6 +255,97 @@ FamilyRow omronFinsRow()
     return row;
 }
 
+// A project of link 1 of `driver` and `model`, with more fields in `link`,
+// its node (`station`, 300 ms, one retry) and `tags`.
+QJsonObject oneLinkDescription(const char *driver, const char *model, QJsonObject link, int station,
+                               const char *nodeName, const QJsonArray &tags)
+{
+    link.insert("id", 1);
+    link.insert("driver", driver);
+    link.insert("model", model);
+    const QJsonObject node{{"id", 1},      {"link", 1},    {"station", station}, {"timeout", 300},
+                           {"retry", 1},   {"default", 1}, {"name", nodeName}};
+    return QJsonObject{{"links", QJsonArray{link}}, {"nodes", QJsonArray{node}}, {"tags", tags}};
+}
+
+// An MC-protocol link to the scripted MELSEC station (station 2): on TCP,
+// or with `serial` on COM1 (a pty linked below the root folder as ttyS0)
+// at 19200, the panel as station 1.
+FamilyRow melsecQRow(const char *driver, const char *model, const char *frame, bool serial)
+{
+    const QJsonArray tags{
+        tag(1, "d100", 1, 4, "D100"), tag(2, "d102_long", 1, 5, "D102"), tag(3, "w1a", 1, 3, "W1A"),
+        tag(4, "m5", 1, 0, "M5"),     tag(5, "x1f", 1, 0, "X1F"),        tag(6, "zr70000", 1, 4, "ZR70000"),
+    };
+    QJsonObject link{{"name", "MELSEC"}, {"port", 2000}};
+    FamilyRow row;
+    row.name = std::string("MelsecQ_") + driver;
+    row.devices = {{"melsec_q/mcdevice.py", {"--frame", frame}, {}}};
+    if (serial) {
+        link = {{"name", "MELSEC"}, {"port", 1001}, {"rs", 1}, {"baud", 19200}, {"hmiStation", 1}};
+        row.devices = {{"melsec_q/mcdevice.py", {"--frame", frame, "--station", "2"}, "ttyS0"}};
+    }
+    row.description = oneLinkDescription(driver, model, link, 2, "Q CPU", tags);
+    row.memory = {{0, "D", 100, {4660}}, {0, "D", 102, {0x0012, 0x0001}}, {0, "W", 0x1A, {0xFFD6}},
+                  {0, "M", 5, {1}},      {0, "X", 0x1F, {0}},             {0, "ZR", 0x70000, {77}}};
+    row.watchSeconds = "1";
+    row.shown = {{"d100", "4660"}, {"d102_long", "65554"}, {"w1a", "-42"},
+                 {"m5", "1"},      {"x1f", "0"},           {"zr70000", "77"}};
+    row.written = {
+        {"d100", "777", {0, "D", 100, {777}}},          {"d102_long", "-2", {0, "D", 102, {0xFFFE, 0xFFFF}}},
+        {"w1a", "-300", {0, "W", 0x1A, {0xFED4}}},      {"m5", "0", {0, "M", 5, {0}}},
+        {"x1f", "1", {0, "X", 0x1F, {1}}},              {"zr70000", "65535", {0, "ZR", 0x70000, {0xFFFF}}},
+    };
+    // The neighbours of the written words and bits kept their values.
+    row.kept = {{0, "D", 104, {0}}, {0, "M", 4, {0}}, {0, "X", 0x1E, {0}}};
+    return row;
+}
+
+// An FX Ethernet link of one plug-in to the scripted MELSEC station in
+// `frame` on TCP: the tags every plug-in has, before `own` (ids 5 on) of
+// its own kinds.
+FamilyRow melsecEthernetRow(const char *driver, const char *model, const char *frame, const QJsonArray &own)
+{
+    QJsonArray tags{tag(1, "d100", 1, 4, "D100"), tag(2, "d102_long", 1, 5, "D102"), tag(3, "m5", 1, 0, "M5"),
+                    tag(4, "x17", 1, 0, "X17")};
+    for (const QJsonValue &t : own)
+        tags.append(t);
+    FamilyRow row;
+    row.name = std::string("MelsecEthernet_") + driver;
+    row.description = oneLinkDescription(driver, model, {{"name", "FX"}, {"port", 2000}}, 0, "FX CPU", tags);
+    row.devices = {{"melsec_q/mcdevice.py", {"--frame", frame}, {}}};
+    row.memory = {{0, "D", 100, {4660}}, {0, "D", 102, {0x0012, 0x0001}}, {0, "M", 5, {1}}, {0, "X", 15, {0}}};
+    row.watchSeconds = "1";
+    row.shown = {{"d100", "4660"}, {"d102_long", "65554"}, {"m5", "1"}, {"x17", "0"}};
+    row.written = {{"d100", "777", {0, "D", 100, {777}}}, {"d102_long", "-2", {0, "D", 102, {0xFFFE, 0xFFFF}}},
+                   {"m5", "0", {0, "M", 5, {0}}},        {"x17", "1", {0, "X", 15, {1}}}};
+    // The neighbours of the written words and bits kept their values.
+    row.kept = {{0, "D", 104, {0}}, {0, "M", 4, {0}}, {0, "X", 14, {0}}};
+    return row;
+}
+
+// The FX3U Ethernet adapter in 1E frames, with a long counter and a timer.
+FamilyRow fx3uEthernetRow()
+{
+    FamilyRow row = melsecEthernetRow("fx3u_eth_adapter_drv", "FX3U-ENET-ADP", "1e",
+                                      {tag(5, "c200", 1, 5, "C200"), tag(6, "tn3", 1, 4, "TN3")});
+    row.memory += {{0, "CN", 200, {70000}}, {0, "TN", 3, {12}}};
+    row.shown += {{"c200", "70000"}, {"tn3", "12"}};
+    row.written += {{"c200", "-2", {0, "CN", 200, {-2}}}, {"tn3", "300", {0, "TN", 3, {300}}}};
+    return row;
+}
+
+// The FX5U built-in port in SLMP, with a long counter and a special register.
+FamilyRow fx5uEthernetRow()
+{
+    FamilyRow row = melsecEthernetRow("fx5u_builtin_eth_drv", "FX5U Ethernet", "slmp",
+                                      {tag(5, "lcn10", 1, 5, "LCN10"), tag(6, "sw1f", 1, 3, "SW1F")});
+    row.memory += {{0, "LCN", 10, {70000}}, {0, "SW", 0x1F, {0xFFD6}}};
+    row.shown += {{"lcn10", "70000"}, {"sw1f", "-42"}};
+    row.written += {{"lcn10", "-2", {0, "LCN", 10, {-2}}}, {"sw1f", "-300", {0, "SW", 0x1F, {0xFED4}}}};
+    return row;
+}
+
 // A serial link of a family that takes the delivered address dictionaries,
 // on COM port `id` (/dev/ttyO<id - 1> below the root), station 1, its tags
 // named `prefix`_`kind`.
@@ -462,6 +553,11 @@ QList<FamilyRow> familyRows()
         omronHostLinkRow("Dpa", "winmo_plc_a_drv", "WINMO DPA", omronCModeTags),
         omronHostLinkRow("Fins", "omron_fins_hostlink_drv", "Omron CS/CJ", omronFinsTags),
         omronFinsRow(),
+        melsecQRow("mc_3e_binary_drv", "Mitsubishi QJ71E71 Series", "3e-binary", false),
+        melsecQRow("mc_3e_ascii_drv", "Mitsubishi QJ71E71 Series(ASCII)", "3e-ascii", false),
+        melsecQRow("mc_3c_serial_drv", "Mitsubishi QJ71C24 Series", "3c", true),
+        fx3uEthernetRow(),
+        fx5uEthernetRow(),
         melsecQSerialRow(),
         mrJ4Row(),
         df1Row(),

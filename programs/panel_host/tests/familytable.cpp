@@ -173,18 +173,35 @@ FamilyRow mrJ4Row()
     return row;
 }
 
-// A tag of a one-link row: where the device holds it, the value it starts
-// with and shows as, the value written and what the memory then holds.
+// A tag of a one-link row: where the device holds it, the memory it starts
+// with and the value shown, the value written and what the memory then
+// holds.
 struct OneLinkTag
 {
     const char *name;
     int type;
     const char *address;
     const char *area;
-    int element, memory;
+    int element;
+    QList<int> memory;
     const char *shown, *written;
-    int memoryAfter;
+    QList<int> memoryAfter;
 };
+
+// The tags of link 1 of a row of one device, ids from 1, their memory,
+// values and writes joining the row's.
+QJsonArray addOneLinkTags(FamilyRow &row, const QList<OneLinkTag> &tags)
+{
+    QJsonArray tagTable;
+    for (const OneLinkTag &t : tags) {
+        tagTable.append(tag(tagTable.size() + 1, QLatin1String(t.name), 1, t.type, QLatin1String(t.address)));
+        row.memory.append({0, QLatin1String(t.area), t.element, t.memory});
+        row.shown.append({QLatin1String(t.name), QLatin1String(t.shown)});
+        row.written.append({QLatin1String(t.name), QLatin1String(t.written),
+                            {0, QLatin1String(t.area), t.element, t.memoryAfter}});
+    }
+    return tagTable;
+}
 
 // A Host Link link of one plug-in on COM1, the scripted Omron controller in
 // run mode, its tags all written in one run.
@@ -192,15 +209,7 @@ FamilyRow omronHostLinkRow(const char *name, const char *driver, const char *mod
 {
     FamilyRow row;
     row.name = std::string("OmronHostLink") + name;
-    QJsonArray tagTable;
-    for (const OneLinkTag &t : tags) {
-        tagTable.append(tag(tagTable.size() + 1, QLatin1String(t.name), 1, t.type, QLatin1String(t.address)));
-        row.memory.append({0, QLatin1String(t.area), t.element, {t.memory}});
-        row.shown.append({QLatin1String(t.name), QLatin1String(t.shown)});
-        row.written.append({QLatin1String(t.name), QLatin1String(t.written),
-                            {0, QLatin1String(t.area), t.element, {t.memoryAfter}}});
-    }
-    row.description = serialLinksDescription({{driver, model}}, tagTable);
+    row.description = serialLinksDescription({{driver, model}}, addOneLinkTags(row, tags));
     row.devices = {{"omron/finsdevice.py", {"--mode", "run"}, "ttyO0"}};
     row.watchSeconds = "1.5";
     row.writes = FamilyRow::Writes::AllInOneRun;
@@ -209,21 +218,21 @@ FamilyRow omronHostLinkRow(const char *name, const char *driver, const char *mod
 }
 
 const QList<OneLinkTag> omronCModeTags = {
-    {"dm100", 4, "DM100", "D", 100, 1234, "1234", "777", 777},
-    {"hr10", 4, "HR10", "H", 10, 0xBEEF, "48879", "4660", 0x1234},
-    {"ir00105", 0, "IR00105", "CIO", 1, 1 << 5, "1", "0", 0},
-    {"hr1203", 0, "HR1203", "H", 12, 0, "0", "1", 1 << 3},
-    {"tc5", 4, "TC5", "T", 5, 250, "250", "300", 300},
+    {"dm100", 4, "DM100", "D", 100, {1234}, "1234", "777", {777}},
+    {"hr10", 4, "HR10", "H", 10, {0xBEEF}, "48879", "4660", {0x1234}},
+    {"ir00105", 0, "IR00105", "CIO", 1, {1 << 5}, "1", "0", {0}},
+    {"hr1203", 0, "HR1203", "H", 12, {0}, "0", "1", {1 << 3}},
+    {"tc5", 4, "TC5", "T", 5, {250}, "250", "300", {300}},
 };
 
 // On the FINS link a BCD tag and a completion flag too.
 const QList<OneLinkTag> omronFinsTags = {
-    {"d100", 4, "D100", "D", 100, 1234, "1234", "777", 777},
-    {"h10", 4, "H10", "H", 10, 0xBEEF, "48879", "4660", 0x1234},
-    {"cio0105", 0, "CIO0105", "CIO", 1, 1 << 5, "1", "0", 0},
-    {"t5", 4, "T5", "T", 5, 250, "250", "300", 300},
-    {"bcd_d200", 4, "BCD_D200", "D", 200, 0x0250, "250", "9876", 0x9876},
-    {"ts7", 0, "TS7", "TS", 7, 0, "0", "1", 1},
+    {"d100", 4, "D100", "D", 100, {1234}, "1234", "777", {777}},
+    {"h10", 4, "H10", "H", 10, {0xBEEF}, "48879", "4660", {0x1234}},
+    {"cio0105", 0, "CIO0105", "CIO", 1, {1 << 5}, "1", "0", {0}},
+    {"t5", 4, "T5", "T", 5, {250}, "250", "300", {300}},
+    {"bcd_d200", 4, "BCD_D200", "D", 200, {0x0250}, "250", "9876", {0x9876}},
+    {"ts7", 0, "TS7", "TS", 7, {0}, "0", "1", {1}},
 };
 
 // A FINS link on TCP to the scripted Omron controller.
@@ -302,47 +311,23 @@ FamilyRow melsecQRow(const char *driver, const char *model, const char *frame, b
 }
 
 // An FX Ethernet link of one plug-in to the scripted MELSEC station in
-// `frame` on TCP: the tags every plug-in has, before `own` (ids 5 on) of
-// its own kinds.
-FamilyRow melsecEthernetRow(const char *driver, const char *model, const char *frame, const QJsonArray &own)
+// `frame` on TCP: the tags every plug-in has, then `own`.
+FamilyRow melsecEthernetRow(const char *driver, const char *model, const char *frame, const QList<OneLinkTag> &own)
 {
-    QJsonArray tags{tag(1, "d100", 1, 4, "D100"), tag(2, "d102_long", 1, 5, "D102"), tag(3, "m5", 1, 0, "M5"),
-                    tag(4, "x17", 1, 0, "X17")};
-    for (const QJsonValue &t : own)
-        tags.append(t);
+    const QList<OneLinkTag> common = {
+        {"d100", 4, "D100", "D", 100, {4660}, "4660", "777", {777}},
+        {"d102_long", 5, "D102", "D", 102, {0x0012, 0x0001}, "65554", "-2", {0xFFFE, 0xFFFF}},
+        {"m5", 0, "M5", "M", 5, {1}, "1", "0", {0}},
+        {"x17", 0, "X17", "X", 15, {0}, "0", "1", {1}},
+    };
     FamilyRow row;
     row.name = std::string("MelsecEthernet_") + driver;
+    const QJsonArray tags = addOneLinkTags(row, common + own);
     row.description = oneLinkDescription(driver, model, {{"name", "FX"}, {"port", 2000}}, 0, "FX CPU", tags);
     row.devices = {{"melsec_q/mcdevice.py", {"--frame", frame}, {}}};
-    row.memory = {{0, "D", 100, {4660}}, {0, "D", 102, {0x0012, 0x0001}}, {0, "M", 5, {1}}, {0, "X", 15, {0}}};
     row.watchSeconds = "1";
-    row.shown = {{"d100", "4660"}, {"d102_long", "65554"}, {"m5", "1"}, {"x17", "0"}};
-    row.written = {{"d100", "777", {0, "D", 100, {777}}}, {"d102_long", "-2", {0, "D", 102, {0xFFFE, 0xFFFF}}},
-                   {"m5", "0", {0, "M", 5, {0}}},        {"x17", "1", {0, "X", 15, {1}}}};
     // The neighbours of the written words and bits kept their values.
     row.kept = {{0, "D", 104, {0}}, {0, "M", 4, {0}}, {0, "X", 14, {0}}};
-    return row;
-}
-
-// The FX3U Ethernet adapter in 1E frames, with a long counter and a timer.
-FamilyRow fx3uEthernetRow()
-{
-    FamilyRow row = melsecEthernetRow("fx3u_eth_adapter_drv", "FX3U-ENET-ADP", "1e",
-                                      {tag(5, "c200", 1, 5, "C200"), tag(6, "tn3", 1, 4, "TN3")});
-    row.memory += {{0, "CN", 200, {70000}}, {0, "TN", 3, {12}}};
-    row.shown += {{"c200", "70000"}, {"tn3", "12"}};
-    row.written += {{"c200", "-2", {0, "CN", 200, {-2}}}, {"tn3", "300", {0, "TN", 3, {300}}}};
-    return row;
-}
-
-// The FX5U built-in port in SLMP, with a long counter and a special register.
-FamilyRow fx5uEthernetRow()
-{
-    FamilyRow row = melsecEthernetRow("fx5u_builtin_eth_drv", "FX5U Ethernet", "slmp",
-                                      {tag(5, "lcn10", 1, 5, "LCN10"), tag(6, "sw1f", 1, 3, "SW1F")});
-    row.memory += {{0, "LCN", 10, {70000}}, {0, "SW", 0x1F, {0xFFD6}}};
-    row.shown += {{"lcn10", "70000"}, {"sw1f", "-42"}};
-    row.written += {{"lcn10", "-2", {0, "LCN", 10, {-2}}}, {"sw1f", "-300", {0, "SW", 0x1F, {0xFED4}}}};
     return row;
 }
 
@@ -556,8 +541,12 @@ QList<FamilyRow> familyRows()
         melsecQRow("mc_3e_binary_drv", "Mitsubishi QJ71E71 Series", "3e-binary", false),
         melsecQRow("mc_3e_ascii_drv", "Mitsubishi QJ71E71 Series(ASCII)", "3e-ascii", false),
         melsecQRow("mc_3c_serial_drv", "Mitsubishi QJ71C24 Series", "3c", true),
-        fx3uEthernetRow(),
-        fx5uEthernetRow(),
+        melsecEthernetRow("fx3u_eth_adapter_drv", "FX3U-ENET-ADP", "1e",
+                          {{"c200", 5, "C200", "CN", 200, {70000}, "70000", "-2", {-2}},
+                           {"tn3", 4, "TN3", "TN", 3, {12}, "12", "300", {300}}}),
+        melsecEthernetRow("fx5u_builtin_eth_drv", "FX5U Ethernet", "slmp",
+                          {{"lcn10", 5, "LCN10", "LCN", 10, {70000}, "70000", "-2", {-2}},
+                           {"sw1f", 3, "SW1F", "SW", 0x1F, {0xFFD6}, "-42", "-300", {0xFED4}}}),
         melsecQSerialRow(),
         mrJ4Row(),
         df1Row(),

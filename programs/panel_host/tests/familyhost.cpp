@@ -135,6 +135,21 @@ void writeAllInOneRun(FamilyBench &bench, const FamilyRow &row)
 
 } // namespace
 
+void expectNoWrongValue(FamilyBench &bench, const Misbehaviour &misbehaviour)
+{
+    ASSERT_NO_FATAL_FAILURE(presetMemory(bench, {misbehaviour.memory}));
+    ScriptedDevice &device = bench.device(misbehaviour.memory.device);
+    const QString &tag = misbehaviour.shown.tag;
+    for (const Misbehaviour::Spell &spell : misbehaviour.spells) {
+        for (const DeviceFault &fault : spell.faults)
+            ASSERT_TRUE(device.fault(fault.mode, fault.count, fault.parameters)) << qPrintable(fault.mode);
+        const HostRun run = bench.run({"--watch", tag, "--duration", spell.seconds});
+        ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
+        EXPECT_EQ(run.values(tag), QStringList{misbehaviour.shown.value}) << qPrintable(run.out.join('\n'));
+    }
+    EXPECT_GT(device.requests().size(), misbehaviour.requestsAfter);
+}
+
 void expectWritten(FamilyBench &bench, const FamilyRow &row)
 {
     if (row.writes == FamilyRow::Writes::OneRunEach)

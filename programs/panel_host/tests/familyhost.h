@@ -58,6 +58,34 @@ struct FamilyWrite
     DeviceMemory memory;
 };
 
+// The next `count` requests to a device misbehave as `mode` says, with
+// `parameters`.
+struct DeviceFault
+{
+    QString mode;
+    int count;
+    QJsonObject parameters = {};
+};
+
+// A device misbehaving for a while: `memory` holds a tag's value; in each
+// spell the device gets `faults` and a run of the host watching the tag for
+// `seconds` shows the tag's value once, and no wrong one; more than
+// `requestsAfter` requests (the misbehaving ones, then the right ones) came
+// in all.
+struct Misbehaviour
+{
+    struct Spell
+    {
+        QList<DeviceFault> faults;
+        QString seconds;
+    };
+
+    DeviceMemory memory;
+    TagValue shown;
+    QList<Spell> spells;
+    int requestsAfter = 0;
+};
+
 struct FamilyRow
 {
     // How the writes go to the host: a run of its own for each, watching
@@ -86,6 +114,8 @@ struct FamilyRow
     QList<FamilyWrite> written;
     // The neighbours of the written elements after every write.
     QList<DeviceMemory> kept;
+    // None when the row shows no misbehaving device.
+    Misbehaviour misbehaviour;
 };
 
 inline void PrintTo(const FamilyRow &row, std::ostream *out)
@@ -93,8 +123,10 @@ inline void PrintTo(const FamilyRow &row, std::ostream *out)
     *out << row.name;
 }
 
-// The rows of familytable.cpp, and the one named `name`.
+// The rows of familytable.cpp, those among them that show a misbehaving
+// device, and the one named `name`.
 QList<FamilyRow> familyRows();
+QList<FamilyRow> misbehavingFamilyRows();
 FamilyRow familyRow(const std::string &name);
 
 // A row's devices started on their ports below a root folder of their own,
@@ -130,6 +162,9 @@ void expectShown(FamilyBench &bench, const QList<TagValue> &shown, const QString
 void expectWritten(FamilyBench &bench, const FamilyRow &row);
 // The devices hold `memory`.
 void expectMemory(FamilyBench &bench, const QList<DeviceMemory> &memory);
+// Lets the device misbehave as `misbehaviour` says, the host showing no
+// wrong value.
+void expectNoWrongValue(FamilyBench &bench, const Misbehaviour &misbehaviour);
 } // namespace FamilySteps
 
 #endif // FAMILYHOST_H

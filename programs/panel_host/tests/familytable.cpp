@@ -307,6 +307,12 @@ FamilyRow melsecQRow(const char *driver, const char *model, const char *frame, b
     };
     // The neighbours of the written words and bits kept their values.
     row.kept = {{0, "D", 104, {0}}, {0, "M", 4, {0}}, {0, "X", 0x1E, {0}}};
+    // Silence first, then damaged replies of the frame, then the right one.
+    // Each failed exchange on the serial line leaves it a time-out to go
+    // quiet: runs long enough for the faults on a busy machine.
+    const char *damage = serial ? "bad_sum" : "short_data";
+    row.misbehaviour = {{0, "D", 100, {4660}}, {"d100", "4660"},
+                        {{{{"silence", 2}}, "8"}, {{{damage, 3}, {"end_code", 2}}, "8"}}};
     return row;
 }
 
@@ -328,6 +334,9 @@ FamilyRow melsecEthernetRow(const char *driver, const char *model, const char *f
     row.watchSeconds = "1";
     // The neighbours of the written words and bits kept their values.
     row.kept = {{0, "D", 104, {0}}, {0, "M", 4, {0}}, {0, "X", 14, {0}}};
+    // Each fault that closes the connection costs the reconnect pause.
+    row.misbehaviour = {{0, "D", 100, {4660}}, {"d100", "4660"},
+                        {{{{"silence", 2}}, "3"}, {{{"short_data", 3}, {"end_code", 2}, {"bad_head", 2}}, "8"}}};
     return row;
 }
 
@@ -482,6 +491,14 @@ FamilyRow ppiRow()
         {"ppi_c5", "99", {0, "C", 5, {99}}},
     };
     row.kept = {{0, "V", 102, {0}}, {0, "T", 38, {0}}, {0, "Q", 1, {0}}};
+    // Each failed exchange leaves the line a time-out to go quiet: a run long
+    // enough for the eight on a busy machine, eight misbehaving answers
+    // before the right one.
+    row.misbehaviour = {{0, "V", 100, {0x12, 0x34}}, {"ppi_vw100", "4660"},
+                        {{{{"e5_on_poll", 1}, {"nak", 1}, {"bad_fcs", 1}, {"silence", 1}, {"wrong_station", 1},
+                           {"error_class", 1}, {"cut", 2, {{"frame", "poll"}, {"keep", 9}}}},
+                          "12"}},
+                        8};
     return row;
 }
 
@@ -554,6 +571,15 @@ QList<FamilyRow> familyRows()
         ppiRow(),
         s5Row(),
     };
+}
+
+QList<FamilyRow> misbehavingFamilyRows()
+{
+    QList<FamilyRow> rows = familyRows();
+    rows.erase(std::remove_if(rows.begin(), rows.end(),
+                              [](const FamilyRow &row) { return row.misbehaviour.spells.isEmpty(); }),
+               rows.end());
+    return rows;
 }
 
 FamilyRow familyRow(const std::string &name)

@@ -1,10 +1,13 @@
 // The host end to end on each driver family of familytable.cpp: its
 // scripted devices on COM ports whose devices are socat pty pairs below the
-// host's root folder, the family's project, its tags watched, then written,
-// each write checked in the device's memory.
+// host's root folder (or on loopback TCP), the family's project, its tags
+// watched, then written, each write checked in the device's memory; and a
+// device that misbehaves for a while.
 #include "familyhost.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 using namespace FamilySteps;
 
@@ -18,6 +21,15 @@ protected:
     FamilyBench bench{GetParam()};
 };
 
+class PanelHostMisbehavingFamily : public PanelHostFamily
+{
+};
+
+std::string rowName(const ::testing::TestParamInfo<FamilyRow> &info)
+{
+    return info.param.name;
+}
+
 } // namespace
 
 TEST_P(PanelHostFamily, TagsAreWatchedAndEachWriteReachesTheDevice)
@@ -29,5 +41,10 @@ TEST_P(PanelHostFamily, TagsAreWatchedAndEachWriteReachesTheDevice)
     expectMemory(bench, row.kept);
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, PanelHostFamily, ::testing::ValuesIn(familyRows()),
-                         [](const ::testing::TestParamInfo<FamilyRow> &info) { return info.param.name; });
+TEST_P(PanelHostMisbehavingFamily, ADeviceThatMisbehavesForAWhileGivesNoWrongValue)
+{
+    expectNoWrongValue(bench, GetParam().misbehaviour);
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, PanelHostFamily, ::testing::ValuesIn(familyRows()), rowName);
+INSTANTIATE_TEST_SUITE_P(Families, PanelHostMisbehavingFamily, ::testing::ValuesIn(misbehavingFamilyRows()), rowName);

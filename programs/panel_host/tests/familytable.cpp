@@ -251,10 +251,8 @@ FamilyRow omronFinsRow()
     row.watchSeconds = "1";
     row.shown = {{"d100", "4660"}, {"cio10", "100"}, {"w3", "-42"}, {"t5", "7"}, {"c5", "9"}, {"cio1200", "0"}};
     row.written = {
-        {"d100", "777", {0, "D", 100, {777}}},
-        {"cio10", "1000", {0, "CIO", 10, {1000}}},
-        {"w3", "-2", {0, "W", 3, {65534}}},
-        {"t5", "50", {0, "T", 5, {50}}},
+        {"d100", "777", {0, "D", 100, {777}}}, {"cio10", "1000", {0, "CIO", 10, {1000}}},
+        {"w3", "-2", {0, "W", 3, {65534}}},    {"t5", "50", {0, "T", 5, {50}}},
         {"c5", "60", {0, "C", 5, {60}}},
         // Bit 0 of CIO12; its other bits keep their values.
         {"cio1200", "1", {0, "CIO", 12, {0x0101}}},
@@ -534,6 +532,145 @@ FamilyRow s5Row()
     return row;
 }
 
+// The inverter sample's link on COM5, the scripted inverters 0 and 1.
+FamilyRow frA700Row()
+{
+    FamilyRow row = sampleRow("FrA700", "sample_fr_a700.json",
+                              {{"fr_a700/fra700device.py", {"--stations", "0,1"}, "ttyO4"}});
+    row.memory = {{0, "OUT_FREQ@0", 0, {6000}}, {0, "Pr@0", 1, {12000}},   {0, "Pr@0", 917, {100}},
+                  {0, "FREQ_RAM@0", 0, {3000}}, {0, "ALARM@0", 0, {0x2A05}}, {0, "Pr@1", 7, {50}}};
+    row.watchSeconds = "1.5";
+    row.shown = {{"fra_out_freq", "6000"}, {"fra_pr1", "12000"},     {"fra_pr917", "100"},
+                 {"fra_freq_ram", "3000"}, {"fra_alarm1", "10757"}, {"fra1_pr7", "50"}};
+    row.written = {{"fra_pr1", "1200", {0, "Pr@0", 1, {1200}}},
+                   {"fra_pr917", "65535", {0, "Pr@0", 917, {65535}}},
+                   {"fra_freq_ram", "5000", {0, "FREQ_RAM@0", 0, {5000}}},
+                   {"fra1_pr7", "75", {0, "Pr@1", 7, {75}}}};
+    // The other station and the neighbours kept their memory.
+    row.kept = {{0, "Pr@1", 1, {0}}, {0, "Pr@0", 7, {0}}, {0, "FREQ_RAM@1", 0, {0}}, {0, "Pr@0", 2, {0}}};
+    // Each failed exchange leaves the line a time-out to go quiet; ten
+    // misbehaving replies come before the right ones.
+    row.misbehaviour = {{0, "Pr@0", 1, {4660}}, {"fra_pr1", "4660"},
+                        {{{{"other_station", 2}, {"bad_sum", 2}, {"nak", 2, {{"code", "4"}}}, {"cut", 2},
+                           {"silence", 2}},
+                          "10"}},
+                        10};
+    return row;
+}
+
+// The DirectNET sample's link on COM1, the scripted DirectLOGIC slave 1.
+FamilyRow koyoRow()
+{
+    FamilyRow row =
+        sampleRow("Koyo", "sample_koyo.json", {{"koyo/directnetdevice.py", {"--station", "1"}, "ttyO0"}});
+    row.memory = {{0, "V", 02000, {1588}}, {0, "V", 02002, {0x0012, 0x0001}}, {0, "X", 0, {1}},
+                  {0, "Y", 0, {1, 0, 1, 0}}, {0, "C", 010, {0}}};
+    row.watchSeconds = "1.5";
+    row.shown = {{"koyo_v2000", "1588"}, {"koyo_v2002", "65554"}, {"koyo_x0", "1"}, {"koyo_y3", "0"},
+                 {"koyo_c10", "0"}};
+    row.written = {{"koyo_v2000", "777", {0, "V", 02000, {777}}},
+                   {"koyo_v2002", "305419896", {0, "V", 02002, {0x5678, 0x1234}}},
+                   {"koyo_y3", "1", {0, "Y", 0, {1, 0, 1, 1}}},
+                   {"koyo_c10", "1", {0, "C", 010, {1}}},
+                   {"koyo_x0", "0", {0, "X", 0, {0}}}};
+    // The neighbours of the bits kept their memory.
+    row.kept = {{0, "Y", 4, {0, 0, 0, 0}}, {0, "C", 7, {0}}, {0, "C", 011, {0}}, {0, "V", 02004, {0}}};
+    // Each failed exchange leaves the line a time-out to go quiet.
+    row.misbehaviour = {{0, "V", 02000, {4660}}, {"koyo_v2000", "4660"},
+                        {{{{"nak", 2, {{"on", "header"}}}, {"bad_lrc", 2}, {"other_station", 2}, {"silence", 2}},
+                          "10"}}};
+    return row;
+}
+
+// The CTC sample's link on COM1.
+FamilyRow ctcRow()
+{
+    FamilyRow row = sampleRow("Ctc", "sample_ctc.json", {{"ctc/ctcdevice.py", {}, "ttyO0"}});
+    row.memory = {{0, "NR", 100, {10008}}, // bit 3 set
+                  {0, "Output", 5, {1}},  {0, "Input", 35, {1}}, {0, "NVAR", 7, {-5}}, {0, "NR", 8504, {1234}},
+                  {0, "Data_Table", 2 * 256 + 10, {4660}}};
+    row.watchSeconds = "2";
+    row.shown = {{"ctc_nr100", "10008"},   {"ctc_nr100_3", "1"},      {"ctc_output5", "1"},
+                 {"ctc_output130", "0"},   {"ctc_input35", "1"},      {"ctc_flag1", "0"},
+                 {"ctc_nvar7", "-5"},      {"ctc_analog_in3", "1234"}, {"ctc_dt2010", "4660"}};
+    row.written = {{"ctc_nr100", "-2", {0, "NR", 100, {-2}}},
+                   {"ctc_nr100", "16", {0, "NR", 100, {16}}},
+                   {"ctc_nr100_3", "1", {0, "NR", 100, {24}}},
+                   {"ctc_output5", "0", {0, "Output", 5, {0}}},
+                   {"ctc_output130", "1", {0, "Output", 130, {1}}},
+                   {"ctc_flag1", "1", {0, "Flag", 0, {1}}},
+                   {"ctc_nvar7", "70000", {0, "NVAR", 7, {70000}}},
+                   {"ctc_dt2010", "777", {0, "Data_Table", 2 * 256 + 10, {777}}}};
+    // The neighbours kept their memory.
+    row.kept = {{0, "Output", 4, {0}}, {0, "Output", 6, {0}}, {0, "Flag", 1, {0}}, {0, "NR", 101, {0}}};
+    // Ten faulty answers, two of them silent past the time-out, come first,
+    // and each failed exchange leaves the line a time-out to go quiet: a run
+    // long enough for them on a busy machine.
+    row.misbehaviour = {{0, "NR", 100, {4660}}, {"ctc_nr100", "4660"},
+                        {{{{"code", 2}, {"bad_check", 2}, {"short_data", 2}, {"cut", 2, {{"keep", 4}}}, {"silence", 2}},
+                          "10"}},
+                        10};
+    return row;
+}
+
+// The SIR sample's link on COM1.
+FamilyRow sirRow()
+{
+    FamilyRow row = sampleRow("Sir", "sample_sir.json", {{"sir/sirdevice.py", {}, "ttyO0"}});
+    row.memory = {{0, "COUNTDOWN", 0, {0x34, 0x12}}, {0, "PARAM", 0, {7}}};
+    row.watchSeconds = "1.5";
+    row.shown = {{"sir_countdown", "4660"}, {"sir_param0", "7"}, {"sir_start", "0"}};
+    row.written = {{"sir_start", "1", {0, "RUN", 0, {1}}}, {"sir_stop", "1", {0, "RUN", 0, {0}}}};
+    row.kept = {{0, "TAKEN", 0, {0}}};
+    // Eight faulty answers, two of them silent past the time-out, come first,
+    // and each failed exchange leaves the line a time-out to go quiet.
+    row.misbehaviour = {{0, "PARAM", 0, {42}}, {"sir_param0", "42"},
+                        {{{{"bad_sum", 2}, {"other_command", 2}, {"refuse", 2}, {"silence", 2}}, "10"}},
+                        8};
+    return row;
+}
+
+// The FB sample's link on COM4, the scripted FB PLC as stations 1 and 2.
+FamilyRow fenmarRow()
+{
+    FamilyRow row =
+        sampleRow("Fenmar", "sample_fenmar.json", {{"fenmar/fbdevice.py", {"--stations", "1,2"}, "ttyO3"}});
+    row.memory = {{0, "1:R", 100, {1588}}, // bit 10 set
+                  {0, "1:R", 10, {0x0012, 0x0001}}, {0, "1:M", 10, {1}}, {0, "2:D", 5, {0xFFD6}}};
+    row.watchSeconds = "1.5";
+    row.shown = {{"fb_r100", "1588"}, {"fb_dr10", "65554"}, {"fb_m10", "1"},
+                 {"fb_x0", "0"},      {"fb_r100_a", "1"},   {"fb2_d5", "-42"}};
+    row.written = {{"fb_r100", "777", {0, "1:R", 100, {777}}},
+                   {"fb_r100_a", "1", {0, "1:R", 100, {777 | 0x400}}},
+                   {"fb_dr10", "-2", {0, "1:R", 10, {0xFFFE, 0xFFFF}}},
+                   {"fb_m10", "0", {0, "1:M", 10, {0}}},
+                   {"fb_x0", "1", {0, "1:X", 0, {1}}},
+                   {"fb2_d5", "-300", {0, "2:D", 5, {0xFED4}}}};
+    // The other station and the neighbours kept their memory.
+    row.kept = {{0, "1:D", 5, {0}}, {0, "2:R", 100, {0}}, {0, "1:M", 9, {0}}, {0, "1:R", 12, {0}}};
+    // Each failed exchange leaves the line a time-out to go quiet; ten
+    // misbehaving replies come before the right one.
+    row.misbehaviour = {{0, "1:R", 100, {4660}}, {"fb_r100", "4660"},
+                        {{{{"other_station", 2}, {"bad_sum", 2}, {"short_data", 2}, {"error", 2, {{"char", "a"}}},
+                           {"silence", 2}},
+                          "10"}},
+                        10};
+    return row;
+}
+
+// The scale sample's link on COM2.
+FamilyRow scaleRow()
+{
+    FamilyRow row = sampleRow("Scale", "sample_scale.json", {{"scale/scaledevice.py", {}, "ttyO1"}});
+    row.memory = {{0, "WEIGHT", 0, {1234}}};
+    row.watchSeconds = "1.5";
+    row.shown = {{"scale_weight", "1234g"}, {"scale_board", "Weighing"}, {"scale_rate", "0"}};
+    row.written = {{"scale_rate", "2", {0, "RATE", 0, {0}}},
+                   {"scale_rate", "1", {0, "RATE", 0, {1}}},
+                   {"scale_output", "1", {0, "UARTOUT", 0, {1}}}};
+    return row;
+}
+
 } // namespace
 
 QList<FamilyRow> familyRows()
@@ -570,6 +707,12 @@ QList<FamilyRow> familyRows()
         keyenceSerialRow(),
         ppiRow(),
         s5Row(),
+        frA700Row(),
+        koyoRow(),
+        ctcRow(),
+        sirRow(),
+        fenmarRow(),
+        scaleRow(),
     };
 }
 

@@ -671,6 +671,37 @@ FamilyRow scaleRow()
     return row;
 }
 
+// The MEWTOCOL-COM sample's link on COM1, the scripted PLCs 1 and 238.
+FamilyRow panasonicRow()
+{
+    FamilyRow row = sampleRow("Panasonic", "sample_panasonic.json",
+                              {{"panasonic/mewtocoldevice.py", {"--stations", "1,238"}, "ttyO0"}});
+    row.memory = {{0, "DT@1", 100, {1588}}, {0, "FL@1", 5, {0x0012, 0x0001}}, {0, "LD@1", 7, {0xFFD6}},
+                  {0, "EV@1", 3, {25}},     {0, "SV@1", 4, {1000}},
+                  {0, "Y@1", 32, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}}, // WY2 = 0x8001
+                  {0, "R@1", 1626, {1}},    {0, "T@1", 300, {1}},            {0, "DT@238", 0, {238}}};
+    row.watchSeconds = "1.5";
+    row.shown = {{"fp_dt100", "1588"}, {"fp_fl5_long", "65554"}, {"fp_ld7", "-42"}, {"fp_ev3", "25"},
+                 {"fp_sv4", "1000"},   {"fp_wy2", "32769"},      {"fp_r101a", "1"}, {"fp_y5", "0"},
+                 {"fp_t300", "1"},     {"fp238_dt0", "238"}};
+    row.written = {{"fp_dt100", "777", {0, "DT@1", 100, {777}}},
+                   {"fp_fl5_long", "-2", {0, "FL@1", 5, {0xFFFE, 0xFFFF}}},
+                   {"fp_sv4", "30", {0, "SV@1", 4, {30}}},
+                   {"fp_r101a", "0", {0, "R@1", 1626, {0}}},
+                   {"fp_y5", "1", {0, "Y@1", 5, {1}}},
+                   {"fp238_dt0", "4321", {0, "DT@238", 0, {4321}}}};
+    // The other station and the neighbours kept their memory.
+    row.kept = {{0, "DT@238", 100, {0}}, {0, "DT@1", 0, {0}}, {0, "DT@1", 101, {0}}};
+    // Each failed exchange leaves the line a time-out to go quiet; twelve
+    // misbehaving answers come before the right one.
+    row.misbehaviour = {{0, "DT@1", 100, {4660}}, {"fp_dt100", "4660"},
+                        {{{{"other_station", 2}, {"bad_bcc", 2}, {"short_data", 2}, {"error", 2}, {"other_echo", 2},
+                           {"silence", 2}},
+                          "12"}},
+                        12};
+    return row;
+}
+
 } // namespace
 
 QList<FamilyRow> familyRows()
@@ -713,6 +744,7 @@ QList<FamilyRow> familyRows()
         sirRow(),
         fenmarRow(),
         scaleRow(),
+        panasonicRow(),
     };
 }
 

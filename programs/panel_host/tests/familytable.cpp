@@ -658,19 +658,6 @@ FamilyRow fenmarRow()
     return row;
 }
 
-// The scale sample's link on COM2.
-FamilyRow scaleRow()
-{
-    FamilyRow row = sampleRow("Scale", "sample_scale.json", {{"scale/scaledevice.py", {}, "ttyO1"}});
-    row.memory = {{0, "WEIGHT", 0, {1234}}};
-    row.watchSeconds = "1.5";
-    row.shown = {{"scale_weight", "1234g"}, {"scale_board", "Weighing"}, {"scale_rate", "0"}};
-    row.written = {{"scale_rate", "2", {0, "RATE", 0, {0}}},
-                   {"scale_rate", "1", {0, "RATE", 0, {1}}},
-                   {"scale_output", "1", {0, "UARTOUT", 0, {1}}}};
-    return row;
-}
-
 // The MEWTOCOL-COM sample's link on COM1, the scripted PLCs 1 and 238.
 FamilyRow panasonicRow()
 {
@@ -699,6 +686,46 @@ FamilyRow panasonicRow()
                            {"silence", 2}},
                           "12"}},
                         12};
+    return row;
+}
+
+// The Lust drive sample's link on COM1: an integer, a fixed-point and a
+// bit parameter, and an element of a Q16 one.
+FamilyRow lustRow()
+{
+    FamilyRow row = sampleRow("Lust", "sample_lust.json", {{"servo/lustdrive.py", {}, "ttyO0"}});
+    // FIXPT16 in 1/20: 30 is 1.50; INT32Q16 in 1/65536: 0x18000 is 1.50.
+    row.memory = {{0, "P5", 0, {300}}, {0, "P33", 0, {30}}, {0, "P20", 0, {0x0108}}, {0, "P37", 1, {0x18000}}};
+    row.watchSeconds = "1.5";
+    row.shown = {{"lust_int16", "300"}, {"lust_fixpt", "150"}, {"lust_bit", "1"}, {"lust_q16_element", "150"}};
+    row.written = {{"lust_int16", "1234", {0, "P5", 0, {1234}}}, {"lust_fixpt", "250", {0, "P33", 0, {50}}},
+                   {"lust_bit", "0", {0, "P20", 0, {0x0100}}},
+                   {"lust_q16_element", "-50", {0, "P37", 1, {-0x8000}}}};
+    return row;
+}
+
+// The TECO TSDA drive sample's link on COM1.
+FamilyRow tecoRow()
+{
+    FamilyRow row = sampleRow("Teco", "sample_teco.json", {{"servo/tecodrive.py", {}, "ttyO0"}});
+    row.memory = {{0, "P", 0x21, {300}}, {0, "P", 0x10, {-250}}, {0, "P", 3, {4}}};
+    row.watchSeconds = "1.5";
+    row.shown = {{"teco_w21", "300"}, {"teco_dw10", "-250"}, {"teco_bit", "1"}};
+    row.written = {{"teco_w21", "1234", {0, "P", 0x21, {1234}}}, {"teco_dw10", "123456", {0, "P", 0x10, {123456}}},
+                   {"teco_bit", "0", {0, "P", 3, {0}}}};
+    return row;
+}
+
+// The scale sample's link on COM2.
+FamilyRow scaleRow()
+{
+    FamilyRow row = sampleRow("Scale", "sample_scale.json", {{"scale/scaledevice.py", {}, "ttyO1"}});
+    row.memory = {{0, "WEIGHT", 0, {1234}}};
+    row.watchSeconds = "1.5";
+    row.shown = {{"scale_weight", "1234g"}, {"scale_board", "Weighing"}, {"scale_rate", "0"}};
+    row.written = {{"scale_rate", "2", {0, "RATE", 0, {0}}},
+                   {"scale_rate", "1", {0, "RATE", 0, {1}}},
+                   {"scale_output", "1", {0, "UARTOUT", 0, {1}}}};
     return row;
 }
 
@@ -745,6 +772,8 @@ QList<FamilyRow> familyRows()
         fenmarRow(),
         scaleRow(),
         panasonicRow(),
+        lustRow(),
+        tecoRow(),
     };
 }
 

@@ -716,6 +716,54 @@ FamilyRow tecoRow()
     return row;
 }
 
+// A Yamatake CPL link on COM1 of `sample`, the scripted controller of
+// `model` at station 1, with the faults both models get; the controller
+// holds `watched` in the memory given.
+FamilyRow yamatakeRow(const char *name, const char *sample, const char *model, const DeviceMemory &watched,
+                      const TagValue &shown)
+{
+    FamilyRow row =
+        sampleRow(name, sample, {{"yamatake/cplcontroller.py", {"--model", model, "--station", "1"}, "ttyO0"}});
+    row.watchSeconds = "1.5";
+    // Each failed exchange leaves the line a time-out to go quiet.
+    row.misbehaviour = {watched, shown,
+                        {{{{"short", 2}, {"bad_sum", 2}, {"other_station", 2}, {"short_data", 2}, {"silence", 2},
+                           {"end_code", 2, {{"code", "41"}}}},
+                          "14"}},
+                        12};
+    return row;
+}
+
+// The SDC sample: words of the screen, two of them bits.
+FamilyRow yamatakeSdcRow()
+{
+    FamilyRow row =
+        yamatakeRow("YamatakeSdc", "sample_yamatake_sdc.json", "sdc", {0, "W", 100, {4660}}, {"sdc_pv", "4660"});
+    row.memory = {{0, "W", 100, {0xFF38, 250}}, {0, "W", 0x10, {0xBEEF, 0x0400}}, {0, "W", 300, {0x8000}}};
+    row.shown = {{"sdc_pv", "-200"}, {"sdc_sp", "250"}, {"sdc_mode", "48879"}, {"sdc_alarm", "1"}, {"sdc_run", "1"}};
+    row.written = {{"sdc_sp", "-300", {0, "W", 101, {0xFED4}}},    {"sdc_mode", "4660", {0, "W", 0x10, {0x1234}}},
+                   {"sdc_alarm", "0", {0, "W", 0x11, {0x0000}}},   {"sdc_run", "0", {0, "W", 300, {0x0000}}},
+                   {"sdc_alarm", "1", {0, "W", 0x11, {0x0400}}}};
+    // The neighbours kept their words.
+    row.kept = {{0, "W", 100, {0xFF38}}, {0, "W", 0x12, {0}}};
+    return row;
+}
+
+// The NX sample: a word, a double word, bits of words.
+FamilyRow yamatakeNxRow()
+{
+    FamilyRow row =
+        yamatakeRow("YamatakeNx", "sample_yamatake_nx.json", "nx", {0, "W", 20, {1234}}, {"nx_pv", "1234"});
+    row.memory = {{0, "W", 20, {0xFFF6}}, {0, "W", 30, {0x5678, 0x1234, 77}}, {0, "W", 10, {0x8000}},
+                  {0, "W", 5, {0x0008}}};
+    row.shown = {{"nx_pv", "-10"}, {"nx_total", "305419896"}, {"nx_out", "77"}, {"nx_event", "1"}, {"nx_do3", "1"}};
+    row.written = {{"nx_pv", "-2", {0, "W", 20, {0xFFFE}}},       {"nx_total", "65537", {0, "W", 30, {0x0001, 0x0001}}},
+                   {"nx_out", "500", {0, "W", 32, {500}}},        {"nx_event", "0", {0, "W", 10, {0x0000}}},
+                   {"nx_do3", "0", {0, "W", 5, {0x0000}}}};
+    row.kept = {{0, "W", 21, {0}}};
+    return row;
+}
+
 // The scale sample's link on COM2.
 FamilyRow scaleRow()
 {
@@ -774,6 +822,8 @@ QList<FamilyRow> familyRows()
         panasonicRow(),
         lustRow(),
         tecoRow(),
+        yamatakeSdcRow(),
+        yamatakeNxRow(),
     };
 }
 

@@ -18,9 +18,9 @@
 
 // A driver family's row of the host's end-to-end table: its project, its
 // scripted devices on serial ports below the host's root folder or on
-// loopback TCP, what the
-// host must show of their memory and where its writes must land. A new
-// family (or a new plug-in of one) adds a row to familytable.cpp.
+// loopback TCP, what the host must show of their memory, where its writes
+// must land and how a device misbehaves. A new family (or a new plug-in of
+// one) adds a row to familytable.cpp.
 
 // A scripted device (`script` of testing/devices with `arguments`) on the
 // serial port `tty` ("ttyO0") below the host's root folder; with no tty, on

@@ -275,17 +275,28 @@ bool copyBuiltPlugins(const TempAppDir &app, const QStringList &drivers, QString
     return true;
 }
 
-EthernetLinkProject::EthernetLinkProject(const QString &driver, const QString &model, quint16 port, int station,
-                                         const QJsonArray &tags)
+QJsonObject ethernetLinkDescription(const QString &driver, const QString &model, int station,
+                                    const QJsonArray &tags)
 {
-    const QJsonObject description{
+    return QJsonObject{
         {"links", QJsonArray{QJsonObject{{"id", 1}, {"name", "PLC"}, {"port", 2000}, {"driver", driver},
                                          {"model", model}}}},
         {"nodes", QJsonArray{QJsonObject{{"id", 1}, {"link", 1}, {"station", station}, {"timeout", 300},
                                          {"retry", 1}, {"default", 1}, {"name", "CPU"}}}},
-        {"settings", QJsonObject{{"link_ip_data", QStringLiteral("1:127.0.0.1&%1$%").arg(port)}}},
         {"tags", tags},
     };
+}
+
+QString loopbackLinkAddress(int link, quint16 port)
+{
+    return QStringLiteral("%1:127.0.0.1&%2$%").arg(link).arg(port);
+}
+
+EthernetLinkProject::EthernetLinkProject(const QString &driver, const QString &model, quint16 port, int station,
+                                         const QJsonArray &tags)
+{
+    QJsonObject description = ethernetLinkDescription(driver, model, station, tags);
+    description.insert("settings", QJsonObject{{"link_ip_data", loopbackLinkAddress(1, port)}});
     buildWithPlugins(description, {driver}, m_app, &m_error);
 }
 
@@ -302,11 +313,10 @@ SerialLinkProject::SerialLinkProject(const QString &driver, const QString &model
 {
 }
 
-SerialLinkProject::SerialLinkProject(const QList<SerialLinkSpec> &links, const QJsonArray &tags)
+QJsonObject serialLinksDescription(const QList<SerialLinkSpec> &links, const QJsonArray &tags)
 {
     QJsonArray linkRows;
     QJsonArray nodes;
-    QStringList drivers;
     for (const SerialLinkSpec &spec : links) {
         const int id = linkRows.size() + 1;
         linkRows.append(QJsonObject{{"id", id}, {"name", QStringLiteral("PLC %1").arg(id)}, {"port", 1000 + id},
@@ -314,7 +324,14 @@ SerialLinkProject::SerialLinkProject(const QList<SerialLinkSpec> &links, const Q
                                     {"parity", 0}, {"driver", spec.driver}, {"model", spec.model}});
         nodes.append(QJsonObject{{"id", id}, {"link", id}, {"station", spec.station}, {"timeout", 300},
                                  {"retry", 1}, {"default", 1}, {"name", QStringLiteral("CPU %1").arg(id)}});
-        drivers.append(spec.driver);
     }
-    buildWithPlugins(QJsonObject{{"links", linkRows}, {"nodes", nodes}, {"tags", tags}}, drivers, m_app, &m_error);
+    return QJsonObject{{"links", linkRows}, {"nodes", nodes}, {"tags", tags}};
+}
+
+SerialLinkProject::SerialLinkProject(const QList<SerialLinkSpec> &links, const QJsonArray &tags)
+{
+    QStringList drivers;
+    for (const SerialLinkSpec &spec : links)
+        drivers.append(spec.driver);
+    buildWithPlugins(serialLinksDescription(links, tags), drivers, m_app, &m_error);
 }

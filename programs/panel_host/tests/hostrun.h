@@ -100,9 +100,17 @@ HostRun collect(QProcess &process);
 // when the host ends or the time runs out first.
 bool waitForErrorText(QProcess &host, QByteArray &err, const QByteArray &text, int timeoutMs = 10000);
 
-// A project of its own with one Ethernet link (1) of `driver` and `model`
-// to 127.0.0.1:`port`, its node (`station`, 300 ms, one retry) and `tags`
-// on it, and the built plug-in in the project's drivers folder.
+// The description of a project with one Ethernet link (1) of `driver` and
+// `model`, its node (`station`, 300 ms, one retry) and `tags` on it; its
+// address goes in the settings' "link_ip_data".
+QJsonObject ethernetLinkDescription(const QString &driver, const QString &model, int station,
+                                    const QJsonArray &tags);
+// The "link_ip_data" entry of link `link` at 127.0.0.1:`port`.
+QString loopbackLinkAddress(int link, quint16 port);
+
+// A project of its own of ethernetLinkDescription(`driver`, `model`,
+// `station`, `tags`) with the link to 127.0.0.1:`port`, and the built
+// plug-in in the project's drivers folder.
 class EthernetLinkProject
 {
 public:
@@ -144,11 +152,14 @@ struct SerialLinkSpec
     int station = 0;
 };
 
-// A project of its own with the serial links `links`, link k + 1 on COM k + 1
-// at 8N1 (a pty takes no parity and no 7-bit characters), each with its node
-// (300 ms, one retry), `tags` on them, and the built plug-ins in
-// the project's drivers folder. The one-link form: `driver` and `model` on
-// COM1 at 9600.
+// The description of a project with the serial links `links`, link k + 1 on
+// COM k + 1 at 8N1 (a pty takes no parity and no 7-bit characters), each
+// with its node (300 ms, one retry), and `tags` on them.
+QJsonObject serialLinksDescription(const QList<SerialLinkSpec> &links, const QJsonArray &tags);
+
+// A project of its own of serialLinksDescription(`links`, `tags`), with the
+// built plug-ins in the project's drivers folder. The one-link form:
+// `driver` and `model` on COM1 at 9600.
 class SerialLinkProject
 {
 public:

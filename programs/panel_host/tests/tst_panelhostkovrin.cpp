@@ -3,40 +3,20 @@
 // host's root folder, the test holds the controller's end. Writing a
 // group's bit sends the sample's recipes of that group, as the controller
 // receives them; the bit then reads back as sent.
-#include "fixtureproject.h"
-#include "hostrun.h"
-#include "ptyline.h"
-#include "tempappdir.h"
-
-#include <QTemporaryDir>
+#include "heldlinehost.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class PanelHostKovrin : public ::testing::Test
+class PanelHostKovrin : public HeldLineHost
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(root.isValid());
-        ASSERT_TRUE(line.start()) << qPrintable(line.lastError());
-        ASSERT_TRUE(line.linkBelow(root.path(), "ttyO0"));
-        QString error;
-        ASSERT_TRUE(FixtureProject::buildFromFile(QString::fromUtf8(HMI_KOVRIN_SAMPLE), app.path(), {}, &error))
-            << qPrintable(error);
-        ASSERT_TRUE(copyBuiltPlugins(app, {"kovrin", "internal"}, &error)) << qPrintable(error);
+        ASSERT_NO_FATAL_FAILURE(HeldLineHost::SetUp());
+        ASSERT_NO_FATAL_FAILURE(build(HMI_KOVRIN_SAMPLE, {"kovrin", "internal"}));
     }
-
-    HostRun run(const QStringList &arguments)
-    {
-        HostRootFolder hostRoot(root.path());
-        return runHost(QStringList{"--project", app.path()} + arguments);
-    }
-
-    QTemporaryDir root;
-    PtyLine line;
-    TempAppDir app;
 };
 
 } // namespace

@@ -4,54 +4,16 @@
 // below the host's root folder, the test plays the device at the other
 // end. Tag writes become the printer's job and the lamp's frames; a code
 // the reader sends reaches its tag through the serial input service.
-#include "fixtureproject.h"
-#include "hostrun.h"
-#include "ptyline.h"
-#include "tempappdir.h"
+#include "heldlinehost.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class PanelHostSerialGadgets : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(root.isValid());
-        ASSERT_TRUE(line.start()) << qPrintable(line.lastError());
-        ASSERT_TRUE(line.linkBelow(root.path(), "ttyO0"));
-    }
-
-    // The project of `sample` with the built plug-ins `plugins` beside it.
-    void build(const char *sample, const QStringList &plugins)
-    {
-        QString error;
-        ASSERT_TRUE(FixtureProject::buildFromFile(QString::fromUtf8(sample), app.path(), {}, &error))
-            << qPrintable(error);
-        const QDir built(QDir(qEnvironmentVariable("HMI_BUILD_APP_DIR")).filePath("drivers"));
-        for (const QString &plugin : plugins) {
-            const QString file = QStringLiteral("drivers/lib%1.so").arg(plugin);
-            ASSERT_TRUE(QFile::copy(built.filePath(QStringLiteral("lib%1.so").arg(plugin)), app.filePath(file)))
-                << qPrintable(file);
-        }
-    }
-
-    HostRun run(const QStringList &arguments)
-    {
-        HostRootFolder hostRoot(root.path());
-        return runHost(QStringList{"--project", app.path()} + arguments);
-    }
-
-    QTemporaryDir root;
-    PtyLine line;
-    TempAppDir app;
-};
+using PanelHostSerialGadgets = HeldLineHost;
 
 } // namespace
 

@@ -1,8 +1,9 @@
-// The host end to end on the servo links: the Lust drive of sample_lust.json,
-// the TECO TSDA drive of sample_teco.json and the SmartMotor of
-// sample_smartmotor.json, each on COM1, one end of a socat pty pair below the
-// host's root folder. An integer, a fixed-point and a bit tag of each are
-// watched and written, and checked in the device's memory.
+// The host end to end on the servo links beyond what the Lust and TECO rows
+// of familytable.cpp show: a write the Lust drive of sample_lust.json
+// refuses, and the SmartMotor of sample_smartmotor.json, each on COM1, one
+// end of a socat pty pair below the host's root folder. The SmartMotor's
+// variables are watched and written, checked in its memory, and a command
+// moves it.
 #include "devicewrites.h"
 #include "hostrun.h"
 #include "serialsamplehost.h"
@@ -27,15 +28,6 @@ protected:
     }
 };
 
-class PanelHostTeco : public SerialSampleHost
-{
-protected:
-    PanelHostTeco()
-        : SerialSampleHost(HMI_TECO_SAMPLE, "ttyO0", "tecoasciiservo", QStringLiteral("servo/tecodrive.py"), {})
-    {
-    }
-};
-
 class PanelHostSmartMotor : public SerialSampleHost
 {
 protected:
@@ -48,26 +40,6 @@ protected:
 
 } // namespace
 
-TEST_F(PanelHostLust, ParametersAreWatchedAndEachWriteReachesTheDrive)
-{
-    ASSERT_TRUE(device.set(QStringLiteral("P5"), 0, {300}));
-    // FIXPT16 in 1/20: 30 is 1.50; INT32Q16 in 1/65536: 0x18000 is 1.50.
-    ASSERT_TRUE(device.set(QStringLiteral("P33"), 0, {30}));
-    ASSERT_TRUE(device.set(QStringLiteral("P20"), 0, {0x0108}));
-    ASSERT_TRUE(device.set(QStringLiteral("P37"), 1, {0x18000}));
-    const HostRun first = run({"--watch", "lust_int16,lust_fixpt,lust_bit,lust_q16_element", "--duration", "1.5"});
-    ASSERT_EQ(first.exitCode, 0) << qPrintable(first.err);
-    expectShown(first, {{"lust_int16", "300"}, {"lust_fixpt", "150"}, {"lust_bit", "1"}, {"lust_q16_element", "150"}});
-
-    const auto runOnProject = [this](const QStringList &arguments) { return run(arguments); };
-    ASSERT_NO_FATAL_FAILURE(expectWritesReachDevice(device, runOnProject, {
-        {"lust_int16", "1234", "P5", 0, {1234}},
-        {"lust_fixpt", "250", "P33", 0, {50}},
-        {"lust_bit", "0", "P20", 0, {0x0100}},
-        {"lust_q16_element", "-50", "P37", 1, {-0x8000}},
-    }));
-}
-
 TEST_F(PanelHostLust, ARefusedWriteIsReportedAndTheValueStays)
 {
     ASSERT_TRUE(device.set(QStringLiteral("P5"), 0, {300}));
@@ -78,23 +50,6 @@ TEST_F(PanelHostLust, ARefusedWriteIsReportedAndTheValueStays)
     EXPECT_EQ(written.lastValue(QStringLiteral("lust_int16")), QStringLiteral("300"))
         << qPrintable(written.out.join('\n'));
     EXPECT_EQ(device.get(QStringLiteral("P5"), 0, 1), QList<int>{300});
-}
-
-TEST_F(PanelHostTeco, ParametersAreWatchedAndEachWriteReachesTheDrive)
-{
-    ASSERT_TRUE(device.set(QStringLiteral("P"), 0x21, {300}));
-    ASSERT_TRUE(device.set(QStringLiteral("P"), 0x10, {-250}));
-    ASSERT_TRUE(device.set(QStringLiteral("P"), 3, {4}));
-    const HostRun first = run({"--watch", "teco_w21,teco_dw10,teco_bit", "--duration", "1.5"});
-    ASSERT_EQ(first.exitCode, 0) << qPrintable(first.err);
-    expectShown(first, {{"teco_w21", "300"}, {"teco_dw10", "-250"}, {"teco_bit", "1"}});
-
-    const auto runOnProject = [this](const QStringList &arguments) { return run(arguments); };
-    ASSERT_NO_FATAL_FAILURE(expectWritesReachDevice(device, runOnProject, {
-        {"teco_w21", "1234", "P", 0x21, {1234}},
-        {"teco_dw10", "123456", "P", 0x10, {123456}},
-        {"teco_bit", "0", "P", 3, {0}},
-    }));
 }
 
 TEST_F(PanelHostSmartMotor, VariablesAreWatchedWrittenAndACommandMovesTheMotor)

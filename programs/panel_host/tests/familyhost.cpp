@@ -1,0 +1,161 @@
+#include "familyhost.h"
+
+#include "fixtureproject.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+QStringList linkDrivers(const QJsonObject &description)
+{
+    QStringList drivers;
+    for (const QJsonValue &link : description.value(QLatin1String("links")).toArray())
+        drivers.append(link.toObject().value(QLatin1String("driver")).toString());
+    drivers.removeDuplicates();
+    return drivers;
+}
+
+// The --watch argument of the tags of `values`.
+QString watchList(const QList<TagValue> &values)
+{
+    QStringList names;
+    std::transform(values.begin(), values.end(), std::back_inserter(names), [](const TagValue &v) { return v.tag; });
+    return names.join(QLatin1Char(','));
+}
+
+} // namespace
+
+FamilyBench::FamilyBench(const FamilyRow &row)
+    : m_row(row)
+{
+    for (const FamilyDevice &spec : m_row.devices)
+        m_devices.push_back(std::make_unique<DeviceOnPort>(spec.script, spec.arguments));
+}
+
+void FamilyBench::start()
+{
+    ASSERT_TRUE(m_root.isValid());
+    QString linkAddresses;
+    for (size_t k = 0; k < m_devices.size(); ++k) {
+        const FamilyDevice &spec = m_row.devices.at(int(k));
+        ScriptedDevice &device = m_devices[k]->device;
+        if (!spec.tty.isEmpty()) {
+            ASSERT_NO_FATAL_FAILURE(m_devices[k]->start(m_root.path(), spec.tty));
+            continue;
+        }
+        ASSERT_TRUE(device.startTcp()) << qPrintable(device.lastError());
+        linkAddresses += loopbackLinkAddress(spec.link, device.tcpPort());
+    }
+    QString error;
+    QJsonObject description = m_row.description;
+    if (!m_row.sample.isEmpty()) {
+        ASSERT_TRUE(FixtureProject::readFile(m_row.sample, {}, description, &error)) << qPrintable(error);
+    }
+    if (!linkAddresses.isEmpty()) {
+        QJsonObject settings = description.value(QLatin1String("settings")).toObject();
+        settings.insert(QStringLiteral("link_ip_data"), linkAddresses);
+        description.insert(QStringLiteral("settings"), settings);
+    }
+    ASSERT_TRUE(FixtureProject::build(description, m_app.path(), &error)) << qPrintable(error);
+    ASSERT_TRUE(copyBuiltPlugins(m_app, linkDrivers(description), &error)) << qPrintable(error);
+    if (m_row.dictionaries) {
+        const QString dictionaries = QStringLiteral("database/drivers");
+        QFile::remove(m_app.filePath(dictionaries));
+        ASSERT_TRUE(QFile::copy(QDir(qEnvironmentVariable("HMI_BUILD_APP_DIR")).filePath(dictionaries),
+                                m_app.filePath(dictionaries)))
+            << "cannot copy the address dictionaries";
+    }
+}
+
+HostRun FamilyBench::run(const QStringList &arguments, int timeoutMs) const
+{
+    HostRootFolder hostRoot(m_root.path());
+    return runHost(QStringList{"--project", m_app.path()} + arguments, timeoutMs);
+}
+
+namespace FamilySteps {
+
+void presetMemory(FamilyBench &bench, const QList<DeviceMemory> &memory)
+{
+    for (const DeviceMemory &m : memory)
+        ASSERT_TRUE(bench.device(m.device).set(m.area, m.number, m.values)) << qPrintable(m.area) << m.number;
+}
+
+void expectShown(FamilyBench &bench, const QList<TagValue> &shown, const QString &seconds)
+{
+    const HostRun run = bench.run({"--watch", watchList(shown), "--duration", seconds});
+    ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
+    EXPECT_TRUE(run.allLinesWellFormed()) << qPrintable(run.out.join('\n'));
+    for (const TagValue &s : shown)
+        EXPECT_EQ(run.values(s.tag), QStringList{s.value})
+            << qPrintable(s.tag) << "\n" << qPrintable(run.out.join('\n')) << qPrintable(run.err);
+}
+
+void expectMemory(FamilyBench &bench, const QList<DeviceMemory> &memory)
+{
+    for (const DeviceMemory &m : memory)
+        EXPECT_EQ(bench.device(m.device).get(m.area, m.number, m.values.size()), m.values)
+            << "device " << m.device << " " << qPrintable(m.area) << m.number;
+}
+
+namespace {
+
+void writeEachInARun(FamilyBench &bench, const QList<FamilyWrite> &writes)
+{
+    for (const FamilyWrite &w : writes) {
+        const HostRun run = bench.run({"--watch", w.tag, "--write", w.tag + "=" + w.value, "--duration", "1"});
+        ASSERT_EQ(run.exitCode, 0) << qPrintable(w.tag) << ": " << qPrintable(run.err);
+        EXPECT_EQ(run.lastValue(w.tag), w.value) << qPrintable(w.tag) << "\n" << qPrintable(run.out.join('\n'));
+        EXPECT_NO_FATAL_FAILURE(expectMemory(bench, {w.memory})) << qPrintable(w.tag);
+    }
+}
+
+void writeAllInOneRun(FamilyBench &bench, const FamilyRow &row)
+{
+    QStringList arguments{"--watch", watchList(row.shown)};
+    for (const FamilyWrite &w : row.written)
+        arguments << "--write" << w.tag + "=" + w.value;
+    const HostRun run = bench.run(arguments + QStringList{"--duration", row.writeSeconds});
+    ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
+    for (const FamilyWrite &w : row.written)
+        EXPECT_NO_FATAL_FAILURE(expectMemory(bench, {w.memory})) << qPrintable(w.tag);
+    QList<TagValue> last;
+    for (const FamilyWrite &w : row.written)
+        last.append({w.tag, w.value});
+    for (const TagValue &v : last + row.shownWhileWriting)
+        EXPECT_EQ(run.lastValue(v.tag), v.value) << qPrintable(v.tag) << "\n" << qPrintable(run.out.join('\n'));
+}
+
+} // namespace
+
+void expectNoWrongValue(FamilyBench &bench, const Misbehaviour &misbehaviour)
+{
+    ASSERT_NO_FATAL_FAILURE(presetMemory(bench, {misbehaviour.memory}));
+    ScriptedDevice &device = bench.device(misbehaviour.memory.device);
+    const QString &tag = misbehaviour.shown.tag;
+    for (const Misbehaviour::Spell &spell : misbehaviour.spells) {
+        for (const DeviceFault &fault : spell.faults)
+            ASSERT_TRUE(device.fault(fault.mode, fault.count, fault.parameters)) << qPrintable(fault.mode);
+        const HostRun run = bench.run({"--watch", tag, "--duration", spell.seconds});
+        ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
+        EXPECT_EQ(run.values(tag), QStringList{misbehaviour.shown.value}) << qPrintable(run.out.join('\n'));
+    }
+    EXPECT_GT(device.requests().size(), misbehaviour.requestsAfter);
+}
+
+void expectWritten(FamilyBench &bench, const FamilyRow &row)
+{
+    if (row.writes == FamilyRow::Writes::OneRunEach)
+        writeEachInARun(bench, row.written);
+    else
+        writeAllInOneRun(bench, row);
+}
+
+} // namespace FamilySteps

@@ -6,7 +6,7 @@
 #include "driverhitachiplc.h"
 #include "driverhitachiplceth.h"
 #include "hitachitestframes.h"
-#include "memoryroundtrip.h"
+#include "memorycases.h"
 #include "readsresume.h"
 #include "serialdevicelink.h"
 

@@ -5,7 +5,7 @@
 // wrong while the values resume.
 #include "driverpanasonicplc.h"
 #include "mewtocoltestframes.h"
-#include "memoryroundtrip.h"
+#include "memorycases.h"
 #include "serialdevicetest.h"
 
 #include <QJsonObject>

@@ -5,7 +5,7 @@
 // driver reconnects is used where it lies now; two S5s on two links.
 #include "drivers5pgport.h"
 #include "s5testing.h"
-#include "memoryroundtrip.h"
+#include "memorycases.h"
 #include "serialdevicetest.h"
 
 #include <QElapsedTimer>

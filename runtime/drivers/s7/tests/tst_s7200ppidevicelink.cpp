@@ -4,7 +4,7 @@
 // controller's misbehaviours deliver nothing wrong, and the values resume.
 #include "drivers7200ppi.h"
 #include "ppitesting.h"
-#include "memoryroundtrip.h"
+#include "memorycases.h"
 #include "serialdevicetest.h"
 
 #include "communicatorcommand.h"

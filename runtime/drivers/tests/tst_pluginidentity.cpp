@@ -146,6 +146,18 @@ const PluginAnswers plugins[] = {
      {DEVICE_RS422, "COM2", 9600, 8, 0, 0}, {500, 3, 1, 0}, "R10.1", false, false},
     {"yamatakesdc", "DriverYamatakeSdc", "YamatakeSdc", "Yamatake", 64, "RS232,9600,EVEN,7,1", 0, 0, 65535,
      {DEVICE_RS485, "COM2", 19200, 8, 0, 2}, {500, 3, 0, 0}, "D100", true, true},
+    // Allen-Bradley: the DF1 serial drivers (one request carries 39 timer
+    // elements, 236 bytes) and the Logix ones by tag name over EtherNet/IP,
+    // which export the linker's markers of the data segment too.
+    {"micrologix_df1_drv", "DriverMicroLogixDf1", "MicroLogix DF1 RS232", "Allen Bradley", 16, "RS232,19200,NONE,8,1",
+     39, 39, 1024, {DEVICE_RS232, "COM2", 19200, 8, 0, 0}, {500, 3, 1, 0}, "anything"},
+    {"plc5_df1_drv", "DriverPlc5Df1Crc", "PLC5 DF1 CRC", "Allen Bradley", 16, "RS232,19200,NONE,8,1", 39, 39, 1024,
+     {DEVICE_RS232, "COM2", 19200, 8, 0, 0}, {500, 3, 1, 0}, "anything"},
+    {"compactlogix_eip_drv", "DriverABCompactLogixEth", "CompactLogix Ethernet", "Allen Bradley", 256, "44818", 1024,
+     1024, 1024, {DEVICE_TCP, "COM2", 9600, 8, 0, 2}, {3000, 3, 0, 0}, "DINT0:Speed", false, true, true,
+     linkerMarkers},
+    {"micro800_eip_drv", "DriverABMicro800Eth", "Micro800 Ethernet", "Allen Bradley", 256, "44818", 1024, 1024, 1024,
+     {DEVICE_RS422, "COM2", 9600, 8, 0, 0}, {3000, 3, 0, 0}, "DINT0:Speed", false, true, true, linkerMarkers},
     // Other controllers
     {"hitachi_plc_drv", "DriverHitachiPlc", "Hitachi PLC", "Hitachi", 112, "RS232,38400,EVEN,7,1", 1024, 1024, 1024,
      {DEVICE_RS232, "COM1", 38400, 7, 0, 2}, {3000, 3, 0, 0}, "WR0010", true, false},

@@ -22,8 +22,8 @@ template <class Driver>
 class SerialDeviceTest : public ::testing::Test
 {
 protected:
-    SerialDeviceTest(const QString &script, const QStringList &deviceArguments, int baud,
-                     const DriverSetting &station)
+    SerialDeviceTest(const QString &script, const QStringList &deviceArguments, int baud = 9600,
+                     const DriverSetting &station = DriverSetting(SerialDeviceLink::TimeoutMs, 0, 0, 0))
         : m_link(script, deviceArguments, baud, station)
     {
     }

@@ -31,10 +31,19 @@ QString wordTextOf(const QString &bitText)
     return bitText.section(QLatin1Char('.'), 0, 0);
 }
 
+// No port and no station; the string default is the interface's own.
+const DriverIdentity internalIdentity = {
+    "Internal Memory", "Quenith", "1.0.0", 0,
+    "RS232,9600,EVEN,7,1",
+    {},
+    {},
+    0, 0, SharedWordSegment::TotalSize,
+};
+
 } // namespace
 
 DriverInternal::DriverInternal(QObject *parent)
-    : QObject(parent)
+    : DriverBase(internalIdentity, parent)
     , m_patterns{QRegExp(QStringLiteral("@(\\d{1,6})")), QRegExp(QStringLiteral("(@\\d{1,6})\\.([0-9]|[a-f])")),
                  QRegExp(QStringLiteral("\\$(\\d{1,4})")), QRegExp(QStringLiteral("(\\$\\d{1,4})\\.([0-9]|[a-f])"))}
     , m_segment(InternalMemory::segmentKey())
@@ -49,11 +58,6 @@ DriverInternal::DriverInternal(QObject *parent)
 // The segment handle detaches with the object.
 DriverInternal::~DriverInternal() = default;
 
-int DriverInternal::totalSize()
-{
-    return SharedWordSegment::TotalSize;
-}
-
 bool DriverInternal::initialize(AbstractDeviceInterface *)
 {
     m_fram.init();
@@ -65,63 +69,9 @@ bool DriverInternal::validation(const QString &text)
     return addressKind(text) != NoAddress;
 }
 
-QString DriverInternal::name()
-{
-    return QStringLiteral("Internal Memory");
-}
-
-QString DriverInternal::vender()
-{
-    return QStringLiteral("Quenith");
-}
-
-QString DriverInternal::getVersionNumber()
-{
-    return QStringLiteral("1.0.0");
-}
-
-DeviceSetting *DriverInternal::getDefaultSerialDeviceSetting()
-{
-    return nullptr;
-}
-
 DriverSetting *DriverInternal::getDefaultDriverSetting()
 {
     return nullptr;
-}
-
-int DriverInternal::supportedCommunicationFlags()
-{
-    return 0;
-}
-
-void DriverInternal::setDebugMode(bool)
-{
-}
-
-int DriverInternal::getBlockAccessSize()
-{
-    return 0;
-}
-
-int DriverInternal::getBitBlockAccessSize()
-{
-    return 0;
-}
-
-bool DriverInternal::hasError()
-{
-    return m_error;
-}
-
-QString DriverInternal::getLastError()
-{
-    return m_lastError;
-}
-
-QObject *DriverInternal::getThisObject()
-{
-    return this;
 }
 
 // ---- addresses ---------------------------------------------------------------
@@ -145,7 +95,7 @@ int DriverInternal::wordNumber(const QString &text)
     const int word = Address::leadingNumber(text, 1);
     const bool inRange = isFramText(text) ? Address::checkFRAMRange(word) : Address::checkInternalRange(word);
     if (!inRange) {
-        setError(outOfRange(word));
+        setCommError(outOfRange(word));
         return -1;
     }
     return word;
@@ -155,7 +105,7 @@ int DriverInternal::byteSize(const CommunicatorCommand &command)
 {
     // No block is longer than the file, whatever the element size.
     if (command.length < 0 || command.length > NonVolatileMemory::FileSize) {
-        setError(QStringLiteral("Invalid length. (%1)").arg(command.length));
+        setCommError(QStringLiteral("Invalid length. (%1)").arg(command.length));
         return -1;
     }
     return command.getDataSize();
@@ -227,7 +177,7 @@ QByteArray DriverInternal::readBlock(const CommunicatorCommand &command)
     // A block that runs past the segment is cut at its end.
     const int inside = qMin(size, m_segment.size() - 2 * word);
     if (size > 0 && inside <= 0) {
-        setError(outOfRange(word));
+        setCommError(outOfRange(word));
         return QByteArray();
     }
     readSegment(word, qMax(inside, 0), bytes);
@@ -262,7 +212,7 @@ bool DriverInternal::writeWord(const QString &text, const QByteArray &data)
         return false;
     const int word = wordNumber(text);
     if (word < 0) {
-        setError(addressError(text));
+        setCommError(addressError(text));
         return false;
     }
     const QByteArray bytes = data.left(2);
@@ -283,7 +233,7 @@ bool DriverInternal::writeBit(const CommunicatorCommand &command, bool value)
     const QString wordText = wordTextOf(command.address);
     const int word = wordNumber(wordText);
     if (word < 0) {
-        setError(addressError(wordText));
+        setCommError(addressError(wordText));
         return false;
     }
     const int bit = Address::bitoffset(command);
@@ -299,7 +249,7 @@ bool DriverInternal::writeBit(const CommunicatorCommand &command, bool value)
     if (!segmentAttached())
         return false;
     if (!m_segment.modify(2 * word, 2, change)) {
-        setError(outOfRange(word));
+        setCommError(outOfRange(word));
         return false;
     }
     return true;
@@ -314,7 +264,7 @@ bool DriverInternal::writeBlock(const CommunicatorCommand &command, const QByteA
     // A text of no form names no word: nothing may change.
     const int word = addressKind(text) == NoAddress ? -1 : wordNumber(text);
     if (word < 0) {
-        setError(addressError(text));
+        setCommError(addressError(text));
         return false;
     }
     const QByteArray bytes = data.left(size);
@@ -334,7 +284,7 @@ bool DriverInternal::segmentAttached()
 {
     if (m_segment.isAttached())
         return true;
-    setError(QStringLiteral("Internal memory segment not attached."));
+    setCommError(QStringLiteral("Internal memory segment not attached."));
     return false;
 }
 
@@ -343,7 +293,7 @@ bool DriverInternal::readSegment(int word, int size, QByteArray &out)
     if (!segmentAttached())
         return false;
     if (!m_segment.read(2 * word, size, out)) {
-        setError(outOfRange(word));
+        setCommError(outOfRange(word));
         return false;
     }
     return true;
@@ -355,7 +305,7 @@ bool DriverInternal::writeSegment(int word, const QByteArray &data)
         return false;
     // Nothing of a block that does not fit is written.
     if (!m_segment.write(2 * word, data)) {
-        setError(outOfRange(word));
+        setCommError(outOfRange(word));
         return false;
     }
     return true;
@@ -364,11 +314,6 @@ bool DriverInternal::writeSegment(int word, const QByteArray &data)
 void DriverInternal::framFailed(int word)
 {
     QFile file(m_fram.filePath());
-    setError(file.open(QIODevice::ReadWrite) ? outOfRange(word) : QStringLiteral("Open FRAM error. "));
+    setCommError(file.open(QIODevice::ReadWrite) ? outOfRange(word) : QStringLiteral("Open FRAM error. "));
 }
 
-void DriverInternal::setError(const QString &text)
-{
-    m_error = true;
-    m_lastError = text;
-}

@@ -1,7 +1,7 @@
 #ifndef DRIVERINTERNAL_H
 #define DRIVERINTERNAL_H
 
-#include "driverinterface.h"
+#include "driverbase.h"
 #include "nonvolatilememory.h"
 #include "sharedwordsegment.h"
 
@@ -19,35 +19,22 @@
 // the segment's system-wide lock, file accesses the file's lock, so the
 // core, other driver objects and other processes never come between the
 // read and the write of a bit.
-class DriverInternal : public QObject, public DriverInterface
+class DriverInternal : public DriverBase
 {
     Q_OBJECT
-    Q_INTERFACES(DriverInterface)
 
 public:
     explicit DriverInternal(QObject *parent = nullptr);
     ~DriverInternal() override;
 
-    int totalSize() override;
     bool write(AbstractDeviceInterface *channel, const CommunicatorCommand &command, const QByteArray &data) override;
     QByteArray read(AbstractDeviceInterface *channel, const CommunicatorCommand &command) override;
     // Locates (and makes) the FRAM file when that is still to do; true.
     bool initialize(AbstractDeviceInterface *channel) override;
     // An address text of one of the four forms, exactly.
     bool validation(const QString &text) override;
-    QString name() override;
-    QString vender() override;
-    QString getVersionNumber() override;
-    // No defaults: the driver has no port and no stations.
-    DeviceSetting *getDefaultSerialDeviceSetting() override;
+    // No station defaults: the driver has no stations (and no port).
     DriverSetting *getDefaultDriverSetting() override;
-    int supportedCommunicationFlags() override;
-    void setDebugMode(bool on) override;
-    int getBlockAccessSize() override;
-    int getBitBlockAccessSize() override;
-    bool hasError() override;
-    QString getLastError() override;
-    QObject *getThisObject() override;
 
 private:
     enum AddressKind { NoAddress, WordAddress, BitAddress };
@@ -76,12 +63,7 @@ private:
     // Sets the error of a file access that failed.
     void framFailed(int word);
 
-    void setError(const QString &text);
-    void clearError() { m_error = false; }
-
     QVector<QRegExp> m_patterns;
-    bool m_error = false;
-    QString m_lastError;
     SharedWordSegment m_segment;
     NonVolatileMemory m_fram;
 };

@@ -22,12 +22,14 @@ using namespace IPPLink;
 
 namespace {
 
-// The version text every part of the runtime reports.
-const char versionNumber[] = "1.0.0";
-
-constexpr int SizeFigure = 1000;
-constexpr int BlockAccessSize = 1000;
-constexpr int BitBlockAccessSize = 1000;
+// The version is the one every part of the runtime reports.
+const DriverIdentity ippLinkIdentity = {
+    "ZUD-Oviv", "Zevediduv", "1.0.0", DEVICE_TCP,
+    "5001",
+    {DEVICE_TCP, "COM2", 9600, 8, 0, 2},
+    {3000, 3, 0, 0},
+    1000, 1000, 1000,
+};
 // The shortest pause before a connection attempt.
 constexpr int MinConnectPauseMs = 100;
 // Response offsets: the byte count of a DO, DI or curtain read, the one of
@@ -120,7 +122,7 @@ DriverIppLink::DriverIppLink(QObject *parent)
 }
 
 DriverIppLink::DriverIppLink(Host host, QObject *parent)
-    : QObject(parent)
+    : DriverBase(ippLinkIdentity, parent)
     , m_instanceId(instanceCounter.fetchAndAddRelaxed(1))
 {
     std::memset(m_rsp, 0, sizeof m_rsp);
@@ -145,18 +147,13 @@ DriverIppLink::~DriverIppLink()
         QSqlDatabase::removeDatabase(name);
 }
 
-int DriverIppLink::totalSize()
-{
-    return SizeFigure;
-}
-
 QByteArray DriverIppLink::read(AbstractDeviceInterface *channel, const CommunicatorCommand &command)
 {
     if (!m_validBitsLoaded && !readDB(channel))
         return QByteArray();
 
     QByteArray result;
-    runAttempts(channel, [&] {
+    runWithRetries(channel, [&] {
         if (isByteAccess(command)) {
             result = readBytes(channel, command.address, command.getDataSize());
         } else if (isBitAccess(command)) {
@@ -167,7 +164,7 @@ QByteArray DriverIppLink::read(AbstractDeviceInterface *channel, const Communica
             result.clear();
         }
     });
-    if (m_error)
+    if (hasError())
         appendCmdToReadCommError(stationOf(channel), command);
     return result;
 }
@@ -178,7 +175,7 @@ bool DriverIppLink::write(AbstractDeviceInterface *channel, const CommunicatorCo
         return false;
 
     bool written = false;
-    runAttempts(channel, [&] {
+    runWithRetries(channel, [&] {
         if (isByteAccess(command)) {
             written = writeBytes(channel, command.address, data);
         } else if (isBitAccess(command)) {
@@ -189,97 +186,17 @@ bool DriverIppLink::write(AbstractDeviceInterface *channel, const CommunicatorCo
             written = false;
         }
     });
-    if (m_error)
+    if (hasError())
         appendCmdToWriteCommError(stationOf(channel), command);
     return written;
 }
 
-bool DriverIppLink::initialize(AbstractDeviceInterface *)
-{
-    return true;
-}
-
-bool DriverIppLink::validation(const QString &)
-{
-    return false;
-}
-
-QString DriverIppLink::name()
-{
-    return QStringLiteral("ZUD-Oviv");
-}
-
-QString DriverIppLink::vender()
-{
-    return QStringLiteral("Zevediduv");
-}
-
-QString DriverIppLink::getVersionNumber()
-{
-    return QString::fromLatin1(versionNumber);
-}
-
-DeviceSetting *DriverIppLink::getDefaultSerialDeviceSetting()
-{
-    return new DeviceSetting(DEVICE_TCP, QStringLiteral("COM2"), 9600, 8, 0, 2);
-}
-
-DriverSetting *DriverIppLink::getDefaultDriverSetting()
-{
-    return new DriverSetting(3000, 3, 0, 0);
-}
-
-QString DriverIppLink::getStringBasedDefaultDriverSetting()
-{
-    return QStringLiteral("5001");
-}
-
-int DriverIppLink::supportedCommunicationFlags()
-{
-    return DEVICE_TCP;
-}
-
-void DriverIppLink::setDebugMode(bool on)
-{
-    m_debug = on;
-}
-
-int DriverIppLink::getBlockAccessSize()
-{
-    return BlockAccessSize;
-}
-
-int DriverIppLink::getBitBlockAccessSize()
-{
-    return BitBlockAccessSize;
-}
-
-bool DriverIppLink::hasError()
-{
-    return m_error;
-}
-
-QString DriverIppLink::getLastError()
-{
-    return m_lastError;
-}
-
-QObject *DriverIppLink::getThisObject()
-{
-    return this;
-}
-
-void DriverIppLink::clearError()
-{
-    m_error = false;
-}
-
-void DriverIppLink::runAttempts(AbstractDeviceInterface *channel, const std::function<void()> &attempt)
+void DriverIppLink::runWithRetries(AbstractDeviceInterface *channel, const std::function<void()> &attempt)
 {
     for (int repeats = 0;; ++repeats) {
-        m_error = false;
+        clearError();
         attempt();
-        if (!m_error || repeats >= channel->getRetryTimes())
+        if (!hasError() || repeats >= channel->getRetryTimes())
             return;
     }
 }
@@ -748,12 +665,6 @@ QByteArray DriverIppLink::responseBytes(int offset, int count) const
     return bytes;
 }
 
-void DriverIppLink::setCommError(const QString &text)
-{
-    m_error = true;
-    m_lastError = text;
-}
-
 void DriverIppLink::appendCmdToReadCommError(unsigned char station, const CommunicatorCommand &command)
 {
     static const char *const forms[] = {
@@ -780,13 +691,13 @@ void DriverIppLink::prependCommand(const char *const sizedForms[4], const char *
                                    const CommunicatorCommand &command)
 {
     // Only once: a text that already names its command keeps it.
-    if (m_lastError.contains(QLatin1Char('>')))
+    if (getLastError().contains(QLatin1Char('>')))
         return;
     const int type = command.dataType;
     const QString prefix = type >= CommunicatorCommand::BitType && type <= CommunicatorCommand::DWordType
         ? tr(sizedForms[type]).arg(QString::number(command.length), QString::number(station), command.address)
         : tr(shortForm).arg(QString::number(station), command.address);
-    m_lastError.prepend(prefix);
+    prependToLastError(prefix);
 }
 
 void DriverIppLink::resetRspBuf()

@@ -1,7 +1,7 @@
 #ifndef DRIVERIPPLINK_H
 #define DRIVERIPPLINK_H
 
-#include "driverinterface.h"
+#include "driverbase.h"
 #include "validbitaddressmap.h"
 
 #include <QByteArray>
@@ -19,10 +19,9 @@
 // reads of inputs and outputs ask the device only for bits that exist.
 // Called from one thread at a time (the link's poll thread or a holder of
 // the link's I/O lock); it has no lock of its own.
-class DriverIppLink : public QObject, public DriverInterface
+class DriverIppLink : public DriverBase
 {
     Q_OBJECT
-    Q_INTERFACES(DriverInterface)
 
 public:
     // The editor loads the plug-in too, only to learn about the driver:
@@ -36,33 +35,14 @@ public:
     // The panel runtime marks its application object with "wxr_env".
     static Host currentHost();
 
-
-    int totalSize() override;
     bool write(AbstractDeviceInterface *channel, const CommunicatorCommand &command, const QByteArray &data) override;
     QByteArray read(AbstractDeviceInterface *channel, const CommunicatorCommand &command) override;
-    bool initialize(AbstractDeviceInterface *channel) override;
-    bool validation(const QString &text) override;
-    QString name() override;
-    QString vender() override;
-    QString getVersionNumber() override;
-    DeviceSetting *getDefaultSerialDeviceSetting() override;
-    DriverSetting *getDefaultDriverSetting() override;
-    QString getStringBasedDefaultDriverSetting() override;
-    int supportedCommunicationFlags() override;
-    void setDebugMode(bool on) override;
-    int getBlockAccessSize() override;
-    int getBitBlockAccessSize() override;
-    bool hasError() override;
-    QString getLastError() override;
-    QObject *getThisObject() override;
-
-    void clearError();
 
 private:
     static constexpr int BufferSize = 1024;
 
     // One attempt, then repeats while it fails, at most the channel's retry count.
-    void runAttempts(AbstractDeviceInterface *channel, const std::function<void()> &attempt);
+    void runWithRetries(AbstractDeviceInterface *channel, const std::function<void()> &attempt);
 
     // Valid-bit map.
     bool readDB(AbstractDeviceInterface *channel);
@@ -116,7 +96,6 @@ private:
     // `count` bytes of the response from `offset`; bytes the response did not
     // carry are zero.
     QByteArray responseBytes(int offset, int count) const;
-    void setCommError(const QString &text);
     void appendCmdToReadCommError(unsigned char station, const CommunicatorCommand &command);
     void appendCmdToWriteCommError(unsigned char station, const CommunicatorCommand &command);
     // Puts the command in front of the last error text: `sizedForms` by data
@@ -127,10 +106,7 @@ private:
     void resetRspBuf();
 
     int m_rspLen = 0;
-    bool m_error = false;
-    bool m_debug = false;
     bool m_validBitsLoaded = false;
-    QString m_lastError;
     // Every SQL connection is used by the thread that made it; a driver may
     // be called from several threads, so it makes one per thread.
     const int m_instanceId;

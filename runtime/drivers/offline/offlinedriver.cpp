@@ -1,8 +1,6 @@
 #include "offlinedriver.h"
 
-#include "devicesetting.h"
 #include "drivertools.h"
-#include "driversetting.h"
 
 #include <QMutexLocker>
 #include <QStringList>
@@ -42,6 +40,16 @@ const ParameterDefault parameterDefaults[] = {
     {"enable", 1, 1},
 };
 
+// There is no device, so no access can fail. The port is the line the
+// string default names, with no port name.
+const DriverIdentity offlineIdentity = {
+    "Offline simulation driver", "Quenith", "1.0.0", DEVICE_RS232 | DEVICE_RS422 | DEVICE_RS485 | DEVICE_TCP,
+    "RS232,9600,EVEN,7,1",
+    {DEVICE_RS232, "", 9600, 7, 0, 2},
+    {3000, 0, 0, 0},
+    0, 0, 2097152,
+};
+
 } // namespace
 
 OfflineDriver::OfflineDriver(QObject *parent)
@@ -50,7 +58,7 @@ OfflineDriver::OfflineDriver(QObject *parent)
 }
 
 OfflineDriver::OfflineDriver(Clock clock, QObject *parent)
-    : QObject(parent),
+    : DriverBase(offlineIdentity, parent),
       m_clock(std::move(clock)),
       m_generator1(1, Generator1PeriodUnitMs, Generator1StartPeriodMs, m_clock()),
       m_generator2(2, Generator2PeriodUnitMs, Generator2StartPeriodMs, m_clock())
@@ -58,11 +66,6 @@ OfflineDriver::OfflineDriver(Clock clock, QObject *parent)
 }
 
 OfflineDriver::~OfflineDriver() = default;
-
-int OfflineDriver::totalSize()
-{
-    return 2097152;
-}
 
 bool OfflineDriver::write(AbstractDeviceInterface *, const CommunicatorCommand &command, const QByteArray &data)
 {
@@ -116,67 +119,6 @@ bool OfflineDriver::initialize(AbstractDeviceInterface *)
 bool OfflineDriver::validation(const QString &)
 {
     return true;
-}
-
-QString OfflineDriver::name()
-{
-    return QStringLiteral("Offline simulation driver");
-}
-
-QString OfflineDriver::vender()
-{
-    return QStringLiteral("Quenith");
-}
-
-QString OfflineDriver::getVersionNumber()
-{
-    return QStringLiteral("1.0.0");
-}
-
-// The same port as the string default "RS232,9600,EVEN,7,1".
-DeviceSetting *OfflineDriver::getDefaultSerialDeviceSetting()
-{
-    return new DeviceSetting(DEVICE_RS232, QString(), 9600, 7, 0, 2);
-}
-
-DriverSetting *OfflineDriver::getDefaultDriverSetting()
-{
-    return new DriverSetting(3000, 0, 0, 0);
-}
-
-int OfflineDriver::supportedCommunicationFlags()
-{
-    return DEVICE_RS232 | DEVICE_RS422 | DEVICE_RS485 | DEVICE_TCP;
-}
-
-void OfflineDriver::setDebugMode(bool)
-{
-}
-
-int OfflineDriver::getBlockAccessSize()
-{
-    return 0;
-}
-
-int OfflineDriver::getBitBlockAccessSize()
-{
-    return 0;
-}
-
-// There is no device, so no access can fail.
-bool OfflineDriver::hasError()
-{
-    return false;
-}
-
-QString OfflineDriver::getLastError()
-{
-    return QString();
-}
-
-QObject *OfflineDriver::getThisObject()
-{
-    return this;
 }
 
 qint64 OfflineDriver::runDueTicks()

@@ -1,7 +1,7 @@
 #ifndef OFFLINEDRIVER_H
 #define OFFLINEDRIVER_H
 
-#include "driverinterface.h"
+#include "driverbase.h"
 #include "simulationgenerator.h"
 
 #include <QMutex>
@@ -19,10 +19,9 @@
 //
 // Thread-safe: the link's poll thread reads and writes while other threads
 // may too; one lock guards the memory and both generators.
-class OfflineDriver : public QObject, public DriverInterface
+class OfflineDriver : public DriverBase
 {
     Q_OBJECT
-    Q_INTERFACES(DriverInterface)
 
 public:
     // Monotonic milliseconds.
@@ -33,24 +32,12 @@ public:
     explicit OfflineDriver(Clock clock, QObject *parent = nullptr);
     ~OfflineDriver() override;
 
-    int totalSize() override;
     bool write(AbstractDeviceInterface *channel, const CommunicatorCommand &command, const QByteArray &data) override;
     QByteArray read(AbstractDeviceInterface *channel, const CommunicatorCommand &command) override;
     // Writes the generators' default parameters; the generators keep running as they are.
     bool initialize(AbstractDeviceInterface *channel) override;
+    // Every text is an address.
     bool validation(const QString &text) override;
-    QString name() override;
-    QString vender() override;
-    QString getVersionNumber() override;
-    DeviceSetting *getDefaultSerialDeviceSetting() override;
-    DriverSetting *getDefaultDriverSetting() override;
-    int supportedCommunicationFlags() override;
-    void setDebugMode(bool on) override;
-    int getBlockAccessSize() override;
-    int getBitBlockAccessSize() override;
-    bool hasError() override;
-    QString getLastError() override;
-    QObject *getThisObject() override;
 
 private:
     // All of these run under m_mutex.

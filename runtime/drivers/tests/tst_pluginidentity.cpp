@@ -30,6 +30,29 @@ const PluginAnswers plugins[] = {
      1024, {DEVICE_RS485, "COM2", 187500, 8, 0, 2}, {1000, 3, 2, 0}, "MW10", false, true},
     {"s7_iso_tcp_drv", "DriverS7_300_Ethernet", "ISO on TCP", "Siemens", 256, "102", 1024, 1024, 1024,
      {DEVICE_RS422, "COM2", 9600, 8, 0, 0}, {1000, 3, 0, 0}, "MW10", false, false},
+    // Modbus: the serial masters, the ASCII masters and the TCP ones.
+    {"mb_rtu_slave_drv", "DriverMbRTUSlave", "Modbus RTU Devices", "Modbus", 112, "RS485,9600,EVEN,8,1", 125, 2000,
+     0x44000, {DEVICE_RS232, "COM2", 9600, 8, 0, 2}, {500, 3, 1, 0}, "HR1"},
+    {"safe_mb_rtu_slave_drv", "DriverSafeMbRTUSlave", "Modbus RTU Devices (Not Optimized)", "Modbus", 112,
+     "RS485,9600,EVEN,8,1", 125, 2000, 0x44000, {DEVICE_RS232, "COM2", 9600, 8, 0, 2}, {500, 3, 1, 0}, "HR1"},
+    {"teco_modbus_servo_drv", "DriverTecoModbusServo", "Teco Modbus Servo", "Modbus", 112, "RS485,9600,NONE,8,2",
+     125, 2000, 0x44000, {DEVICE_RS232, "COM2", 9600, 8, 0, 2}, {500, 3, 1, 0}, "HR1"},
+    {"teco_plc_drv", "DriverTecoPlc", "TECO PLC", "TECO", 112, "RS485,19200,NONE,8,2", 125, 2000, 0x44000,
+     {DEVICE_RS232, "COM2", 9600, 8, 0, 2}, {500, 3, 1, 0}, "HR1"},
+    {"mb_ascii_slave_drv", "DriverMbAsciiSlave", "Modbus ASCII Devices", "Modbus", 112, "RS485,9600,NONE,8,1", 1024,
+     1024, 1024, {DEVICE_RS485, "COM2", 9600, 8, 0, 0}, {500, 3, 1, 0}, "HR1"},
+    {"safe_mb_ascii_slave_drv", "DriverSafeMbAsciiSlave", "Modbus ASCII Devices (Not Optimized)", "Modbus", 112,
+     "RS485,9600,NONE,8,1", 1024, 1024, 1024, {DEVICE_RS485, "COM2", 9600, 8, 0, 0}, {500, 3, 1, 0}, "HR1"},
+    {"dvp_modbus_ascii_drv", "DriverDvpModbusAscii", "DVP Modbus ASCII", "Delta", 112, "RS232,9600,EVEN,7,1", 1024,
+     1024, 1024, {DEVICE_RS485, "COM2", 9600, 8, 0, 0}, {500, 3, 1, 0}, "HR1"},
+    {"mb_rtu_over_tcp_drv", "DriverMbRtuSlaveOverTcp", "Modbus RTU Devices over TCP", "Modbus", 256, "23", 125, 2000,
+     0x44000, {DEVICE_RS232, "COM2", 9600, 8, 0, 2}, {3000, 3, 1, 0}, "HR1"},
+    {"safe_mb_rtu_over_tcp_drv", "DriverSafeMbRtuSlaveOverTcp", "Modbus RTU Devices over TCP (Not Optimized)",
+     "Modbus", 256, "23", 125, 2000, 0x44000, {DEVICE_RS232, "COM2", 9600, 8, 0, 2}, {500, 3, 1, 0}, "HR1"},
+    {"mb_tcp_slave_drv", "DriverMbTcpSlave", "Modbus TCP Devices", "Modbus", 256, "502", 125, 2000, 0x44000,
+     {DEVICE_TCP, "COM2", 9600, 8, 0, 2}, {3000, 3, 1, 0}, "HR1"},
+    {"safe_mb_tcp_slave_drv", "DriverSafeMbTcpSlave", "Modbus TCP Devices (Not Optimized)", "Modbus", 256, "502",
+     125, 2000, 0x44000, {DEVICE_TCP, "COM2", 9600, 8, 0, 2}, {3000, 3, 1, 0}, "HR1"},
     // Mitsubishi
     {"melsec_q_serial_drv", "DriverMelsecQSerial", "Mitsubishi Q Series", "Mitsubishi", 112, "RS232,19200,ODD,8,1",
      1, 1, 2215072, {DEVICE_RS232, "COM1", 19200, 8, 0, 1}, {500, 3, 1, 0}, "D100"},
@@ -123,6 +146,18 @@ const PluginAnswers plugins[] = {
      {DEVICE_RS422, "COM2", 9600, 8, 0, 0}, {500, 3, 1, 0}, "R10.1", false, false},
     {"yamatakesdc", "DriverYamatakeSdc", "YamatakeSdc", "Yamatake", 64, "RS232,9600,EVEN,7,1", 0, 0, 65535,
      {DEVICE_RS485, "COM2", 19200, 8, 0, 2}, {500, 3, 0, 0}, "D100", true, true},
+    // Allen-Bradley: the DF1 serial drivers (one request carries 39 timer
+    // elements, 236 bytes) and the Logix ones by tag name over EtherNet/IP,
+    // which export the linker's markers of the data segment too.
+    {"micrologix_df1_drv", "DriverMicroLogixDf1", "MicroLogix DF1 RS232", "Allen Bradley", 16, "RS232,19200,NONE,8,1",
+     39, 39, 1024, {DEVICE_RS232, "COM2", 19200, 8, 0, 0}, {500, 3, 1, 0}, "anything"},
+    {"plc5_df1_drv", "DriverPlc5Df1Crc", "PLC5 DF1 CRC", "Allen Bradley", 16, "RS232,19200,NONE,8,1", 39, 39, 1024,
+     {DEVICE_RS232, "COM2", 19200, 8, 0, 0}, {500, 3, 1, 0}, "anything"},
+    {"compactlogix_eip_drv", "DriverABCompactLogixEth", "CompactLogix Ethernet", "Allen Bradley", 256, "44818", 1024,
+     1024, 1024, {DEVICE_TCP, "COM2", 9600, 8, 0, 2}, {3000, 3, 0, 0}, "DINT0:Speed", false, true, true,
+     linkerMarkers},
+    {"micro800_eip_drv", "DriverABMicro800Eth", "Micro800 Ethernet", "Allen Bradley", 256, "44818", 1024, 1024, 1024,
+     {DEVICE_RS422, "COM2", 9600, 8, 0, 0}, {3000, 3, 0, 0}, "DINT0:Speed", false, true, true, linkerMarkers},
     // Other controllers
     {"hitachi_plc_drv", "DriverHitachiPlc", "Hitachi PLC", "Hitachi", 112, "RS232,38400,EVEN,7,1", 1024, 1024, 1024,
      {DEVICE_RS232, "COM1", 38400, 7, 0, 2}, {3000, 3, 0, 0}, "WR0010", true, false},
@@ -181,6 +216,15 @@ const PluginAnswers plugins[] = {
     // libraries the file dialog needs bring along.
     {"labelPrinter", "LabelPrinter", "LabelPrinter", "Barcode", 112, "RS232,9600,EVEN,7,1", 1024, 1024, 259,
      {DEVICE_RS232, "COM1", 9600, 7, 0, 2}, {500, 3, 0, 0}, "anything", true, std::nullopt, false, linkerMarkers},
+    // Stands in for every device while the application simulates: takes
+    // every address text, proposes the line its text names, with no port name.
+    {"offine", "OfflineDriver", "Offline simulation driver", "Quenith", 368, "RS232,9600,EVEN,7,1", 0, 0, 2097152,
+     {DEVICE_RS232, "", 9600, 7, 0, 2}, {3000, 0, 0, 0}, "anything", true},
+    // Loaded outside the panel runtime, as here, it serves no address kind.
+    // Its extra entry point hands it the recipe macros' source.
+    {"ipp_link_drv", "DriverIppLink", "ZUD-Oviv", "Zevediduv", 256, "5001", 1000, 1000, 1000,
+     {DEVICE_TCP, "COM2", 9600, 8, 0, 2}, {3000, 3, 0, 0}, "DO1", false, std::nullopt, true,
+     {QStringLiteral("SetRecipeMacroSource")}},
     // One stop bit: the channel's code 0.
     {"barcode", "DriverBarcode", "Barcode Reader", "Barcode", 16, "RS232,9600,NONE,8,1", 0, 0, 0,
      {DEVICE_RS232, "COM1", 9600, 8, 0, 0}, {100, 3, 0, 0}, "anything", true},

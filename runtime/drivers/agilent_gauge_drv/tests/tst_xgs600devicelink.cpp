@@ -6,6 +6,7 @@
 #include "driveragilentgauge.h"
 #include "drivercommand.h"
 #include "serialdevicelink.h"
+#include "valuebytes.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -16,11 +17,6 @@
 #include <cstring>
 
 namespace {
-
-QByteArray doubleBytes(double value)
-{
-    return QByteArray(reinterpret_cast<const char *>(&value), sizeof value);
-}
 
 class Xgs600Line : public ::testing::Test
 {

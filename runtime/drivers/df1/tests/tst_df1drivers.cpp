@@ -3,7 +3,6 @@
 // and what is refused without traffic.
 #include "df1frame.h"
 #include "driverinterface.h"
-#include "driversetting.h"
 #include "drivermicrologixdf1.h"
 #include "driverplc5df1crc.h"
 #include "scriptedchannel.h"
@@ -152,35 +151,6 @@ TEST(Df1Drivers, Plc5CommandsAndValues)
         {"a float to F8:1", 3, 1, "F8:1", "", "0000803f", {"00 0000 0200 06 08 01 803f 0000"}, ""},
         {"3 bytes to F8:0, padded to a float", 1, 3, "F8:0", "", "000080", {"00 0000 0200 06 08 00 8000 0000"}, ""},
     });
-}
-
-TEST(Df1Drivers, Identities)
-{
-    const struct
-    {
-        std::unique_ptr<DriverInterface> driver;
-        const char *name;
-    } cases[] = {{std::make_unique<DriverMicroLogixDf1>(), "MicroLogix DF1 RS232"},
-                 {std::make_unique<DriverPlc5Df1Crc>(), "PLC5 DF1 CRC"}};
-    for (const auto &c : cases) {
-        DriverInterface &driver = *c.driver;
-        EXPECT_EQ(driver.name().toStdString(), c.name);
-        EXPECT_EQ(driver.vender(), QStringLiteral("Allen Bradley"));
-        EXPECT_EQ(driver.getVersionNumber(), QStringLiteral("1.0.0"));
-        EXPECT_EQ(driver.getStringBasedDefaultDriverSetting(), QStringLiteral("RS232,19200,NONE,8,1"));
-        EXPECT_EQ(driver.supportedCommunicationFlags(), 16);
-        EXPECT_EQ(driver.totalSize(), 1024);
-        // One request carries 39 timer elements (236 bytes).
-        EXPECT_EQ(driver.getBlockAccessSize(), 39);
-        EXPECT_EQ(driver.getBitBlockAccessSize(), 39);
-        std::unique_ptr<DeviceSetting> serial(driver.getDefaultSerialDeviceSetting());
-        EXPECT_EQ(serial->baudRate, 19200);
-        EXPECT_EQ(serial->dataBits, 8);
-        std::unique_ptr<DriverSetting> station(driver.getDefaultDriverSetting());
-        EXPECT_EQ(station->timeout, 500);
-        EXPECT_EQ(station->retry, 3);
-        EXPECT_EQ(station->stationId, 1);
-    }
 }
 
 TEST(Df1Drivers, RefusalsSendNothing)

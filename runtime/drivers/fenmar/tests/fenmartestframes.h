@@ -27,4 +27,10 @@ inline QByteArray fbsReply(const char *command, const QByteArray &data = {})
     return fbFrame(QByteArray("01") + command + '0' + data);
 }
 
+// The station whose area the scripted PLC names "station:area" ("2:R").
+inline int stationOf(const char *area)
+{
+    return QString::fromLatin1(area).section(QLatin1Char(':'), 0, 0).toInt();
+}
+
 #endif // FENMARTESTFRAMES_H

@@ -8,6 +8,7 @@
 #include "driversetting.h"
 #include "fenmartestframes.h"
 #include "interface.h"
+#include "memorycases.h"
 #include "ptypair.h"
 #include "scripteddevice.h"
 #include "serialdevicetest.h"
@@ -45,81 +46,56 @@ protected:
 
 TEST_F(FbLine, EveryKindOfAddressIsReadFromTheStationsMemory)
 {
-    const struct
-    {
-        int station;
-        const char *area;
-        int start;
-        QList<int> values;
-        const char *address;
-        CommunicatorCommand::DataType type;
-        int length;
-        const char *result;
-    } cases[] = {
-        {1, "1:R", 100, {0x12AB, 0x0001}, "R100", CommunicatorCommand::WordType, 2, "ab120100"},
-        {2, "2:R", 100, {0x4321}, "R100", CommunicatorCommand::WordType, 1, "2143"},
-        {1, "1:D", 9999, {0xFFFE}, "D9999", CommunicatorCommand::WordType, 1, "feff"},
-        {1, "1:RT", 3, {250}, "RT3", CommunicatorCommand::WordType, 1, "fa00"},
-        {2, "2:RC", 12, {7}, "RC12", CommunicatorCommand::WordType, 1, "0700"},
-        {1, "1:F", 20, {0x5678, 0x1234}, "F20", CommunicatorCommand::DWordType, 1, "78563412"},
-        {1, "1:R", 0, {0x2211, 0x0033}, "DR0", CommunicatorCommand::DWordType, 1, "11223300"},
-        {2, "2:D", 10, {1, 2, 3, 4}, "DD10", CommunicatorCommand::DWordType, 2, "0100020003000400"},
-        {1, "1:R", 0, {0x2211, 0x0033}, "DR0", CommunicatorCommand::WordType, 1, "1122"},
-        {1, "1:R", 0, {0x2211, 0x0033}, "R0", CommunicatorCommand::ByteType, 3, "112233"},
-        {1, "1:D", 0, {0x4241, 0x0043}, "D0", CommunicatorCommand::BlockType, 2, "41424300"},
-        {1, "1:M", 16, {1, 0, 1, 1}, "WM16", CommunicatorCommand::WordType, 1, "0d00"},
-        {2, "2:M", 10, {1, 0, 1, 1, 0, 0, 0, 0, 1}, "M10", CommunicatorCommand::BitType, 9, "0d01"},
-        {1, "1:X", 0, {1}, "X0", CommunicatorCommand::BitType, 1, "01"},
-        {1, "1:Y", 250, {0, 1, 1}, "Y250", CommunicatorCommand::BitRunType, 3, "06"},
-        {1, "1:S", 5, {1}, "S5", CommunicatorCommand::BitType, 1, "01"},
-        {1, "1:R", 100, {0x0400}, "R100.A", CommunicatorCommand::BitType, 1, "01"},
-        {2, "2:R", 7, {0x8000, 0x0001}, "R7.F", CommunicatorCommand::BitType, 2, "03"},
-        {1, "1:RT", 3, {0x0002}, "RT3.1", CommunicatorCommand::BitType, 1, "01"},
+    const MemoryRead cases[] = {
+        {"1:R", 100, {0x12AB, 0x0001}, "R100", CommunicatorCommand::WordType, 2, "ab120100"},
+        {"2:R", 100, {0x4321}, "R100", CommunicatorCommand::WordType, 1, "2143"},
+        {"1:D", 9999, {0xFFFE}, "D9999", CommunicatorCommand::WordType, 1, "feff"},
+        {"1:RT", 3, {250}, "RT3", CommunicatorCommand::WordType, 1, "fa00"},
+        {"2:RC", 12, {7}, "RC12", CommunicatorCommand::WordType, 1, "0700"},
+        {"1:F", 20, {0x5678, 0x1234}, "F20", CommunicatorCommand::DWordType, 1, "78563412"},
+        {"1:R", 0, {0x2211, 0x0033}, "DR0", CommunicatorCommand::DWordType, 1, "11223300"},
+        {"2:D", 10, {1, 2, 3, 4}, "DD10", CommunicatorCommand::DWordType, 2, "0100020003000400"},
+        {"1:R", 0, {0x2211, 0x0033}, "DR0", CommunicatorCommand::WordType, 1, "1122"},
+        {"1:R", 0, {0x2211, 0x0033}, "R0", CommunicatorCommand::ByteType, 3, "112233"},
+        {"1:D", 0, {0x4241, 0x0043}, "D0", CommunicatorCommand::BlockType, 2, "41424300"},
+        {"1:M", 16, {1, 0, 1, 1}, "WM16", CommunicatorCommand::WordType, 1, "0d00"},
+        {"2:M", 10, {1, 0, 1, 1, 0, 0, 0, 0, 1}, "M10", CommunicatorCommand::BitType, 9, "0d01"},
+        {"1:X", 0, {1}, "X0", CommunicatorCommand::BitType, 1, "01"},
+        {"1:Y", 250, {0, 1, 1}, "Y250", CommunicatorCommand::BitRunType, 3, "06"},
+        {"1:S", 5, {1}, "S5", CommunicatorCommand::BitType, 1, "01"},
+        {"1:R", 100, {0x0400}, "R100.A", CommunicatorCommand::BitType, 1, "01"},
+        {"2:R", 7, {0x8000, 0x0001}, "R7.F", CommunicatorCommand::BitType, 2, "03"},
+        {"1:RT", 3, {0x0002}, "RT3.1", CommunicatorCommand::BitType, 1, "01"},
     };
-    for (const auto &c : cases) {
-        ASSERT_TRUE(device.set(QLatin1String(c.area), c.start, c.values)) << c.address;
-        useStation(c.station);
-        EXPECT_EQ(read(c.address, c.type, c.length).toHex(), QByteArray(c.result))
-            << c.station << "-" << c.address << ": " << qPrintable(driver.getLastError());
-        EXPECT_FALSE(driver.hasError()) << c.address;
+    for (const MemoryRead &c : cases) {
+        useStation(stationOf(c.area));
+        ASSERT_NO_FATAL_FAILURE(expectMemoryRead(driver, channel, device, c));
     }
 }
 
 TEST_F(FbLine, EveryKindOfWriteReachesTheStationsMemoryAndNoOther)
 {
-    const struct
-    {
-        int station;
-        const char *address;
-        CommunicatorCommand::DataType type;
-        int length;
-        const char *data;
-        const char *area;
-        int start;
-        QList<int> values;
-    } cases[] = {
-        {1, "R100", CommunicatorCommand::WordType, 2, "34120100", "1:R", 100, {0x1234, 0x0001}},
-        {2, "R100", CommunicatorCommand::WordType, 1, "cdab", "2:R", 100, {0xABCD}},
-        {1, "D5", CommunicatorCommand::DWordType, 1, "78563412", "1:D", 5, {0x5678, 0x1234}},
-        {2, "DR2", CommunicatorCommand::DWordType, 1, "feffffff", "2:R", 2, {0xFFFE, 0xFFFF}},
-        {1, "DD0", CommunicatorCommand::WordType, 3, "010002000300", "1:D", 0, {1, 2, 3, 0}},
-        {1, "R10", CommunicatorCommand::ByteType, 3, "112233", "1:R", 10, {0x2211, 0x0033}},
-        {1, "F0", CommunicatorCommand::BlockType, 3, "414243", "1:F", 0, {0x4241, 0x0043}},
-        {1, "RT5", CommunicatorCommand::WordType, 1, "f401", "1:RT", 5, {500}},
-        {1, "M10", CommunicatorCommand::BitType, 1, "01", "1:M", 10, {1}},
-        {2, "Y7", CommunicatorCommand::BitType, 1, "01", "2:Y", 7, {1}},
-        {1, "X3", CommunicatorCommand::BitRunType, 10, "0d02", "1:X", 3, {1, 0, 1, 1, 0, 0, 0, 0, 0, 1}},
-        {1, "WS16", CommunicatorCommand::WordType, 1, "0300", "1:S", 16, {1, 1, 0}},
-        {1, "R200.3", CommunicatorCommand::BitType, 1, "01", "1:R", 200, {0x0108}},
-        {1, "R200.8", CommunicatorCommand::BitType, 1, "00", "1:R", 200, {0x0008}},
-        {2, "RC1.F", CommunicatorCommand::BitType, 1, "01", "2:RC", 1, {0x8000}},
+    const MemoryWrite cases[] = {
+        {"R100", CommunicatorCommand::WordType, 2, "34120100", "1:R", 100, {0x1234, 0x0001}},
+        {"R100", CommunicatorCommand::WordType, 1, "cdab", "2:R", 100, {0xABCD}},
+        {"D5", CommunicatorCommand::DWordType, 1, "78563412", "1:D", 5, {0x5678, 0x1234}},
+        {"DR2", CommunicatorCommand::DWordType, 1, "feffffff", "2:R", 2, {0xFFFE, 0xFFFF}},
+        {"DD0", CommunicatorCommand::WordType, 3, "010002000300", "1:D", 0, {1, 2, 3, 0}},
+        {"R10", CommunicatorCommand::ByteType, 3, "112233", "1:R", 10, {0x2211, 0x0033}},
+        {"F0", CommunicatorCommand::BlockType, 3, "414243", "1:F", 0, {0x4241, 0x0043}},
+        {"RT5", CommunicatorCommand::WordType, 1, "f401", "1:RT", 5, {500}},
+        {"M10", CommunicatorCommand::BitType, 1, "01", "1:M", 10, {1}},
+        {"Y7", CommunicatorCommand::BitType, 1, "01", "2:Y", 7, {1}},
+        {"X3", CommunicatorCommand::BitRunType, 10, "0d02", "1:X", 3, {1, 0, 1, 1, 0, 0, 0, 0, 0, 1}},
+        {"WS16", CommunicatorCommand::WordType, 1, "0300", "1:S", 16, {1, 1, 0}},
+        {"R200.3", CommunicatorCommand::BitType, 1, "01", "1:R", 200, {0x0108}},
+        {"R200.8", CommunicatorCommand::BitType, 1, "00", "1:R", 200, {0x0008}},
+        {"RC1.F", CommunicatorCommand::BitType, 1, "01", "2:RC", 1, {0x8000}},
     };
     ASSERT_TRUE(device.set("1:R", 200, {0x0100}));
-    for (const auto &c : cases) {
-        useStation(c.station);
-        EXPECT_TRUE(driver.write(&channel, driverCommand(c.address, c.type, c.length), QByteArray::fromHex(c.data)))
-            << c.station << "-" << c.address << ": " << qPrintable(driver.getLastError());
-        EXPECT_EQ(device.get(QLatin1String(c.area), c.start, c.values.size()), c.values) << c.address;
+    for (const MemoryWrite &c : cases) {
+        useStation(stationOf(c.area));
+        expectMemoryWrite(driver, channel, device, c);
     }
     // The other station kept its memory, the neighbours theirs.
     EXPECT_EQ(device.get("2:R", 100, 2), QList<int>({0xABCD, 0}));

@@ -7,6 +7,7 @@
 #include "driverfenmartcp.h"
 #include "driverfenmarv2.h"
 #include "fenmartestframes.h"
+#include "memorycases.h"
 #include "readsresume.h"
 #include "scripteddevice.h"
 #include "serialdevicetest.h"
@@ -50,86 +51,57 @@ protected:
     DriverFenmarTCP driver;
 };
 
-struct ReadCase
-{
-    int station;
-    const char *area;
-    int start;
-    QList<int> values;
-    const char *address;
-    CommunicatorCommand::DataType type;
-    int length;
-    const char *result;
+const MemoryRead readCases[] = {
+    {"1:R", 10, {0x00FF, 0x0A0B}, "R00010", CommunicatorCommand::WordType, 2, "ff000b0a"},
+    {"2:R", 10, {0x4321}, "R10", CommunicatorCommand::WordType, 1, "2143"},
+    {"1:D", 9999, {0xFFFE}, "D9999", CommunicatorCommand::WordType, 1, "feff"},
+    {"1:F", 20, {0x5678, 0x1234}, "F20", CommunicatorCommand::DWordType, 1, "78563412"},
+    {"1:RT", 3, {250}, "RT3", CommunicatorCommand::WordType, 1, "fa00"},
+    {"2:RC", 12, {7}, "RC12", CommunicatorCommand::WordType, 1, "0700"},
+    {"1:R", 0, {0x2211, 0x0033}, "DR0", CommunicatorCommand::DWordType, 1, "11223300"},
+    {"2:D", 10, {1, 2, 3, 4}, "DD10", CommunicatorCommand::DWordType, 2, "0100020003000400"},
+    {"1:R", 0, {0x2211, 0x0033}, "R0", CommunicatorCommand::ByteType, 3, "112233"},
+    {"1:M", 16, {1, 0, 1, 1}, "WM16", CommunicatorCommand::WordType, 1, "0d00"},
+    {"2:M", 12, {1, 0, 1, 1, 0, 0, 0, 0, 1}, "M0012", CommunicatorCommand::BitRunType, 9, "0d01"},
+    {"1:X", 0, {1}, "X0", CommunicatorCommand::BitType, 1, "01"},
+    {"1:Y", 250, {0, 1, 1}, "Y250", CommunicatorCommand::BitRunType, 3, "06"},
+    {"1:R", 10, {0x0400}, "R00010.A", CommunicatorCommand::BitType, 1, "01"},
+    {"1:D", 100, {0x8000, 0x0001}, "D00100.F", CommunicatorCommand::BitRunType, 2, "03"},
+    {"2:RT", 3, {0x0002}, "RT3.1", CommunicatorCommand::BitType, 1, "01"},
 };
 
-const ReadCase readCases[] = {
-    {1, "1:R", 10, {0x00FF, 0x0A0B}, "R00010", CommunicatorCommand::WordType, 2, "ff000b0a"},
-    {2, "2:R", 10, {0x4321}, "R10", CommunicatorCommand::WordType, 1, "2143"},
-    {1, "1:D", 9999, {0xFFFE}, "D9999", CommunicatorCommand::WordType, 1, "feff"},
-    {1, "1:F", 20, {0x5678, 0x1234}, "F20", CommunicatorCommand::DWordType, 1, "78563412"},
-    {1, "1:RT", 3, {250}, "RT3", CommunicatorCommand::WordType, 1, "fa00"},
-    {2, "2:RC", 12, {7}, "RC12", CommunicatorCommand::WordType, 1, "0700"},
-    {1, "1:R", 0, {0x2211, 0x0033}, "DR0", CommunicatorCommand::DWordType, 1, "11223300"},
-    {2, "2:D", 10, {1, 2, 3, 4}, "DD10", CommunicatorCommand::DWordType, 2, "0100020003000400"},
-    {1, "1:R", 0, {0x2211, 0x0033}, "R0", CommunicatorCommand::ByteType, 3, "112233"},
-    {1, "1:M", 16, {1, 0, 1, 1}, "WM16", CommunicatorCommand::WordType, 1, "0d00"},
-    {2, "2:M", 12, {1, 0, 1, 1, 0, 0, 0, 0, 1}, "M0012", CommunicatorCommand::BitRunType, 9, "0d01"},
-    {1, "1:X", 0, {1}, "X0", CommunicatorCommand::BitType, 1, "01"},
-    {1, "1:Y", 250, {0, 1, 1}, "Y250", CommunicatorCommand::BitRunType, 3, "06"},
-    {1, "1:R", 10, {0x0400}, "R00010.A", CommunicatorCommand::BitType, 1, "01"},
-    {1, "1:D", 100, {0x8000, 0x0001}, "D00100.F", CommunicatorCommand::BitRunType, 2, "03"},
-    {2, "2:RT", 3, {0x0002}, "RT3.1", CommunicatorCommand::BitType, 1, "01"},
-};
-
-struct WriteCase
-{
-    int station;
-    const char *address;
-    CommunicatorCommand::DataType type;
-    int length;
-    const char *data;
-    const char *area;
-    int start;
-    QList<int> values;
-};
-
-const WriteCase writeCases[] = {
-    {1, "R100", CommunicatorCommand::WordType, 2, "34120100", "1:R", 100, {0x1234, 0x0001}},
-    {2, "R100", CommunicatorCommand::WordType, 1, "cdab", "2:R", 100, {0xABCD}},
-    {1, "R00010", CommunicatorCommand::DWordType, 1, "78563412", "1:R", 10, {0x5678, 0x1234}},
-    {1, "R5", CommunicatorCommand::ByteType, 1, "ab", "1:R", 5, {0x00AB}},
-    {2, "DR00010", CommunicatorCommand::DWordType, 1, "feffffff", "2:R", 10, {0xFFFE, 0xFFFF}},
-    {1, "DD0", CommunicatorCommand::WordType, 1, "0102", "1:D", 0, {0x0201, 0}},
-    {1, "RT5", CommunicatorCommand::WordType, 1, "f401", "1:RT", 5, {500}},
-    {1, "WS16", CommunicatorCommand::WordType, 1, "0300", "1:S", 16, {1, 1, 0}},
-    {1, "M0012", CommunicatorCommand::BitRunType, 3, "05", "1:M", 12, {1, 0, 1}},
-    {2, "Y7", CommunicatorCommand::BitType, 1, "01", "2:Y", 7, {1}},
-    {1, "R200.3", CommunicatorCommand::BitType, 1, "01", "1:R", 200, {0x0108}},
-    {1, "R200.8", CommunicatorCommand::BitType, 1, "00", "1:R", 200, {0x0008}},
-    {1, "D7.E", CommunicatorCommand::BitRunType, 4, "0d", "1:D", 7, {0x4000, 0x0003}},
+const MemoryWrite writeCases[] = {
+    {"R100", CommunicatorCommand::WordType, 2, "34120100", "1:R", 100, {0x1234, 0x0001}},
+    {"R100", CommunicatorCommand::WordType, 1, "cdab", "2:R", 100, {0xABCD}},
+    {"R00010", CommunicatorCommand::DWordType, 1, "78563412", "1:R", 10, {0x5678, 0x1234}},
+    {"R5", CommunicatorCommand::ByteType, 1, "ab", "1:R", 5, {0x00AB}},
+    {"DR00010", CommunicatorCommand::DWordType, 1, "feffffff", "2:R", 10, {0xFFFE, 0xFFFF}},
+    {"DD0", CommunicatorCommand::WordType, 1, "0102", "1:D", 0, {0x0201, 0}},
+    {"RT5", CommunicatorCommand::WordType, 1, "f401", "1:RT", 5, {500}},
+    {"WS16", CommunicatorCommand::WordType, 1, "0300", "1:S", 16, {1, 1, 0}},
+    {"M0012", CommunicatorCommand::BitRunType, 3, "05", "1:M", 12, {1, 0, 1}},
+    {"Y7", CommunicatorCommand::BitType, 1, "01", "2:Y", 7, {1}},
+    {"R200.3", CommunicatorCommand::BitType, 1, "01", "1:R", 200, {0x0108}},
+    {"R200.8", CommunicatorCommand::BitType, 1, "00", "1:R", 200, {0x0008}},
+    {"D7.E", CommunicatorCommand::BitRunType, 4, "0d", "1:D", 7, {0x4000, 0x0003}},
 };
 
 } // namespace
 
 TEST_F(FbsSerialLine, EveryKindOfAddressIsReadFromTheStationsMemory)
 {
-    for (const ReadCase &c : readCases) {
-        ASSERT_TRUE(device.set(QLatin1String(c.area), c.start, c.values)) << c.address;
-        useStation(c.station);
-        EXPECT_EQ(read(c.address, c.type, c.length).toHex(), QByteArray(c.result))
-            << c.station << "-" << c.address << ": " << qPrintable(driver.getLastError());
-        EXPECT_FALSE(driver.hasError()) << c.address;
+    for (const MemoryRead &c : readCases) {
+        useStation(stationOf(c.area));
+        ASSERT_NO_FATAL_FAILURE(expectMemoryRead(driver, channel, device, c));
     }
 }
 
 TEST_F(FbsSerialLine, EveryKindOfWriteReachesTheStationsMemoryAndNoOther)
 {
     ASSERT_TRUE(device.set("1:R", 200, {0x0100}));
-    for (const WriteCase &c : writeCases) {
-        useStation(c.station);
-        EXPECT_TRUE(driver.write(&channel, driverCommand(c.address, c.type, c.length), QByteArray::fromHex(c.data)))
-            << c.station << "-" << c.address << ": " << qPrintable(driver.getLastError());
-        EXPECT_EQ(device.get(QLatin1String(c.area), c.start, c.values.size()), c.values) << c.address;
+    for (const MemoryWrite &c : writeCases) {
+        useStation(stationOf(c.area));
+        expectMemoryWrite(driver, channel, device, c);
     }
     EXPECT_EQ(device.get("2:R", 100, 2), QList<int>({0xABCD, 0}));
     EXPECT_EQ(device.get("1:R", 100, 3), QList<int>({0x1234, 0x0001, 0}));
@@ -195,21 +167,14 @@ TEST_F(FbsSerialLine, APlcErrorEndsABitWriteAtItsBit)
 
 TEST_F(FbsTcpLink, EveryKindOfAddressIsReadAndWrittenOnOneConnection)
 {
-    for (const ReadCase &c : readCases) {
-        if (c.station != 1)
-            continue;
-        ASSERT_TRUE(device.set(QLatin1String(c.area), c.start, c.values)) << c.address;
-        EXPECT_EQ(read(c.address, c.type, c.length).toHex(), QByteArray(c.result))
-            << c.address << ": " << qPrintable(driver.getLastError());
+    for (const MemoryRead &c : readCases) {
+        if (stationOf(c.area) == 1)
+            ASSERT_NO_FATAL_FAILURE(expectMemoryRead(driver, link->channel, device, c));
     }
     ASSERT_TRUE(device.set("1:R", 200, {0x0100}));
-    for (const WriteCase &c : writeCases) {
-        if (c.station != 1)
-            continue;
-        EXPECT_TRUE(
-            driver.write(&link->channel, driverCommand(c.address, c.type, c.length), QByteArray::fromHex(c.data)))
-            << c.address << ": " << qPrintable(driver.getLastError());
-        EXPECT_EQ(device.get(QLatin1String(c.area), c.start, c.values.size()), c.values) << c.address;
+    for (const MemoryWrite &c : writeCases) {
+        if (stationOf(c.area) == 1)
+            expectMemoryWrite(driver, link->channel, device, c);
     }
     EXPECT_EQ(device.acceptedConnections(), 1);
 }

@@ -6,6 +6,7 @@
 #include "driverhitachiplc.h"
 #include "driverhitachiplceth.h"
 #include "hitachitestframes.h"
+#include "memorycases.h"
 #include "readsresume.h"
 #include "serialdevicelink.h"
 
@@ -15,7 +16,6 @@
 #include "scripteddevice.h"
 
 #include <QJsonObject>
-#include <QVector>
 
 #include <gtest/gtest.h>
 
@@ -26,19 +26,8 @@ namespace {
 const QString script = QStringLiteral("hitachi/hitachidevice.py");
 constexpr int timeoutMs = 300;
 
-// A word area or a bit area as the PLC's memory holds it and a tag names it.
-struct AreaCase
-{
-    const char *address;
-    CommunicatorCommand::DataType type;
-    int length;
-    const char *area;       // the PLC's area
-    int element;
-    QList<int> memory;      // what the panel's bytes are in the PLC
-    QByteArray bytes;       // hex, the panel's side
-};
-
-const AreaCase areaCases[] = {
+// Word areas and bit areas as the PLC's memory holds them and tags name them.
+const MemoryRoundTrip areaCases[] = {
     {"WX10", CommunicatorCommand::WordType, 1, "WX", 0x10, {0x1234}, "3412"},
     {"WY0", CommunicatorCommand::WordType, 2, "WY", 0, {0xBEEF, 0x0102}, "efbe0201"},
     {"WR0010", CommunicatorCommand::WordType, 1, "WR", 0x10, {0x12AB}, "ab12"},
@@ -57,20 +46,8 @@ const AreaCase areaCases[] = {
 // values back and checks the memory. Wrap in ASSERT_NO_FATAL_FAILURE.
 void checkEveryArea(DriverInterface &driver, AbstractDeviceInterface &channel, ScriptedDevice &device)
 {
-    for (const AreaCase &c : areaCases) {
-        const CommunicatorCommand command = driverCommand(c.address, c.type, c.length);
-        ASSERT_TRUE(device.set(QLatin1String(c.area), c.element, c.memory)) << c.address;
-        EXPECT_EQ(driver.read(&channel, command).toHex(), c.bytes)
-            << c.address << ": " << qPrintable(driver.getLastError());
-
-        const QByteArray zeros(QByteArray::fromHex(c.bytes).size(), '\0');
-        ASSERT_TRUE(driver.write(&channel, command, zeros)) << c.address << ": " << qPrintable(driver.getLastError());
-        EXPECT_EQ(device.get(QLatin1String(c.area), c.element, c.memory.size()),
-                  QVector<int>(c.memory.size(), 0).toList())
-            << c.address;
-        ASSERT_TRUE(driver.write(&channel, command, QByteArray::fromHex(c.bytes))) << c.address;
-        EXPECT_EQ(device.get(QLatin1String(c.area), c.element, c.memory.size()), c.memory) << c.address;
-    }
+    for (const MemoryRoundTrip &c : areaCases)
+        ASSERT_NO_FATAL_FAILURE(expectMemoryRoundTrip(driver, channel, device, c));
     // A bit area as words: X100 to X10F, the first in bit 0.
     const CommunicatorCommand inputWord = driverCommand("X10", CommunicatorCommand::WordType);
     ASSERT_TRUE(device.set(QStringLiteral("X"), 0x100, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}));

@@ -8,12 +8,11 @@
 #include "driverkovrin.h"
 #include "fakerecipes.h"
 #include "messagecapture.h"
-#include "pollthreadstop.h"
 #include "scriptedchannel.h"
+#include "stoppablepollthread.h"
 #include "waituntil.h"
 
 #include <QElapsedTimer>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -56,28 +55,6 @@ public:
     QList<qint64> writtenAtMs;
     // For a test that watches from another thread.
     std::atomic<int> writes{0};
-};
-
-// A link's poll thread running one driver call, whose link can be stopped.
-class PollThread : public QThread, public PollThreadStop
-{
-    Q_OBJECT
-    Q_INTERFACES(PollThreadStop)
-
-public:
-    explicit PollThread(std::function<void()> call)
-        : m_call(std::move(call))
-    {
-    }
-    bool stopRequested() const override { return stopping; }
-
-    std::atomic<bool> stopping{false};
-
-protected:
-    void run() override { m_call(); }
-
-private:
-    std::function<void()> m_call;
 };
 
 class KovrinDriver : public ::testing::Test
@@ -278,4 +255,3 @@ TEST(DriverKovrin, AStoppingLinkEndsAPauseAtOnceAndTheRestIsNotSent)
     EXPECT_EQ(kovrin.read(&line, kovrinCommand("WRP5")).toHex(), QByteArray("00"));
 }
 
-#include "tst_driverkovrin.moc"

@@ -6,6 +6,7 @@
 #include "communicatorcommand.h"
 #include "driverkoyodirectnet.h"
 #include "koyotesting.h"
+#include "memorycases.h"
 #include "serialdevicetest.h"
 
 #include <QJsonObject>
@@ -35,16 +36,7 @@ protected:
 
 TEST_F(DirectNetLine, EveryMemoryIsReadFromTheSlave)
 {
-    const struct
-    {
-        const char *area;
-        int start;
-        QList<int> values;
-        const char *address;
-        CommunicatorCommand::DataType type;
-        int length;
-        const char *result;
-    } cases[] = {
+    const MemoryRead cases[] = {
         {"V", 02000, {0x1234, 0xABCD}, "V2000", CommunicatorCommand::WordType, 2, "3412cdab"},
         {"V", 0, {0x0102}, "V0", CommunicatorCommand::WordType, 1, "0201"},
         {"V", 01000, {0x5678, 0x1234}, "V1000", CommunicatorCommand::DWordType, 1, "78563412"},
@@ -59,26 +51,13 @@ TEST_F(DirectNetLine, EveryMemoryIsReadFromTheSlave)
         {"CT", 0, {1, 0, 0, 1}, "CT0", CommunicatorCommand::ByteType, 1, "09"},
         {"T", 030, {0, 1}, "T30", CommunicatorCommand::BitRunType, 2, "02"},
     };
-    for (const auto &c : cases) {
-        ASSERT_TRUE(device.set(QLatin1String(c.area), c.start, c.values)) << c.address;
-        EXPECT_EQ(read(c.address, c.type, c.length).toHex(), QByteArray(c.result))
-            << c.address << ": " << qPrintable(driver.getLastError());
-        EXPECT_FALSE(driver.hasError()) << c.address;
-    }
+    for (const MemoryRead &c : cases)
+        ASSERT_NO_FATAL_FAILURE(expectMemoryRead(driver, channel, device, c));
 }
 
 TEST_F(DirectNetLine, EveryMemoryIsWrittenInTheSlaveAndBitWritesKeepTheirNeighbours)
 {
-    const struct
-    {
-        const char *address;
-        CommunicatorCommand::DataType type;
-        int length;
-        const char *value;
-        const char *area;
-        int start;
-        QList<int> memory;
-    } cases[] = {
+    const MemoryWrite cases[] = {
         {"V2000", CommunicatorCommand::WordType, 2, "3412cdab", "V", 02000, {0x1234, 0xABCD, 0}},
         {"V10", CommunicatorCommand::DWordType, 1, "78563412", "V", 010, {0x5678, 0x1234}},
         {"Y0", CommunicatorCommand::ByteType, 1, "a5", "Y", 0, {1, 0, 1, 0, 0, 1, 0, 1}},
@@ -92,11 +71,8 @@ TEST_F(DirectNetLine, EveryMemoryIsWrittenInTheSlaveAndBitWritesKeepTheirNeighbo
         {"X1", CommunicatorCommand::BitType, 1, "01", "X", 0, {0, 1, 0}},
         {"SP2", CommunicatorCommand::BitType, 1, "01", "SP", 0, {0, 0, 1, 0}},
     };
-    for (const auto &c : cases) {
-        EXPECT_TRUE(write(c.address, c.type, c.length, QByteArray::fromHex(c.value)))
-            << c.address << ": " << qPrintable(driver.getLastError());
-        EXPECT_EQ(device.get(QLatin1String(c.area), c.start, c.memory.size()), c.memory) << c.address;
-    }
+    for (const MemoryWrite &c : cases)
+        expectMemoryWrite(driver, channel, device, c);
 }
 
 TEST_F(DirectNetLine, AccessesLongerThanOneTransactionAreCarriedWhole)

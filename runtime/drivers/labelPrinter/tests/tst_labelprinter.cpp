@@ -4,8 +4,8 @@
 // link stops while the dialog is open.
 #include "labelprinter.h"
 #include "labelprintertesting.h"
-#include "pollthreadstop.h"
 #include "scriptedchannel.h"
+#include "stoppablepollthread.h"
 #include "tempappdir.h"
 #include "waituntil.h"
 
@@ -21,42 +21,6 @@
 #include <functional>
 
 namespace {
-
-// A channel that takes at most `taken` bytes of each write.
-class ShortChannel : public ScriptedChannel
-{
-public:
-    explicit ShortChannel(int taken)
-        : m_taken(taken)
-    {
-    }
-    int write(char *buf, int len) override { return qMin(ScriptedChannel::write(buf, len), m_taken); }
-
-private:
-    int m_taken;
-};
-
-// A link's poll thread running one driver call, whose link can be stopped.
-class PollThread : public QThread, public PollThreadStop
-{
-    Q_OBJECT
-    Q_INTERFACES(PollThreadStop)
-
-public:
-    explicit PollThread(std::function<void()> call)
-        : m_call(std::move(call))
-    {
-    }
-    bool stopRequested() const override { return stopping; }
-
-    std::atomic<bool> stopping{false};
-
-protected:
-    void run() override { m_call(); }
-
-private:
-    std::function<void()> m_call;
-};
 
 QByteArray readFile(const QString &path)
 {
@@ -361,4 +325,3 @@ TEST_F(LabelPrinterTest, TheDialogWaitEndsWhenTheLinkStopsAndALateChoiceIsNotTak
     EXPECT_FALSE(shown);
 }
 
-#include "tst_labelprinter.moc"

@@ -6,6 +6,7 @@
 // resume and nothing wrong comes between.
 #include "complinkseriallink.h"
 #include "complinktesting.h"
+#include "memorycases.h"
 #include "drivermelsecaj71.h"
 #include "drivermelsecaj71ana.h"
 #include "drivermelsecaj71format4.h"
@@ -64,17 +65,6 @@ const Plugin plugins[] = {
     {"FX", Kind::FX, {"--line", "fx"}},
 };
 
-struct ReadCase
-{
-    const char *area;
-    int start;
-    QList<int> values;
-    const char *address;
-    Type type;
-    int length;
-    const char *result;
-};
-
 struct WriteCase
 {
     const char *address;
@@ -89,7 +79,7 @@ struct WriteCase
 
 const QList<int> firstAndLastOf16 = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
 
-std::vector<ReadCase> readCases(const Plugin &plugin)
+std::vector<MemoryRead> readCases(const Plugin &plugin)
 {
     if (plugin.isFx()) {
         return {
@@ -240,13 +230,10 @@ protected:
 
 TEST_P(ComplinkDeviceLink, EveryAddressKindReadsWhatThePlcHolds)
 {
-    for (const ReadCase &c : readCases(plugin())) {
+    for (const MemoryRead &c : readCases(plugin())) {
         SCOPED_TRACE(c.address);
-        ASSERT_TRUE(device.set(QLatin1String(c.area), c.start, c.values));
-        EXPECT_EQ(driver->read(&channel, complinkCommand(QLatin1String(c.address), c.type, c.length)).toHex(),
-                  QByteArray(c.result))
-            << qPrintable(driver->getLastError());
-        EXPECT_FALSE(driver->hasError());
+        ASSERT_NO_FATAL_FAILURE(expectMemoryRead(*driver, channel, device, c,
+                                                 complinkCommand(QLatin1String(c.address), c.type, c.length)));
         ASSERT_TRUE(device.set(QLatin1String(c.area), c.start, QVector<int>(c.values.size(), 0).toList()));
     }
 }

@@ -6,6 +6,7 @@
 #include "driverfx2n.h"
 #include "fxseriallink.h"
 #include "fxtestframes.h"
+#include "memorycases.h"
 
 #include <QJsonObject>
 
@@ -47,16 +48,7 @@ protected:
 
 TEST_P(Fx2nLink, EveryAddressKindIsReadFromTheMemory)
 {
-    const struct
-    {
-        const char *area;
-        int start;
-        QList<int> values;
-        const char *address;
-        CommunicatorCommand::DataType type;
-        int length;
-        const char *result;
-    } cases[] = {
+    const MemoryRead cases[] = {
         {"D", 100, {0x2A5C, 0x1234}, "D100", CommunicatorCommand::WordType, 2, "5c2a3412"},
         {"D", 8000, {0xBEEF}, "D8000", CommunicatorCommand::WordType, 1, "efbe"},
         {"D", 10, {0x0001, 0x0002}, "D10", CommunicatorCommand::DWordType, 1, "01000200"},
@@ -79,27 +71,14 @@ TEST_P(Fx2nLink, EveryAddressKindIsReadFromTheMemory)
         {"CR", 8, {1}, "C8", CommunicatorCommand::BitType, 1, "01"},
         {"CR", 16, {0, 1}, "CR16", CommunicatorCommand::ByteType, 1, "02"},
     };
-    for (const auto &c : cases) {
-        ASSERT_TRUE(device.set(QLatin1String(c.area), c.start, c.values)) << c.address;
-        EXPECT_EQ(driver->read(&channel, driverCommand(c.address, c.type, c.length)).toHex(), QByteArray(c.result))
-            << c.address << ": " << qPrintable(driver->getLastError());
-        EXPECT_FALSE(driver->hasError()) << c.address;
-    }
+    for (const MemoryRead &c : cases)
+        ASSERT_NO_FATAL_FAILURE(expectMemoryRead(*driver, channel, device, c));
 }
 
 TEST_P(Fx2nLink, WritesAndForcesReachTheMemory)
 {
     ASSERT_TRUE(device.set("M", 100, {1}));
-    const struct
-    {
-        const char *address;
-        CommunicatorCommand::DataType type;
-        int length;
-        const char *data;
-        const char *area;
-        int start;
-        QList<int> values;
-    } cases[] = {
+    const MemoryWrite cases[] = {
         {"D100", CommunicatorCommand::WordType, 1, "0903", "D", 100, {0x0309}},
         {"D8001", CommunicatorCommand::WordType, 2, "01020304", "D", 8001, {0x0201, 0x0403}},
         {"D20", CommunicatorCommand::DWordType, 1, "78563412", "D", 20, {0x5678, 0x1234}},
@@ -118,11 +97,8 @@ TEST_P(Fx2nLink, WritesAndForcesReachTheMemory)
         {"TR5", CommunicatorCommand::BitType, 1, "01", "TR", 5, {1}},
         {"CR5", CommunicatorCommand::BitType, 2, "03", "CR", 5, {1, 1}},
     };
-    for (const auto &c : cases) {
-        EXPECT_TRUE(driver->write(&channel, driverCommand(c.address, c.type, c.length), QByteArray::fromHex(c.data)))
-            << c.address << ": " << qPrintable(driver->getLastError());
-        EXPECT_EQ(device.get(QLatin1String(c.area), c.start, c.values.size()), c.values) << c.address;
-    }
+    for (const MemoryWrite &c : cases)
+        expectMemoryWrite(*driver, channel, device, c);
     // What the controller does not let write is refused before it is sent.
     ASSERT_TRUE(device.clearLog());
     EXPECT_FALSE(driver->write(&channel, driverCommand("X0", CommunicatorCommand::ByteType, 1), QByteArray("\1")));

@@ -7,6 +7,7 @@
 #include "driverdpe.h"
 #include "fxseriallink.h"
 #include "fxtestframes.h"
+#include "memorycases.h"
 
 #include <QJsonObject>
 
@@ -41,33 +42,11 @@ const Plugin plugins[] = {
     {"Dpf", true, DriverDpe::Dpf, false},        {"FX3U", true, DriverDpe::FX3U, true},
 };
 
-struct ReadCase
-{
-    const char *area;
-    int start;
-    QList<int> values;
-    const char *address;
-    Type type;
-    int length;
-    const char *result;
-};
-
-struct WriteCase
-{
-    const char *address;
-    Type type;
-    int length;
-    const char *data;
-    const char *area;
-    int start;
-    QList<int> values;
-};
-
 const QList<int> firstAndLastOf16 = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
 
-std::vector<ReadCase> readCases(bool fx3u)
+std::vector<MemoryRead> readCases(bool fx3u)
 {
-    std::vector<ReadCase> cases = {
+    std::vector<MemoryRead> cases = {
         {"D", 100, {0x2A5C, 0x1234}, "D100", Type::WordType, 2, "5c2a3412"},
         {"D", 8000, {0xBEEF}, "D8000", Type::WordType, 1, "efbe"},
         {"D", 10, {0x0001, 0x0002}, "D10", Type::DWordType, 1, "01000200"},
@@ -109,9 +88,9 @@ std::vector<ReadCase> readCases(bool fx3u)
     return cases;
 }
 
-std::vector<WriteCase> writeCases(bool fx3u)
+std::vector<MemoryWrite> writeCases(bool fx3u)
 {
-    std::vector<WriteCase> cases = {
+    std::vector<MemoryWrite> cases = {
         {"D100", Type::WordType, 1, "0903", "D", 100, {0x0309}},
         {"D8001", Type::WordType, 2, "01020304", "D", 8001, {0x0201, 0x0403}},
         {"D20", Type::DWordType, 1, "78563412", "D", 20, {0x5678, 0x1234}},
@@ -177,22 +156,15 @@ protected:
 
 TEST_P(FxLineLink, EveryAddressKindIsReadFromTheMemory)
 {
-    for (const ReadCase &c : readCases(isFx3u())) {
-        ASSERT_TRUE(device.set(QLatin1String(c.area), c.start, c.values)) << c.address;
-        EXPECT_EQ(driver->read(&channel, driverCommand(c.address, c.type, c.length)).toHex(), QByteArray(c.result))
-            << c.address << ": " << qPrintable(driver->getLastError());
-        EXPECT_FALSE(driver->hasError()) << c.address;
-    }
+    for (const MemoryRead &c : readCases(isFx3u()))
+        ASSERT_NO_FATAL_FAILURE(expectMemoryRead(*driver, channel, device, c));
 }
 
 TEST_P(FxLineLink, WritesAndForcesReachTheMemory)
 {
     ASSERT_TRUE(device.set("M", 100, {1}));
-    for (const WriteCase &c : writeCases(isFx3u())) {
-        EXPECT_TRUE(driver->write(&channel, driverCommand(c.address, c.type, c.length), QByteArray::fromHex(c.data)))
-            << c.address << ": " << qPrintable(driver->getLastError());
-        EXPECT_EQ(device.get(QLatin1String(c.area), c.start, c.values.size()), c.values) << c.address;
-    }
+    for (const MemoryWrite &c : writeCases(isFx3u()))
+        expectMemoryWrite(*driver, channel, device, c);
     // What the controller does not let write is refused before it is sent.
     ASSERT_TRUE(device.clearLog());
     EXPECT_FALSE(driver->write(&channel, driverCommand("X0", Type::ByteType, 1), QByteArray("\1")));

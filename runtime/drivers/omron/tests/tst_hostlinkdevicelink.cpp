@@ -7,6 +7,7 @@
 #include "driveromronfinshostlink.h"
 #include "driveromronhostlinkc.h"
 #include "hostlinkseriallink.h"
+#include "memorycases.h"
 
 #include <QJsonObject>
 
@@ -17,49 +18,18 @@ namespace {
 const QStringList inRunMode = {QStringLiteral("--mode"), QStringLiteral("run")};
 const QStringList inProgramMode = {QStringLiteral("--mode"), QStringLiteral("program")};
 
-// Each case: the memory set first, the command, what the driver reads.
-struct ReadCase
+void expectReads(HostLinkSerialLink &link, DriverInterface &driver, const QList<MemoryRead> &cases)
 {
-    const char *area;
-    int start;
-    QList<int> values;
-    const char *address;
-    CommunicatorCommand::DataType type;
-    int length;
-    const char *result;
-};
-
-// Each case: the command and its data, then the memory expected.
-struct WriteCase
-{
-    const char *address;
-    CommunicatorCommand::DataType type;
-    int length;
-    const char *data;
-    const char *area;
-    int start;
-    QList<int> values;
-};
-
-void expectReads(HostLinkSerialLink &link, DriverInterface &driver, const QList<ReadCase> &cases)
-{
-    for (const ReadCase &c : cases) {
-        ASSERT_TRUE(link.device.set(QLatin1String(c.area), c.start, c.values)) << c.address;
-        EXPECT_EQ(driver.read(&link.channel, hostLinkCommand(c.address, c.type, c.length)).toHex(),
-                  QByteArray(c.result))
-            << c.address << ": " << qPrintable(driver.getLastError());
-        EXPECT_FALSE(driver.hasError()) << c.address;
+    for (const MemoryRead &c : cases) {
+        ASSERT_NO_FATAL_FAILURE(
+            expectMemoryRead(driver, link.channel, link.device, c, hostLinkCommand(c.address, c.type, c.length)));
     }
 }
 
-void expectWrites(HostLinkSerialLink &link, DriverInterface &driver, const QList<WriteCase> &cases)
+void expectWrites(HostLinkSerialLink &link, DriverInterface &driver, const QList<MemoryWrite> &cases)
 {
-    for (const WriteCase &c : cases) {
-        EXPECT_TRUE(driver.write(&link.channel, hostLinkCommand(c.address, c.type, c.length),
-                                 QByteArray::fromHex(c.data)))
-            << c.address << ": " << qPrintable(driver.getLastError());
-        EXPECT_EQ(link.device.get(QLatin1String(c.area), c.start, c.values.size()), c.values) << c.address;
-    }
+    for (const MemoryWrite &c : cases)
+        expectMemoryWrite(driver, link.channel, link.device, c, hostLinkCommand(c.address, c.type, c.length));
 }
 
 // The headers of the frames the controller received ("RD", "FA0101" ...).

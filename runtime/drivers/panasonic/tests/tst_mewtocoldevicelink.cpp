@@ -5,10 +5,10 @@
 // wrong while the values resume.
 #include "driverpanasonicplc.h"
 #include "mewtocoltestframes.h"
-#include "serialdevicelink.h"
+#include "memorycases.h"
+#include "serialdevicetest.h"
 
 #include <QJsonObject>
-#include <QVector>
 
 #include <gtest/gtest.h>
 
@@ -16,31 +16,20 @@ namespace {
 
 constexpr int timeoutMs = 300;
 
-class MewtocolLink : public ::testing::Test
+class MewtocolLink : public SerialDeviceTest<DriverPanasonicPlc>
 {
 protected:
     MewtocolLink()
-        : link(QStringLiteral("panasonic/mewtocoldevice.py"), {QStringLiteral("--stations"), QStringLiteral("1,238")},
-               9600, DriverSetting(timeoutMs, 0, 0, 0))
+        : SerialDeviceTest(QStringLiteral("panasonic/mewtocoldevice.py"),
+                           {QStringLiteral("--stations"), QStringLiteral("1,238")}, 9600,
+                           DriverSetting(timeoutMs, 0, 0, 0))
     {
     }
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(link.start());
-        link.useStation(0, 1);
+        ASSERT_NO_FATAL_FAILURE(SerialDeviceTest::SetUp());
+        useStation(1);
     }
-
-    QByteArray read(const char *address, CommunicatorCommand::DataType type, int length = 1)
-    {
-        return driver.read(&link.channel, driverCommand(address, type, length));
-    }
-    bool write(const char *address, CommunicatorCommand::DataType type, const QByteArray &data, int length = 1)
-    {
-        return driver.write(&link.channel, driverCommand(address, type, length), data);
-    }
-
-    SerialDeviceLink link;
-    DriverPanasonicPlc driver;
 };
 
 // The 16 contacts of a word as the PLC's memory holds them, bit 0 first.
@@ -56,40 +45,22 @@ QList<int> contactsOf(unsigned short word)
 
 TEST_F(MewtocolLink, EveryWordAreaIsReadAndWritten)
 {
-    const struct
-    {
-        const char *address;
-        CommunicatorCommand::DataType type;
-        const char *area;
-        int element;
-        QList<int> memory;
-        QByteArray bytes;  // hex, the panel's side
-    } cases[] = {
-        {"DT100", CommunicatorCommand::WordType, "DT@1", 100, {0x12AB}, "ab12"},
-        {"FL5", CommunicatorCommand::DWordType, "FL@1", 5, {0x5678, 0x1234}, "78563412"},
-        {"LD7", CommunicatorCommand::WordType, "LD@1", 7, {0xFFFF}, "ffff"},
-        {"EV3", CommunicatorCommand::WordType, "EV@1", 3, {250}, "fa00"},
-        {"SV4", CommunicatorCommand::WordType, "SV@1", 4, {1000}, "e803"},
-        {"WR2", CommunicatorCommand::WordType, "R@1", 32, contactsOf(0x8001), "0180"},
-        {"WY3", CommunicatorCommand::WordType, "Y@1", 48, contactsOf(0x00F0), "f000"},
-        {"WL1", CommunicatorCommand::WordType, "L@1", 16, contactsOf(0x1234), "3412"},
+    const MemoryRoundTrip cases[] = {
+        {"DT100", CommunicatorCommand::WordType, 1, "DT@1", 100, {0x12AB}, "ab12"},
+        {"FL5", CommunicatorCommand::DWordType, 1, "FL@1", 5, {0x5678, 0x1234}, "78563412"},
+        {"LD7", CommunicatorCommand::WordType, 1, "LD@1", 7, {0xFFFF}, "ffff"},
+        {"EV3", CommunicatorCommand::WordType, 1, "EV@1", 3, {250}, "fa00"},
+        {"SV4", CommunicatorCommand::WordType, 1, "SV@1", 4, {1000}, "e803"},
+        {"WR2", CommunicatorCommand::WordType, 1, "R@1", 32, contactsOf(0x8001), "0180"},
+        {"WY3", CommunicatorCommand::WordType, 1, "Y@1", 48, contactsOf(0x00F0), "f000"},
+        {"WL1", CommunicatorCommand::WordType, 1, "L@1", 16, contactsOf(0x1234), "3412"},
     };
-    for (const auto &c : cases) {
-        ASSERT_TRUE(link.device.set(QLatin1String(c.area), c.element, c.memory)) << c.address;
-        EXPECT_EQ(read(c.address, c.type).toHex(), c.bytes) << c.address << ": " << qPrintable(driver.getLastError());
-
-        const QByteArray zeros(QByteArray::fromHex(c.bytes).size(), '\0');
-        ASSERT_TRUE(write(c.address, c.type, zeros)) << c.address << ": " << qPrintable(driver.getLastError());
-        EXPECT_EQ(link.device.get(QLatin1String(c.area), c.element, c.memory.size()),
-                  QVector<int>(c.memory.size(), 0).toList())
-            << c.address;
-        ASSERT_TRUE(write(c.address, c.type, QByteArray::fromHex(c.bytes))) << c.address;
-        EXPECT_EQ(link.device.get(QLatin1String(c.area), c.element, c.memory.size()), c.memory) << c.address;
-    }
+    for (const MemoryRoundTrip &c : cases)
+        ASSERT_NO_FATAL_FAILURE(expectMemoryRoundTrip(driver, channel, device, c));
     // Input words are read only.
-    ASSERT_TRUE(link.device.set(QStringLiteral("X@1"), 16, contactsOf(0x0102)));
+    ASSERT_TRUE(device.set(QStringLiteral("X@1"), 16, contactsOf(0x0102)));
     EXPECT_EQ(read("WX1", CommunicatorCommand::WordType).toHex(), QByteArray("0201"));
-    EXPECT_FALSE(write("WX1", CommunicatorCommand::WordType, QByteArray(2, '\0')));
+    EXPECT_FALSE(write("WX1", CommunicatorCommand::WordType, 1, QByteArray(2, '\0')));
 }
 
 TEST_F(MewtocolLink, EveryBitAreaIsReadAndTheWritableOnesWritten)
@@ -106,20 +77,20 @@ TEST_F(MewtocolLink, EveryBitAreaIsReadAndTheWritableOnesWritten)
         {"C17", "C@1", 17, false},
     };
     for (const auto &c : cases) {
-        ASSERT_TRUE(link.device.set(QLatin1String(c.area), c.element, {1})) << c.address;
+        ASSERT_TRUE(device.set(QLatin1String(c.area), c.element, {1})) << c.address;
         EXPECT_EQ(read(c.address, CommunicatorCommand::BitType).toHex(), QByteArray("01"))
             << c.address << ": " << qPrintable(driver.getLastError());
-        ASSERT_TRUE(link.device.set(QLatin1String(c.area), c.element, {0})) << c.address;
+        ASSERT_TRUE(device.set(QLatin1String(c.area), c.element, {0})) << c.address;
         EXPECT_EQ(read(c.address, CommunicatorCommand::BitType).toHex(), QByteArray("00")) << c.address;
         if (!c.writable)
             continue;
-        ASSERT_TRUE(write(c.address, CommunicatorCommand::BitType, QByteArray(1, '\1'))) << c.address;
-        EXPECT_EQ(link.device.get(QLatin1String(c.area), c.element, 1), QList<int>({1})) << c.address;
-        ASSERT_TRUE(write(c.address, CommunicatorCommand::BitType, QByteArray(1, '\0'))) << c.address;
-        EXPECT_EQ(link.device.get(QLatin1String(c.area), c.element, 1), QList<int>({0})) << c.address;
+        ASSERT_TRUE(write(c.address, CommunicatorCommand::BitType, 1, QByteArray(1, '\1'))) << c.address;
+        EXPECT_EQ(device.get(QLatin1String(c.area), c.element, 1), QList<int>({1})) << c.address;
+        ASSERT_TRUE(write(c.address, CommunicatorCommand::BitType, 1, QByteArray(1, '\0'))) << c.address;
+        EXPECT_EQ(device.get(QLatin1String(c.area), c.element, 1), QList<int>({0})) << c.address;
     }
     // A run across a contact word's end.
-    ASSERT_TRUE(link.device.set(QStringLiteral("R@1"), 14, {1, 0, 1, 1}));
+    ASSERT_TRUE(device.set(QStringLiteral("R@1"), 14, {1, 0, 1, 1}));
     EXPECT_EQ(read("R0E", CommunicatorCommand::BitRunType, 4).toHex(), QByteArray("01000101"));
 }
 
@@ -128,32 +99,32 @@ TEST_F(MewtocolLink, LongReadsGoOutInPartsAndOnlyTheNamedStationAnswers)
     QList<int> words;
     for (int i = 0; i < 60; ++i)
         words << 1000 + i;
-    ASSERT_TRUE(link.device.set(QStringLiteral("DT@1"), 0, words));
-    ASSERT_TRUE(link.device.clearLog());
+    ASSERT_TRUE(device.set(QStringLiteral("DT@1"), 0, words));
+    ASSERT_TRUE(device.clearLog());
     const QByteArray values = read("DT0", CommunicatorCommand::WordType, 60);
     ASSERT_EQ(values.size(), 120) << qPrintable(driver.getLastError());
     EXPECT_EQ(values.mid(2 * 59, 2).toHex(), QByteArray("2304"));  // 1059
     // 27, 27 and 6 words: no answer passes 119 characters.
-    EXPECT_EQ(link.device.requests().size(), 3);
-    for (const QString &answer : link.device.replies())
+    EXPECT_EQ(device.requests().size(), 3);
+    for (const QString &answer : device.replies())
         EXPECT_LE(answer.size() / 2, 119);
 
-    ASSERT_TRUE(link.device.set(QStringLiteral("DT@238"), 0, {0x0EEE}));
-    link.useStation(0, 238);
+    ASSERT_TRUE(device.set(QStringLiteral("DT@238"), 0, {0x0EEE}));
+    useStation(238);
     EXPECT_EQ(read("DT0", CommunicatorCommand::WordType).toHex(), QByteArray("ee0e"));
-    ASSERT_TRUE(write("DT1", CommunicatorCommand::WordType, QByteArray::fromHex("0200")));
-    EXPECT_EQ(link.device.get(QStringLiteral("DT@238"), 1, 1), QList<int>({2}));
-    EXPECT_EQ(link.device.get(QStringLiteral("DT@1"), 1, 1), QList<int>({1001}));
+    ASSERT_TRUE(write("DT1", CommunicatorCommand::WordType, 1, QByteArray::fromHex("0200")));
+    EXPECT_EQ(device.get(QStringLiteral("DT@238"), 1, 1), QList<int>({2}));
+    EXPECT_EQ(device.get(QStringLiteral("DT@1"), 1, 1), QList<int>({1001}));
     // A station not on the line: silence.
-    link.useStation(0, 7);
+    useStation(7);
     EXPECT_EQ(read("DT0", CommunicatorCommand::WordType), QByteArray());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("PLC no response"));
 }
 
 TEST_F(MewtocolLink, MisbehavingAnswersGiveNoWrongValueAndReadsResume)
 {
-    link.useStation(1, 1);
-    ASSERT_TRUE(link.device.set(QStringLiteral("DT@1"), 10, {0x4321, 0x0001}));
+    useStation(1, 1);
+    ASSERT_TRUE(device.set(QStringLiteral("DT@1"), 10, {0x4321, 0x0001}));
     const CommunicatorCommand command = driverCommand("DT10", CommunicatorCommand::DWordType);
     const struct
     {
@@ -167,22 +138,22 @@ TEST_F(MewtocolLink, MisbehavingAnswersGiveNoWrongValueAndReadsResume)
         {"garble", {{"index", 8}}, "checksum error"}, {"silence", {}, "PLC no response"},
     };
     for (const auto &f : faults) {
-        ASSERT_TRUE(link.device.fault(QLatin1String(f.mode), 3, f.parameters)) << f.mode;
+        ASSERT_TRUE(device.fault(QLatin1String(f.mode), 3, f.parameters)) << f.mode;
         // Two tries fail with the fault's error and nothing comes back.
-        EXPECT_EQ(driver.read(&link.channel, command), QByteArray()) << f.mode;
+        EXPECT_EQ(driver.read(&channel, command), QByteArray()) << f.mode;
         EXPECT_EQ(driver.getLastError(), QLatin1String(f.error)) << f.mode;
-        EXPECT_TRUE(link.readsResume(driver, command, QByteArray::fromHex("21430100"))) << f.mode;
-        ASSERT_TRUE(link.device.clearFaults());
+        EXPECT_TRUE(readsResume(command, QByteArray::fromHex("21430100"))) << f.mode;
+        ASSERT_TRUE(device.clearFaults());
     }
 }
 
 TEST_F(MewtocolLink, AnErrorAnswerToAWriteIsAFailureAndTheValueStays)
 {
-    ASSERT_TRUE(link.device.set(QStringLiteral("DT@1"), 20, {7}));
-    ASSERT_TRUE(link.device.fault(QStringLiteral("error"), 1));
-    EXPECT_FALSE(write("DT20", CommunicatorCommand::WordType, QByteArray::fromHex("0900")));
+    ASSERT_TRUE(device.set(QStringLiteral("DT@1"), 20, {7}));
+    ASSERT_TRUE(device.fault(QStringLiteral("error"), 1));
+    EXPECT_FALSE(write("DT20", CommunicatorCommand::WordType, 1, QByteArray::fromHex("0900")));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("operation error!"));
-    EXPECT_EQ(link.device.get(QStringLiteral("DT@1"), 20, 1), QList<int>({7}));
-    EXPECT_TRUE(write("DT20", CommunicatorCommand::WordType, QByteArray::fromHex("0900")));
-    EXPECT_EQ(link.device.get(QStringLiteral("DT@1"), 20, 1), QList<int>({9}));
+    EXPECT_EQ(device.get(QStringLiteral("DT@1"), 20, 1), QList<int>({7}));
+    EXPECT_TRUE(write("DT20", CommunicatorCommand::WordType, 1, QByteArray::fromHex("0900")));
+    EXPECT_EQ(device.get(QStringLiteral("DT@1"), 20, 1), QList<int>({9}));
 }

@@ -3,11 +3,11 @@
 
 #include "communicatorcommand.h"
 #include "drivercommand.h"
+#include "valuebytes.h"
 
 #include <QByteArray>
 #include <QString>
 
-#include <cstring>
 #include <initializer_list>
 
 // A checksummed VarCom line: the text, "<XX>" of its byte sum, CR LF.
@@ -26,21 +26,6 @@ inline QByteArray driveReply(const QByteArray &command, std::initializer_list<QB
     for (const QByteArray &value : values)
         reply += checkedLine(value);
     return reply + "-->\n";
-}
-
-inline QByteArray doubleBytes(double value)
-{
-    QByteArray bytes(8, '\0');
-    std::memcpy(bytes.data(), &value, 8);
-    return bytes;
-}
-
-inline double doubleOf(const QByteArray &bytes)
-{
-    double value = 0;
-    if (bytes.size() == 8)
-        std::memcpy(&value, bytes.constData(), 8);
-    return value;
 }
 
 #endif // VARCOMTESTING_H

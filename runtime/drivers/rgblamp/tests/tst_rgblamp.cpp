@@ -20,20 +20,6 @@ QByteArray level(int value)
     return QByteArray(1, char(value & 0xff)) + QByteArray(1, char(value >> 8));
 }
 
-// A channel that takes at most `taken` bytes of each write.
-class ShortChannel : public ScriptedChannel
-{
-public:
-    explicit ShortChannel(int taken)
-        : m_taken(taken)
-    {
-    }
-    int write(char *buf, int len) override { return qMin(ScriptedChannel::write(buf, len), m_taken); }
-
-private:
-    int m_taken;
-};
-
 QList<QByteArray> frames(std::initializer_list<const char *> hex)
 {
     QList<QByteArray> list;

@@ -232,6 +232,13 @@ void DriverS5_PG_Port::libraryError(const QString &text, int result)
     setCommError(text);
 }
 
+bool DriverS5_PG_Port::accessFailed(const char *access, const QString &address, int result)
+{
+    libraryError(QLatin1String(access) + address + QStringLiteral(": ") + QString::fromLatin1(daveStrerror(result)),
+                 result);
+    return false;
+}
+
 bool DriverS5_PG_Port::invalidAddress(const QString &address)
 {
     setCommError(QStringLiteral("invalid address: ") + address);
@@ -366,8 +373,7 @@ QByteArray DriverS5_PG_Port::readTimerCounters(const QString &address, int words
     const int area = address.startsWith(QLatin1Char('T'), Qt::CaseInsensitive) ? daveTimer : daveCounter;
     const int result = daveReadBytes(m_connection, area, 0, ExtractPLCDeviceAddress(address, 10), 2 * words, nullptr);
     if (result != 0) {
-        libraryError(QStringLiteral("read ") + address + QStringLiteral(": ") + QString::fromLatin1(daveStrerror(result)),
-                     result);
+        accessFailed("read ", address, result);
         return QByteArray();
     }
     QByteArray data(2 * words, '\0');
@@ -379,8 +385,7 @@ QByteArray DriverS5_PG_Port::readUnitTimers(const QString &address, int words)
 {
     const int result = daveReadBytes(m_connection, daveTimer, 0, S5GetUnitTimerAddress(address), 2 * words, nullptr);
     if (result != 0) {
-        libraryError(QStringLiteral("read ") + address + QStringLiteral(": ") + QString::fromLatin1(daveStrerror(result)),
-                     result);
+        accessFailed("read ", address, result);
         return QByteArray();
     }
     QByteArray data(2 * words, '\0');
@@ -455,13 +460,7 @@ bool DriverS5_PG_Port::writeUnitTimers(const QString &address, const QByteArray 
         words[i] = char((words.at(i) & 0x0F) | code);
     const int result = daveWriteBytes(m_connection, daveTimer, 0, S5GetUnitTimerAddress(address), words.size(),
                                       words.constData());
-    if (result != 0) {
-        libraryError(QStringLiteral("failed to write ") + address + QStringLiteral(": ")
-                         + QString::fromLatin1(daveStrerror(result)),
-                     result);
-        return false;
-    }
-    return true;
+    return result == 0 || accessFailed("failed to write ", address, result);
 }
 
 bool DriverS5_PG_Port::writeTimerCounters(const QString &address, const QByteArray &data)
@@ -472,13 +471,7 @@ bool DriverS5_PG_Port::writeTimerCounters(const QString &address, const QByteArr
     const QByteArray words = toBigEndianUShortArray(data);
     const int result = daveWriteBytes(m_connection, area, 0, ExtractPLCDeviceAddress(address, 10), words.size(),
                                       words.constData());
-    if (result != 0) {
-        libraryError(QStringLiteral("failed to write ") + address + QStringLiteral(": ")
-                         + QString::fromLatin1(daveStrerror(result)),
-                     result);
-        return false;
-    }
-    return true;
+    return result == 0 || accessFailed("failed to write ", address, result);
 }
 
 bool DriverS5_PG_Port::writeQIFBytes(const QString &address, const QByteArray &data)
@@ -491,13 +484,7 @@ bool DriverS5_PG_Port::writeQIFBytes(const QString &address, const QByteArray &d
     const QByteArray words = S5GetSafeQFIArray(letter, data);
     const int result = daveWriteBytes(m_connection, area, 0, ExtractPLCDeviceAddress(address, 10), words.size(),
                                       words.constData());
-    if (result != 0) {
-        libraryError(QStringLiteral("write  ") + address + QStringLiteral(": ")
-                         + QString::fromLatin1(daveStrerror(result)),
-                     result);
-        return false;
-    }
-    return true;
+    return result == 0 || accessFailed("write  ", address, result);
 }
 
 bool DriverS5_PG_Port::writeBits(const QString &address, const QByteArray &data, int bitCount)

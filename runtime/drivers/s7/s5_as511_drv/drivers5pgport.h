@@ -69,6 +69,9 @@ private:
     // Takes a failure of the library: the error text, and whether the
     // line failed (anything but a refusal before sending).
     void libraryError(const QString &text, int result);
+    // libraryError with the text `access`, the address and the library's
+    // reason ("read T5: timeout"); false.
+    bool accessFailed(const char *access, const QString &address, int result);
     bool invalidAddress(const QString &address);
 
     _daveInterface *m_interface = nullptr;

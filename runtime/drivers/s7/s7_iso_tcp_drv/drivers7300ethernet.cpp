@@ -2,9 +2,7 @@
 
 #include "abstractdeviceinterface.h"
 #include "datapack.h"
-#include "devicesetting.h"
 #include "drivertools.h"
-#include "driversetting.h"
 #include "s7areatable.h"
 #include "s7bcd.h"
 
@@ -14,8 +12,13 @@
 
 namespace {
 
-const char VERSION_STRING[] = "1.0.0";
-const int blockSize = 1024;
+const DriverIdentity s7EthernetIdentity = {
+    "ISO on TCP", "Siemens", "1.0.0", DEVICE_TCP,
+    "102",
+    {DEVICE_RS422, "COM2", 9600, 8, 0, 0},
+    {1000, 3, 0, 0},
+    1024, 1024, 1024,
+};
 
 bool isTransportFailure(int result)
 {
@@ -44,7 +47,7 @@ int roundedUp(int count, int elementSize)
 } // namespace
 
 DriverS7_300_Ethernet::DriverS7_300_Ethernet(QObject *parent)
-    : QObject(parent)
+    : DriverBase(s7EthernetIdentity, parent)
     , m_interface(daveNewInterface(nullptr, "IF1", 0, daveProtoISOTCP, 2))
     , m_connection(m_interface ? daveNewConnection(m_interface, 2, 0, 2) : nullptr)
 {
@@ -54,97 +57,6 @@ DriverS7_300_Ethernet::~DriverS7_300_Ethernet()
 {
     free(m_connection);
     free(m_interface);
-}
-
-int DriverS7_300_Ethernet::totalSize()
-{
-    return blockSize;
-}
-
-bool DriverS7_300_Ethernet::initialize(AbstractDeviceInterface *)
-{
-    return true;
-}
-
-bool DriverS7_300_Ethernet::validation(const QString &)
-{
-    return false;
-}
-
-QString DriverS7_300_Ethernet::name()
-{
-    return QStringLiteral("ISO on TCP");
-}
-
-QString DriverS7_300_Ethernet::vender()
-{
-    return QStringLiteral("Siemens");
-}
-
-QString DriverS7_300_Ethernet::getVersionNumber()
-{
-    return QLatin1String(VERSION_STRING);
-}
-
-DeviceSetting *DriverS7_300_Ethernet::getDefaultSerialDeviceSetting()
-{
-    return new DeviceSetting(DEVICE_RS422, QStringLiteral("COM2"), 9600, 8, 0, 0);
-}
-
-DriverSetting *DriverS7_300_Ethernet::getDefaultDriverSetting()
-{
-    return new DriverSetting(1000, 3, 0, 0);
-}
-
-QString DriverS7_300_Ethernet::getStringBasedDefaultDriverSetting()
-{
-    return QStringLiteral("102");
-}
-
-int DriverS7_300_Ethernet::supportedCommunicationFlags()
-{
-    return DEVICE_TCP;
-}
-
-void DriverS7_300_Ethernet::setDebugMode(bool on)
-{
-    m_debug = on;
-}
-
-int DriverS7_300_Ethernet::getBlockAccessSize()
-{
-    return blockSize;
-}
-
-int DriverS7_300_Ethernet::getBitBlockAccessSize()
-{
-    return blockSize;
-}
-
-bool DriverS7_300_Ethernet::hasError()
-{
-    return m_error;
-}
-
-QString DriverS7_300_Ethernet::getLastError()
-{
-    return m_lastError;
-}
-
-QObject *DriverS7_300_Ethernet::getThisObject()
-{
-    return this;
-}
-
-void DriverS7_300_Ethernet::setCommError(const QString &text)
-{
-    m_error = true;
-    m_lastError = text;
-}
-
-void DriverS7_300_Ethernet::clearError()
-{
-    m_error = false;
 }
 
 bool DriverS7_300_Ethernet::connectPlc(AbstractDeviceInterface *channel)

@@ -1,7 +1,7 @@
 #ifndef DRIVERS7300ETHERNET_H
 #define DRIVERS7300ETHERNET_H
 
-#include "driverinterface.h"
+#include "driverbase.h"
 #include "nodave.h"
 #include "s7address.h"
 
@@ -15,35 +15,16 @@
 // command is one S7 request (one per bit for bit writes) through the S7
 // library; a command is tried 1 + the station's retries times, the TCP and
 // S7 connections opened again after a transport failure.
-class DriverS7_300_Ethernet : public QObject, public DriverInterface
+class DriverS7_300_Ethernet : public DriverBase
 {
     Q_OBJECT
-    Q_INTERFACES(DriverInterface)
 
 public:
     explicit DriverS7_300_Ethernet(QObject *parent = nullptr);
     ~DriverS7_300_Ethernet() override;
 
-    int totalSize() override;
     bool write(AbstractDeviceInterface *channel, const CommunicatorCommand &command, const QByteArray &data) override;
     QByteArray read(AbstractDeviceInterface *channel, const CommunicatorCommand &command) override;
-    bool initialize(AbstractDeviceInterface *channel) override;
-    bool validation(const QString &text) override;
-    QString name() override;
-    QString vender() override;
-    QString getVersionNumber() override;
-    DeviceSetting *getDefaultSerialDeviceSetting() override;
-    // Time-out 1000 ms, 3 retries, station 0, no delay.
-    DriverSetting *getDefaultDriverSetting() override;
-    // The ISO-on-TCP port.
-    QString getStringBasedDefaultDriverSetting() override;
-    int supportedCommunicationFlags() override;
-    void setDebugMode(bool on) override;
-    int getBlockAccessSize() override;
-    int getBitBlockAccessSize() override;
-    bool hasError() override;
-    QString getLastError() override;
-    QObject *getThisObject() override;
 
     QByteArray readBits(const QString &address, int count);
     QByteArray readBytes(const QString &address, int count);
@@ -67,9 +48,6 @@ public:
         return m_addresses.parseCntAddress(address, area, number);
     }
 
-    void setCommError(const QString &text);
-    void clearError();
-
 private:
     // Makes sure the TCP and S7 connections are up; false with the error set.
     bool connectPlc(AbstractDeviceInterface *channel);
@@ -89,9 +67,6 @@ private:
     // when BCD cannot hold one.
     bool toBcd(const QByteArray &data, unsigned char timeBase, bool withTimeBase, QByteArray &bcd);
 
-    bool m_error = false;
-    bool m_debug = false;
-    QString m_lastError;
     _daveInterface *m_interface = nullptr;
     _daveConnection *m_connection = nullptr;
     S7AddressForms m_addresses;

@@ -5,7 +5,8 @@
 // driver reconnects is used where it lies now; two S5s on two links.
 #include "drivers5pgport.h"
 #include "s5testing.h"
-#include "serialdevicelink.h"
+#include "memorycases.h"
+#include "serialdevicetest.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -21,20 +22,9 @@ constexpr int timeoutMs = 300;
 
 using Type = CommunicatorCommand::DataType;
 
-struct AreaCase
-{
-    const char *address;
-    Type type;
-    int length;
-    const char *area; // the S5's area
-    int element;
-    QList<int> memory;
-    const char *bytes; // the panel's side
-};
-
 // Round trips: what the S5 holds is read as `bytes`; zeros written clear
 // it, `bytes` written bring it back.
-const AreaCase roundTrips[] = {
+const MemoryRoundTrip roundTrips[] = {
     {"DB10.DBW4", Type::WordType, 1, "DB10", 4, {0x5A6B}, "6B 5A"},
     {"db10.dbw6", Type::WordType, 2, "DB10", 6, {0x0102, 0x1003}, "02 01 03 10"},
     {"DB10.DBD0", Type::DWordType, 1, "DB10", 0, {0x0102, 0x0304}, "04 03 02 01"},
@@ -57,43 +47,26 @@ const AreaCase roundTrips[] = {
     {"db10.dbx9.3", Type::BitRunType, 2, "DB10", 9, {0x0018}, "03"},
 };
 
-class S5DeviceLink : public ::testing::Test
+class S5DeviceLink : public SerialDeviceTest<DriverS5_PG_Port>
 {
 protected:
     S5DeviceLink()
-        : link(script, {}, 9600, DriverSetting(timeoutMs, 0, 0, 0))
+        : SerialDeviceTest(script, {}, 9600, DriverSetting(timeoutMs, 0, 0, 0))
     {
     }
-    void SetUp() override { ASSERT_NO_FATAL_FAILURE(link.start()); }
 
     int openings()
     {
-        return link.device.requests().filter(QRegExp(QStringLiteral("^02$"))).size();
+        return device.requests().filter(QRegExp(QStringLiteral("^02$"))).size();
     }
-
-    SerialDeviceLink link;
-    DriverS5_PG_Port driver;
 };
 
 } // namespace
 
 TEST_F(S5DeviceLink, EveryAddressKindIsReadAndWritten)
 {
-    for (const AreaCase &c : roundTrips) {
-        const CommunicatorCommand cmd = driverCommand(c.address, c.type, c.length);
-        ASSERT_TRUE(link.device.set(QLatin1String(c.area), c.element, c.memory)) << c.address;
-        EXPECT_EQ(driver.read(&link.channel, cmd).toHex(' '), hex(c.bytes).toHex(' '))
-            << c.address << ": " << qPrintable(driver.getLastError());
-
-        const QByteArray bytes = hex(c.bytes);
-        ASSERT_TRUE(driver.write(&link.channel, cmd, QByteArray(bytes.size(), '\0')))
-            << c.address << ": " << qPrintable(driver.getLastError());
-        EXPECT_EQ(link.device.get(QLatin1String(c.area), c.element, c.memory.size()),
-                  QVector<int>(c.memory.size(), 0).toList())
-            << c.address;
-        ASSERT_TRUE(driver.write(&link.channel, cmd, bytes)) << c.address << ": " << qPrintable(driver.getLastError());
-        EXPECT_EQ(link.device.get(QLatin1String(c.area), c.element, c.memory.size()), c.memory) << c.address;
-    }
+    for (const MemoryRoundTrip &c : roundTrips)
+        ASSERT_NO_FATAL_FAILURE(expectMemoryRoundTrip(driver, channel, device, c));
 }
 
 TEST_F(S5DeviceLink, UnitTimersCarryTheirTimeBase)
@@ -114,30 +87,30 @@ TEST_F(S5DeviceLink, UnitTimersCarryTheirTimeBase)
     };
     for (const auto &c : cases) {
         const CommunicatorCommand cmd = driverCommand(c.address, Type::WordType);
-        ASSERT_TRUE(link.device.set(QStringLiteral("T"), c.timer, {c.held}));
-        EXPECT_EQ(driver.read(&link.channel, cmd).toHex(' '), hex(c.read).toHex(' ')) << c.address;
-        ASSERT_TRUE(driver.write(&link.channel, cmd, hex(c.written))) << qPrintable(driver.getLastError());
-        EXPECT_EQ(link.device.get(QStringLiteral("T"), c.timer, 1), QList<int>{c.stored}) << c.address;
+        ASSERT_TRUE(device.set(QStringLiteral("T"), c.timer, {c.held}));
+        EXPECT_EQ(driver.read(&channel, cmd).toHex(' '), hex(c.read).toHex(' ')) << c.address;
+        ASSERT_TRUE(driver.write(&channel, cmd, hex(c.written))) << qPrintable(driver.getLastError());
+        EXPECT_EQ(device.get(QStringLiteral("T"), c.timer, 1), QList<int>{c.stored}) << c.address;
     }
 }
 
 TEST_F(S5DeviceLink, ABitWriteLeavesTheOtherBitsAsTheyAre)
 {
-    ASSERT_TRUE(link.device.set(QStringLiteral("Q"), 4, {0x5A}));
-    ASSERT_TRUE(driver.write(&link.channel, driverCommand("Q4.7", Type::BitType), hex("01")));
-    EXPECT_EQ(link.device.get(QStringLiteral("Q"), 4, 1), QList<int>{0xDA});
-    ASSERT_TRUE(link.device.set(QStringLiteral("DB10"), 4, {0x1234}));
-    ASSERT_TRUE(driver.write(&link.channel, driverCommand("DB10.DBX4.15", Type::BitType), hex("01")));
-    ASSERT_TRUE(driver.write(&link.channel, driverCommand("DB10.DBX4.2", Type::BitType), hex("00")));
-    EXPECT_EQ(link.device.get(QStringLiteral("DB10"), 4, 1), QList<int>{0x9230});
+    ASSERT_TRUE(device.set(QStringLiteral("Q"), 4, {0x5A}));
+    ASSERT_TRUE(driver.write(&channel, driverCommand("Q4.7", Type::BitType), hex("01")));
+    EXPECT_EQ(device.get(QStringLiteral("Q"), 4, 1), QList<int>{0xDA});
+    ASSERT_TRUE(device.set(QStringLiteral("DB10"), 4, {0x1234}));
+    ASSERT_TRUE(driver.write(&channel, driverCommand("DB10.DBX4.15", Type::BitType), hex("01")));
+    ASSERT_TRUE(driver.write(&channel, driverCommand("DB10.DBX4.2", Type::BitType), hex("00")));
+    EXPECT_EQ(device.get(QStringLiteral("DB10"), 4, 1), QList<int>{0x9230});
 }
 
 TEST_F(S5DeviceLink, MisbehaviourDeliversNothingAndValuesResume)
 {
-    ASSERT_TRUE(link.device.set(QStringLiteral("DB10"), 4, {0x1234, 0x5678}));
+    ASSERT_TRUE(device.set(QStringLiteral("DB10"), 4, {0x1234, 0x5678}));
     const CommunicatorCommand cmd = driverCommand("DB10.DBW4", Type::WordType, 2);
     const QByteArray value = hex("34 12 78 56");
-    ASSERT_EQ(driver.read(&link.channel, cmd), value) << qPrintable(driver.getLastError());
+    ASSERT_EQ(driver.read(&channel, cmd), value) << qPrintable(driver.getLastError());
     const struct
     {
         const char *mode;
@@ -154,77 +127,77 @@ TEST_F(S5DeviceLink, MisbehaviourDeliversNothingAndValuesResume)
         {"silence", {{"step", "end"}, {"function", 4}}},
     };
     for (const auto &f : faults) {
-        ASSERT_TRUE(link.device.fault(QLatin1String(f.mode), 1, f.parameters)) << f.mode;
-        EXPECT_TRUE(driver.read(&link.channel, cmd).isEmpty()) << f.mode;
+        ASSERT_TRUE(device.fault(QLatin1String(f.mode), 1, f.parameters)) << f.mode;
+        EXPECT_TRUE(driver.read(&channel, cmd).isEmpty()) << f.mode;
         EXPECT_EQ(driver.getLastError(), QStringLiteral("read DB10.DBW4: no message defined!")) << f.mode;
-        EXPECT_TRUE(link.readsResume(driver, cmd, value)) << f.mode << ": " << qPrintable(driver.getLastError());
-        ASSERT_TRUE(link.device.clearFaults());
+        EXPECT_TRUE(readsResume(cmd, value)) << f.mode << ": " << qPrintable(driver.getLastError());
+        ASSERT_TRUE(device.clearFaults());
     }
 }
 
 TEST_F(S5DeviceLink, AReplyShortOfTheLastValueWordDeliversNothing)
 {
-    ASSERT_TRUE(link.device.set(QStringLiteral("I"), 6, {0x12, 0x34}));
+    ASSERT_TRUE(device.set(QStringLiteral("I"), 6, {0x12, 0x34}));
     const CommunicatorCommand cmd = driverCommand("IW6", Type::WordType);
-    ASSERT_EQ(driver.read(&link.channel, cmd), hex("34 12")) << qPrintable(driver.getLastError());
-    ASSERT_TRUE(link.device.set(QStringLiteral("I"), 6, {0x56, 0x78}));
-    ASSERT_TRUE(link.device.fault(QStringLiteral("short"), 1, {{"step", "reply"}, {"function", 4}}));
-    EXPECT_TRUE(driver.read(&link.channel, cmd).isEmpty());
+    ASSERT_EQ(driver.read(&channel, cmd), hex("34 12")) << qPrintable(driver.getLastError());
+    ASSERT_TRUE(device.set(QStringLiteral("I"), 6, {0x56, 0x78}));
+    ASSERT_TRUE(device.fault(QStringLiteral("short"), 1, {{"step", "reply"}, {"function", 4}}));
+    EXPECT_TRUE(driver.read(&channel, cmd).isEmpty());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("read IW6: no message defined!"));
-    EXPECT_TRUE(link.readsResume(driver, cmd, hex("78 56")));
+    EXPECT_TRUE(readsResume(cmd, hex("78 56")));
 }
 
 TEST_F(S5DeviceLink, AWrongBlockSignatureDeliversNothing)
 {
-    ASSERT_TRUE(link.device.set(QStringLiteral("DB20"), 0, {0x4242}));
+    ASSERT_TRUE(device.set(QStringLiteral("DB20"), 0, {0x4242}));
     const CommunicatorCommand cmd = driverCommand("DB20.DBW0", Type::WordType);
-    ASSERT_TRUE(link.device.fault(QStringLiteral("signature"), 1, {{"step", "reply"}, {"function", 0x1A}}));
-    EXPECT_TRUE(driver.read(&link.channel, cmd).isEmpty());
+    ASSERT_TRUE(device.fault(QStringLiteral("signature"), 1, {{"step", "reply"}, {"function", 0x1A}}));
+    EXPECT_TRUE(driver.read(&channel, cmd).isEmpty());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("read DB20.DBW0: no message defined!"));
-    EXPECT_TRUE(link.readsResume(driver, cmd, hex("42 42")));
+    EXPECT_TRUE(readsResume(cmd, hex("42 42")));
 }
 
 TEST_F(S5DeviceLink, ASilentS5IsTriedOncePerAttempt)
 {
-    ASSERT_TRUE(link.device.set(QStringLiteral("I"), 5, {0x2A}));
+    ASSERT_TRUE(device.set(QStringLiteral("I"), 5, {0x2A}));
     const CommunicatorCommand cmd = driverCommand("IB5", Type::ByteType);
-    ASSERT_EQ(driver.read(&link.channel, cmd), hex("2A"));
-    link.useStation(2, 0);
-    ASSERT_TRUE(link.device.fault(QStringLiteral("silence"), 3));
-    ASSERT_TRUE(link.device.clearLog());
-    EXPECT_TRUE(driver.read(&link.channel, cmd).isEmpty());
+    ASSERT_EQ(driver.read(&channel, cmd), hex("2A"));
+    useStation(0, 2);
+    ASSERT_TRUE(device.fault(QStringLiteral("silence"), 3));
+    ASSERT_TRUE(device.clearLog());
+    EXPECT_TRUE(driver.read(&channel, cmd).isEmpty());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("read IB5: no message defined!"));
     EXPECT_EQ(openings(), 3);
-    EXPECT_TRUE(link.readsResume(driver, cmd, hex("2A")));
+    EXPECT_TRUE(readsResume(cmd, hex("2A")));
 }
 
 TEST_F(S5DeviceLink, NoS5AtStartFailsTheConnectAtOnce)
 {
-    link.useStation(3, 0);
-    ASSERT_TRUE(link.device.goAway(3000));
+    useStation(0, 3);
+    ASSERT_TRUE(device.goAway(3000));
     QElapsedTimer took;
     took.start();
-    EXPECT_TRUE(driver.read(&link.channel, driverCommand("IB5", Type::ByteType)).isEmpty());
+    EXPECT_TRUE(driver.read(&channel, driverCommand("IB5", Type::ByteType)).isEmpty());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("failed to connect PLC"));
-    EXPECT_FALSE(driver.write(&link.channel, driverCommand("QB0", Type::ByteType), hex("01")));
+    EXPECT_FALSE(driver.write(&channel, driverCommand("QB0", Type::ByteType), hex("01")));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("failed to connect PLC"));
     EXPECT_LT(took.elapsed(), 4 * timeoutMs) << "one time-out a call, no retries";
 }
 
 TEST_F(S5DeviceLink, ABlockMovedWhileTheDriverReconnectsIsUsedWhereItIsNow)
 {
-    ASSERT_TRUE(link.device.set(QStringLiteral("DB10"), 4, {0x0BAD}));
+    ASSERT_TRUE(device.set(QStringLiteral("DB10"), 4, {0x0BAD}));
     const CommunicatorCommand cmd = driverCommand("DB10.DBW4", Type::WordType);
-    ASSERT_EQ(driver.read(&link.channel, cmd), hex("AD 0B")) << qPrintable(driver.getLastError());
-    ASSERT_TRUE(link.device.goAway(600));
-    EXPECT_TRUE(driver.read(&link.channel, cmd).isEmpty());
-    ASSERT_TRUE(link.device.control({{"op", "move"}, {"db", 10}, {"address", 0x2000}}).value("ok").toBool());
+    ASSERT_EQ(driver.read(&channel, cmd), hex("AD 0B")) << qPrintable(driver.getLastError());
+    ASSERT_TRUE(device.goAway(600));
+    EXPECT_TRUE(driver.read(&channel, cmd).isEmpty());
+    ASSERT_TRUE(device.control({{"op", "move"}, {"db", 10}, {"address", 0x2000}}).value("ok").toBool());
     QThread::msleep(700);
-    EXPECT_TRUE(link.readsResume(driver, cmd, hex("AD 0B")));
-    ASSERT_TRUE(driver.write(&link.channel, cmd, hex("CE FA"))) << qPrintable(driver.getLastError());
-    EXPECT_EQ(link.device.get(QStringLiteral("MEM"), 0x2004, 1), QList<int>{0xFACE});
-    EXPECT_EQ(link.device.get(QStringLiteral("DB10"), 4, 1), QList<int>{0xFACE});
-    EXPECT_EQ(link.device.get(QStringLiteral("MEM"), 0x1004, 1), QList<int>{0xFFFF}) << "the old place untouched";
+    EXPECT_TRUE(readsResume(cmd, hex("AD 0B")));
+    ASSERT_TRUE(driver.write(&channel, cmd, hex("CE FA"))) << qPrintable(driver.getLastError());
+    EXPECT_EQ(device.get(QStringLiteral("MEM"), 0x2004, 1), QList<int>{0xFACE});
+    EXPECT_EQ(device.get(QStringLiteral("DB10"), 4, 1), QList<int>{0xFACE});
+    EXPECT_EQ(device.get(QStringLiteral("MEM"), 0x1004, 1), QList<int>{0xFFFF}) << "the old place untouched";
 }
 
 TEST(S5DeviceLinks, TwoS5sOnTwoLinksKeepTheirOwnBlocks)

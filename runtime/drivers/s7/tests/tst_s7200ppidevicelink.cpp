@@ -4,7 +4,8 @@
 // controller's misbehaviours deliver nothing wrong, and the values resume.
 #include "drivers7200ppi.h"
 #include "ppitesting.h"
-#include "serialdevicelink.h"
+#include "memorycases.h"
+#include "serialdevicetest.h"
 
 #include "communicatorcommand.h"
 
@@ -22,20 +23,7 @@ constexpr int station = 2;
 
 using Type = CommunicatorCommand::DataType;
 
-// An address kind as the controller's memory holds it and the panel's
-// bytes show it.
-struct AreaCase
-{
-    const char *address;
-    Type type;
-    int length;
-    const char *area;   // the controller's area
-    int element;
-    QList<int> memory;
-    const char *bytes;  // the panel's side
-};
-
-const AreaCase writableCases[] = {
+const MemoryRoundTrip writableCases[] = {
     {"VB10", Type::ByteType, 2, "V", 10, {0x12, 0x34}, "12 34"},
     {"VW100", Type::WordType, 1, "V", 100, {0x12, 0x34}, "34 12"},
     {"VD200", Type::DWordType, 1, "V", 200, {0x01, 0x02, 0x03, 0x04}, "04 03 02 01"},
@@ -61,49 +49,33 @@ const AreaCase writableCases[] = {
     {"C6", Type::ByteType, 2, "C", 6, {0x1234}, "34 12"},
 };
 
-class PpiDeviceLink : public ::testing::Test
+class PpiDeviceLink : public SerialDeviceTest<DriverS7_200_PPI>
 {
 protected:
     PpiDeviceLink()
-        : link(script, {QStringLiteral("--station"), QString::number(station)}, 9600,
-               DriverSetting(timeoutMs, 0, 0, 0))
+        : SerialDeviceTest(script, {QStringLiteral("--station"), QString::number(station)}, 9600,
+                           DriverSetting(timeoutMs, 0, 0, 0))
     {
     }
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(link.start());
-        link.useStation(0, station);
+        ASSERT_NO_FATAL_FAILURE(SerialDeviceTest::SetUp());
+        useStation(station);
     }
 
     // The SD2 requests the controller received since the log was cleared.
     int requestFrames()
     {
-        return link.device.requests().filter(QRegExp(QStringLiteral("^68"))).size();
+        return device.requests().filter(QRegExp(QStringLiteral("^68"))).size();
     }
-
-    SerialDeviceLink link;
-    DriverS7_200_PPI driver;
 };
 
 } // namespace
 
 TEST_F(PpiDeviceLink, EveryAddressKindIsReadAndWritten)
 {
-    for (const AreaCase &c : writableCases) {
-        const CommunicatorCommand cmd = driverCommand(c.address, c.type, c.length);
-        ASSERT_TRUE(link.device.set(QLatin1String(c.area), c.element, c.memory)) << c.address;
-        EXPECT_EQ(driver.read(&link.channel, cmd).toHex(' '), hex(c.bytes).toHex(' '))
-            << c.address << ": " << qPrintable(driver.getLastError());
-
-        const QByteArray bytes = hex(c.bytes);
-        ASSERT_TRUE(driver.write(&link.channel, cmd, QByteArray(bytes.size(), '\0')))
-            << c.address << ": " << qPrintable(driver.getLastError());
-        EXPECT_EQ(link.device.get(QLatin1String(c.area), c.element, c.memory.size()),
-                  QVector<int>(c.memory.size(), 0).toList())
-            << c.address;
-        ASSERT_TRUE(driver.write(&link.channel, cmd, bytes)) << c.address << ": " << qPrintable(driver.getLastError());
-        EXPECT_EQ(link.device.get(QLatin1String(c.area), c.element, c.memory.size()), c.memory) << c.address;
-    }
+    for (const MemoryRoundTrip &c : writableCases)
+        ASSERT_NO_FATAL_FAILURE(expectMemoryRoundTrip(driver, channel, device, c));
 }
 
 TEST_F(PpiDeviceLink, ReadOnlyKindsAreReadAndTheirWritesRefused)
@@ -126,35 +98,35 @@ TEST_F(PpiDeviceLink, ReadOnlyKindsAreReadAndTheirWritesRefused)
     };
     for (const auto &c : cases) {
         const CommunicatorCommand cmd = driverCommand(c.address, c.type, c.length);
-        ASSERT_TRUE(link.device.set(QLatin1String(c.area), c.element, c.memory)) << c.address;
-        EXPECT_EQ(driver.read(&link.channel, cmd).toHex(' '), hex(c.bytes).toHex(' '))
+        ASSERT_TRUE(device.set(QLatin1String(c.area), c.element, c.memory)) << c.address;
+        EXPECT_EQ(driver.read(&channel, cmd).toHex(' '), hex(c.bytes).toHex(' '))
             << c.address << ": " << qPrintable(driver.getLastError());
-        ASSERT_TRUE(link.device.clearLog());
-        EXPECT_FALSE(driver.write(&link.channel, cmd, hex(c.bytes))) << c.address;
+        ASSERT_TRUE(device.clearLog());
+        EXPECT_FALSE(driver.write(&channel, cmd, hex(c.bytes))) << c.address;
         EXPECT_EQ(driver.getLastError(), QStringLiteral("can not write data to ") + QLatin1String(c.address));
         EXPECT_EQ(requestFrames(), 0) << c.address;
-        EXPECT_EQ(link.device.get(QLatin1String(c.area), c.element, c.memory.size()), c.memory) << c.address;
+        EXPECT_EQ(device.get(QLatin1String(c.area), c.element, c.memory.size()), c.memory) << c.address;
     }
 }
 
 TEST_F(PpiDeviceLink, ALongBitRunIsWrittenInSeveralFrames)
 {
-    ASSERT_TRUE(link.device.set(QStringLiteral("V"), 20, {0, 0, 0, 0}));
+    ASSERT_TRUE(device.set(QStringLiteral("V"), 20, {0, 0, 0, 0}));
     QByteArray values;
     for (int i = 0; i < 30; ++i)
         values.append(char(i % 2));
-    ASSERT_TRUE(link.device.clearLog());
-    ASSERT_TRUE(driver.write(&link.channel, driverCommand("V20.1", Type::BitRunType, values.size()), values))
+    ASSERT_TRUE(device.clearLog());
+    ASSERT_TRUE(driver.write(&channel, driverCommand("V20.1", Type::BitRunType, values.size()), values))
         << qPrintable(driver.getLastError());
     EXPECT_EQ(requestFrames(), 3);
     // Bits 1 to 30 of V20 on: every second one set, from V20.2 on.
-    EXPECT_EQ(link.device.get(QStringLiteral("V"), 20, 4), QList<int>({0x54, 0x55, 0x55, 0x55}));
-    EXPECT_EQ(driver.read(&link.channel, driverCommand("V20.1", Type::BitRunType, values.size())), values);
+    EXPECT_EQ(device.get(QStringLiteral("V"), 20, 4), QList<int>({0x54, 0x55, 0x55, 0x55}));
+    EXPECT_EQ(driver.read(&channel, driverCommand("V20.1", Type::BitRunType, values.size())), values);
 }
 
 TEST_F(PpiDeviceLink, MisbehaviourDeliversNothingAndValuesResume)
 {
-    ASSERT_TRUE(link.device.set(QStringLiteral("V"), 50, {0x43, 0x21, 0x87, 0x65}));
+    ASSERT_TRUE(device.set(QStringLiteral("V"), 50, {0x43, 0x21, 0x87, 0x65}));
     // Two words, so that a reply one word short still carries one.
     const CommunicatorCommand cmd = driverCommand("VW50", Type::WordType, 2);
     const QByteArray value = hex("21 43 65 87");
@@ -185,44 +157,44 @@ TEST_F(PpiDeviceLink, MisbehaviourDeliversNothingAndValuesResume)
         {"overlong", {}, "length error"},
     };
     for (const auto &f : faults) {
-        ASSERT_TRUE(link.device.fault(QLatin1String(f.mode), 1, f.parameters)) << f.mode;
-        EXPECT_TRUE(driver.read(&link.channel, cmd).isEmpty()) << f.mode;
+        ASSERT_TRUE(device.fault(QLatin1String(f.mode), 1, f.parameters)) << f.mode;
+        EXPECT_TRUE(driver.read(&channel, cmd).isEmpty()) << f.mode;
         EXPECT_TRUE(driver.hasError()) << f.mode;
         EXPECT_EQ(driver.getLastError(), QString::fromLatin1(f.text)) << f.mode;
-        EXPECT_TRUE(link.readsResume(driver, cmd, value)) << f.mode;
-        ASSERT_TRUE(link.device.clearFaults());
+        EXPECT_TRUE(readsResume(cmd, value)) << f.mode;
+        ASSERT_TRUE(device.clearFaults());
     }
 }
 
 TEST_F(PpiDeviceLink, ASilentControllerIsAskedOncePerAttempt)
 {
-    ASSERT_TRUE(link.device.set(QStringLiteral("V"), 60, {0x00, 0x2A}));
+    ASSERT_TRUE(device.set(QStringLiteral("V"), 60, {0x00, 0x2A}));
     const CommunicatorCommand cmd = driverCommand("VW60", Type::WordType);
-    link.useStation(3, station);
-    ASSERT_TRUE(link.device.fault(QStringLiteral("silence"), 4));
-    ASSERT_TRUE(link.device.clearLog());
-    EXPECT_TRUE(driver.read(&link.channel, cmd).isEmpty());
+    useStation(station, 3);
+    ASSERT_TRUE(device.fault(QStringLiteral("silence"), 4));
+    ASSERT_TRUE(device.clearLog());
+    EXPECT_TRUE(driver.read(&channel, cmd).isEmpty());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("plc no response"));
     EXPECT_EQ(requestFrames(), 4);
     // The line comes back: the next read takes the value.
-    EXPECT_EQ(driver.read(&link.channel, cmd), hex("2A 00")) << qPrintable(driver.getLastError());
+    EXPECT_EQ(driver.read(&channel, cmd), hex("2A 00")) << qPrintable(driver.getLastError());
     EXPECT_FALSE(driver.hasError());
 }
 
 TEST_F(PpiDeviceLink, AFailedWriteIsAnErrorAndTheNextOneLands)
 {
     const CommunicatorCommand cmd = driverCommand("MW20", Type::WordType);
-    ASSERT_TRUE(link.device.fault(QStringLiteral("error_class"), 1));
-    EXPECT_FALSE(driver.write(&link.channel, cmd, hex("05 00")));
+    ASSERT_TRUE(device.fault(QStringLiteral("error_class"), 1));
+    EXPECT_FALSE(driver.write(&channel, cmd, hex("05 00")));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("invalid request to PLC"));
-    EXPECT_EQ(link.device.get(QStringLiteral("M"), 20, 2), QList<int>({0, 0}));
-    EXPECT_TRUE(driver.write(&link.channel, cmd, hex("06 00"))) << qPrintable(driver.getLastError());
-    EXPECT_EQ(link.device.get(QStringLiteral("M"), 20, 2), QList<int>({0, 6}));
+    EXPECT_EQ(device.get(QStringLiteral("M"), 20, 2), QList<int>({0, 0}));
+    EXPECT_TRUE(driver.write(&channel, cmd, hex("06 00"))) << qPrintable(driver.getLastError());
+    EXPECT_EQ(device.get(QStringLiteral("M"), 20, 2), QList<int>({0, 6}));
 }
 
 TEST_F(PpiDeviceLink, AnotherStationDoesNotAnswer)
 {
-    link.useStation(0, 5);
-    EXPECT_TRUE(driver.read(&link.channel, driverCommand("VB0", Type::ByteType)).isEmpty());
+    useStation(5, 0);
+    EXPECT_TRUE(driver.read(&channel, driverCommand("VB0", Type::ByteType)).isEmpty());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("plc no response"));
 }

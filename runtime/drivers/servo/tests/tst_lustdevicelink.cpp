@@ -3,7 +3,7 @@
 // the drive's memory, and the drive's misbehaviour: no value comes in
 // between and values resume.
 #include "driverlustbusservoccde.h"
-#include "serialdevicelink.h"
+#include "serialdevicetest.h"
 #include "servotesting.h"
 
 #include <QJsonArray>
@@ -15,39 +15,32 @@
 
 namespace {
 
-class LustLine : public ::testing::Test
+class LustLine : public SerialDeviceTest<DriverLustBusServoCCDE>
 {
 protected:
+    LustLine()
+        : SerialDeviceTest(QStringLiteral("servo/lustdrive.py"), {}, 57600)
+    {
+    }
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(link.start());
-        link.useStation(0, 1);
+        ASSERT_NO_FATAL_FAILURE(SerialDeviceTest::SetUp());
+        useStation(1);
     }
 
-    QByteArray read(const char *address, CommunicatorCommand::DataType type, int length = 1)
-    {
-        return driver.read(&link.channel, driverCommand(address, type, length));
-    }
-    bool write(const char *address, CommunicatorCommand::DataType type, const QByteArray &data, int length = 1)
-    {
-        return driver.write(&link.channel, driverCommand(address, type, length), data);
-    }
     bool set(int param, int start, const QList<int> &values)
     {
-        return link.device.set(QStringLiteral("P%1").arg(param), start, values);
+        return device.set(QStringLiteral("P%1").arg(param), start, values);
     }
     QList<int> get(int param, int start, int count = 1)
     {
-        return link.device.get(QStringLiteral("P%1").arg(param), start, count);
+        return device.get(QStringLiteral("P%1").arg(param), start, count);
     }
     QString text(int param)
     {
         const QJsonObject order{{"op", "get"}, {"area", QStringLiteral("P%1").arg(param)}, {"start", 0}, {"count", 1}};
-        return link.device.control(order).value(QStringLiteral("values")).toArray().at(0).toString();
+        return device.control(order).value(QStringLiteral("values")).toArray().at(0).toString();
     }
-
-    SerialDeviceLink link{QStringLiteral("servo/lustdrive.py"), {}, 57600};
-    DriverLustBusServoCCDE driver;
 };
 
 quint32 floatPattern(float value)
@@ -88,7 +81,7 @@ TEST_F(LustLine, EveryWordFormIsReadAndWrittenAtTheDrive)
     for (const auto &c : cases) {
         ASSERT_TRUE(set(c.param, c.element, {c.stored})) << c.address;
         EXPECT_EQ(read(c.address, c.type), c.tag) << c.address << ": " << qPrintable(driver.getLastError());
-        EXPECT_TRUE(write(c.address, c.type, c.writtenTag)) << c.address << ": " << qPrintable(driver.getLastError());
+        EXPECT_TRUE(write(c.address, c.type, 1, c.writtenTag)) << c.address << ": " << qPrintable(driver.getLastError());
         const int bits = c.type == CommunicatorCommand::ByteType ? 8 : c.type == CommunicatorCommand::WordType ? 16 : 32;
         const quint32 mask = bits == 32 ? 0xFFFFFFFFu : (1u << bits) - 1;
         EXPECT_EQ(quint32(get(c.param, c.element).value(0)) & mask, quint32(c.written) & mask) << c.address;
@@ -99,7 +92,7 @@ TEST_F(LustLine, ArraysAreReadAndWrittenSeveralElementsAtOnce)
 {
     ASSERT_TRUE(set(38, 1, {1, -2}));
     EXPECT_EQ(read("INT16:38:1", CommunicatorCommand::WordType, 2), QByteArray("\x01\x00\xfe\xff", 4));
-    EXPECT_TRUE(write("INT16:38:2", CommunicatorCommand::WordType, QByteArray("\x05\x00\x06\x00", 4), 2));
+    EXPECT_TRUE(write("INT16:38:2", CommunicatorCommand::WordType, 2, QByteArray("\x05\x00\x06\x00", 4)));
     EXPECT_EQ(get(38, 1, 3), (QList<int>{1, 5, 6}));
     // More elements than the array has: the drive refuses.
     EXPECT_TRUE(read("INT16:38:3", CommunicatorCommand::WordType, 2).isEmpty());
@@ -111,26 +104,26 @@ TEST_F(LustLine, BitsAreReadAndWrittenBackInsideTheirParameter)
     ASSERT_TRUE(set(20, 0, {0x0100}));
     EXPECT_EQ(read("USIGN16:20.8", CommunicatorCommand::BitType), QByteArray("\x01"));
     EXPECT_EQ(read("USIGN16:20.3", CommunicatorCommand::BitType), QByteArray(1, '\0'));
-    EXPECT_TRUE(write("USIGN16:20.3", CommunicatorCommand::BitType, "\x01")) << qPrintable(driver.getLastError());
+    EXPECT_TRUE(write("USIGN16:20.3", CommunicatorCommand::BitType, 1, "\x01")) << qPrintable(driver.getLastError());
     EXPECT_EQ(get(20, 0), QList<int>{0x0108});
-    EXPECT_TRUE(write("USIGN16:20.8", CommunicatorCommand::BitType, QByteArray(1, '\0')));
+    EXPECT_TRUE(write("USIGN16:20.8", CommunicatorCommand::BitType, 1, QByteArray(1, '\0')));
     EXPECT_EQ(get(20, 0), QList<int>{0x0008});
 
     ASSERT_TRUE(set(12, 5, {0x0200}));
     EXPECT_EQ(read("USIGN16:12:5.9", CommunicatorCommand::BitType), QByteArray("\x01"));
-    EXPECT_TRUE(write("USIGN16:12:5.0", CommunicatorCommand::BitRunType, "\x05", 3));
+    EXPECT_TRUE(write("USIGN16:12:5.0", CommunicatorCommand::BitRunType, 3, "\x05"));
     EXPECT_EQ(get(12, 5), QList<int>{0x0205});
 }
 
 TEST_F(LustLine, ATextParameterIsReadIntoTheTagAndWritten)
 {
     const QJsonObject order{{"op", "set"}, {"area", "P35"}, {"start", 0}, {"values", QJsonArray{"ready"}}};
-    ASSERT_TRUE(link.device.control(order).value(QStringLiteral("ok")).toBool());
+    ASSERT_TRUE(device.control(order).value(QStringLiteral("ok")).toBool());
     EXPECT_EQ(read("STRING:35:0", CommunicatorCommand::BlockType, 8), QByteArray("ready\0\0\0", 8));
-    EXPECT_TRUE(write("STRING:35:0", CommunicatorCommand::BlockType, QByteArray("go\0\0", 4), 4))
+    EXPECT_TRUE(write("STRING:35:0", CommunicatorCommand::BlockType, 4, QByteArray("go\0\0", 4)))
         << qPrintable(driver.getLastError());
     EXPECT_EQ(text(35), QStringLiteral("go"));
-    EXPECT_FALSE(write("STRING:35", CommunicatorCommand::BlockType, "go", 2));
+    EXPECT_FALSE(write("STRING:35", CommunicatorCommand::BlockType, 2, "go"));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("write STRING:35> internal error"));
 }
 
@@ -155,29 +148,29 @@ TEST_F(LustLine, AMisbehavingDriveGivesNoValueAndValuesResume)
     for (const auto &c : cases) {
         QJsonObject parameters = c.parameters;
         parameters.insert(QStringLiteral("kind"), QStringLiteral("read"));
-        ASSERT_TRUE(link.device.fault(QLatin1String(c.mode), 1, parameters)) << c.mode;
+        ASSERT_TRUE(device.fault(QLatin1String(c.mode), 1, parameters)) << c.mode;
         EXPECT_TRUE(read("INT16:5", CommunicatorCommand::WordType).isEmpty()) << c.mode;
         EXPECT_EQ(driver.getLastError(), QLatin1String(c.error)) << c.mode;
-        ASSERT_TRUE(link.device.fault(QLatin1String(c.mode), 2, parameters)) << c.mode;
-        link.useStation(3, 1);
-        EXPECT_TRUE(link.readsResume(driver, driverCommand("INT16:5", CommunicatorCommand::WordType), value)) << c.mode;
-        link.useStation(0, 1);
+        ASSERT_TRUE(device.fault(QLatin1String(c.mode), 2, parameters)) << c.mode;
+        useStation(1, 3);
+        EXPECT_TRUE(readsResume(driverCommand("INT16:5", CommunicatorCommand::WordType), value)) << c.mode;
+        useStation(1);
     }
 }
 
 TEST_F(LustLine, RefusedAndCutWritesFailAndASilentDriveIsAskedFourTimes)
 {
-    ASSERT_TRUE(link.device.fault(QStringLiteral("nak"), 1, {{"kind", "write"}}));
-    EXPECT_FALSE(write("INT16:5", CommunicatorCommand::WordType, "\x01\x00"));
+    ASSERT_TRUE(device.fault(QStringLiteral("nak"), 1, {{"kind", "write"}}));
+    EXPECT_FALSE(write("INT16:5", CommunicatorCommand::WordType, 1, "\x01\x00"));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("write INT16:5> invalid param no."));
-    ASSERT_TRUE(link.device.fault(QStringLiteral("cut"), 1, {{"kind", "write"}, {"keep", 1}}));
-    EXPECT_FALSE(write("INT16:5", CommunicatorCommand::WordType, "\x02\x00"));
+    ASSERT_TRUE(device.fault(QStringLiteral("cut"), 1, {{"kind", "write"}, {"keep", 1}}));
+    EXPECT_FALSE(write("INT16:5", CommunicatorCommand::WordType, 1, "\x02\x00"));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("write INT16:5> invalid response from servo"));
 
-    link.useStation(3, 1);
-    ASSERT_TRUE(link.device.clearLog());
-    ASSERT_TRUE(link.device.fault(QStringLiteral("silence"), 4));
+    useStation(1, 3);
+    ASSERT_TRUE(device.clearLog());
+    ASSERT_TRUE(device.fault(QStringLiteral("silence"), 4));
     EXPECT_TRUE(read("INT16:5", CommunicatorCommand::WordType).isEmpty());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("read INT16:5> no response"));
-    EXPECT_EQ(link.device.requests().size(), 4);
+    EXPECT_EQ(device.requests().size(), 4);
 }

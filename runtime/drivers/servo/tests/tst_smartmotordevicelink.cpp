@@ -3,7 +3,7 @@
 // bits, flags and commands read and written and checked in the motor's
 // memory, and the motor's misbehaviour.
 #include "driveranimaticsmotor.h"
-#include "serialdevicelink.h"
+#include "serialdevicetest.h"
 #include "servotesting.h"
 
 #include <QJsonObject>
@@ -12,31 +12,24 @@
 
 namespace {
 
-class SmartMotorLine : public ::testing::Test
+class SmartMotorLine : public SerialDeviceTest<DriverAnimaticsMotor>
 {
 protected:
+    SmartMotorLine()
+        : SerialDeviceTest(QStringLiteral("servo/smartmotor.py"), {})
+    {
+    }
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(link.start());
-        link.useStation(0, 1);
+        ASSERT_NO_FATAL_FAILURE(SerialDeviceTest::SetUp());
+        useStation(1);
     }
 
-    QByteArray read(const char *address, CommunicatorCommand::DataType type, int length = 1)
-    {
-        return driver.read(&link.channel, driverCommand(address, type, length));
-    }
-    bool write(const char *address, CommunicatorCommand::DataType type, const QByteArray &data, int length = 1)
-    {
-        return driver.write(&link.channel, driverCommand(address, type, length), data);
-    }
     bool set(const char *area, int start, int value)
     {
-        return link.device.set(QLatin1String(area), start, {value});
+        return device.set(QLatin1String(area), start, {value});
     }
-    int get(const char *area, int start = 0) { return link.device.get(QLatin1String(area), start, 1).value(0, -1); }
-
-    SerialDeviceLink link{QStringLiteral("servo/smartmotor.py"), {}};
-    DriverAnimaticsMotor driver;
+    int get(const char *area, int start = 0) { return device.get(QLatin1String(area), start, 1).value(0, -1); }
 };
 
 } // namespace
@@ -65,7 +58,7 @@ TEST_F(SmartMotorLine, VariablesAndArraysAreReportedAndAssigned)
     for (const auto &c : cases) {
         ASSERT_TRUE(set(c.area, c.element, c.stored)) << c.address;
         EXPECT_EQ(read(c.address, c.type), c.tag) << c.address << ": " << qPrintable(driver.getLastError());
-        EXPECT_TRUE(write(c.address, c.type, c.writtenTag)) << c.address << ": " << qPrintable(driver.getLastError());
+        EXPECT_TRUE(write(c.address, c.type, 1, c.writtenTag)) << c.address << ": " << qPrintable(driver.getLastError());
         EXPECT_EQ(get(c.area, c.element), c.written) << c.address;
     }
 }
@@ -78,21 +71,21 @@ TEST_F(SmartMotorLine, StatusWordsFlagsAndCommands)
     EXPECT_EQ(read("W2.2", CommunicatorCommand::BitType), QByteArray(1, '\0'));
     ASSERT_TRUE(set("Bp", 0, 1));
     EXPECT_EQ(read("Bp0", CommunicatorCommand::BitType), QByteArray("\x01"));
-    EXPECT_FALSE(write("Bp0", CommunicatorCommand::BitType, QByteArray(1, '\0')));
+    EXPECT_FALSE(write("Bp0", CommunicatorCommand::BitType, 1, QByteArray(1, '\0')));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("Bp0: read-only"));
     EXPECT_EQ(get("Bp"), 1);
 
     // Go: the motor reaches its target; a cleared command bit sends nothing.
     ASSERT_TRUE(set("PT", 0, 5000));
-    ASSERT_TRUE(link.device.clearLog());
-    EXPECT_TRUE(write("G0", CommunicatorCommand::BitType, QByteArray(1, '\0')));
-    EXPECT_TRUE(link.device.requests().isEmpty());
+    ASSERT_TRUE(device.clearLog());
+    EXPECT_TRUE(write("G0", CommunicatorCommand::BitType, 1, QByteArray(1, '\0')));
+    EXPECT_TRUE(device.requests().isEmpty());
     EXPECT_EQ(read("G0", CommunicatorCommand::BitType), QByteArray(1, '\0'));
-    EXPECT_TRUE(write("G0", CommunicatorCommand::BitType, "\x01")) << qPrintable(driver.getLastError());
+    EXPECT_TRUE(write("G0", CommunicatorCommand::BitType, 1, "\x01")) << qPrintable(driver.getLastError());
     EXPECT_EQ(get("PA"), 5000);
-    EXPECT_EQ(link.device.requests(), QStringList{QStringLiteral("8147")  + QStringLiteral("0d")});
+    EXPECT_EQ(device.requests(), QStringList{QStringLiteral("8147")  + QStringLiteral("0d")});
     // A raw command line: O makes the position the origin.
-    EXPECT_TRUE(write("cmd0", CommunicatorCommand::BlockType, QByteArray("O\0\0", 3), 3));
+    EXPECT_TRUE(write("cmd0", CommunicatorCommand::BlockType, 3, QByteArray("O\0\0", 3)));
     EXPECT_EQ(get("PA"), 0);
 }
 
@@ -112,20 +105,20 @@ TEST_F(SmartMotorLine, AMisbehavingMotorGivesNoValueAndValuesResume)
     for (const auto &c : cases) {
         QJsonObject parameters = c.parameters;
         parameters.insert(QStringLiteral("kind"), QStringLiteral("report"));
-        ASSERT_TRUE(link.device.fault(QLatin1String(c.mode), 1, parameters)) << c.mode;
+        ASSERT_TRUE(device.fault(QLatin1String(c.mode), 1, parameters)) << c.mode;
         EXPECT_TRUE(read("PA0", CommunicatorCommand::DWordType).isEmpty()) << c.mode;
         EXPECT_EQ(driver.getLastError(), QLatin1String(c.error)) << c.mode;
-        ASSERT_TRUE(link.device.fault(QLatin1String(c.mode), 2, parameters)) << c.mode;
-        link.useStation(3, 1);
-        EXPECT_TRUE(link.readsResume(driver, driverCommand("PA0", CommunicatorCommand::DWordType), intBytes(-250)))
+        ASSERT_TRUE(device.fault(QLatin1String(c.mode), 2, parameters)) << c.mode;
+        useStation(1, 3);
+        EXPECT_TRUE(readsResume(driverCommand("PA0", CommunicatorCommand::DWordType), intBytes(-250)))
             << c.mode;
-        link.useStation(0, 1);
+        useStation(1);
     }
     // A write is sent once; one the motor does not answer fails.
-    link.useStation(3, 1);
-    ASSERT_TRUE(link.device.clearLog());
-    ASSERT_TRUE(link.device.fault(QStringLiteral("silence"), 1, {{"kind", "write"}}));
-    EXPECT_FALSE(write("PA0", CommunicatorCommand::DWordType, intBytes(9)));
+    useStation(1, 3);
+    ASSERT_TRUE(device.clearLog());
+    ASSERT_TRUE(device.fault(QStringLiteral("silence"), 1, {{"kind", "write"}}));
+    EXPECT_FALSE(write("PA0", CommunicatorCommand::DWordType, 1, intBytes(9)));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("PA0: SmartMotor no response"));
-    EXPECT_EQ(link.device.requests().size(), 1);
+    EXPECT_EQ(device.requests().size(), 1);
 }

@@ -2,7 +2,7 @@
 // drive on a socat pty pair: words, double words and bits read and written
 // and checked in the drive's parameters, and the drive's misbehaviour.
 #include "drivertecoasciiservo.h"
-#include "serialdevicelink.h"
+#include "serialdevicetest.h"
 #include "servotesting.h"
 
 #include <QJsonObject>
@@ -11,24 +11,16 @@
 
 namespace {
 
-class TecoLine : public ::testing::Test
+class TecoLine : public SerialDeviceTest<DriverTecoAsciiServo>
 {
 protected:
-    void SetUp() override { ASSERT_NO_FATAL_FAILURE(link.start()); }
-
-    QByteArray read(const char *address, CommunicatorCommand::DataType type, int length = 1)
+    TecoLine()
+        : SerialDeviceTest(QStringLiteral("servo/tecodrive.py"), {})
     {
-        return driver.read(&link.channel, driverCommand(address, type, length));
     }
-    bool write(const char *address, CommunicatorCommand::DataType type, const QByteArray &data, int length = 1)
-    {
-        return driver.write(&link.channel, driverCommand(address, type, length), data);
-    }
-    bool set(int param, int value) { return link.device.set(QStringLiteral("P"), param, {value}); }
-    int get(int param) { return link.device.get(QStringLiteral("P"), param, 1).value(0, -1); }
 
-    SerialDeviceLink link{QStringLiteral("servo/tecodrive.py"), {}};
-    DriverTecoAsciiServo driver;
+    bool set(int param, int value) { return device.set(QStringLiteral("P"), param, {value}); }
+    int get(int param) { return device.get(QStringLiteral("P"), param, 1).value(0, -1); }
 };
 
 } // namespace
@@ -43,11 +35,11 @@ TEST_F(TecoLine, WordsAndDoubleWordsAreReadAndWrittenAtTheDrive)
     EXPECT_EQ(read("DW21", CommunicatorCommand::DWordType), intBytes(0x0001012C));
     EXPECT_FALSE(driver.hasError()) << qPrintable(driver.getLastError());
 
-    EXPECT_TRUE(write("W21", CommunicatorCommand::WordType, QByteArray("\xfe\xff")));
+    EXPECT_TRUE(write("W21", CommunicatorCommand::WordType, 1, QByteArray("\xfe\xff")));
     EXPECT_EQ(get(0x21), 0x0001FFFE);
-    EXPECT_TRUE(write("DW10", CommunicatorCommand::DWordType, intBytes(-250)));
+    EXPECT_TRUE(write("DW10", CommunicatorCommand::DWordType, 1, intBytes(-250)));
     EXPECT_EQ(get(0x10), -250);
-    EXPECT_TRUE(write("W10", CommunicatorCommand::DWordType, intBytes(123456)));
+    EXPECT_TRUE(write("W10", CommunicatorCommand::DWordType, 1, intBytes(123456)));
     EXPECT_EQ(get(0x10), 123456);
     EXPECT_EQ(read("DW10", CommunicatorCommand::DWordType), intBytes(123456));
 }
@@ -58,11 +50,11 @@ TEST_F(TecoLine, BitsAreReadAndWrittenInsideTheirParameter)
     EXPECT_EQ(read("W3.14", CommunicatorCommand::BitRunType, 4), QByteArray("\x0f"));
     EXPECT_EQ(read("W3.14", CommunicatorCommand::BitType), QByteArray("\x01"));
     EXPECT_EQ(read("DW3.18", CommunicatorCommand::BitType), QByteArray(1, '\0'));
-    EXPECT_TRUE(write("W3.0", CommunicatorCommand::BitType, "\x01")) << qPrintable(driver.getLastError());
+    EXPECT_TRUE(write("W3.0", CommunicatorCommand::BitType, 1, "\x01")) << qPrintable(driver.getLastError());
     EXPECT_EQ(get(3), 0x0003C001);
-    EXPECT_TRUE(write("DW3.16", CommunicatorCommand::BitRunType, QByteArray(1, '\0'), 2));
+    EXPECT_TRUE(write("DW3.16", CommunicatorCommand::BitRunType, 2, QByteArray(1, '\0')));
     EXPECT_EQ(get(3), 0x0000C001);
-    EXPECT_FALSE(write("DW3.31", CommunicatorCommand::BitRunType, "\x03", 2));
+    EXPECT_FALSE(write("DW3.31", CommunicatorCommand::BitRunType, 2, "\x03"));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("write DW3.31> invalid bit length"));
 }
 
@@ -85,36 +77,36 @@ TEST_F(TecoLine, AMisbehavingDriveGivesNoValueAndValuesResume)
     for (const auto &c : cases) {
         QJsonObject parameters = c.parameters;
         parameters.insert(QStringLiteral("kind"), QStringLiteral("read"));
-        ASSERT_TRUE(link.device.fault(QLatin1String(c.mode), 1, parameters)) << c.mode;
+        ASSERT_TRUE(device.fault(QLatin1String(c.mode), 1, parameters)) << c.mode;
         EXPECT_TRUE(read("W21", CommunicatorCommand::WordType).isEmpty()) << c.mode;
         EXPECT_EQ(driver.getLastError(), QLatin1String(c.error)) << c.mode;
-        ASSERT_TRUE(link.device.fault(QLatin1String(c.mode), 2, parameters)) << c.mode;
-        link.useStation(3);
-        EXPECT_TRUE(link.readsResume(driver, driverCommand("W21", CommunicatorCommand::WordType), value)) << c.mode;
-        link.useStation(0);
+        ASSERT_TRUE(device.fault(QLatin1String(c.mode), 2, parameters)) << c.mode;
+        useStation(0, 3);
+        EXPECT_TRUE(readsResume(driverCommand("W21", CommunicatorCommand::WordType), value)) << c.mode;
+        useStation(0);
     }
     // Lower-case digits are as good.
-    ASSERT_TRUE(link.device.fault(QStringLiteral("lower"), 1, {{"kind", "read"}}));
+    ASSERT_TRUE(device.fault(QStringLiteral("lower"), 1, {{"kind", "read"}}));
     EXPECT_EQ(read("W21", CommunicatorCommand::WordType), value);
 }
 
 TEST_F(TecoLine, RefusedWritesFailAndChangeNothing)
 {
     ASSERT_TRUE(set(0x21, 7));
-    ASSERT_TRUE(link.device.fault(QStringLiteral("error"), 1, {{"kind", "write"}}));
-    EXPECT_FALSE(write("W21", CommunicatorCommand::WordType, "\x01\x00"));
+    ASSERT_TRUE(device.fault(QStringLiteral("error"), 1, {{"kind", "write"}}));
+    EXPECT_FALSE(write("W21", CommunicatorCommand::WordType, 1, "\x01\x00"));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("write W21> communication error"));
-    ASSERT_TRUE(link.device.fault(QStringLiteral("mark"), 1, {{"kind", "write"}, {"char", "?"}}));
-    EXPECT_FALSE(write("W21", CommunicatorCommand::WordType, "\x02\x00"));
+    ASSERT_TRUE(device.fault(QStringLiteral("mark"), 1, {{"kind", "write"}, {"char", "?"}}));
+    EXPECT_FALSE(write("W21", CommunicatorCommand::WordType, 1, "\x02\x00"));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("write W21> invalid response"));
-    ASSERT_TRUE(link.device.fault(QStringLiteral("silence"), 1, {{"kind", "write"}}));
-    EXPECT_FALSE(write("W21", CommunicatorCommand::WordType, "\x02\x00"));
+    ASSERT_TRUE(device.fault(QStringLiteral("silence"), 1, {{"kind", "write"}}));
+    EXPECT_FALSE(write("W21", CommunicatorCommand::WordType, 1, "\x02\x00"));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("write W21> no response from Servo"));
 
-    link.useStation(3);
-    ASSERT_TRUE(link.device.clearLog());
-    ASSERT_TRUE(link.device.fault(QStringLiteral("silence"), 4));
+    useStation(0, 3);
+    ASSERT_TRUE(device.clearLog());
+    ASSERT_TRUE(device.fault(QStringLiteral("silence"), 4));
     EXPECT_TRUE(read("W21", CommunicatorCommand::WordType).isEmpty());
-    EXPECT_EQ(link.device.requests().size(), 4);
+    EXPECT_EQ(device.requests().size(), 4);
     EXPECT_EQ(driver.getLastError(), QStringLiteral("read W21> Servo no response"));
 }

@@ -3,7 +3,7 @@
 // send, and what the line does wrong.
 #include "driversirubameslink.h"
 #include "mesframes.h"
-#include "seriallistener.h"
+#include "sirubalinetest.h"
 #include "sirubatesting.h"
 #include "waituntil.h"
 
@@ -27,11 +27,9 @@ QByteArray equipmentControl(char fill)
     return frame(data);
 }
 
-class MesLink : public ::testing::Test
+class MesLink : public SirubaLineTest<DriverSirubaMesLink>
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(driver.initialize(&line)); }
-
     QByteArray read(const QString &address, int length = 1)
     {
         return driver.read(&line, sirubaCommand(address, CommunicatorCommand::BlockType, length));
@@ -44,21 +42,6 @@ protected:
     {
         return driver.write(&line, sirubaCommand(QStringLiteral("SET_RUN_STATE")), QByteArray(1, value));
     }
-    // The frames the panel wrote, once `count` are there.
-    QList<QByteArray> waitForWrites(int count)
-    {
-        waitUntil([&] { return line.written().size() >= count; }, 3000);
-        return line.written();
-    }
-    // Waits long enough for an answer that is not due.
-    QList<QByteArray> writesAfterQuiet()
-    {
-        QThread::msleep(SerialListener::SendPauseMs + 4 * ThreadedTestLine::QuietMs);
-        return line.written();
-    }
-
-    ThreadedTestLine line;
-    DriverSirubaMesLink driver;
 };
 
 } // namespace

@@ -2,7 +2,7 @@
 // the lengths, the buffers by byte and bit, the send, the blocks received
 // and acknowledged, and what the line does wrong.
 #include "driversirubasewing.h"
-#include "seriallistener.h"
+#include "sirubalinetest.h"
 #include "sirubatesting.h"
 #include "waituntil.h"
 
@@ -17,11 +17,9 @@ namespace {
 
 const QByteArray ack = QByteArray::fromHex("AA0000000000");
 
-class SewingLink : public ::testing::Test
+class SewingLink : public SirubaLineTest<DriverSirubaSewing>
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(driver.initialize(&line)); }
-
     QByteArray read(const QString &address, int length = 1,
                     CommunicatorCommand::DataType type = CommunicatorCommand::ByteType)
     {
@@ -34,19 +32,6 @@ protected:
                             data);
     }
     bool writeByte(const QString &address, char value) { return write(address, QByteArray(1, value)); }
-    QList<QByteArray> waitForWrites(int count)
-    {
-        waitUntil([&] { return line.written().size() >= count; }, 3000);
-        return line.written();
-    }
-    QList<QByteArray> writesAfterQuiet()
-    {
-        QThread::msleep(SerialListener::SendPauseMs + 4 * ThreadedTestLine::QuietMs);
-        return line.written();
-    }
-
-    ThreadedTestLine line;
-    DriverSirubaSewing driver;
 };
 
 } // namespace

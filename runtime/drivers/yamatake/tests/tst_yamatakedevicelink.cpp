@@ -14,10 +14,21 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 namespace {
 
 const QString controller = QStringLiteral("yamatake/cplcontroller.py");
 
+// A controller's misbehaviour, and the error text it leaves.
+struct Fault
+{
+    const char *mode;
+    QJsonObject parameters;
+    const char *error;
+};
+
+template <class Driver>
 class CplLine : public ::testing::Test
 {
 protected:
@@ -46,39 +57,45 @@ protected:
         return commands;
     }
 
+    QByteArray read(const CommunicatorCommand &command) { return driver.read(&link.channel, command); }
+    bool write(const CommunicatorCommand &command, const QByteArray &data)
+    {
+        return driver.write(&link.channel, command, data);
+    }
+
+    // Each fault on two requests: the read of `command` gives no value and
+    // the fault's text, then its reads resume with `value`.
+    void expectNoValueAndResume(const CommunicatorCommand &command, const QByteArray &value,
+                                std::initializer_list<Fault> faults)
+    {
+        for (const Fault &f : faults) {
+            ASSERT_TRUE(link.device.fault(QLatin1String(f.mode), 2, f.parameters)) << f.mode;
+            EXPECT_TRUE(read(command).isEmpty()) << f.mode;
+            EXPECT_EQ(driver.getLastError(), QLatin1String(f.error)) << f.mode;
+            EXPECT_TRUE(link.readsResume(driver, command, value)) << f.mode;
+        }
+    }
+
     SerialDeviceLink link;
+    Driver driver;
 };
 
-class SdcLine : public CplLine
+class SdcLine : public CplLine<DriverYamatakeSdc>
 {
 protected:
     SdcLine()
         : CplLine("sdc")
     {
     }
-    QByteArray read(const CommunicatorCommand &command) { return driver.read(&link.channel, command); }
-    bool write(const CommunicatorCommand &command, const QByteArray &data)
-    {
-        return driver.write(&link.channel, command, data);
-    }
-
-    DriverYamatakeSdc driver;
 };
 
-class NxLine : public CplLine
+class NxLine : public CplLine<DriverYamatakeNx>
 {
 protected:
     NxLine()
         : CplLine("nx")
     {
     }
-    QByteArray read(const CommunicatorCommand &command) { return driver.read(&link.channel, command); }
-    bool write(const CommunicatorCommand &command, const QByteArray &data)
-    {
-        return driver.write(&link.channel, command, data);
-    }
-
-    DriverYamatakeNx driver;
 };
 
 QByteArray le(int word)
@@ -185,12 +202,7 @@ TEST_F(SdcLine, AMisbehavingControllerGivesNoWrongValueAndValuesResume)
 {
     ASSERT_TRUE(setWords(0x30, {0x1234}));
     link.useStation(1, 1);
-    const struct
-    {
-        const char *mode;
-        QJsonObject parameters;
-        const char *error;
-    } faults[] = {
+    ASSERT_NO_FATAL_FAILURE(expectNoValueAndResume(wordCommand("RAMH0030"), le(0x1234), {
         {"short", {}, "RS response's command is not completed"},
         {"bad_sum", {}, "Command checksum doesn't match."},
         {"silence", {}, "PLC not connect"},
@@ -198,13 +210,7 @@ TEST_F(SdcLine, AMisbehavingControllerGivesNoWrongValueAndValuesResume)
         {"other_station", {}, "Response's station doesn't match."},
         {"short_data", {}, "RS response's command is not completed"},
         {"extra_data", {}, "RS response's command is not completed"},
-    };
-    for (const auto &f : faults) {
-        ASSERT_TRUE(link.device.fault(QLatin1String(f.mode), 2, f.parameters)) << f.mode;
-        EXPECT_TRUE(read(wordCommand("RAMH0030")).isEmpty()) << f.mode;
-        EXPECT_EQ(driver.getLastError(), QLatin1String(f.error)) << f.mode;
-        EXPECT_TRUE(link.readsResume(driver, wordCommand("RAMH0030"), le(0x1234))) << f.mode;
-    }
+    }));
     // Away and back, inside a session: away for longer than the read's
     // attempts take, each failed exchange followed by a time-out of quiet.
     driver.setSessionCommand({wordCommand("RAMH0030")});
@@ -274,25 +280,14 @@ TEST_F(NxLine, AMisbehavingControllerGivesNoWrongValueAndValuesResume)
 {
     ASSERT_TRUE(setWords(7, {0x0BAD}));
     link.useStation(1, 1);
-    const struct
-    {
-        const char *mode;
-        QJsonObject parameters;
-        const char *error;
-    } faults[] = {
+    ASSERT_NO_FATAL_FAILURE(expectNoValueAndResume(wordCommand("7"), le(0x0BAD), {
         {"short", {}, "PLC#1 packet loss"},
         {"bad_sum", {}, "PLC#1 check sum error"},
         {"silence", {}, "PLC#1 no response"},
         {"end_code", {{"code", "41"}}, "PLC#1 abnormal code = 41H"},
         {"other_station", {}, "PLC#1 answered by another station"},
         {"short_data", {}, "PLC#1 packet loss"},
-    };
-    for (const auto &f : faults) {
-        ASSERT_TRUE(link.device.fault(QLatin1String(f.mode), 2, f.parameters)) << f.mode;
-        EXPECT_TRUE(read(wordCommand("7")).isEmpty()) << f.mode;
-        EXPECT_EQ(driver.getLastError(), QLatin1String(f.error)) << f.mode;
-        EXPECT_TRUE(link.readsResume(driver, wordCommand("7"), le(0x0BAD))) << f.mode;
-    }
+    }));
     ASSERT_TRUE(link.device.fault(QStringLiteral("end_code"), 1, {{"code", "23"}, {"on", "WD"}}));
     // The refused write is written again by the next attempt.
     EXPECT_TRUE(write(bitCommand("R7.0"), QByteArray(1, '\0')));

@@ -9,7 +9,6 @@
 #include "tcplink.h"
 
 #include "devicesetting.h"
-#include "driversetting.h"
 
 #include <gtest/gtest.h>
 
@@ -307,38 +306,6 @@ TEST_F(LogixProjectTest, Micro800SessionListsMergeElementsOfDefinedArrays)
 }
 
 // -- identity -------------------------------------------------------------------------------
-
-TEST(LogixDrivers, SayWhatTheyAre)
-{
-    DriverABCompactLogixEth compact;
-    DriverABMicro800Eth micro;
-    for (LogixDriver *driver : std::initializer_list<LogixDriver *>{&compact, &micro}) {
-        EXPECT_EQ(driver->vender(), "Allen Bradley");
-        EXPECT_EQ(driver->getVersionNumber(), "1.0.0");
-        EXPECT_EQ(driver->totalSize(), 1024);
-        EXPECT_EQ(driver->getBlockAccessSize(), 1024);
-        EXPECT_EQ(driver->getBitBlockAccessSize(), 1024);
-        EXPECT_EQ(driver->supportedCommunicationFlags(), 256);
-        EXPECT_EQ(driver->getStringBasedDefaultDriverSetting(), "44818");
-        EXPECT_TRUE(driver->isSupportSessionCommand());
-        EXPECT_FALSE(driver->validation("DINT0:Speed"));
-        std::unique_ptr<DriverSetting> station(driver->getDefaultDriverSetting());
-        EXPECT_EQ(station->timeout, 3000);
-        EXPECT_EQ(station->retry, 3);
-        EXPECT_EQ(station->stationId, 0);
-        EXPECT_EQ(station->delay, 0);
-    }
-    EXPECT_EQ(compact.name(), "CompactLogix Ethernet");
-    EXPECT_EQ(micro.name(), "Micro800 Ethernet");
-    std::unique_ptr<DeviceSetting> compactPort(compact.getDefaultSerialDeviceSetting());
-    std::unique_ptr<DeviceSetting> microPort(micro.getDefaultSerialDeviceSetting());
-    EXPECT_EQ(compactPort->deviceType, DEVICE_TCP);
-    EXPECT_EQ(compactPort->parity, 2);
-    EXPECT_EQ(microPort->deviceType, DEVICE_RS422);
-    EXPECT_EQ(microPort->parity, 0);
-    EXPECT_EQ(compactPort->portName, "COM2");
-    EXPECT_EQ(compactPort->dataBits, 8);
-}
 
 TEST(LogixDrivers, AnAddressChangeBeforeTheFirstAccessIsKept)
 {

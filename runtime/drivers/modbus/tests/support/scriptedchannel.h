@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QList>
+#include <QtGlobal>
 
 #include <functional>
 
@@ -51,6 +52,20 @@ private:
     int m_retries = 0;
     int m_delay = 0;
     int m_answered = 0;
+};
+
+// A scripted channel that takes at most `taken` bytes of each write.
+class ShortChannel : public ScriptedChannel
+{
+public:
+    explicit ShortChannel(int taken)
+        : m_taken(taken)
+    {
+    }
+    int write(char *buf, int len) override { return qMin(ScriptedChannel::write(buf, len), m_taken); }
+
+private:
+    int m_taken;
 };
 
 #endif // SCRIPTEDCHANNEL_H

@@ -3,6 +3,8 @@
 #include "tagsystem.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSqlDatabase>
@@ -61,6 +63,13 @@ void openConnection(const QString &name, const QString &path)
 }
 
 } // namespace
+
+bool TagDbProject::installDeliveredDictionaries() const
+{
+    const QDir app(appDir());
+    return app.mkpath(QStringLiteral("database"))
+           && QFile::copy(QStringLiteral(HMI_DELIVERED_DICTIONARIES), app.filePath(QStringLiteral("database/drivers")));
+}
 
 QString TagDbProject::tagName(int type)
 {

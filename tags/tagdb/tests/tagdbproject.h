@@ -34,6 +34,9 @@ public:
     bool isValid() const { return m_valid; }
     QString error() const { return m_error; }
     QString appDir() const { return m_app.path(); }
+    // Copies the dictionaries the build delivers into the application's
+    // database folder, where the tag system looks for "drivers".
+    bool installDeliveredDictionaries() const;
 
 private:
     TempAppDir m_app;

@@ -4,8 +4,6 @@
 #include "tagdbproject.h"
 #include "tagsystem.h"
 
-#include <QDir>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -231,9 +229,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
-        ASSERT_TRUE(QDir(project.appDir()).mkpath("database"));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(HMI_DELIVERED_DICTIONARIES),
-                                QDir(project.appDir()).filePath("database/drivers")));
+        ASSERT_TRUE(project.installDeliveredDictionaries());
         tags = TagSystem::instance(TagDbProject::key());
         ASSERT_NE(tags, nullptr);
     }

@@ -35,6 +35,14 @@ QList<MessageBoxHook::Request> MessageBoxRecorder::requests()
     return state().requests;
 }
 
+QStringList MessageBoxRecorder::texts()
+{
+    QStringList texts;
+    for (const MessageBoxHook::Request &request : requests())
+        texts.append(request.text);
+    return texts;
+}
+
 void MessageBoxRecorder::clear()
 {
     QMutexLocker locker(&state().lock);

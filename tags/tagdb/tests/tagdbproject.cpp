@@ -64,11 +64,20 @@ void openConnection(const QString &name, const QString &path)
 
 } // namespace
 
-bool TagDbProject::installDeliveredDictionaries() const
+TagSystem *TagDbProject::openOnDeliveredDictionaries()
 {
+    if (!m_valid)
+        return nullptr;
     const QDir app(appDir());
-    return app.mkpath(QStringLiteral("database"))
-           && QFile::copy(QStringLiteral(HMI_DELIVERED_DICTIONARIES), app.filePath(QStringLiteral("database/drivers")));
+    if (!app.mkpath(QStringLiteral("database"))
+        || !QFile::copy(QStringLiteral(HMI_DELIVERED_DICTIONARIES), app.filePath(QStringLiteral("database/drivers")))) {
+        m_error = QStringLiteral("cannot copy the delivered dictionaries");
+        return nullptr;
+    }
+    TagSystem *tags = TagSystem::instance(key());
+    if (!tags)
+        m_error = QStringLiteral("no tag system on the project");
+    return tags;
 }
 
 QString TagDbProject::tagName(int type)

@@ -228,10 +228,8 @@ class DeliveredDictionaryCommands : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
-        ASSERT_TRUE(project.installDeliveredDictionaries());
-        tags = TagSystem::instance(TagDbProject::key());
-        ASSERT_NE(tags, nullptr);
+        tags = project.openOnDeliveredDictionaries();
+        ASSERT_NE(tags, nullptr) << qPrintable(project.error());
     }
 
     void TearDown() override { label::freeLabels(); }

@@ -4,6 +4,8 @@
 #include "kdatastream.h"
 #include "streamtesting.h"
 
+#include <QBuffer>
+#include <QPainter>
 #include <QWidget>
 
 namespace GraphicsTesting {
@@ -42,6 +44,23 @@ void loadIntoPanel(KCompiledData &compiler)
     }
     KDataStream in(bytes);
     KCompiledData::getInstance()->streamImport(in);
+}
+
+QByteArray pngOf(const QImage &image)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+QByteArray cornerMarkPng()
+{
+    QImage mark(10, 10, QImage::Format_ARGB32);
+    mark.fill(Qt::transparent);
+    QPainter(&mark).fillRect(0, 0, 4, 4, Qt::black);
+    return pngOf(mark);
 }
 
 QByteArray compiledStream(const QByteArray &body, int version)

@@ -1,12 +1,12 @@
 // The dial: value and angle, its geometry, its record, the needle's motion.
 
+#include "graphicstesting.h"
 #include "kcompileddata.h"
 #include "kdatastream.h"
 #include "kdialneedle.h"
 #include "kdialwidget.h"
 #include "waituntil.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 #include <QSet>
@@ -136,10 +136,7 @@ TEST(Dial, RestoresFromItsRecordAndDecodesItsFaceOnce)
 {
     QImage face(30, 20, QImage::Format_ARGB32);
     face.fill(Qt::darkBlue);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    face.save(&buffer, "PNG");
+    const QByteArray png = GraphicsTesting::pngOf(face);
     KCompiledData compiler(KCompiledData::CompileStorage);
     const int faceIndex = compiler.getObjId(png);
     QByteArray pool;
@@ -574,13 +571,7 @@ TEST(DialFace, TangentLabelsStandAlongTheCircle)
 
 TEST(DialFace, TextLabelWithAnImageEntryDrawsTheTintedImage)
 {
-    QImage mark(10, 10, QImage::Format_ARGB32);
-    mark.fill(Qt::transparent);
-    QPainter(&mark).fillRect(0, 0, 4, 4, Qt::black);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    mark.save(&buffer, "PNG");
+    const QByteArray png = GraphicsTesting::cornerMarkPng();
     KCompiledData compiler(KCompiledData::CompileStorage);
     armKDialWidgetData record;
     record.labelStyle = KDialWidget::Text;

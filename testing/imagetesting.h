@@ -7,16 +7,22 @@
 #include <QImage>
 #include <QSize>
 
-// The PNG file of an image of one colour.
-inline QByteArray pngOf(const QColor &colour, const QSize &size = QSize(8, 8))
+// The image as the bytes of a PNG file.
+inline QByteArray pngOf(const QImage &image)
 {
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(colour);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
+}
+
+// The PNG file of an image of one colour.
+inline QByteArray pngOf(const QColor &colour, const QSize &size = QSize(8, 8))
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(colour);
+    return pngOf(image);
 }
 
 #endif // IMAGETESTING_H

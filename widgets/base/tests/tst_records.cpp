@@ -1,13 +1,13 @@
 #include "abstracti18nengine.h"
 #include "armrecords.h"
 #include "imagecollection.h"
+#include "imagetesting.h"
 #include "kcolormanagement.h"
 #include "kcompileddata.h"
 #include "kstandardcolortheme.h"
 #include "ktmdata.h"
 #include "streamtesting.h"
 
-#include <QBuffer>
 #include <QFrame>
 
 #include <gtest/gtest.h>
@@ -164,12 +164,8 @@ TEST_F(RecordTest, TextRecordColoursImagesAndLanguageBounds)
 
     QImage image(3, 2, QImage::Format_ARGB32);
     image.fill(Qt::green);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
     text.font[4] = -1;
-    text.text[4] = pool.getObjId(png);
+    text.text[4] = pool.getObjId(pngOf(image));
     EXPECT_TRUE(text.isImageType(4));
     EXPECT_FALSE(text.isImageType(3));
     EXPECT_EQ(text.getImageText(4, &pool).size(), QSize(3, 2));

@@ -1,10 +1,10 @@
 #include "graphicstesting.h"
 
+#include "imagetesting.h"
 #include "kcompileddata.h"
 #include "kdatastream.h"
 #include "streamtesting.h"
 
-#include <QBuffer>
 #include <QPainter>
 #include <QWidget>
 
@@ -44,15 +44,6 @@ void loadIntoPanel(KCompiledData &compiler)
     }
     KDataStream in(bytes);
     KCompiledData::getInstance()->streamImport(in);
-}
-
-QByteArray pngOf(const QImage &image)
-{
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
 }
 
 QByteArray cornerMarkPng()

@@ -23,8 +23,6 @@ QImage rendered(QWidget *widget);
 // compiled project does when it loads.
 void loadIntoPanel(KCompiledData &compiler);
 
-// The image as the bytes of a PNG file.
-QByteArray pngOf(const QImage &image);
 // A PNG of 10 x 10 transparent pixels with a black 4 x 4 square in its
 // top left corner: an image entry whose tinting shows.
 QByteArray cornerMarkPng();

@@ -1,6 +1,7 @@
 // The dial: value and angle, its geometry, its record, the needle's motion.
 
 #include "graphicstesting.h"
+#include "imagetesting.h"
 #include "kcompileddata.h"
 #include "kdatastream.h"
 #include "kdialneedle.h"
@@ -136,7 +137,7 @@ TEST(Dial, RestoresFromItsRecordAndDecodesItsFaceOnce)
 {
     QImage face(30, 20, QImage::Format_ARGB32);
     face.fill(Qt::darkBlue);
-    const QByteArray png = GraphicsTesting::pngOf(face);
+    const QByteArray png = pngOf(face);
     KCompiledData compiler(KCompiledData::CompileStorage);
     const int faceIndex = compiler.getObjId(png);
     QByteArray pool;

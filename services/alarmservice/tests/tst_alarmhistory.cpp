@@ -1,6 +1,7 @@
 #include "alarmhistory.h"
 #include "alarmservice.h"
 #include "alarmtesting.h"
+#include "filetesting.h"
 #include "khost.h"
 #include "kmessagecenter.h"
 #include "peerprocess.h"
@@ -19,12 +20,6 @@
 #include <memory>
 
 namespace {
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QStringList fileLines(const QString &path)
 {

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QImage>
 #include <QSize>
+#include <QWidget>
 
 // The image as the bytes of a PNG file.
 inline QByteArray pngOf(const QImage &image)
@@ -23,6 +24,16 @@ inline QByteArray pngOf(const QColor &colour, const QSize &size = QSize(8, 8))
     QImage image(size, QImage::Format_ARGB32);
     image.fill(colour);
     return pngOf(image);
+}
+
+// What `widget` paints, its children too, over `background`, at its own
+// size.
+inline QImage renderedOver(QWidget &widget, const QColor &background = Qt::white)
+{
+    QImage image(widget.size(), QImage::Format_ARGB32);
+    image.fill(background);
+    widget.render(&image);
+    return image;
 }
 
 #endif // IMAGETESTING_H

@@ -593,9 +593,7 @@ TEST(DialFace, TextLabelWithAnImageEntryDrawsTheTintedImage)
     KDataStream in(compiledDial(record));
     dial.initWidget(in);
     dial.resize(200, 200);
-    QImage image(dial.size(), QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    dial.render(&image);
+    const QImage image = renderedOver(dial);
     EXPECT_EQ(image.pixelColor(21, 31), QColor(Qt::green)) << "the picture at its recorded place";
     EXPECT_NE(image.pixelColor(27, 37), QColor(Qt::green)) << "only where the picture has ink";
 }

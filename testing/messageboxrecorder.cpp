@@ -43,6 +43,15 @@ QStringList MessageBoxRecorder::texts()
     return texts;
 }
 
+bool MessageBoxRecorder::wasShown(QMessageBox::Icon icon, const QString &title, const QString &text)
+{
+    for (const MessageBoxHook::Request &request : requests()) {
+        if (request.icon == icon && request.title == title && (text.isNull() || request.text == text))
+            return true;
+    }
+    return false;
+}
+
 void MessageBoxRecorder::clear()
 {
     QMutexLocker locker(&state().lock);

@@ -15,6 +15,9 @@ public:
     static QList<MessageBoxHook::Request> requests();
     // The texts of those boxes, in the order they were asked.
     static QStringList texts();
+    // Whether a box of that icon and title was asked, with that text
+    // unless `text` is null.
+    static bool wasShown(QMessageBox::Icon icon, const QString &title, const QString &text = QString());
     static void clear();
     // The answer the next boxes give; NoButton means the unattended answer.
     static void setAnswer(QMessageBox::StandardButton answer);

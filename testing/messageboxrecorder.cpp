@@ -35,6 +35,23 @@ QList<MessageBoxHook::Request> MessageBoxRecorder::requests()
     return state().requests;
 }
 
+QStringList MessageBoxRecorder::texts()
+{
+    QStringList texts;
+    for (const MessageBoxHook::Request &request : requests())
+        texts.append(request.text);
+    return texts;
+}
+
+bool MessageBoxRecorder::wasShown(QMessageBox::Icon icon, const QString &title, const QString &text)
+{
+    for (const MessageBoxHook::Request &request : requests()) {
+        if (request.icon == icon && request.title == title && (text.isNull() || request.text == text))
+            return true;
+    }
+    return false;
+}
+
 void MessageBoxRecorder::clear()
 {
     QMutexLocker locker(&state().lock);

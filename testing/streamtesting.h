@@ -7,6 +7,8 @@
 #include <QDataStream>
 #include <QIODevice>
 
+#include <initializer_list>
+
 // Golden-byte helpers for the tests of everything that goes through a
 // KDataStream: the expected bytes are spelled in Qt's own forms.
 namespace StreamTesting {
@@ -14,6 +16,17 @@ namespace StreamTesting {
 inline QByteArray hex(const char *text)
 {
     return QByteArray::fromHex(text);
+}
+
+// 32-bit ints in little-endian order, the way compiled records hold them.
+inline QByteArray littleEndianInts(std::initializer_list<int> values)
+{
+    QByteArray bytes;
+    for (int value : values) {
+        for (int shift = 0; shift < 32; shift += 8)
+            bytes.append(char((quint32(value) >> shift) & 0xff));
+    }
+    return bytes;
 }
 
 // Qt's own form of what `fields` writes, at the stream version every file uses.

@@ -44,6 +44,19 @@ bool openAndValidate(QFile &file, KDataStream &stream)
     return false;
 }
 
+// Opens the saved file, checks its head and reads the index table; the
+// file is left at the start of the data area.
+bool readIndexTable(QFile &file, QHash<int, int> &table)
+{
+    if (!openCompiledFile(file, QIODevice::ReadOnly))
+        return false;
+    KDataStream stream(&file, KDataStream::Read);
+    if (!openAndValidate(file, stream))
+        return false;
+    stream >> table;
+    return true;
+}
+
 } // namespace
 
 void ImageCompiler::appendRecord(unsigned int index, const QByteArray &payload)
@@ -130,13 +143,9 @@ bool ImageCompiler::save()
 bool ImageCompiler::load()
 {
     QFile file(KCompileFile::pixmapFileName(true));
-    if (!openCompiledFile(file, QIODevice::ReadOnly))
-        return false;
-    KDataStream stream(&file, KDataStream::Read);
-    if (!openAndValidate(file, stream))
-        return false;
     QHash<int, int> table;
-    stream >> table;
+    if (!readIndexTable(file, table))
+        return false;
     qDebug() << "load" << table.size();
     return true;
 }
@@ -144,13 +153,9 @@ bool ImageCompiler::load()
 bool ImageCompiler::load(int index)
 {
     QFile file(KCompileFile::pixmapFileName(true));
-    if (!openCompiledFile(file, QIODevice::ReadOnly))
-        return false;
-    KDataStream stream(&file, KDataStream::Read);
-    if (!openAndValidate(file, stream))
-        return false;
     QHash<int, int> table;
-    stream >> table;
+    if (!readIndexTable(file, table))
+        return false;
     const qint64 dataStart = file.pos();
     if (!table.contains(index))
         return true;

@@ -1,4 +1,5 @@
 // The line sample entries and the border width and line style lists, offscreen.
+#include "imagetesting.h"
 #include "kborderpanels.h"
 #include "kcolorthemewidget.h"
 #include "listitemlabel.h"
@@ -15,14 +16,6 @@ namespace {
 bool isBlack(const QImage &image, int x, int y)
 {
     return image.pixelColor(x, y) == QColor(Qt::black);
-}
-
-QImage rendered(QWidget &widget)
-{
-    QImage image(widget.size(), QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    widget.render(&image);
-    return image;
 }
 
 void press(QWidget *widget)
@@ -50,7 +43,7 @@ TEST(ListItemLabel, ADashedEntryDrawsAThreePixelDashedLineAcrossItsMiddleAndNoTe
     entry.setText(QStringLiteral("not drawn"));
     entry.resize(100, 20);
     entry.setDrawCondition(Qt::DashLine);
-    const QImage image = rendered(entry);
+    const QImage image = renderedOver(entry);
 
     int blackOnLine = 0;
     int runs = 0;
@@ -73,7 +66,7 @@ TEST(ListItemLabel, ADashedEntryDrawsAThreePixelDashedLineAcrossItsMiddleAndNoTe
     // A picture given later does not change what the entry draws.
     entry.setDrawCondition(QPixmap(8, 8));
     EXPECT_EQ(entry.getType(), ListItemLabel::PenStyleEntry);
-    EXPECT_EQ(rendered(entry), image);
+    EXPECT_EQ(renderedOver(entry), image);
 }
 
 TEST(ListItemLabel, ASolidEntryDrawsAnUnbrokenLine)
@@ -81,7 +74,7 @@ TEST(ListItemLabel, ASolidEntryDrawsAnUnbrokenLine)
     ListItemLabel entry;
     entry.resize(100, 20);
     entry.setDrawCondition(Qt::SolidLine);
-    const QImage image = rendered(entry);
+    const QImage image = renderedOver(entry);
     for (int x = 2; x <= 98; ++x)
         EXPECT_TRUE(isBlack(image, x, 10)) << x;
 }
@@ -120,7 +113,7 @@ TEST(ListItemLabel, AWidthEntryReportsItsWidthAndLetsThePressThrough)
     QLabel plain(QStringLiteral("4 px"));
     plain.resize(60, 20);
     entry->resize(60, 20);
-    EXPECT_EQ(rendered(*entry), rendered(plain));
+    EXPECT_EQ(renderedOver(*entry), renderedOver(plain));
 }
 
 TEST(ListItemLabel, APlainEntryOnlyReportsLeaving)

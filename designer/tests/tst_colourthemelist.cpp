@@ -1,5 +1,6 @@
 // The colour-theme list, its rows, and the spin-box and theme actions, offscreen.
 #include "designertesting.h"
+#include "imagetesting.h"
 #include "kcolormanagement.h"
 #include "kcolorstylepanel.h"
 #include "kformwindowextras.h"
@@ -118,9 +119,7 @@ TEST(ColorThemeList, ShowingItSelectsTheActiveFormsTheme)
 QImage paintedRow(KLabel &label)
 {
     label.resize(400, label.getItemheight() + 10);
-    QImage image(label.size(), QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    label.render(&image);
+    const QImage image = renderedOver(label);
     return image;
 }
 

@@ -1,4 +1,6 @@
 // hmi_designer_formcheck run as a user runs it.
+#include "filetesting.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -48,12 +50,6 @@ void writeFile(const QString &path, const QByteArray &contents)
     file.write(contents);
 }
 
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 QStringList filesUnder(const QString &folder)
 {
     QStringList files;
@@ -75,7 +71,7 @@ TEST(FormCheck, WritesTheFormBackOverItselfAndNothingIntoTheHomeFolder)
 
     CheckRun run = runFormCheck({form, form}, home);
     ASSERT_EQ(run.status, 0) << qPrintable(run.errors);
-    const QByteArray written = readFile(form);
+    const QByteArray written = fileBytes(form);
     EXPECT_TRUE(written.contains("<ui")) << written.left(200).constData();
     EXPECT_TRUE(written.contains("KLamp"));
     run = runFormCheck({form}, home);
@@ -101,7 +97,7 @@ TEST(FormCheck, AFailedRunLeavesTheOutputAsItWas)
     CheckRun run = runFormCheck({notAForm, output}, home);
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(run.errors.contains(QLatin1String("cannot open the form"))) << qPrintable(run.errors);
-    EXPECT_EQ(readFile(output), QByteArray("kept"));
+    EXPECT_EQ(fileBytes(output), QByteArray("kept"));
 
     const QString unwritable = dir.filePath(QStringLiteral("no/such/folder/out.ui"));
     run = runFormCheck({QStringLiteral(HMI_SAMPLE_SCREEN_FORM), unwritable}, home);
@@ -119,7 +115,7 @@ TEST(FormCheck, ResourcesAreLookedForBesideTheFormAndAMissingOneIsReported)
     const QString forms = dir.filePath(QStringLiteral("forms"));
     ASSERT_TRUE(QDir().mkpath(forms + QStringLiteral("/images")));
     writeFile(forms + QStringLiteral("/images/found.qrc"), "<RCC><qresource prefix=\"/\"/></RCC>\n");
-    QByteArray sample = readFile(QStringLiteral(HMI_SAMPLE_SCREEN_FORM));
+    QByteArray sample = fileBytes(QStringLiteral(HMI_SAMPLE_SCREEN_FORM));
     ASSERT_TRUE(sample.contains("</ui>"));
 
     const struct

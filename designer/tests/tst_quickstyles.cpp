@@ -1,5 +1,6 @@
 // Quick styles, their preview blocks and the quick-style panel, offscreen.
 #include "alabel.h"
+#include "imagetesting.h"
 #include "kcolormanagement.h"
 #include "kgradient.h"
 #include "kquickstylepanel.h"
@@ -113,14 +114,6 @@ TEST(ALabel, TheMiniatureOfABlockOf40SitsAt5And5Sized29)
     EXPECT_NE(image.pixelColor(36, 20), QColor(Qt::green));
 }
 
-QImage rendered(ALabel &block)
-{
-    QImage image(block.size(), QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    block.render(&image);
-    return image;
-}
-
 // The inner frame of a pressed quick-style block, blended at the block's edge.
 bool yellowFrameAt(const QImage &image, int x, int y)
 {
@@ -146,25 +139,25 @@ TEST(ALabel, PressedAndHoveredQuickStyleBlocksShowTheMiniature)
     block.setPaletteColor(KColor(), QColor(Qt::yellow));
     block.setKQuickStyle(KQuickStyleData(KColor(QColor(Qt::green)), KColor(QColor(Qt::blue)), 1,
                                          KColor(QColor(Qt::red)), 0, false));
-    rendered(block);  // the plain state takes the colour's palette
-    EXPECT_EQ(pixelsOf(rendered(block), Qt::green), 0);
+    renderedOver(block);  // the plain state takes the colour's palette
+    EXPECT_EQ(pixelsOf(renderedOver(block), Qt::green), 0);
 
     QEvent enter(QEvent::Enter);
     QApplication::sendEvent(&block, &enter);
     EXPECT_TRUE(block.isHovered());
-    EXPECT_GT(pixelsOf(rendered(block), Qt::green), 400);
+    EXPECT_GT(pixelsOf(renderedOver(block), Qt::green), 400);
 
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 3), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&block, &press);
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(&block, &leave);
     EXPECT_FALSE(block.isHovered());
-    const QImage pressed = rendered(block);
+    const QImage pressed = renderedOver(block);
     EXPECT_GT(pixelsOf(pressed, Qt::green), 400);
     EXPECT_TRUE(yellowFrameAt(pressed, 1, 20));
 
     block.setPress(false);
-    EXPECT_EQ(pixelsOf(rendered(block), Qt::green), 0);
+    EXPECT_EQ(pixelsOf(renderedOver(block), Qt::green), 0);
 }
 
 TEST(ALabel, AStyleOfNoThemeDrawsOnlyTheFrames)
@@ -174,7 +167,7 @@ TEST(ALabel, AStyleOfNoThemeDrawsOnlyTheFrames)
     block.setKQuickStyle(KQuickStyleData(KColor(QColor(Qt::green)), KColor(QColor(Qt::blue)), 1,
                                          KColor(QColor(Qt::red)), 999, false));
     block.setPress(true);
-    const QImage image = rendered(block);
+    const QImage image = renderedOver(block);
     EXPECT_EQ(pixelsOf(image, Qt::green), 0);
     EXPECT_TRUE(yellowFrameAt(image, 1, 20));
 }

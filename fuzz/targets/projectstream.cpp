@@ -5,19 +5,8 @@
 #include "kcompiledrecords.h"
 #include "kdatastream.h"
 #include "kfilehead.h"
+#include "streamrecord.h"
 #include "systemvariablesettings.h"
-
-namespace {
-
-template<typename Record>
-void readRecord(const QByteArray &file)
-{
-    KDataStream stream(file);
-    Record record;
-    stream >> record;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -33,11 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         KFileHead::validationFile(head);
         break;
     }
-    case 1: readRecord<KCompiledScreenData>(file); break;
-    case 2: readRecord<KControlExtraSettings>(file); break;
-    case 3: readRecord<KCompiledControlHead>(file); break;
-    case 4: readRecord<KScreenInfoData>(file); break;
-    default: readRecord<SystemVariableSettings>(file); break;
+    case 1: readStreamRecord<KCompiledScreenData>(file); break;
+    case 2: readStreamRecord<KControlExtraSettings>(file); break;
+    case 3: readStreamRecord<KCompiledControlHead>(file); break;
+    case 4: readStreamRecord<KScreenInfoData>(file); break;
+    default: readStreamRecord<SystemVariableSettings>(file); break;
     }
     return 0;
 }

@@ -2,21 +2,9 @@
 // are, from a stream version on. Input: the record kind, then the bytes.
 #include "fuzzinput.h"
 #include "kbrush.h"
-#include "kdatastream.h"
 #include "kgradient.h"
 #include "kpen.h"
-
-namespace {
-
-template<typename Record>
-void readRecord(const QByteArray &file)
-{
-    KDataStream stream(file);
-    Record record;
-    stream >> record;
-}
-
-} // namespace
+#include "streamrecord.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -25,11 +13,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const uint8_t kind = input.takeByte();
     const QByteArray file = input.rest();
     switch (kind % 5) {
-    case 0: readRecord<KPen>(file); break;
-    case 1: readRecord<KBrush>(file); break;
-    case 2: readRecord<KLinearGradient>(file); break;
-    case 3: readRecord<KRadialGradient>(file); break;
-    default: readRecord<KConicalGradient>(file); break;
+    case 0: readStreamRecord<KPen>(file); break;
+    case 1: readStreamRecord<KBrush>(file); break;
+    case 2: readStreamRecord<KLinearGradient>(file); break;
+    case 3: readStreamRecord<KRadialGradient>(file); break;
+    default: readStreamRecord<KConicalGradient>(file); break;
     }
     return 0;
 }

@@ -18,15 +18,6 @@ QSizePolicy policyKeepingHeightForWidth(QSizePolicy::Policy policy, const QWidge
     return result;
 }
 
-void setPointSize(QWidget *widget, int pointSize)
-{
-    if (pointSize <= 0)
-        return;
-    QFont font;
-    font.setPointSize(pointSize);
-    widget->setFont(font);
-}
-
 } // namespace
 
 CharKeyboardForm::CharKeyboardForm(const CharFormSpec &spec)
@@ -64,14 +55,14 @@ void CharKeyboardForm::setupUi(QWidget *form)
     label_stringLength->setObjectName(QStringLiteral("label_stringLength"));
     if (m_spec.labelMinimumHeight > 0)
         label_stringLength->setMinimumSize(0, m_spec.labelMinimumHeight);
-    setPointSize(label_stringLength, m_spec.partPointSize);
+    KeyTable::setOwnPointSize(label_stringLength, m_spec.partPointSize);
     topRow->addWidget(label_stringLength);
 
     lineEdit_keyBoard = new QLineEdit(form);
     lineEdit_keyBoard->setObjectName(QStringLiteral("lineEdit_keyBoard"));
     lineEdit_keyBoard->setMinimumSize(m_spec.entryMinimumSize);
     lineEdit_keyBoard->setMaximumSize(m_spec.entryMaximumSize);
-    setPointSize(lineEdit_keyBoard, m_spec.partPointSize);
+    KeyTable::setOwnPointSize(lineEdit_keyBoard, m_spec.partPointSize);
     lineEdit_keyBoard->setFocusPolicy(Qt::NoFocus);
     lineEdit_keyBoard->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     topRow->addWidget(lineEdit_keyBoard, m_spec.entryStretch);

@@ -21,15 +21,20 @@ QList<KKeyboardButton *> createKeys(QWidget *parent, const QVector<KeySpec> &tab
         key->setSizePolicy(policy);
         key->setMinimumSize(spec.minimumSize);
         key->setMaximumSize(spec.maximumSize);
-        if (keyPointSize > 0) {
-            QFont font;
-            font.setPointSize(keyPointSize);
-            key->setFont(font);
-        }
+        setOwnPointSize(key, keyPointSize);
         key->setFocusPolicy(Qt::NoFocus);
         keys.append(key);
     }
     return keys;
+}
+
+void setOwnPointSize(QWidget *widget, int pointSize)
+{
+    if (pointSize <= 0)
+        return;
+    QFont font;
+    font.setPointSize(pointSize);
+    widget->setFont(font);
 }
 
 void retranslateKeys(const QList<KKeyboardButton *> &keys, const QVector<KeySpec> &table, const char *context)

@@ -42,6 +42,10 @@ QList<KKeyboardButton *> createKeys(QWidget *parent, const QVector<KeySpec> &tab
 // Gives each key its label and key value from the row of the same index.
 void retranslateKeys(const QList<KKeyboardButton *> &keys, const QVector<KeySpec> &table, const char *context);
 
+// Gives `widget` a font that sets only the point size, so that the family
+// stays the form's; a size not above 0 leaves the font alone.
+void setOwnPointSize(QWidget *widget, int pointSize);
+
 // `source` translated in `context`; an empty source stays empty.
 QString translate(const char *context, const char *source);
 

@@ -5,20 +5,6 @@
 #include <QLabel>
 #include <QLineEdit>
 
-namespace {
-
-// A font that sets only the point size, so that the family stays the form's.
-void setOwnPointSize(QWidget *widget, int pointSize)
-{
-    if (pointSize <= 0)
-        return;
-    QFont font;
-    font.setPointSize(pointSize);
-    widget->setFont(font);
-}
-
-} // namespace
-
 namespace NumericFormBuilder {
 
 NumericForm build(NumericFormKind kind, QWidget *widget)
@@ -49,14 +35,14 @@ NumericForm build(NumericFormKind kind, QWidget *widget)
             form.entryLine->setObjectName(member);
             form.entryLine->setGeometry(spec.entryLine);
             form.entryLine->setMinimumSize(0, 25);
-            setOwnPointSize(form.entryLine, spec.entryLinePointSize);
+            KeyTable::setOwnPointSize(form.entryLine, spec.entryLinePointSize);
             form.entryLine->setFocusPolicy(Qt::NoFocus);
             form.entryLine->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         } else if (member == QLatin1String(NumericForms::rangeLabelName)) {
             form.rangeLabel = new QLabel(widget);
             form.rangeLabel->setObjectName(member);
             form.rangeLabel->setGeometry(spec.rangeLabel);
-            setOwnPointSize(form.rangeLabel, spec.rangeLabelPointSize);
+            KeyTable::setOwnPointSize(form.rangeLabel, spec.rangeLabelPointSize);
             form.rangeLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         } else {
             Q_ASSERT(key != spec.keys.cend() && member == QLatin1String(key->objectName));

@@ -18,25 +18,15 @@ KAlarmHistoryTableControlKActionProcessor *KAlarmHistoryTableControlKActionProce
 }
 
 KAlarmHistoryTableControlKActionProcessor::KAlarmHistoryTableControlKActionProcessor()
-    : m_texts(Context, {
+    : ActionTextsProcessor(ActionTexts(Context, {
           {"KTable_Alarm_History_Delete",
            QT_TRANSLATE_NOOP("KAlarmHistoryTableControlKActionProcessor", "Clear Selected Alarm History"),
            QT_TRANSLATE_NOOP("KAlarmHistoryTableControlKActionProcessor", "Clear selected Alarms from History")},
           {"KTable_Alarm_History_Clear",
            QT_TRANSLATE_NOOP("KAlarmHistoryTableControlKActionProcessor", "Clear Entire Alarm History"),
            QT_TRANSLATE_NOOP("KAlarmHistoryTableControlKActionProcessor", "Clear all Alarms from the Alarm History")},
-      })
+      }), Listing::MissingNames)
 {
-}
-
-void KAlarmHistoryTableControlKActionProcessor::setSupportedKActionList()
-{
-    m_texts.appendNamesMissingFrom(m_supportedKActionList);
-}
-
-QString KAlarmHistoryTableControlKActionProcessor::kActionProcessorName()
-{
-    return QString::fromLatin1(metaObject()->className());
 }
 
 QString KAlarmHistoryTableControlKActionProcessor::kActionProcessorDescription()

@@ -1,8 +1,7 @@
 #ifndef KALARMHISTORYTABLECONTROLKACTIONPROCESSOR_H
 #define KALARMHISTORYTABLECONTROLKACTIONPROCESSOR_H
 
-#include "actiontexts.h"
-#include "kactionprocessor.h"
+#include "actiontextsprocessor.h"
 
 #include <QObject>
 
@@ -12,25 +11,18 @@
 // counts are reset.
 //
 // GUI thread only; a process-wide singleton.
-class KAlarmHistoryTableControlKActionProcessor : public QObject, public KActionProcessor
+class KAlarmHistoryTableControlKActionProcessor : public ActionTextsProcessor
 {
     Q_OBJECT
 
 public:
     static KAlarmHistoryTableControlKActionProcessor *instance();
 
-    // Appends the action names the list does not hold yet.
-    void setSupportedKActionList() override;
     void process(QString action, QMap<QString, QVariant> parameters, QString) override;
-    QString kActionProcessorName() override;
     QString kActionProcessorDescription() override;
-
-    const ActionTexts &actionTexts() const { return m_texts; }
 
 private:
     KAlarmHistoryTableControlKActionProcessor();
-
-    const ActionTexts m_texts;
 };
 
 #endif // KALARMHISTORYTABLECONTROLKACTIONPROCESSOR_H

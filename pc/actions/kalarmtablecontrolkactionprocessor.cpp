@@ -18,7 +18,7 @@ KAlarmTableControlKActionProcessor *KAlarmTableControlKActionProcessor::instance
 }
 
 KAlarmTableControlKActionProcessor::KAlarmTableControlKActionProcessor()
-    : m_texts(Context, {
+    : ActionTextsProcessor(ActionTexts(Context, {
           {"KTable_Alarm_Enable", QT_TRANSLATE_NOOP("KAlarmTableControlKActionProcessor", "Enable Alarm"),
            QT_TRANSLATE_NOOP("KAlarmTableControlKActionProcessor", "Set specific alarm enable or disable.")},
           {"KTable_Alarm_Auto_Close", QT_TRANSLATE_NOOP("KAlarmTableControlKActionProcessor", "Auto Close Alarm"),
@@ -36,18 +36,8 @@ KAlarmTableControlKActionProcessor::KAlarmTableControlKActionProcessor()
           {"KTable_Clear_Triggered_Count",
            QT_TRANSLATE_NOOP("KAlarmTableControlKActionProcessor", "Alarm Clear Triggered Count"),
            QT_TRANSLATE_NOOP("KAlarmTableControlKActionProcessor", "Clear alarm triggered count")},
-      })
+      }), Listing::MissingNames)
 {
-}
-
-void KAlarmTableControlKActionProcessor::setSupportedKActionList()
-{
-    m_texts.appendNamesMissingFrom(m_supportedKActionList);
-}
-
-QString KAlarmTableControlKActionProcessor::kActionProcessorName()
-{
-    return QString::fromLatin1(metaObject()->className());
 }
 
 QString KAlarmTableControlKActionProcessor::kActionProcessorDescription()

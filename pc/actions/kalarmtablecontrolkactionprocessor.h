@@ -1,8 +1,7 @@
 #ifndef KALARMTABLECONTROLKACTIONPROCESSOR_H
 #define KALARMTABLECONTROLKACTIONPROCESSOR_H
 
-#include "actiontexts.h"
-#include "kactionprocessor.h"
+#include "actiontextsprocessor.h"
 
 #include <QObject>
 
@@ -14,25 +13,18 @@
 // reset its triggered count.
 //
 // GUI thread only; a process-wide singleton.
-class KAlarmTableControlKActionProcessor : public QObject, public KActionProcessor
+class KAlarmTableControlKActionProcessor : public ActionTextsProcessor
 {
     Q_OBJECT
 
 public:
     static KAlarmTableControlKActionProcessor *instance();
 
-    // Appends the action names the list does not hold yet.
-    void setSupportedKActionList() override;
     void process(QString action, QMap<QString, QVariant> parameters, QString) override;
-    QString kActionProcessorName() override;
     QString kActionProcessorDescription() override;
-
-    const ActionTexts &actionTexts() const { return m_texts; }
 
 private:
     KAlarmTableControlKActionProcessor();
-
-    const ActionTexts m_texts;
 };
 
 #endif // KALARMTABLECONTROLKACTIONPROCESSOR_H

@@ -43,7 +43,7 @@ KTableControlKActionProcessor *KTableControlKActionProcessor::instance()
 }
 
 KTableControlKActionProcessor::KTableControlKActionProcessor()
-    : m_texts(Context, {
+    : ActionTextsProcessor(ActionTexts(Context, {
           {"KTable_Page_Up", QT_TRANSLATE_NOOP("KTableControlKActionProcessor", "Table-Previous Page "),
            QT_TRANSLATE_NOOP("KTableControlKActionProcessor", "Table-Previous Page ")},
           {"KTable_Page_Down", QT_TRANSLATE_NOOP("KTableControlKActionProcessor", "Table-Next Page"),
@@ -71,18 +71,8 @@ KTableControlKActionProcessor::KTableControlKActionProcessor()
           {"WidgetTable_Group_Circuits",
            QT_TRANSLATE_NOOP("KTableControlKActionProcessor", "Widget Table Group Circuits"),
            QT_TRANSLATE_NOOP("KTableControlKActionProcessor", "Widget Table Group Circuits")},
-      })
+      }), Listing::EveryName)
 {
-}
-
-void KTableControlKActionProcessor::setSupportedKActionList()
-{
-    m_supportedKActionList.append(m_texts.names());
-}
-
-QString KTableControlKActionProcessor::kActionProcessorName()
-{
-    return QString::fromLatin1(metaObject()->className());
 }
 
 QString KTableControlKActionProcessor::kActionProcessorDescription()

@@ -1,8 +1,7 @@
 #ifndef KTABLECONTROLKACTIONPROCESSOR_H
 #define KTABLECONTROLKACTIONPROCESSOR_H
 
-#include "actiontexts.h"
-#include "kactionprocessor.h"
+#include "actiontextsprocessor.h"
 
 #include <QMap>
 #include <QObject>
@@ -18,7 +17,7 @@ class KTable;
 // through the link the host handed over for it.
 //
 // GUI thread only; a process-wide singleton. It does not own the links.
-class KTableControlKActionProcessor : public QObject, public KActionProcessor
+class KTableControlKActionProcessor : public ActionTextsProcessor
 {
     Q_OBJECT
 
@@ -29,21 +28,16 @@ public:
 
     static KTableControlKActionProcessor *instance();
 
-    // Appends every action name, also when they are listed already.
-    void setSupportedKActionList() override;
     void process(QString action, QMap<QString, QVariant> parameters, QString) override;
-    QString kActionProcessorName() override;
     QString kActionProcessorDescription() override;
 
     void setCommunicatorInterfaces(QMap<int, CommunicatorInterface *> links) { m_links = links; }
-    const ActionTexts &actionTexts() const { return m_texts; }
 
 private:
     KTableControlKActionProcessor();
 
     void writeSelectedIndex(const KTable &table, int tagId);
 
-    const ActionTexts m_texts;
     QMap<int, CommunicatorInterface *> m_links;
 };
 

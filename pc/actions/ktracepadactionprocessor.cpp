@@ -18,23 +18,13 @@ KTracePadActionProcessor *KTracePadActionProcessor::instance()
 }
 
 KTracePadActionProcessor::KTracePadActionProcessor()
-    : m_texts(Context, {
+    : ActionTextsProcessor(ActionTexts(Context, {
           {"TracePad_Focus_MoveRight", QT_TRANSLATE_NOOP("KTracePadActionProcessor", "Move Point Right"),
            QT_TRANSLATE_NOOP("KTracePadActionProcessor", "TracePad Move Point Right in Focus Region")},
           {"TracePad_Focus_MoveLeft", QT_TRANSLATE_NOOP("KTracePadActionProcessor", "Move Point Left"),
            QT_TRANSLATE_NOOP("KTracePadActionProcessor", "TracePad Move Point Left in Focus Region")},
-      })
+      }), Listing::EveryName)
 {
-}
-
-void KTracePadActionProcessor::setSupportedKActionList()
-{
-    m_supportedKActionList.append(m_texts.names());
-}
-
-QString KTracePadActionProcessor::kActionProcessorName()
-{
-    return QString::fromLatin1(metaObject()->className());
 }
 
 QString KTracePadActionProcessor::kActionProcessorDescription()

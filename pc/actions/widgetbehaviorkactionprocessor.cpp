@@ -36,7 +36,7 @@ WidgetBehaviorKActionProcessor *WidgetBehaviorKActionProcessor::instance()
 }
 
 WidgetBehaviorKActionProcessor::WidgetBehaviorKActionProcessor()
-    : m_texts(Context, {
+    : ActionTextsProcessor(ActionTexts(Context, {
           {"XYTrend_Move_Window", QT_TRANSLATE_NOOP("WidgetBehaviorKActionProcessor", "Forward/Backward Scrolling"),
            QT_TRANSLATE_NOOP("WidgetBehaviorKActionProcessor", "Trend Movement Window Settings")},
           {"XYTrend_Set_Begin",
@@ -50,18 +50,8 @@ WidgetBehaviorKActionProcessor::WidgetBehaviorKActionProcessor()
            QT_TRANSLATE_NOOP("WidgetBehaviorKActionProcessor", "Start Trend Curve")},
           {"XYTrend_Pause", QT_TRANSLATE_NOOP("WidgetBehaviorKActionProcessor", "Pause Data Plotting"),
            QT_TRANSLATE_NOOP("WidgetBehaviorKActionProcessor", "Pause Trend Curve")},
-      })
+      }), Listing::EveryName)
 {
-}
-
-void WidgetBehaviorKActionProcessor::setSupportedKActionList()
-{
-    m_supportedKActionList.append(m_texts.names());
-}
-
-QString WidgetBehaviorKActionProcessor::kActionProcessorName()
-{
-    return QString::fromLatin1(metaObject()->className());
 }
 
 QString WidgetBehaviorKActionProcessor::kActionProcessorDescription()

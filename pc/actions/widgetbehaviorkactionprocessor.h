@@ -1,8 +1,7 @@
 #ifndef WIDGETBEHAVIORKACTIONPROCESSOR_H
 #define WIDGETBEHAVIORKACTIONPROCESSOR_H
 
-#include "actiontexts.h"
-#include "kactionprocessor.h"
+#include "actiontextsprocessor.h"
 
 #include <QObject>
 
@@ -16,20 +15,15 @@ class QWidget;
 // group trend of the same name.
 //
 // GUI thread only; a process-wide singleton.
-class WidgetBehaviorKActionProcessor : public QObject, public KActionProcessor
+class WidgetBehaviorKActionProcessor : public ActionTextsProcessor
 {
     Q_OBJECT
 
 public:
     static WidgetBehaviorKActionProcessor *instance();
 
-    // Appends every action name, also when they are listed already.
-    void setSupportedKActionList() override;
     void process(QString action, QMap<QString, QVariant> parameters, QString) override;
-    QString kActionProcessorName() override;
     QString kActionProcessorDescription() override;
-
-    const ActionTexts &actionTexts() const { return m_texts; }
 
     // The trend named `name` below `root`: a logged trend if there is one,
     // else a group trend; null when neither is there.
@@ -37,8 +31,6 @@ public:
 
 private:
     WidgetBehaviorKActionProcessor();
-
-    const ActionTexts m_texts;
 };
 
 #endif // WIDGETBEHAVIORKACTIONPROCESSOR_H

@@ -68,18 +68,13 @@ CREATE TABLE yamatake_dcp_types(pattern TEXT, type NUMBER, start NUMBER, end NUM
                                 multiple_rule TEXT, base NUMBER, blocksize NUMBER, label_index NUMBER,
                                 continue TEXT);
 
+-- The SDC's words and bits, then the DCP's own bytes.
+INSERT INTO yamatake_dcp_types SELECT * FROM yamatake_sdc_types ORDER BY rowid;
+
 INSERT INTO yamatake_dcp_types
     (pattern, type, start, end, address_group_index, description, prefix_symbol, data_size, catch_table,
      multiple_rule, base, blocksize, label_index, continue)
 VALUES
-    ('RAMH([0-9A-Fa-f]{1,4}\.[0-9A-Fa-f])', 0, 0, 'FFFF', 1, 'RAMHw.b', 'RAMH', 1, '', 'dot-hex:', 16, 1, 0, 'N'),
-    ('ROMH([0-9A-Fa-f]{1,4}\.[0-9A-Fa-f])', 0, 0, 'FFFF', 1, 'ROMHw.b', 'ROMH', 1, '', 'dot-hex:', 16, 1, 1, 'N'),
-    ('RAM(\d{1,5}\.[0-9A-Fa-f])',           0, 0, 65535,  1, 'RAMn.b',  'RAM',  1, '', 'dot-hex:', 10, 1, 2, 'N'),
-    ('ROM(\d{1,5}\.[0-9A-Fa-f])',           0, 0, 65535,  1, 'ROMn.b',  'ROM',  1, '', 'dot-hex:', 10, 1, 3, 'N'),
-    ('RAMH([0-9A-Fa-f]{1,4})',              2, 0, 'FFFF', 1, 'RAMHw',   'RAMH', 2, '', '',         16, 1, 4, 'N'),
-    ('ROMH([0-9A-Fa-f]{1,4})',              2, 0, 'FFFF', 1, 'ROMHw',   'ROMH', 2, '', '',         16, 1, 5, 'N'),
-    ('RAM(\d{1,5})',                        2, 0, 65535,  1, 'RAMn',    'RAM',  2, '', '',         10, 1, 6, 'N'),
-    ('ROM(\d{1,5})',                        2, 0, 65535,  1, 'ROMn',    'ROM',  2, '', '',         10, 1, 7, 'N'),
     ('ProgramID0',     1, 0, 0, 1, 'ProgramID0',     'ProgramID0',     1, '', 'n', 10, 1, 8,  'N'),
     ('SegCnt0',        1, 0, 0, 1, 'SegCnt0',        'SegCnt0',        1, '', 'n', 10, 1, 9,  'N'),
     ('StorageType0',   1, 0, 0, 1, 'StorageType0',   'StorageType0',   1, '', 'n', 10, 1, 10, 'N'),

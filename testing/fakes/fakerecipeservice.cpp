@@ -101,7 +101,6 @@ QMap<QString, QString> FakeRecipeService::outputfontMap(int languageCount, QFont
 FakeServiceFactory::FakeServiceFactory(RecipeServiceInterfaceForWidget *recipes)
     : m_recipes(recipes)
 {
-    registerInstance(this);
 }
 
 FakeServiceFactory::~FakeServiceFactory() = default;

@@ -1,7 +1,7 @@
 #ifndef FAKERECIPESERVICE_H
 #define FAKERECIPESERVICE_H
 
-#include "abstractservicefactory.h"
+#include "emptyserviceregistry.h"
 #include "recipeserviceinterfaceforwidget.h"
 
 #include <QObject>
@@ -48,20 +48,13 @@ private:
 
 // The process-wide service registry for a test: it offers `recipes` (none
 // when null) and nothing else, and unregisters when it goes.
-class FakeServiceFactory : public AbstractServiceFactory
+class FakeServiceFactory : public EmptyServiceRegistry
 {
 public:
     explicit FakeServiceFactory(RecipeServiceInterfaceForWidget *recipes);
     ~FakeServiceFactory();
 
-    AbstractDataLoggerService *dataloggerService() override { return nullptr; }
-    AbstractAlarmService *alarmServiceInterface() override { return nullptr; }
-    AbstractBuzzerInterface *buzzerInterface() override { return nullptr; }
-    AbstractAnimationService *animationServiceInterface() override { return nullptr; }
     RecipeServiceInterfaceForWidget *recipeServiceInterfaceForWidget() override { return m_recipes; }
-    AbstractCommunicatorController *communicatorControllerService() override { return nullptr; }
-    AbstractSystemVariable *abstractSystemVariable() override { return nullptr; }
-    void changeLanguage() override {}
 
 private:
     RecipeServiceInterfaceForWidget *m_recipes;

@@ -1,22 +1,15 @@
 #ifndef REGISTRYSTANDIN_H
 #define REGISTRYSTANDIN_H
 
-#include "abstractservicefactory.h"
+#include "emptyserviceregistry.h"
 #include "systemvariable.h"
 
 // A registry that hands out only the system variables and the animation
 // service a test gives it; registered while it lives.
-class RegistryStandIn : public AbstractServiceFactory
+class RegistryStandIn : public EmptyServiceRegistry
 {
 public:
-    RegistryStandIn() { registerInstance(this); }
-
-    AbstractDataLoggerService *dataloggerService() override { return nullptr; }
-    AbstractAlarmService *alarmServiceInterface() override { return nullptr; }
-    AbstractBuzzerInterface *buzzerInterface() override { return nullptr; }
     AbstractAnimationService *animationServiceInterface() override { return animation; }
-    RecipeServiceInterfaceForWidget *recipeServiceInterfaceForWidget() override { return nullptr; }
-    AbstractCommunicatorController *communicatorControllerService() override { return nullptr; }
     AbstractSystemVariable *abstractSystemVariable() override { return &variables; }
     void changeLanguage() override { ++languageChanges; }
 

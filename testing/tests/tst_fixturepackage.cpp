@@ -1,3 +1,4 @@
+#include "filetesting.h"
 #include "kpackageheader.h"
 #include "packagefile.h"
 
@@ -44,12 +45,6 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // What `tar -tf` lists for a folder packed from its parent: folders end in "/".
@@ -133,7 +128,7 @@ TEST_F(FixturePackageTest, PacksTheCompileFolderBehindTheHeaderForSevenZipAndTar
 
     const auto database = run("tar", {"-xOf", tarFile, "compile/database/database"}, m_dir.path());
     ASSERT_TRUE(database);
-    EXPECT_EQ(database->output, readFile(path("app/compile/database/database")));
+    EXPECT_EQ(database->output, fileBytes(path("app/compile/database/database")));
 }
 
 TEST_F(FixturePackageTest, WritesTheHeaderTheOptionsAskFor)

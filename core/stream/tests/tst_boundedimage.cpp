@@ -3,9 +3,9 @@
 // bytes or inside a stream, and pictures of a sound size decode as before.
 
 #include "boundedimage.h"
+#include "imagetesting.h"
 #include "kvaluereader.h"
 
-#include <QBuffer>
 #include <QDataStream>
 #include <QElapsedTimer>
 #include <QtEndian>
@@ -44,15 +44,6 @@ QByteArray pngHead(int width, int height)
     const QByteArray header = bigEndian(quint32(width)) + bigEndian(quint32(height)) + QByteArray("\x08\x02\0\0\0", 5);
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", QByteArray("\x78\x9c", 2))
            + chunk("IEND", QByteArray());
-}
-
-QByteArray pngOf(const QImage &image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
 }
 
 } // namespace

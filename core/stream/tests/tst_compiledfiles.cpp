@@ -1,3 +1,4 @@
+#include "filetesting.h"
 #include "imagecompiler.h"
 #include "kbrush.h"
 #include "kcompiledrecords.h"
@@ -24,12 +25,6 @@ namespace {
 const char *const FileHeadHex = "00000001"
                                 "0000000e005a0051004300460049004c0045"
                                 "0000000574726f6c6c";
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 class CompiledFilesTest : public ::testing::Test
 {
@@ -96,8 +91,8 @@ TEST_F(CompiledFilesTest, CopyRecursivelyCopiesATreeIntoANewFolderOnly)
     ASSERT_TRUE(dir.writeFile("src/a.txt", "a"));
     ASSERT_TRUE(dir.writeFile("src/sub/.hidden", "h"));
     EXPECT_TRUE(KCompileFile::copyRecursively(appPath("src"), appPath("dst")));
-    EXPECT_EQ(readFile(appPath("dst/a.txt")), "a");
-    EXPECT_EQ(readFile(appPath("dst/sub/.hidden")), "h");
+    EXPECT_EQ(fileBytes(appPath("dst/a.txt")), "a");
+    EXPECT_EQ(fileBytes(appPath("dst/sub/.hidden")), "h");
 
     dir.mkpath("existing");
     EXPECT_FALSE(KCompileFile::copyRecursively(appPath("src"), appPath("existing")));
@@ -126,7 +121,7 @@ TEST_F(CompiledFilesTest, RemoveDirDeletesLinksNotWhatTheyPointAt)
     ASSERT_TRUE(QFile::link(appPath("outside"), appPath("tree/link")));
     EXPECT_TRUE(KCompileFile::removeDir(appPath("tree")));
     EXPECT_FALSE(QFileInfo::exists(appPath("tree")));
-    EXPECT_EQ(readFile(appPath("outside/keep.txt")), "keep");
+    EXPECT_EQ(fileBytes(appPath("outside/keep.txt")), "keep");
 }
 
 TEST_F(CompiledFilesTest, FileHeadFormAndValidation)
@@ -206,7 +201,7 @@ TEST_F(CompiledFilesTest, EmptyImageFileHoldsVersionHeadAndZeroCount)
 {
     ImageCompiler compiler;
     ASSERT_TRUE(compiler.save());
-    EXPECT_EQ(readFile(KCompileFile::pixmapFileName(true)).toHex(),
+    EXPECT_EQ(fileBytes(KCompileFile::pixmapFileName(true)).toHex(),
               (hex("0000005f") + hex(FileHeadHex) + hex("00000000")).toHex());
     EXPECT_TRUE(compiler.load());
 }
@@ -218,7 +213,7 @@ TEST_F(CompiledFilesTest, ImageFileRecordsAndTable)
     EXPECT_EQ(compiler.addItem(7, QByteArray("")), 0);
     ASSERT_TRUE(compiler.save());
     // One table entry, pointing at the second record; both records stay.
-    EXPECT_EQ(readFile(KCompileFile::pixmapFileName(true)).toHex(),
+    EXPECT_EQ(fileBytes(KCompileFile::pixmapFileName(true)).toHex(),
               (hex("0000005f") + hex(FileHeadHex)
                + hex("00000001"
                      "00000007"
@@ -238,7 +233,7 @@ TEST_F(CompiledFilesTest, PayloadsByKindOfItem)
     compiler.addItem(2, brush);
     ASSERT_TRUE(compiler.save());
 
-    const QByteArray file = readFile(KCompileFile::pixmapFileName(true));
+    const QByteArray file = fileBytes(KCompileFile::pixmapFileName(true));
     const QByteArray brushPayload = hex("0000005f"
                                         "05"
                                         "00000004");
@@ -261,7 +256,7 @@ TEST_F(CompiledFilesTest, LoadByIndexWritesThePayloadForInspection)
     EXPECT_TRUE(compiler.load(7));
     EXPECT_TRUE(compiler.load(8));
     QDir::setCurrent(previous);
-    EXPECT_EQ(readFile(appPath("loadbyIndex_7.png")), hex("00000003616263"));
+    EXPECT_EQ(fileBytes(appPath("loadbyIndex_7.png")), hex("00000003616263"));
     EXPECT_FALSE(QFileInfo::exists(appPath("loadbyIndex_8.png")));
 }
 

@@ -1,4 +1,5 @@
 #include "clock.h"
+#include "filetesting.h"
 #include "pirellogger.h"
 #include "tempappdir.h"
 
@@ -10,12 +11,6 @@
 namespace {
 
 const QString LogFolder = QStringLiteral("PIREL log");
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QStringList logFiles(const TempAppDir &app)
 {
@@ -54,7 +49,7 @@ TEST(PirelLogger, KeepsTheThreeNewestFilesOnTheFirstCallOnly)
     PirelLogger::log("second");
     EXPECT_EQ(logFiles(app).size(), 5);
     EXPECT_TRUE(logFiles(app).contains("log_2026-01-01.txt"));
-    EXPECT_EQ(readFile(app.filePath(LogFolder + "/log_2026-03-01.txt")), QByteArray("12:00:05 | first\n12:00:05 | second\n"));
+    EXPECT_EQ(fileBytes(app.filePath(LogFolder + "/log_2026-03-01.txt")), QByteArray("12:00:05 | first\n12:00:05 | second\n"));
 }
 
 TEST(PirelLogger, StartsANewFileAfterMidnight)
@@ -68,9 +63,9 @@ TEST(PirelLogger, StartsANewFileAfterMidnight)
     PirelLogger::log("after midnight");
 
     EXPECT_EQ(logFiles(app), (QStringList{"log_2026-03-01.txt", "log_2026-03-02.txt"}));
-    EXPECT_EQ(readFile(app.filePath(LogFolder + "/log_2026-03-01.txt")),
+    EXPECT_EQ(fileBytes(app.filePath(LogFolder + "/log_2026-03-01.txt")),
               QByteArray("23:59:58 | late\n23:59:59 | later\n"));
-    EXPECT_EQ(readFile(app.filePath(LogFolder + "/log_2026-03-02.txt")), QByteArray("00:00:01 | after midnight\n"));
+    EXPECT_EQ(fileBytes(app.filePath(LogFolder + "/log_2026-03-02.txt")), QByteArray("00:00:01 | after midnight\n"));
 }
 
 TEST(PirelLogger, WritesTheMessageAsItIsAfterOneTimeStamp)
@@ -88,7 +83,7 @@ TEST(PirelLogger, WritesTheMessageAsItIsAfterOneTimeStamp)
         TempAppDir app;
         SteppedClock clock(Noon);
         PirelLogger::log(c.message);
-        EXPECT_EQ(readFile(app.filePath(LogFolder + "/log_2026-03-01.txt")), c.line) << c.message.toStdString();
+        EXPECT_EQ(fileBytes(app.filePath(LogFolder + "/log_2026-03-01.txt")), c.line) << c.message.toStdString();
     }
 }
 
@@ -99,6 +94,6 @@ TEST(PirelLogger, WritesBesideTheFolderItCannotMake)
     // A file where the folder should be.
     ASSERT_TRUE(app.writeFile(LogFolder, "in the way"));
     PirelLogger::log("no folder");
-    EXPECT_EQ(readFile(app.filePath("log_2026-03-01.txt")), QByteArray("12:00:05 | no folder\n"));
-    EXPECT_EQ(readFile(app.filePath(LogFolder)), QByteArray("in the way"));
+    EXPECT_EQ(fileBytes(app.filePath("log_2026-03-01.txt")), QByteArray("12:00:05 | no folder\n"));
+    EXPECT_EQ(fileBytes(app.filePath(LogFolder)), QByteArray("in the way"));
 }

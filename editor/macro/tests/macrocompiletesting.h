@@ -2,6 +2,7 @@
 #define MACROCOMPILETESTING_H
 
 #include "controllertesting.h"
+#include "luaccheck.h"
 #include "macrocompiletools.h"
 
 #include <QJsonArray>
@@ -35,9 +36,6 @@ public:
 private:
     ControllerProject m_project;
 };
-
-// Whether Debian's Lua compiler takes the text; its complaint in `error`.
-bool acceptedByLuac(const QByteArray &source, QString &error);
 
 // A tag's reference in compiled text, and the same in double quotes.
 QString tagRef(int id);

@@ -4,6 +4,7 @@
 #include "actionmacroservicesmanager.h"
 #include "compiledmacrofiles.h"
 #include "fakerecipeservice.h"
+#include "luaccheck.h"
 #include "luahost.h"
 #include "macroexamples.h"
 #include "macrocompilesession.h"
@@ -16,12 +17,9 @@
 #include "waituntil.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QJsonArray>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
-#include <QTemporaryDir>
 
 
 #include <gtest/gtest.h>
@@ -39,21 +37,6 @@ QJsonArray tags()
     QJsonObject hr2 = MacroLinks::tag(Hr2, 2, 4, "HR2");
     hr2.insert("name", "hr2_u16");
     return QJsonArray{hr1, hr2};
-}
-
-// Whether Debian's Lua compiler takes the text; its complaint in `error`.
-bool acceptedByLuac(const QByteArray &source, QString &error)
-{
-    QTemporaryDir folder;
-    QFile file(folder.filePath(QStringLiteral("macro.lua")));
-    if (!file.open(QIODevice::WriteOnly) || file.write(source) != source.size())
-        return false;
-    file.close();
-    QProcess luac;
-    luac.start(QStringLiteral("luac5.2"), {QStringLiteral("-p"), file.fileName()});
-    const bool finished = luac.waitForFinished(10000);
-    error = QString::fromLocal8Bit(luac.readAllStandardError());
-    return finished && luac.exitStatus() == QProcess::NormalExit && luac.exitCode() == 0;
 }
 
 struct Compiled

@@ -1,4 +1,5 @@
 #include "custommacrofunction.h"
+#include "filetesting.h"
 #include "functionpool.h"
 #include "macroedit.h"
 #include "macroeditdialog.h"
@@ -15,12 +16,6 @@
 #include <memory>
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 void writeAll(const QString &path, const QByteArray &bytes)
 {
@@ -94,7 +89,7 @@ TEST_F(MacroTextFileTest, ExportWritesEachMacroUnderItsHeadLine)
                {"mixed", "a\rb\nc\r\n"}});
     open();
     click("exportBtn");
-    EXPECT_EQ(readAll(m_file), QByteArray("[empty]\r\n\r\n"
+    EXPECT_EQ(fileBytes(m_file), QByteArray("[empty]\r\n\r\n"
                                           "[macro_1]\r\n-- Doing the basic math operations\r\n"
                                           "#Tag_Result = #Tag_OP1 + #Tag_OP2\r\n"
                                           "[macro_2]\r\n#Tag_Result = #Tag_OP1 * #Tag_OP2\r\n"
@@ -149,7 +144,7 @@ TEST_F(MacroTextFileTest, YesOverwritesTheExistingMacroAndKeepsItsGroup)
         new kmacro::CustomMacroFunction("a", "Mine", "My words", "old"));
     writeAll(m_file, "[a]\nnew = 1\n[a]\nnewer = 2\n");
     QBuffer file;
-    file.setData(readAll(m_file));
+    file.setData(fileBytes(m_file));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     QStringList asked;
     const MacroTextFile::ReadResult result =
@@ -189,14 +184,14 @@ TEST_F(MacroTextFileTest, LinesThatOnlyLookLikeHeadsAreMacroText)
 {
     writeAll(m_file, "[first] \n[x]y\nv[1] = 2\n[sec ond]\n");
     QBuffer file;
-    file.setData(readAll(m_file));
+    file.setData(fileBytes(m_file));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     MacroTextFile::read(file, *kmacro::FunctionPool::getInstance(), [](const QString &) { return QMessageBox::Yes; });
     EXPECT_TRUE(poolMacros().isEmpty());
 
     writeAll(m_file, "[first]\n[x]y\nv[1] = 2\n[sec ond]\n[first] \n");
     QBuffer again;
-    again.setData(readAll(m_file));
+    again.setData(fileBytes(m_file));
     ASSERT_TRUE(again.open(QIODevice::ReadOnly));
     MacroTextFile::read(again, *kmacro::FunctionPool::getInstance(), [](const QString &) { return QMessageBox::Yes; });
     EXPECT_EQ(poolMacros(), (QMap<QString, QString>{{"first", "[x]y\r\nv[1] = 2\r\n[sec ond]\r\n[first] "}}));

@@ -1,5 +1,6 @@
 // Real Qt forms, those of Debian's qtbase5-examples, through the form
 // document and the form builder.
+#include "filetesting.h"
 #include "formdocument.h"
 #include "kformbuilder.h"
 #include "ui4.h"
@@ -34,12 +35,6 @@ QStringList exampleForms()
         forms.append(it.next());
     forms.sort();
     return forms;
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 struct UicRun
@@ -86,7 +81,7 @@ QStringList widgetTree(const QWidget *root)
 // icon theme is refused, with the reason.
 bool namesAnIconTheme(const QString &path)
 {
-    return readFile(path).contains("<iconset theme=");
+    return fileBytes(path).contains("<iconset theme=");
 }
 
 const char *const IconThemeRefusal = "Unexpected attribute theme";
@@ -107,7 +102,7 @@ TEST(ExampleForms, ThePackageIsThere)
 
 TEST_P(ExampleForm, DocumentRoundTripLeavesTheUicOutputUnchanged)
 {
-    const QByteArray original = readFile(GetParam());
+    const QByteArray original = fileBytes(GetParam());
     QBuffer source;
     source.setData(original);
     source.open(QIODevice::ReadOnly);

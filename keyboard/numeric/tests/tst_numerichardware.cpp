@@ -31,13 +31,6 @@ protected:
         keypad->show();
     }
     QString entry() const { return keypad->findChild<QLineEdit *>("lineEdit_keyBoard")->text(); }
-    QStringList warnings() const
-    {
-        QStringList texts;
-        for (const auto &request : MessageBoxRecorder::requests())
-            texts.append(request.text);
-        return texts;
-    }
 
     std::unique_ptr<NumInputPanel> keypad;
     // Where key presses would go without the keypad.
@@ -53,7 +46,7 @@ TEST_F(NumericHardwareKeys, DecimalDigitsSignAndEnter)
     QTest::keyClick(&screenField, Qt::Key_Minus);
     EXPECT_EQ(entry(), "-12.");
     QTest::keyClick(&screenField, Qt::Key_Return);
-    EXPECT_EQ(warnings(), QStringList{"out of range"});
+    EXPECT_EQ(MessageBoxRecorder::texts(), QStringList{"out of range"});
 
     QTest::keyClicks(&screenField, QStringLiteral("40"));
     QTest::keyClick(&screenField, Qt::Key_Enter);
@@ -70,7 +63,7 @@ TEST_F(NumericHardwareKeys, OctalDigitsBypassTheBlankKeys)
     QTest::keyClick(&screenField, Qt::Key_8);
     EXPECT_EQ(entry(), "8");
     QTest::keyClick(&screenField, Qt::Key_Return);
-    EXPECT_EQ(warnings(), QStringList{"format is incorrect"});
+    EXPECT_EQ(MessageBoxRecorder::texts(), QStringList{"format is incorrect"});
 }
 
 TEST_F(NumericHardwareKeys, BcdLettersFollowTheirKeys)

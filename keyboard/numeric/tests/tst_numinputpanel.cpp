@@ -44,13 +44,6 @@ protected:
     QString entry() const { return keypad->findChild<QLineEdit *>("lineEdit_keyBoard")->text(); }
     QString minText() const { return keypad->findChild<QLabel *>("min_label")->text(); }
     QString maxText() const { return keypad->findChild<QLabel *>("max_label")->text(); }
-    QStringList warnings() const
-    {
-        QStringList texts;
-        for (const auto &request : MessageBoxRecorder::requests())
-            texts.append(request.text);
-        return texts;
-    }
 
     std::unique_ptr<NumInputPanel> keypad;
 };
@@ -68,7 +61,7 @@ TEST_F(NumInputPanelTest, DecimalPlacesLeaveScaled)
     ASSERT_EQ(generated.count(), 1);
     EXPECT_EQ(generated.at(0).at(0).toString(), "1230");
     EXPECT_TRUE(entry().isEmpty());
-    EXPECT_TRUE(warnings().isEmpty());
+    EXPECT_TRUE(MessageBoxRecorder::texts().isEmpty());
 }
 
 TEST_F(NumInputPanelTest, RefusedEntryWarnsAndNextKeyReplacesIt)
@@ -79,7 +72,7 @@ TEST_F(NumInputPanelTest, RefusedEntryWarnsAndNextKeyReplacesIt)
 
     press({"1", "0", "0", ".", "0", "1", "ENT"});
     EXPECT_EQ(generated.count(), 0);
-    ASSERT_EQ(warnings(), QStringList{"out of range"});
+    ASSERT_EQ(MessageBoxRecorder::texts(), QStringList{"out of range"});
     EXPECT_EQ(MessageBoxRecorder::requests().first().title, "Warning");
     EXPECT_EQ(MessageBoxRecorder::requests().first().icon, QMessageBox::Warning);
     EXPECT_TRUE(key(".")->isEnabled()) << "the point key comes back after ENT";
@@ -94,7 +87,7 @@ TEST_F(NumInputPanelTest, EmptyEntryIsIgnoredUnlessDigitString)
     QSignalSpy generated(keypad.get(), &NumInputPanel::characterGenerated);
     press({"ENT"});
     EXPECT_EQ(generated.count(), 0);
-    EXPECT_TRUE(warnings().isEmpty());
+    EXPECT_TRUE(MessageBoxRecorder::texts().isEmpty());
 
     keypad->setRangeLabel({}, 10, DigitString);
     EXPECT_EQ(maxText(), "Max:10");
@@ -110,7 +103,7 @@ TEST_F(NumInputPanelTest, DigitStringLongerThanAllowedWarns)
     QSignalSpy generated(keypad.get(), &NumInputPanel::characterGenerated);
     press({"1", "2", "3", "4", "ENT"});
     EXPECT_EQ(generated.count(), 0);
-    EXPECT_EQ(warnings(), QStringList{"Out of border length"});
+    EXPECT_EQ(MessageBoxRecorder::texts(), QStringList{"Out of border length"});
     press({"DEL", "ENT"});
     ASSERT_EQ(generated.count(), 1);
     EXPECT_EQ(generated.at(0).at(0).toString(), "123");
@@ -129,7 +122,7 @@ TEST_F(NumInputPanelTest, HexadecimalLeavesAsDecimal)
     for (int i = 0; i < 17; ++i)
         press({"F"});
     press({"ENT"});
-    EXPECT_EQ(warnings(), QStringList{"format is incorrect"});
+    EXPECT_EQ(MessageBoxRecorder::texts(), QStringList{"format is incorrect"});
     EXPECT_EQ(entry(), "0");
 }
 
@@ -185,7 +178,7 @@ TEST_F(NumInputPanelTest, PointKeyOfARealStartsTheExponent)
 
     QSignalSpy generated(keypad.get(), &NumInputPanel::characterGenerated);
     press({"2", ".", "5", ".", "1", "ENT"});
-    EXPECT_EQ(warnings(), QStringList{"out of range"});
+    EXPECT_EQ(MessageBoxRecorder::texts(), QStringList{"out of range"});
     EXPECT_EQ(point->text(), QString::fromUtf8("\u2022"));
     EXPECT_TRUE(point->isEnabled());
 }
@@ -272,7 +265,7 @@ TEST_F(NumInputPanelTest, OctalBlanksWhatItCannotType)
     EXPECT_EQ(generated.at(0).at(0).toString(), "15");
     // The range shown is the range checked.
     press({"1", "4", "5", "ENT"});
-    EXPECT_EQ(warnings(), QStringList{"out of range"});
+    EXPECT_EQ(MessageBoxRecorder::texts(), QStringList{"out of range"});
 }
 
 TEST_F(NumInputPanelTest, RangeFromTheLabelsDropsEarlierDecimalPlaces)
@@ -285,7 +278,7 @@ TEST_F(NumInputPanelTest, RangeFromTheLabelsDropsEarlierDecimalPlaces)
     ASSERT_EQ(generated.count(), 1);
     EXPECT_EQ(generated.at(0).at(0).toString(), "50");
     press({"5", "1", "ENT"});
-    EXPECT_EQ(warnings(), QStringList{"out of range"});
+    EXPECT_EQ(MessageBoxRecorder::texts(), QStringList{"out of range"});
 }
 
 TEST_F(NumInputPanelTest, UnknownBaseGetsADecimalKeypad)
@@ -362,7 +355,7 @@ TEST_F(NumInputPanelTest, RangeLabelsLieOverTheFormsRangeLabel)
     // A signed decimal range given with the labels is also the range checked.
     keypad->setRangeLabel(-5, 5, SignedInt);
     press({"6", "ENT"});
-    EXPECT_EQ(warnings(), QStringList{"out of range"});
+    EXPECT_EQ(MessageBoxRecorder::texts(), QStringList{"out of range"});
 }
 
 } // namespace

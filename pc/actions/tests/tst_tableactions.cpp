@@ -3,14 +3,14 @@
 // table and a widget table; the row-index write through a recording link
 // on a compiled project's tags.
 #include "abstractalarmservice.h"
-#include "abstractservicefactory.h"
 #include "controllertesting.h"
+#include "emptyserviceregistry.h"
 #include "fakelink.h"
 #include "kalarmhistorytablecontrolkactionprocessor.h"
 #include "kalarmtablecontrolkactionprocessor.h"
 #include "kalarmtables.h"
-#include "ktablecontrolkactionprocessor.h"
 #include "kstatictext.h"
+#include "ktablecontrolkactionprocessor.h"
 #include "kwidgettable.h"
 #include "messagecapture.h"
 #include "screenpages.h"
@@ -60,23 +60,15 @@ public:
     void updateTriggeredString() override {}
 };
 
-class AlarmRegistry : public AbstractServiceFactory
+class AlarmRegistry : public EmptyServiceRegistry
 {
 public:
     explicit AlarmRegistry(AbstractAlarmService *alarms)
         : m_alarms(alarms)
     {
-        registerInstance(this);
     }
 
-    AbstractDataLoggerService *dataloggerService() override { return nullptr; }
     AbstractAlarmService *alarmServiceInterface() override { return m_alarms; }
-    AbstractBuzzerInterface *buzzerInterface() override { return nullptr; }
-    AbstractAnimationService *animationServiceInterface() override { return nullptr; }
-    RecipeServiceInterfaceForWidget *recipeServiceInterfaceForWidget() override { return nullptr; }
-    AbstractCommunicatorController *communicatorControllerService() override { return nullptr; }
-    AbstractSystemVariable *abstractSystemVariable() override { return nullptr; }
-    void changeLanguage() override {}
 
 private:
     AbstractAlarmService *m_alarms;

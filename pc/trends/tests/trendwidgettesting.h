@@ -1,8 +1,8 @@
 #ifndef TRENDWIDGETTESTING_H
 #define TRENDWIDGETTESTING_H
 
-#include "abstractservicefactory.h"
 #include "armrecords.h"
+#include "emptyserviceregistry.h"
 #include "kcontrolbaseobject.h"
 #include "kdatastream.h"
 #include "kxycurve.h"
@@ -15,23 +15,15 @@
 #include <cstring>
 
 // A registry that hands out one data-logger service; registered while it lives.
-class LoggerRegistry : public AbstractServiceFactory
+class LoggerRegistry : public EmptyServiceRegistry
 {
 public:
     explicit LoggerRegistry(AbstractDataLoggerService *logger)
         : m_logger(logger)
     {
-        registerInstance(this);
     }
 
     AbstractDataLoggerService *dataloggerService() override { return m_logger; }
-    AbstractAlarmService *alarmServiceInterface() override { return nullptr; }
-    AbstractBuzzerInterface *buzzerInterface() override { return nullptr; }
-    AbstractAnimationService *animationServiceInterface() override { return nullptr; }
-    RecipeServiceInterfaceForWidget *recipeServiceInterfaceForWidget() override { return nullptr; }
-    AbstractCommunicatorController *communicatorControllerService() override { return nullptr; }
-    AbstractSystemVariable *abstractSystemVariable() override { return nullptr; }
-    void changeLanguage() override {}
 
 private:
     AbstractDataLoggerService *m_logger;

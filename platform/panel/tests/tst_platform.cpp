@@ -5,6 +5,7 @@
 
 #include "apppaths.h"
 #include "clock.h"
+#include "filetesting.h"
 #include "machinechanges.h"
 #include "platform.h"
 #include "rootfolder.h"
@@ -32,12 +33,6 @@ bool writeFile(const QString &path, const QByteArray &content, QFile::Permission
         return false;
     file.close();
     return permissions == QFile::Permissions() || file.setPermissions(permissions);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 class PlatformTest : public ::testing::Test
@@ -72,7 +67,7 @@ protected:
     QString log() const { return m_root.filePath("programs.log"); }
     QStringList programsRun() const
     {
-        return QString::fromLocal8Bit(readFile(log())).split('\n', Qt::SkipEmptyParts);
+        return QString::fromLocal8Bit(fileBytes(log())).split('\n', Qt::SkipEmptyParts);
     }
     QString ini() const { return RootFolder::path(QLatin1String(Platform::BiosIni)); }
     bool makeX86Panel(const QByteArray &iniText) { return writeFile(ini(), iniText); }
@@ -135,9 +130,9 @@ TEST_F(PlatformTest, WritesEveryKeySortedWithoutComments)
     {
         Platform platform;
         platform.setBuzzerOn(true);
-        EXPECT_EQ(readFile(ini()), QByteArray("alpha=x\napp.buzzer=1\nbios.brightness=0.5\nzeta=1\n"));
+        EXPECT_EQ(fileBytes(ini()), QByteArray("alpha=x\napp.buzzer=1\nbios.brightness=0.5\nzeta=1\n"));
         platform.setBuzzerOn(false);
-        EXPECT_EQ(readFile(ini()), QByteArray("alpha=x\nbios.brightness=0.5\nzeta=1\n"));
+        EXPECT_EQ(fileBytes(ini()), QByteArray("alpha=x\nbios.brightness=0.5\nzeta=1\n"));
     }
     EXPECT_FALSE(QFile::exists(ini() + ".tmp"));
 }
@@ -176,7 +171,7 @@ TEST_F(PlatformTest, SettingTheBacklightClampsStoresTellsAndHandsItToXrandr)
         platform.setBacklightLevel(c.asked);
         EXPECT_EQ(levels.takeLast().first().toInt(), c.told) << c.asked;
         EXPECT_EQ(fifths.takeLast().first().toInt(), c.told / 5) << c.asked;
-        EXPECT_EQ(readFile(ini()), QByteArray("bios.brightness=") + c.stored + "\n") << c.asked;
+        EXPECT_EQ(fileBytes(ini()), QByteArray("bios.brightness=") + c.stored + "\n") << c.asked;
         platform.waitForBacklight();
         EXPECT_EQ(programsRun().mid(programsRun().size() - 2),
                   (QStringList{"xrandr -q", QStringLiteral("xrandr --output DP-2 --brightness %1").arg(c.stored)}))

@@ -72,9 +72,8 @@ private:
     }
 };
 
-// A started service whose widgets a host takes (declared after the service,
-// so that the host and the widgets go first).
-class AlarmScreenTest : public ::testing::Test
+// A started service over the alarms, with a set clock and a recording registry.
+class AlarmServiceTest : public ::testing::Test
 {
 protected:
     void start(const QList<AlarmItem> &alarms)
@@ -87,6 +86,13 @@ protected:
     AlarmFixture fixture;
     AlarmRegistry registry;
     AlarmService service;
+};
+
+// The same, its widgets taken by a host (declared after the service, so
+// that the host and the widgets go first).
+class AlarmScreenTest : public AlarmServiceTest
+{
+protected:
     WidgetHost host{service};
 };
 

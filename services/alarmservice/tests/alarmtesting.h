@@ -2,10 +2,10 @@
 #define ALARMTESTING_H
 
 #include "abstractbuzzerinterface.h"
-#include "abstractservicefactory.h"
 #include "alarmhistory.h"
 #include "alarmitem.h"
 #include "clock.h"
+#include "emptyserviceregistry.h"
 #include "platform.h"
 #include "systemvariable.h"
 #include "tempappdir.h"
@@ -48,7 +48,7 @@ inline AlarmItem *makeAlarm(int condition, int value, bool autoClose = true, QOb
 
 // The registry as the alarm service reaches it: system variables, and a
 // buzzer that keeps each beep with the clock's time when it was asked for.
-class AlarmRegistry : public AbstractServiceFactory, public AbstractBuzzerInterface
+class AlarmRegistry : public EmptyServiceRegistry, public AbstractBuzzerInterface
 {
 public:
     struct Beep
@@ -58,16 +58,8 @@ public:
         int frequency;
     };
 
-    AlarmRegistry() { registerInstance(this); }
-
-    AbstractDataLoggerService *dataloggerService() override { return nullptr; }
-    AbstractAlarmService *alarmServiceInterface() override { return nullptr; }
     AbstractBuzzerInterface *buzzerInterface() override { return this; }
-    AbstractAnimationService *animationServiceInterface() override { return nullptr; }
-    RecipeServiceInterfaceForWidget *recipeServiceInterfaceForWidget() override { return nullptr; }
-    AbstractCommunicatorController *communicatorControllerService() override { return nullptr; }
     AbstractSystemVariable *abstractSystemVariable() override { return &variables; }
-    void changeLanguage() override {}
 
     bool isBuzzerEnabled() override { return true; }
     void setBuzzerEnabled(bool) override {}

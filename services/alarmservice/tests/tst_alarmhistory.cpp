@@ -1,6 +1,7 @@
 #include "alarmhistory.h"
 #include "alarmservice.h"
 #include "alarmtesting.h"
+#include "filetesting.h"
 #include "khost.h"
 #include "kmessagecenter.h"
 #include "peerprocess.h"
@@ -20,12 +21,6 @@
 
 namespace {
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 QStringList fileLines(const QString &path)
 {
     QFile file(path);
@@ -39,6 +34,15 @@ AlarmItem alarmWithId(int id)
     AlarmItem item;
     item.setAlarmId(id);
     return item;
+}
+
+// Records the activation of alarms 0 to count - 1, in that order.
+void activateAlarms(AlarmHistory &history, int count)
+{
+    for (int id = 0; id < count; ++id) {
+        const AlarmItem item = alarmWithId(id);
+        history.addItem(&item, "Activated");
+    }
 }
 
 QStringList postedTexts(TestHost &host)
@@ -121,10 +125,7 @@ TEST(AlarmHistory, AnIncompleteInfoFileIsRebuiltFromTheRecords)
         {
             AlarmHistory history;
             history.initRuntime();
-            for (int id = 0; id < 5; ++id) {
-                const AlarmItem item = alarmWithId(id);
-                history.addItem(&item, "Activated");
-            }
+            activateAlarms(history, 5);
             historyPath = history.historyFilePath();
             QFile::remove(history.infoFilePath());
             if (!c.info.isNull()) {
@@ -160,10 +161,7 @@ TEST(AlarmHistory, RemovalsRewriteBothFiles)
     AlarmFixture fixture;
     AlarmHistory history;
     history.initRuntime();
-    for (int id = 0; id < 3; ++id) {
-        const AlarmItem item = alarmWithId(id);
-        history.addItem(&item, "Activated");
-    }
+    activateAlarms(history, 3);
     QSignalSpy cleared(&history, &AlarmHistory::dataclear);
     history.deleteItem(7);
     EXPECT_EQ(history.items().size(), 3);
@@ -243,10 +241,7 @@ TEST(AlarmHistory, BackupsAndExportsGoToTheFolderOfTheirMedium)
     history.initRuntime();
     const QString usb = fixture.app.mkpath("usb/KExport_Data");
     history.setStorageFolders([&](int media) { return media == AlarmHistory::UsbMedia ? usb : QString(); });
-    for (int id = 0; id < 3; ++id) {
-        const AlarmItem item = alarmWithId(id);
-        history.addItem(&item, "Activated");
-    }
+    activateAlarms(history, 3);
     history.setBackupLimit(2);
 
     EXPECT_FALSE(history.exportHistoryData(QString(), 3));

@@ -27,16 +27,28 @@ QPushButton *pressableOf(AlarmNotifyButton &button)
     return button.findChild<QPushButton *>("button");
 }
 
-TEST(AlarmNotifyButtonTest, TheBadgeSitsOnTheTopRightCornerAndGrowsWithTheCount)
+// The button of 100 x 60 in a window of 300 x 200, shown with a count.
+class AlarmNotifyButtonOnWindow : public ::testing::Test
 {
+protected:
+    AlarmNotifyButtonOnWindow() { window.resize(300, 200); }
+
+    void show(int count)
+    {
+        button.setCount(count);
+        button.resize(100, 60);
+        button.show();
+        window.show();
+    }
+
     QWidget window;
-    window.resize(300, 200);
-    AlarmNotifyButton button("Alarm", &window);
+    AlarmNotifyButton button{"Alarm", &window};
+};
+
+TEST_F(AlarmNotifyButtonOnWindow, TheBadgeSitsOnTheTopRightCornerAndGrowsWithTheCount)
+{
     EXPECT_TRUE(button.isHidden());
-    button.setCount(1);
-    button.resize(100, 60);
-    button.show();
-    window.show();
+    show(1);
     QLabel *badge = badgeOf(button);
     const int oneDigit = badge->width();
     for (int alarm = 1; alarm < 12; ++alarm)
@@ -56,15 +68,9 @@ TEST(AlarmNotifyButtonTest, TheBadgeSitsOnTheTopRightCornerAndGrowsWithTheCount)
 
 // From ten alarms on the badge is wider: the widget grows with it, so the
 // badge keeps its whole border and the button its size.
-TEST(AlarmNotifyButtonTest, AWiderBadgeGrowsTheWidgetAndKeepsTheButtonsSize)
+TEST_F(AlarmNotifyButtonOnWindow, AWiderBadgeGrowsTheWidgetAndKeepsTheButtonsSize)
 {
-    QWidget window;
-    window.resize(300, 200);
-    AlarmNotifyButton button("Alarm", &window);
-    button.setCount(1);
-    button.resize(100, 60);
-    button.show();
-    window.show();
+    show(1);
     QLabel *badge = badgeOf(button);
     QPushButton *pressable = pressableOf(button);
     const QSize buttonSize = pressable->size();
@@ -77,15 +83,9 @@ TEST(AlarmNotifyButtonTest, AWiderBadgeGrowsTheWidgetAndKeepsTheButtonsSize)
     }
 }
 
-TEST(AlarmNotifyButtonTest, OnlyAPressOnTheButtonPartClicks)
+TEST_F(AlarmNotifyButtonOnWindow, OnlyAPressOnTheButtonPartClicks)
 {
-    QWidget window;
-    window.resize(300, 200);
-    AlarmNotifyButton button("Alarm", &window);
-    button.setCount(3);
-    button.resize(100, 60);
-    button.show();
-    window.show();
+    show(3);
     QSignalSpy clicked(&button, &AlarmNotifyButton::clicked);
     QLabel *badge = badgeOf(button);
     // The badge's right half lies outside the button.

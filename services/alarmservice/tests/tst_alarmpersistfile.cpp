@@ -1,6 +1,7 @@
 #include "alarmpersistfile.h"
 #include "alarmservice.h"
 #include "alarmtesting.h"
+#include "filetesting.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,12 +12,6 @@
 #include <memory>
 
 namespace {
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QByteArray record(int row, int count, bool ack, quint32 key, qint64 time)
 {

@@ -1,7 +1,7 @@
 #include "abstracti18nengine.h"
+#include "alarmscreentesting.h"
 #include "alarmservice.h"
 #include "alarmtablemodels.h"
-#include "alarmtesting.h"
 #include "kactionrouter.h"
 #include "kglobalnames.h"
 #include "testhost.h"
@@ -14,19 +14,10 @@
 
 namespace {
 
-I18nString text(const QString &first)
-{
-    I18nString value;
-    value.setString(0, first);
-    return value;
-}
-
+// An alarm that goes off with its bit.
 AlarmItem alarm(const QString &name, bool buzzer = false)
 {
-    AlarmItem item;
-    item.setI18nName(text(name));
-    item.setDescription(text(name + " description"));
-    item.setAutoClose(true);
+    AlarmItem item = namedAlarm(name, true);
     item.setUseBuzzerNotify(buzzer);
     return item;
 }
@@ -35,27 +26,6 @@ QString variable(AlarmRegistry &registry, const char *name)
 {
     return registry.variables.getStringVariable(SystemVariableCatalog::makeKey("Alarm", name));
 }
-
-void raise(AlarmService &service, int row, bool on)
-{
-    service.pItemAt(row)->bitupdate(nullptr, QString(), on);
-}
-
-// A started service over the alarms, with a set clock and a recording registry.
-class AlarmServiceTest : public ::testing::Test
-{
-protected:
-    void start(const QList<AlarmItem> &alarms)
-    {
-        for (const AlarmItem &item : alarms)
-            service.addAlarmItem(item);
-        service.initRuntime();
-    }
-
-    AlarmFixture fixture;
-    AlarmRegistry registry;
-    AlarmService service;
-};
 
 } // namespace
 

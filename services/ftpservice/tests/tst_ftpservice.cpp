@@ -1,6 +1,7 @@
 // The FTP service with its outside programs recorded: the folder tree, the
 // server's accounts and scripts, and the work queue.
 #include "alarmservice.h"
+#include "filetesting.h"
 #include "ftpaccounts.h"
 #include "ftptesting.h"
 #include "recipeservice.h"
@@ -39,12 +40,6 @@ QString argumentAfter(const QStringList &arguments, const QString &option)
 {
     const int at = arguments.indexOf(option);
     return at >= 0 && at + 1 < arguments.size() ? arguments.at(at + 1) : QString();
-}
-
-QByteArray fileContents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 TEST_F(FtpServiceTest, GetPathMakesTheFolderOfATypeWithTheTreesRightsAndGivesTheRootForAnyOther)
@@ -146,7 +141,7 @@ TEST_F(FtpServiceTest, TheServerGetsTheAccountsOfItsGroupExactlyInAPrivateFileAn
     runner.clear();
     service()->start();
     const QString accounts = FtpAccounts::serverFilePath();
-    EXPECT_EQ(fileContents(accounts), "anna a pass\nbert b-pass\n");
+    EXPECT_EQ(fileBytes(accounts), "anna a pass\nbert b-pass\n");
     EXPECT_EQ(QFile::permissions(accounts), QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                                 | QFileDevice::ReadUser | QFileDevice::WriteUser);
     EXPECT_EQ(QFile::permissions(QFileInfo(accounts).path()), Owner);
@@ -216,7 +211,7 @@ TEST_F(FtpServiceTest, AFolderUploadQueuesEachFileRunsThemOneByOneAndTellsWhenAl
     QList<QStringList> runs = transfers(runner.commands());
     ASSERT_EQ(runs.size(), 1);
     const QString login = argumentAfter(runs.first(), "--config");
-    EXPECT_EQ(fileContents(login), "user = \"operator:se\\\"cr\\\\et\"\n");
+    EXPECT_EQ(fileBytes(login), "user = \"operator:se\\\"cr\\\\et\"\n");
     EXPECT_EQ(QFile::permissions(login) & ~Owner, QFileDevice::Permissions());
 
     ASSERT_TRUE(waitUntil([&] { return service()->queueCount() == 0; }));
@@ -302,14 +297,14 @@ TEST_F(FtpServiceTest, ADownloadReplacesItsTargetOnlyOnceItIsWhole)
     EXPECT_EQ(run.last(), "ftp://10.0.0.1/in/recipe.csv");
     ASSERT_TRUE(app.writeFile("recipe.csv.part", "half"));
     ASSERT_TRUE(waitUntil([&] { return service()->queueCount() == 0; }));
-    EXPECT_EQ(fileContents(target), "old");
+    EXPECT_EQ(fileBytes(target), "old");
     EXPECT_FALSE(QFile::exists(partial));
 
     runner.answer("curl", "", 0);
     service()->fetchFile("10.0.0.1", "in/recipe.csv", target);
     ASSERT_TRUE(app.writeFile("recipe.csv.part", "new"));
     ASSERT_TRUE(waitUntil([&] { return service()->queueCount() == 0; }));
-    EXPECT_EQ(fileContents(target), "new");
+    EXPECT_EQ(fileBytes(target), "new");
 }
 
 TEST_F(FtpServiceTest, TheActionsAreNamedAndRouted)

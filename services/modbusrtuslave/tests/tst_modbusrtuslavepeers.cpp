@@ -22,31 +22,14 @@
 
 #include <QElapsedTimer>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <memory>
-#include <ostream>
-
-inline void PrintTo(const QJsonObject &object, std::ostream *out)
-{
-    *out << QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString();
-}
 
 namespace {
 
 constexpr int Station = 1;
-
-QJsonObject values(const QJsonArray &values)
-{
-    return {{"values", values}};
-}
-
-QJsonObject exception(int code)
-{
-    return {{"exception", code}};
-}
 
 class ModbusRtuSlavePeersTest : public ::testing::Test
 {
@@ -82,7 +65,7 @@ protected:
         service->start(links->links());
     }
 
-    QString mbpoll(const QStringList &arguments, const QStringList &values = {})
+    QString mbpoll(const QStringList &arguments, const QStringList &values = {}) const
     {
         const QStringList line{"-m", "rtu", "-a", QString::number(Station), "-b", "19200", "-d", "8", "-s", "1",
                                "-P", "none", "-o", "3", "-1"};
@@ -108,21 +91,11 @@ TEST_F(ModbusRtuSlavePeersTest, MbpollReadsAndWritesTheMappedTags)
 {
     ASSERT_TRUE(device.writeRegisters(1, {4321, 0xee90, 0xfffe}));
     startSlave();
-    const QString holding = mbpoll({"-t", "4", "-r", "1", "-c", "2"});
-    EXPECT_TRUE(holding.contains("[1]: \t4321")) << qPrintable(holding);
-    EXPECT_TRUE(holding.contains("[2]: \t0")) << "unmapped: " << qPrintable(holding);
-    const QString wide = mbpoll({"-t", "4:hex", "-r", "11", "-c", "2"});
-    EXPECT_TRUE(wide.contains("[11]: \t0xEE90")) << qPrintable(wide);
-    EXPECT_TRUE(wide.contains("[12]: \t0xFFFE")) << qPrintable(wide);
-    const QString discretes = mbpoll({"-t", "1", "-r", "3", "-c", "1"});
-    EXPECT_TRUE(discretes.contains("[3]: \t0")) << qPrintable(discretes);
-
-    EXPECT_TRUE(mbpoll({"-t", "4", "-r", "1"}, {"777"}).contains("Written 1 references"));
-    EXPECT_EQ(device.readRegister(1), 777);
-    EXPECT_TRUE(mbpoll({"-t", "4:hex", "-r", "11"}, {"0x2800", "0xee6b"}).contains("Written 2 references"));
-    EXPECT_EQ(device.readRegisters(2, 2), (QVector<quint16>{0x2800, 0xee6b}));
-    EXPECT_TRUE(mbpoll({"-t", "0", "-r", "1"}, {"1"}).contains("Written 1 references"));
-    EXPECT_EQ(device.readCoil(0), 1);
+    const MbpollRun onTheLine = [this](const QStringList &arguments, const QStringList &values) {
+        return mbpoll(arguments, values);
+    };
+    expectMbpollReadsTheMappedTags(onTheLine);
+    expectMbpollWritesReachTheSlave(onTheLine, device);
     const QString coils = mbpoll({"-t", "0", "-r", "1", "-c", "1"});
     EXPECT_TRUE(coils.contains("[1]: \t1")) << qPrintable(coils);
 }
@@ -143,11 +116,11 @@ TEST_F(ModbusRtuSlavePeersTest, PymodbusSeesValuesExceptionsAndWrites)
         R"(["coils!", 0, [true, false]])",
     });
     ASSERT_EQ(answers.size(), 8);
-    EXPECT_EQ(answers.at(0), values({0x5678, 0x1234})) << "a 32-bit tag, low word first";
-    EXPECT_EQ(answers.at(1), values({4321}));
-    EXPECT_EQ(answers.at(2), exception(1)) << "input registers are not served on the serial line";
-    EXPECT_EQ(answers.at(3), exception(1));
-    EXPECT_EQ(answers.at(4), exception(2));
+    EXPECT_EQ(answers.at(0), valuesAnswer({0x5678, 0x1234})) << "a 32-bit tag, low word first";
+    EXPECT_EQ(answers.at(1), valuesAnswer({4321}));
+    EXPECT_EQ(answers.at(2), exceptionAnswer(1)) << "input registers are not served on the serial line";
+    EXPECT_EQ(answers.at(3), exceptionAnswer(1));
+    EXPECT_EQ(answers.at(4), exceptionAnswer(2));
     EXPECT_EQ(answers.at(5), QJsonObject({{"written", true}}));
     EXPECT_EQ(device.readRegister(1), 1234);
     EXPECT_EQ(answers.at(6), QJsonObject({{"written", true}}));
@@ -180,13 +153,13 @@ TEST_F(ModbusRtuSlavePeersTest, TheLateAnswerOfASilentLinkSpoilsNoLaterRequest)
     const QList<QJsonObject> silent = pymodbus({R"(["holding", 0, 1])"});
     ASSERT_TRUE(device.resume());
     ASSERT_EQ(silent.size(), 1);
-    EXPECT_EQ(silent.at(0), exception(15));
+    EXPECT_EQ(silent.at(0), exceptionAnswer(15));
     // The link reads on and answers the request that timed out.
     ASSERT_TRUE(waitUntil([&] { return device.readRegister(1) == 4321; }, 5000));
     const QList<QJsonObject> answers = pymodbus({R"(["holding", 0, 1])", R"(["holding", 10, 2])"});
     ASSERT_EQ(answers.size(), 2);
-    EXPECT_EQ(answers.at(0), values({4321}));
-    EXPECT_EQ(answers.at(1), values({0, 0}));
+    EXPECT_EQ(answers.at(0), valuesAnswer({4321}));
+    EXPECT_EQ(answers.at(1), valuesAnswer({0, 0}));
 }
 
 TEST_F(ModbusRtuSlavePeersTest, AStopEndsAWaitForASilentLink)
@@ -211,26 +184,15 @@ TEST_F(ModbusRtuSlavePeersTest, ItsFramesDecodeInTshark)
     startSlave();
     RtuTestMaster master;
     ASSERT_TRUE(master.open(pair.slaveSide()));
-    const QByteArray requests[] = {
-        readRequest(1, 0, 2),
-        readRequest(2, 2, 1),
-        readRequest(3, 0, 1),
-        readRequest(3, 10, 2),
-        readRequest(4, 5, 1),
-        writeSingleRequest(5, 0, 0xFF00),
-        writeSingleRequest(6, 0, 99),
-        writeCoilsRequest(0, 2, QByteArray(1, '\x02')),
-        writeRegistersRequest(10, {7, 8}),
-        readRequest(3, 100, 1),
-    };
+    const std::vector<QByteArray> requests = everyServedRequest();
     for (const QByteArray &request : requests)
         ASSERT_FALSE(master.ask(Station, request).isEmpty()) << request.toHex().constData();
-    ASSERT_EQ(master.frames().size(), 2 * int(std::size(requests)));
+    ASSERT_EQ(master.frames().size(), 2 * int(requests.size()));
     const DissectedFrames frames =
         dissectSerialFrames(master.frames(), QStringLiteral("mbrtu"), {"-o", "mbrtu.crc_verification:TRUE"});
     ASSERT_TRUE(frames.ok) << qPrintable(frames.text.left(4000));
     EXPECT_TRUE(frames.isClean()) << qPrintable(frames.text.left(4000));
-    EXPECT_EQ(frames.text.count(QLatin1String("[CRC-16 Status: Good]")), 2 * int(std::size(requests)))
+    EXPECT_EQ(frames.text.count(QLatin1String("[CRC-16 Status: Good]")), 2 * int(requests.size()))
         << qPrintable(frames.text.left(4000));
     EXPECT_EQ(frames.text.count(QLatin1String("Exception Code: Illegal data address (2)")), 1);
     EXPECT_EQ(frames.text.count(QLatin1String("Exception Code: Illegal function (1)")), 1);

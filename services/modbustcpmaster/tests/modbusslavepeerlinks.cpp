@@ -3,7 +3,11 @@
 #include "macrolinks.h"
 #include "modbustagmapfile.h"
 #include "modbustestmaster.h"
+#include "modbustestslave.h"
 #include "peerprocess.h"
+#include "slavetesting.h"
+
+#include <gtest/gtest.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -41,4 +45,52 @@ QList<QJsonObject> pymodbusAnswers(const QString &script, const QString &port, c
     for (const QString &line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
         answers.append(QJsonDocument::fromJson(line.toUtf8()).object());
     return answers;
+}
+
+QJsonObject valuesAnswer(const QJsonArray &values)
+{
+    return {{"values", values}};
+}
+
+QJsonObject exceptionAnswer(int code)
+{
+    return {{"exception", code}};
+}
+
+void expectMbpollReadsTheMappedTags(const MbpollRun &mbpoll)
+{
+    const QString holding = mbpoll({"-t", "4", "-r", "1", "-c", "2"}, {});
+    EXPECT_TRUE(holding.contains("[1]: \t4321")) << qPrintable(holding);
+    EXPECT_TRUE(holding.contains("[2]: \t0")) << "unmapped: " << qPrintable(holding);
+    const QString wide = mbpoll({"-t", "4:hex", "-r", "11", "-c", "2"}, {});
+    EXPECT_TRUE(wide.contains("[11]: \t0xEE90")) << qPrintable(wide);
+    EXPECT_TRUE(wide.contains("[12]: \t0xFFFE")) << qPrintable(wide);
+    const QString discretes = mbpoll({"-t", "1", "-r", "3", "-c", "1"}, {});
+    EXPECT_TRUE(discretes.contains("[3]: \t0")) << qPrintable(discretes);
+}
+
+void expectMbpollWritesReachTheSlave(const MbpollRun &mbpoll, ModbusTestSlave &device)
+{
+    EXPECT_TRUE(mbpoll({"-t", "4", "-r", "1"}, {"777"}).contains("Written 1 references"));
+    EXPECT_EQ(device.readRegister(1), 777);
+    EXPECT_TRUE(mbpoll({"-t", "4:hex", "-r", "11"}, {"0x2800", "0xee6b"}).contains("Written 2 references"));
+    EXPECT_EQ(device.readRegisters(2, 2), (QVector<quint16>{0x2800, 0xee6b}));
+    EXPECT_TRUE(mbpoll({"-t", "0", "-r", "1"}, {"1"}).contains("Written 1 references"));
+    EXPECT_EQ(device.readCoil(0), 1);
+}
+
+std::vector<QByteArray> everyServedRequest()
+{
+    return {
+        readRequest(1, 0, 2),
+        readRequest(2, 2, 1),
+        readRequest(3, 0, 1),
+        readRequest(3, 10, 2),
+        readRequest(4, 5, 1),
+        writeSingleRequest(5, 0, 0xFF00),
+        writeSingleRequest(6, 0, 99),
+        writeCoilsRequest(0, 2, QByteArray(1, '\x02')),
+        writeRegistersRequest(10, {7, 8}),
+        readRequest(3, 100, 1),
+    };
 }

@@ -17,12 +17,6 @@
 #include <QJsonObject>
 
 #include <memory>
-#include <ostream>
-
-inline void PrintTo(const QJsonObject &object, std::ostream *out)
-{
-    *out << QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString();
-}
 
 namespace {
 
@@ -51,16 +45,21 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return server->listeningPort() != 0; }, 5000));
     }
 
-    QString run(const QString &program, const QStringList &arguments)
+    static QString run(const QString &program, const QStringList &arguments)
     {
         return PeerProcess::outputOf(program, arguments);
     }
 
-    QString mbpoll(const QStringList &arguments, const QStringList &values = {})
+    QString mbpoll(const QStringList &arguments, const QStringList &values = {}) const
     {
         return run(QStringLiteral("mbpoll"), QStringList{"-m", "tcp", "-a", "1", "-1", "-p",
                                                          QString::number(server->listeningPort())}
                                                  + arguments + QStringList{"127.0.0.1"} + values);
+    }
+
+    MbpollRun overTcp() const
+    {
+        return [this](const QStringList &arguments, const QStringList &values) { return mbpoll(arguments, values); };
     }
 
     QList<QJsonObject> pymodbus(const QStringList &requests)
@@ -74,16 +73,6 @@ protected:
     std::unique_ptr<ModBusTCPMaster> server;
 };
 
-QJsonObject values(const QJsonArray &values)
-{
-    return {{"values", values}};
-}
-
-QJsonObject exception(int code)
-{
-    return {{"exception", code}};
-}
-
 } // namespace
 
 TEST_F(ModbusTcpServerPeersTest, MbpollReadsEveryKindOfData)
@@ -91,29 +80,17 @@ TEST_F(ModbusTcpServerPeersTest, MbpollReadsEveryKindOfData)
     ASSERT_TRUE(device.writeRegisters(1, {4321, 0xee90, 0xfffe}));
     ASSERT_TRUE(device.writeRegister(19, 77));
     startServer();
-    const QString holding = mbpoll({"-t", "4", "-r", "1", "-c", "2"});
-    EXPECT_TRUE(holding.contains("[1]: \t4321")) << qPrintable(holding);
-    EXPECT_TRUE(holding.contains("[2]: \t0")) << "unmapped: " << qPrintable(holding);
-    const QString wide = mbpoll({"-t", "4:hex", "-r", "11", "-c", "2"});
-    EXPECT_TRUE(wide.contains("[11]: \t0xEE90")) << qPrintable(wide);
-    EXPECT_TRUE(wide.contains("[12]: \t0xFFFE")) << qPrintable(wide);
+    expectMbpollReadsTheMappedTags(overTcp());
     const QString inputs = mbpoll({"-t", "3", "-r", "6", "-c", "1"});
     EXPECT_TRUE(inputs.contains("[6]: \t77")) << qPrintable(inputs);
     const QString coils = mbpoll({"-t", "0", "-r", "1", "-c", "2"});
     EXPECT_TRUE(coils.contains("[1]: \t0")) << qPrintable(coils);
-    const QString discretes = mbpoll({"-t", "1", "-r", "3", "-c", "1"});
-    EXPECT_TRUE(discretes.contains("[3]: \t0")) << qPrintable(discretes);
 }
 
 TEST_F(ModbusTcpServerPeersTest, MbpollWritesReachTheSlave)
 {
     startServer();
-    EXPECT_TRUE(mbpoll({"-t", "4", "-r", "1"}, {"777"}).contains("Written 1 references"));
-    EXPECT_EQ(device.readRegister(1), 777);
-    EXPECT_TRUE(mbpoll({"-t", "4:hex", "-r", "11"}, {"0x2800", "0xee6b"}).contains("Written 2 references"));
-    EXPECT_EQ(device.readRegisters(2, 2), (QVector<quint16>{0x2800, 0xee6b}));
-    EXPECT_TRUE(mbpoll({"-t", "0", "-r", "1"}, {"1"}).contains("Written 1 references"));
-    EXPECT_EQ(device.readCoil(0), 1);
+    expectMbpollWritesReachTheSlave(overTcp(), device);
     EXPECT_TRUE(mbpoll({"-t", "0", "-r", "1"}, {"0", "0"}).contains("Written 2 references"));
     EXPECT_EQ(device.readCoil(0), 0);
 }
@@ -135,11 +112,11 @@ TEST_F(ModbusTcpServerPeersTest, PymodbusSeesValuesAndExceptions)
         R"(["registers!", 10, [1, 2]])",
     });
     ASSERT_EQ(answers.size(), 7);
-    EXPECT_EQ(answers.at(0), values({0x5678, 0x1234})) << "a 32-bit tag, low word first";
-    EXPECT_EQ(answers.at(1), values({4321}));
-    EXPECT_EQ(answers.at(2), exception(1));
-    EXPECT_EQ(answers.at(3), exception(2));
-    EXPECT_EQ(answers.at(4), exception(3));
+    EXPECT_EQ(answers.at(0), valuesAnswer({0x5678, 0x1234})) << "a 32-bit tag, low word first";
+    EXPECT_EQ(answers.at(1), valuesAnswer({4321}));
+    EXPECT_EQ(answers.at(2), exceptionAnswer(1));
+    EXPECT_EQ(answers.at(3), exceptionAnswer(2));
+    EXPECT_EQ(answers.at(4), exceptionAnswer(3));
     EXPECT_EQ(answers.at(5), QJsonObject({{"written", true}}));
     EXPECT_EQ(device.readRegister(1), 1234);
     EXPECT_EQ(answers.at(6), QJsonObject({{"written", true}}));
@@ -154,7 +131,7 @@ TEST_F(ModbusTcpServerPeersTest, ASilentSlaveGivesExceptionFifteenInTime)
     const QList<QJsonObject> answers = pymodbus({R"(["holding", 0, 1])"});
     ASSERT_TRUE(device.resume());
     ASSERT_EQ(answers.size(), 1);
-    EXPECT_EQ(answers.at(0), exception(15));
+    EXPECT_EQ(answers.at(0), exceptionAnswer(15));
 }
 
 TEST_F(ModbusTcpServerPeersTest, TheReadCacheModeServesTheLastValuesOfASilentSlave)
@@ -163,15 +140,15 @@ TEST_F(ModbusTcpServerPeersTest, TheReadCacheModeServesTheLastValuesOfASilentSla
     startServer(true, 500);
     const QList<QJsonObject> first = pymodbus({R"(["holding", 0, 1])"});
     ASSERT_EQ(first.size(), 1);
-    EXPECT_EQ(first.at(0), values({4321}));
+    EXPECT_EQ(first.at(0), valuesAnswer({4321}));
     // Behind a silent slave: what was read is served from the cache, what
     // never was waits for the link until the time-out.
     ASSERT_TRUE(device.pause());
     const QList<QJsonObject> silent = pymodbus({R"(["holding", 0, 1])", R"(["holding", 10, 2])"});
     ASSERT_TRUE(device.resume());
     ASSERT_EQ(silent.size(), 2);
-    EXPECT_EQ(silent.at(0), values({4321}));
-    EXPECT_EQ(silent.at(1), exception(15));
+    EXPECT_EQ(silent.at(0), valuesAnswer({4321}));
+    EXPECT_EQ(silent.at(1), exceptionAnswer(15));
 }
 
 TEST_F(ModbusTcpServerPeersTest, ModbusSerialReadsAndWrites)
@@ -195,28 +172,19 @@ TEST_F(ModbusTcpServerPeersTest, ItsFramesDecodeInTshark)
     startServer();
     ModbusTestMaster master;
     ASSERT_TRUE(master.connectTo(server->listeningPort()));
-    const QByteArray requests[] = {
-        readRequest(1, 0, 2),
-        readRequest(2, 2, 1),
-        readRequest(3, 0, 1),
-        readRequest(3, 10, 2),
-        readRequest(4, 5, 1),
-        writeSingleRequest(5, 0, 0xFF00),
-        writeSingleRequest(6, 0, 99),
-        writeCoilsRequest(0, 2, QByteArray(1, '\x02')),
-        writeRegistersRequest(10, {7, 8}),
-        readRequest(3, 100, 1),
-        readRequest(8, 0, 0),
-        writeRegistersRequest(0, QVector<quint16>(124, 0)),
-    };
+    // Over TCP also a function it does not serve and a write of one
+    // register more than a request may carry.
+    std::vector<QByteArray> requests = everyServedRequest();
+    requests.push_back(readRequest(8, 0, 0));
+    requests.push_back(writeRegistersRequest(0, QVector<quint16>(124, 0)));
     for (const QByteArray &request : requests)
         ASSERT_FALSE(master.ask(request).isEmpty()) << request.toHex().constData();
-    ASSERT_EQ(master.receivedFrames().size(), int(std::size(requests)));
+    ASSERT_EQ(master.receivedFrames().size(), int(requests.size()));
     // tshark's Modbus/TCP dissector claims port 502.
     const DissectedFrames frames = dissectFrames(master.sentFrames(), master.receivedFrames(), 502);
     ASSERT_TRUE(frames.ok) << qPrintable(frames.text);
     EXPECT_TRUE(frames.isClean()) << qPrintable(frames.text);
-    EXPECT_EQ(frames.text.count(QLatin1String("Modbus/TCP\n")), 2 * int(std::size(requests)))
+    EXPECT_EQ(frames.text.count(QLatin1String("Modbus/TCP\n")), 2 * int(requests.size()))
         << qPrintable(frames.text.left(4000));
     EXPECT_EQ(frames.text.count(QLatin1String("Exception Code: Illegal data address (2)")), 1);
     EXPECT_EQ(frames.text.count(QLatin1String("Exception Code: Illegal function (1)")), 1);

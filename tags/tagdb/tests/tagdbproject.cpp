@@ -3,6 +3,8 @@
 #include "tagsystem.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSqlDatabase>
@@ -61,6 +63,22 @@ void openConnection(const QString &name, const QString &path)
 }
 
 } // namespace
+
+TagSystem *TagDbProject::openOnDeliveredDictionaries()
+{
+    if (!m_valid)
+        return nullptr;
+    const QDir app(appDir());
+    if (!app.mkpath(QStringLiteral("database"))
+        || !QFile::copy(QStringLiteral(HMI_DELIVERED_DICTIONARIES), app.filePath(QStringLiteral("database/drivers")))) {
+        m_error = QStringLiteral("cannot copy the delivered dictionaries");
+        return nullptr;
+    }
+    TagSystem *tags = TagSystem::instance(key());
+    if (!tags)
+        m_error = QStringLiteral("no tag system on the project");
+    return tags;
+}
 
 QString TagDbProject::tagName(int type)
 {

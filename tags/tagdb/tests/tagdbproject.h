@@ -6,6 +6,8 @@
 #include <QJsonObject>
 #include <QString>
 
+class TagSystem;
+
 // A compiled project for the tag database tests, set up the way the host
 // sets up the panel runtime: the project database with links, nodes and
 // one tag of every data type, the connection named by the project key and
@@ -34,6 +36,10 @@ public:
     bool isValid() const { return m_valid; }
     QString error() const { return m_error; }
     QString appDir() const { return m_app.path(); }
+    // The project's tag system on the dictionaries the build delivers,
+    // copied into the application's database folder where it looks for
+    // "drivers"; nullptr, with the reason in error(), when that fails.
+    TagSystem *openOnDeliveredDictionaries();
 
 private:
     TempAppDir m_app;

@@ -3,8 +3,6 @@
 #include "tagsystem.h"
 
 #include <QAtomicInt>
-#include <QDir>
-#include <QFile>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -66,12 +64,8 @@ class ConcurrentCommandLookups : public ::testing::TestWithParam<bool>
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
-        ASSERT_TRUE(QDir(project.appDir()).mkpath("database"));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(HMI_DELIVERED_DICTIONARIES),
-                                QDir(project.appDir()).filePath("database/drivers")));
-        tags = TagSystem::instance(TagDbProject::key());
-        ASSERT_NE(tags, nullptr);
+        tags = project.openOnDeliveredDictionaries();
+        ASSERT_NE(tags, nullptr) << qPrintable(project.error());
         tags->setRecipeTags({{30001, "R>1_1"}, {30002, "R>1_2"}}, {{30001, 8}, {30002, 9}});
         tags->setRecipeRowTags({{50002, "R>1_2I2"}}, {{50002, 9}});
     }

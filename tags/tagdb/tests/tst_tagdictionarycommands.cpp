@@ -4,8 +4,6 @@
 #include "tagdbproject.h"
 #include "tagsystem.h"
 
-#include <QDir>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -230,12 +228,8 @@ class DeliveredDictionaryCommands : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
-        ASSERT_TRUE(QDir(project.appDir()).mkpath("database"));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(HMI_DELIVERED_DICTIONARIES),
-                                QDir(project.appDir()).filePath("database/drivers")));
-        tags = TagSystem::instance(TagDbProject::key());
-        ASSERT_NE(tags, nullptr);
+        tags = project.openOnDeliveredDictionaries();
+        ASSERT_NE(tags, nullptr) << qPrintable(project.error());
     }
 
     void TearDown() override { label::freeLabels(); }

@@ -10,15 +10,6 @@
 
 namespace {
 
-bool boxShown(QMessageBox::Icon icon, const QString &title, const QString &text)
-{
-    for (const MessageBoxHook::Request &request : MessageBoxRecorder::requests()) {
-        if (request.icon == icon && request.title == title && (text.isNull() || request.text == text))
-            return true;
-    }
-    return false;
-}
-
 // name, access, connector_id, data_type, address, scan_time, scale,
 // addition, default_value, user_log, user_log_comment
 QStringList row(const QString &name, int access, int link, int type, const QString &address, int scale)
@@ -100,22 +91,22 @@ TEST_F(TagEditing, FailedChangesAreReportedAndChangeNothing)
     ASSERT_TRUE(db.exec("alter table custom_tag_table rename to kept_tags"));
 
     EXPECT_FALSE(tags->addTag("Fan", "HR2", 2, 4, 1));
-    EXPECT_TRUE(boxShown(QMessageBox::Warning, "Error", "Insert tag error."));
+    EXPECT_TRUE(MessageBoxRecorder::wasShown(QMessageBox::Warning, "Error", "Insert tag error."));
     EXPECT_EQ(tags->getTagNames(), QStringList({"Motor"}));
 
     MessageBoxRecorder::clear();
     EXPECT_FALSE(tags->modifyTag("Motor", "HR3", 2, 4, 1));
-    EXPECT_TRUE(boxShown(QMessageBox::Warning, "Modify tag error", QString()));
+    EXPECT_TRUE(MessageBoxRecorder::wasShown(QMessageBox::Warning, "Modify tag error"));
 
     // A new name that cannot be added is not reported as modified.
     MessageBoxRecorder::clear();
     EXPECT_FALSE(tags->modifyTag("Pump", "HR3", 2, 4, 1));
-    EXPECT_TRUE(boxShown(QMessageBox::Warning, "Error", "Insert tag error."));
-    EXPECT_FALSE(boxShown(QMessageBox::Warning, "Modify tag error", QString()));
+    EXPECT_TRUE(MessageBoxRecorder::wasShown(QMessageBox::Warning, "Error", "Insert tag error."));
+    EXPECT_FALSE(MessageBoxRecorder::wasShown(QMessageBox::Warning, "Modify tag error"));
 
     MessageBoxRecorder::clear();
     tags->addDafaultTag("Valve");
-    EXPECT_TRUE(boxShown(QMessageBox::Warning, "Error", "Insert tag error."));
+    EXPECT_TRUE(MessageBoxRecorder::wasShown(QMessageBox::Warning, "Error", "Insert tag error."));
 
     ASSERT_TRUE(db.exec("alter table kept_tags rename to custom_tag_table"));
     EXPECT_EQ(db.row("Motor"), row("Motor", 0, 2, 4, "HR1", 1));

@@ -21,15 +21,6 @@ QList<int> sorted(QList<int> values)
     return values;
 }
 
-bool boxShown(QMessageBox::Icon icon, const QString &title, const QString &text)
-{
-    for (const MessageBoxHook::Request &request : MessageBoxRecorder::requests()) {
-        if (request.icon == icon && request.title == title && request.text == text)
-            return true;
-    }
-    return false;
-}
-
 class TagSystemInstances : public ::testing::Test
 {
 protected:
@@ -57,14 +48,15 @@ TEST_F(TagSystemInstances, WithoutAProjectThereIsNoInstance)
     qApp->setProperty("currentProject", QVariant());
     qApp->setProperty("wxr_env", QVariant());
     EXPECT_EQ(TagSystem::instance(), nullptr);
-    EXPECT_TRUE(boxShown(QMessageBox::Critical, "Tag Error", "Current project point is null!"));
+    EXPECT_TRUE(MessageBoxRecorder::wasShown(QMessageBox::Critical, "Tag Error", "Current project point is null!"));
 }
 
 TEST_F(TagSystemInstances, AMissingConnectionIsReportedAtInit)
 {
     TagSystem *tags = TagSystem::instance("no_such_connection");
     ASSERT_NE(tags, nullptr);
-    EXPECT_TRUE(boxShown(QMessageBox::Critical, "Database Error", "TagSystem::init() tag database not exist "));
+    EXPECT_TRUE(MessageBoxRecorder::wasShown(QMessageBox::Critical, "Database Error",
+                                             "TagSystem::init() tag database not exist "));
     EXPECT_EQ(tags->getTagNameById(1), QString());
     EXPECT_EQ(tags->getIdByTagName("t_bit"), -1);
 }
@@ -129,8 +121,8 @@ TEST_F(TagSystemInstances, TheEditorMakesANewTagDatabaseQuietly)
     query = QSqlQuery();
 
     tags->initializeTagDatabase(app.filePath("missing/folder/tags"));
-    EXPECT_TRUE(boxShown(QMessageBox::Warning, "Error",
-                         "Unable to create Tag database file. Please check for free space in the disk."));
+    EXPECT_TRUE(MessageBoxRecorder::wasShown(
+        QMessageBox::Warning, "Error", "Unable to create Tag database file. Please check for free space in the disk."));
     TagSystem::drop();
     EXPECT_FALSE(QSqlDatabase::contains("tags"));
 }

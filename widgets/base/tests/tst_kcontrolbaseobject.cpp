@@ -18,16 +18,6 @@ using namespace ThemeValues;
 
 namespace {
 
-QByteArray le(std::initializer_list<int> values)
-{
-    QByteArray bytes;
-    for (int value : values) {
-        for (int shift = 0; shift < 32; shift += 8)
-            bytes.append(char((quint32(value) >> shift) & 0xff));
-    }
-    return bytes;
-}
-
 // A widget with every theme value set apart from the defaults.
 void dress(KControlBaseObject &w)
 {
@@ -256,8 +246,8 @@ TEST_F(ControlBaseTest, CompiledRecordGoldenBytesAndPanelLoad)
     armKControlBaseObject record;
     source.compileDataExport(&compiler, &record);
     // Texts: object name 0, control name 1, groups 2, frame description 3.
-    const QByteArray expected = le({10, 20, 100, 40, 0, 0, 1, 7, 1, 2, 2, 0, 1, 0, 1, 2, 3, 500, 0, 300})
-        + le({3, 0, 1, 1}) + QByteArray::fromHex("0101010101000000");
+    const QByteArray expected = littleEndianInts({10, 20, 100, 40, 0, 0, 1, 7, 1, 2, 2, 0, 1, 0, 1, 2, 3, 500, 0, 300})
+        + littleEndianInts({3, 0, 1, 1}) + QByteArray::fromHex("0101010101000000");
     EXPECT_EQ(recordBytes(record).toHex(), expected.toHex());
 
     QByteArray pool;

@@ -1,13 +1,13 @@
 #include "abstracti18nengine.h"
 #include "armrecords.h"
 #include "imagecollection.h"
+#include "imagetesting.h"
 #include "kcolormanagement.h"
 #include "kcompileddata.h"
 #include "kstandardcolortheme.h"
 #include "ktmdata.h"
 #include "streamtesting.h"
 
-#include <QBuffer>
 #include <QFrame>
 
 #include <gtest/gtest.h>
@@ -15,17 +15,6 @@
 using namespace StreamTesting;
 
 namespace {
-
-// Little-endian ints, the way the compiled records hold them.
-QByteArray le(std::initializer_list<int> values)
-{
-    QByteArray bytes;
-    for (int value : values) {
-        for (int shift = 0; shift < 32; shift += 8)
-            bytes.append(char((quint32(value) >> shift) & 0xff));
-    }
-    return bytes;
-}
 
 KStyleOptionFrameV3 sunkenStyledPanel(const QString &description)
 {
@@ -99,7 +88,7 @@ TEST_F(RecordTest, FrameStreamAndRecordCarryTheSameCodes)
         KCompiledData pool(KCompiledData::CompileStorage);
         armStyleOptionFrameV3 record;
         record.setStyle(&pool, frame);
-        EXPECT_EQ(recordBytes(record).toHex(), le({0, c.frameDrawing, c.shadow, c.shapeCode}).toHex());
+        EXPECT_EQ(recordBytes(record).toHex(), littleEndianInts({0, c.frameDrawing, c.shadow, c.shapeCode}).toHex());
         const KStyleOptionFrameV3 back = record.getStyle(&pool);
         EXPECT_EQ(back.state, c.readState);
         EXPECT_EQ(back.frameShape, c.readShape);
@@ -128,8 +117,8 @@ TEST_F(RecordTest, StateRecordGoldenBytesAndBack)
 
     armKTMData record;
     record.setData(&pool, data);
-    const QByteArray expected = le({3, 0, 1, 0, 1, 0, 2, 500, 900, 700})
-        + QByteArray::fromHex("00" "01" "00" "00") + le({1, 0, 2, 3});
+    const QByteArray expected = littleEndianInts({3, 0, 1, 0, 1, 0, 2, 500, 900, 700})
+        + QByteArray::fromHex("00" "01" "00" "00") + littleEndianInts({1, 0, 2, 3});
     EXPECT_EQ(recordBytes(record).toHex(), expected.toHex());
 
     KTMData back(3);
@@ -152,7 +141,7 @@ TEST_F(RecordTest, MultiStateThemeAndTextRecordGoldenBytes)
     theme.numberOfStates = 4;
     theme.colorThemeEnabled = true;
     theme.primitiveStyle = false;
-    EXPECT_EQ(recordBytes(theme).toHex(), (le({2, 4}) + QByteArray::fromHex("01000000")).toHex());
+    EXPECT_EQ(recordBytes(theme).toHex(), (littleEndianInts({2, 4}) + QByteArray::fromHex("01000000")).toHex());
 
     armI18nString text;
     const QByteArray bytes = recordBytes(text);
@@ -175,12 +164,8 @@ TEST_F(RecordTest, TextRecordColoursImagesAndLanguageBounds)
 
     QImage image(3, 2, QImage::Format_ARGB32);
     image.fill(Qt::green);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
     text.font[4] = -1;
-    text.text[4] = pool.getObjId(png);
+    text.text[4] = pool.getObjId(pngOf(image));
     EXPECT_TRUE(text.isImageType(4));
     EXPECT_FALSE(text.isImageType(3));
     EXPECT_EQ(text.getImageText(4, &pool).size(), QSize(3, 2));

@@ -2,6 +2,7 @@
 // compiled record and compile check, and what it paints.
 
 #include "controllertesting.h"
+#include "imagetesting.h"
 #include "kcompileddata.h"
 #include "ktfrm.h"
 #include "phasortesting.h"
@@ -38,14 +39,6 @@ QByteArray int16Bytes(qint16 value)
     QByteArray bytes(2, '\0');
     qToLittleEndian(value, bytes.data());
     return bytes;
-}
-
-QImage rendered(QWidget &widget)
-{
-    QImage image(widget.size(), QImage::Format_ARGB32);
-    image.fill(Qt::black);
-    widget.render(&image);
-    return image;
 }
 
 // The compiled form of `source` bound to tags 11 to 20, slot by slot.
@@ -209,7 +202,7 @@ TEST(Phasor, PaintsTheDialAndThePhasorsWhereTheyPoint)
     KTfrm diagram;
     diagram.resize(200, 200);
     diagram.setFont(QFont(QStringLiteral("DejaVu Sans"), 8));
-    const QImage image = rendered(diagram);
+    const QImage image = renderedOver(diagram, Qt::black);
     // R is 76 about (100, 100). Va points right, 60.8 long: red on its shaft.
     EXPECT_EQ(image.pixelColor(130, 100), QColor(Qt::red));
     // Vc points at 120 degrees, 76 long: blue at 50 along it.
@@ -223,7 +216,7 @@ TEST(Phasor, PaintsTheDialAndThePhasorsWhereTheyPoint)
     // Labels show past each tip only with the label switch on; Va's lies
     // right of its tip, in red.
     diagram.setDisplayLabel(true);
-    const QImage labelled = rendered(diagram);
+    const QImage labelled = renderedOver(diagram, Qt::black);
     const QRect vaLabel(100 + 61 + 8, 92, 20, 16);
     int changed = 0;
     for (int y = vaLabel.top(); y <= vaLabel.bottom(); ++y) {
@@ -246,7 +239,7 @@ TEST(Phasor, AZeroFullScaleDrawsNoVoltagePhasors)
     KTfrm diagram;
     diagram.resize(200, 200);
     diagram.setVMax(0);
-    const QImage image = rendered(diagram);
+    const QImage image = renderedOver(diagram, Qt::black);
     EXPECT_NE(image.pixelColor(130, 100), QColor(Qt::red)) << "no Va";
     EXPECT_EQ(image.pixelColor(100, 120), QColor(Qt::yellow)) << "Ib still drawn";
 }

@@ -5,6 +5,7 @@
 #include "charttesting.h"
 #include "controllertesting.h"
 #include "htickwidget.h"
+#include "imagetesting.h"
 #include "kcompileddata.h"
 #include "kdatastream.h"
 #include "kxychart2.h"
@@ -266,9 +267,7 @@ TEST(XYChart, ARestoredChartDrawsItsPointsOverThePicture)
     }
     KCompiledData::setCompileInstance(nullptr);
     restored.curves().first()->setData({{0, 75}, {150, 75}});
-    QImage image(restored.size(), QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    restored.render(&image);
+    const QImage image = renderedOver(restored);
     const QPoint onLine = transform.map(QPointF(100, 75)).toPoint();
     EXPECT_EQ(image.pixelColor(onLine), QColor(Qt::blue));
     EXPECT_NE(image.pixelColor(onLine + QPoint(0, 12)), QColor(Qt::blue));
@@ -311,9 +310,7 @@ TEST(XYChart, AnAxisOverTheWholeIntRangeCompilesInBoundedTime)
             restored.initWidget(in);
         }
         KCompiledData::setCompileInstance(nullptr);
-        QImage image(restored.size(), QImage::Format_ARGB32);
-        image.fill(Qt::white);
-        restored.render(&image);
+        const QImage image = renderedOver(restored);
         return image;
     };
     const QImage withGrid = compiledPicture(true);

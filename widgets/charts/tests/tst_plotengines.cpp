@@ -3,6 +3,7 @@
 
 #include "htickwidget.h"
 #include "htimetickwidget.h"
+#include "imagetesting.h"
 #include "kcolor.h"
 #include "kcontrolbaseobject.h"
 #include "kdatastream.h"
@@ -37,14 +38,6 @@ KPen fixedPen(const QColor &color, int width)
     return pen;
 }
 
-QImage rendered(QWidget &widget)
-{
-    QImage image(widget.size(), QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    widget.render(&image);
-    return image;
-}
-
 // A chart engine whose plot is a plain red field without grid lines.
 struct RedChart
 {
@@ -59,7 +52,7 @@ struct RedChart
     KXYCurve *curve() { return engine.chartCurves().first(); }
     QPoint pixelOf(double x, double y)
     {
-        rendered(engine);  // the transform is that of the last paint
+        renderedOver(engine);  // the transform is that of the last paint
         return engine.transform().map(QPointF(x, y)).toPoint();
     }
     KXYChart2 engine;
@@ -124,7 +117,7 @@ TEST(PlotEngines, ALineCurveIsDrawnInItsPenOverTheBackground)
     chart.curve()->setLinePen(fixedPen(Qt::blue, 3));
     chart.curve()->setData({{0, 75}, {150, 75}});
     const QPoint middle = chart.pixelOf(100, 75);
-    const QImage image = rendered(chart.engine);
+    const QImage image = renderedOver(chart.engine);
     EXPECT_EQ(image.pixelColor(middle), QColor(Qt::blue));
     EXPECT_EQ(image.pixelColor(middle + QPoint(0, -10)), QColor(Qt::red));
 }
@@ -137,7 +130,7 @@ TEST(PlotEngines, DotsDrawOnlyTheMarkers)
     chart.curve()->setData({{30, 75}, {120, 75}});
     const QPoint marker = chart.pixelOf(30, 75);
     const QPoint between = chart.pixelOf(75, 75);
-    const QImage image = rendered(chart.engine);
+    const QImage image = renderedOver(chart.engine);
     EXPECT_EQ(image.pixelColor(marker), QColor(0xC0, 0xC0, 0xC0));  // the marker's cross
     EXPECT_EQ(image.pixelColor(between), QColor(Qt::red));
 }
@@ -151,7 +144,7 @@ TEST(PlotEngines, AnAreaIsFilledDownToThePlotBottom)
     chart.curve()->setData({{0, 100}, {150, 100}});
     const QPoint under = chart.pixelOf(75, 50);
     const QPoint over = chart.pixelOf(75, 120);
-    const QImage image = rendered(chart.engine);
+    const QImage image = renderedOver(chart.engine);
     EXPECT_EQ(image.pixelColor(under), QColor(Qt::green));
     EXPECT_EQ(image.pixelColor(over), QColor(Qt::red));
 }
@@ -161,9 +154,9 @@ TEST(PlotEngines, ValuesAboveTheRangeAreCutOffAtThePlotEdge)
     RedChart chart;
     chart.curve()->setLinePen(fixedPen(Qt::blue, 3));
     chart.curve()->setData({{75, 1000}, {75, 1000.5}});
-    rendered(chart.engine);
+    renderedOver(chart.engine);
     const QRect plot = chart.engine.plotRect();
-    const QImage image = rendered(chart.engine);
+    const QImage image = renderedOver(chart.engine);
     for (int y = 0; y < plot.top(); ++y)
         EXPECT_NE(image.pixelColor(chart.engine.transform().map(QPointF(75, 0)).toPoint().x(), y), QColor(Qt::blue));
 }
@@ -234,13 +227,13 @@ TEST(PlotEngines, TheMarkerLineStandsAtFourSeventhsOfThePlot)
     engine->backgroundBrush = fixedBrush(Qt::red);
     engine->enableGridX = false;
     engine->enableGridY = false;
-    QImage image = rendered(*engine);
+    QImage image = renderedOver(*engine);
     const QRect plot = engine->plotRect();
     const int x = (3 * plot.left() + 4 * plot.right()) / 7;
     EXPECT_EQ(image.pixelColor(x, plot.center().y()), QColor(Qt::blue));
     EXPECT_EQ(image.pixelColor(x + 3, plot.center().y()), QColor(Qt::red));
     engine->hideMarker = true;
-    image = rendered(*engine);
+    image = renderedOver(*engine);
     EXPECT_EQ(image.pixelColor(x, plot.center().y()), QColor(Qt::red));
 }
 

@@ -6,6 +6,7 @@
 #include "controllertesting.h"
 #include "htickwidget.h"
 #include "htimetickwidget.h"
+#include "imagetesting.h"
 #include "kcompileddata.h"
 #include "kdatastream.h"
 #include "kgrouptrendwidget.h"
@@ -242,9 +243,7 @@ TEST(Trends, TheRunTimeTrendDrawsItsMarkerLineOverThePicture)
         KDataStream in(bytes);
         restored.initWidget(in);
     }
-    QImage image(restored.size(), QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    restored.render(&image);
+    const QImage image = renderedOver(restored);
     const int x = (3 * plot.left() + 4 * plot.right()) / 7;
     EXPECT_EQ(image.pixelColor(x, plot.center().y()), QColor(Qt::blue));
     EXPECT_NE(image.pixelColor(x + 4, plot.center().y()), QColor(Qt::blue));

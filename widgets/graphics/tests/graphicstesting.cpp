@@ -1,9 +1,11 @@
 #include "graphicstesting.h"
 
+#include "imagetesting.h"
 #include "kcompileddata.h"
 #include "kdatastream.h"
 #include "streamtesting.h"
 
+#include <QPainter>
 #include <QWidget>
 
 namespace GraphicsTesting {
@@ -42,6 +44,14 @@ void loadIntoPanel(KCompiledData &compiler)
     }
     KDataStream in(bytes);
     KCompiledData::getInstance()->streamImport(in);
+}
+
+QByteArray cornerMarkPng()
+{
+    QImage mark(10, 10, QImage::Format_ARGB32);
+    mark.fill(Qt::transparent);
+    QPainter(&mark).fillRect(0, 0, 4, 4, Qt::black);
+    return pngOf(mark);
 }
 
 QByteArray compiledStream(const QByteArray &body, int version)

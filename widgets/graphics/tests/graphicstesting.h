@@ -23,6 +23,10 @@ QImage rendered(QWidget *widget);
 // compiled project does when it loads.
 void loadIntoPanel(KCompiledData &compiler);
 
+// A PNG of 10 x 10 transparent pixels with a black 4 x 4 square in its
+// top left corner: an image entry whose tinting shows.
+QByteArray cornerMarkPng();
+
 // A compiled-screen stream of `version` holding `body`.
 QByteArray compiledStream(const QByteArray &body, int version);
 

@@ -1,12 +1,13 @@
 // The dial: value and angle, its geometry, its record, the needle's motion.
 
+#include "graphicstesting.h"
+#include "imagetesting.h"
 #include "kcompileddata.h"
 #include "kdatastream.h"
 #include "kdialneedle.h"
 #include "kdialwidget.h"
 #include "waituntil.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 #include <QSet>
@@ -136,10 +137,7 @@ TEST(Dial, RestoresFromItsRecordAndDecodesItsFaceOnce)
 {
     QImage face(30, 20, QImage::Format_ARGB32);
     face.fill(Qt::darkBlue);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    face.save(&buffer, "PNG");
+    const QByteArray png = pngOf(face);
     KCompiledData compiler(KCompiledData::CompileStorage);
     const int faceIndex = compiler.getObjId(png);
     QByteArray pool;
@@ -574,13 +572,7 @@ TEST(DialFace, TangentLabelsStandAlongTheCircle)
 
 TEST(DialFace, TextLabelWithAnImageEntryDrawsTheTintedImage)
 {
-    QImage mark(10, 10, QImage::Format_ARGB32);
-    mark.fill(Qt::transparent);
-    QPainter(&mark).fillRect(0, 0, 4, 4, Qt::black);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    mark.save(&buffer, "PNG");
+    const QByteArray png = GraphicsTesting::cornerMarkPng();
     KCompiledData compiler(KCompiledData::CompileStorage);
     armKDialWidgetData record;
     record.labelStyle = KDialWidget::Text;
@@ -601,9 +593,7 @@ TEST(DialFace, TextLabelWithAnImageEntryDrawsTheTintedImage)
     KDataStream in(compiledDial(record));
     dial.initWidget(in);
     dial.resize(200, 200);
-    QImage image(dial.size(), QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    dial.render(&image);
+    const QImage image = renderedOver(dial);
     EXPECT_EQ(image.pixelColor(21, 31), QColor(Qt::green)) << "the picture at its recorded place";
     EXPECT_NE(image.pixelColor(27, 37), QColor(Qt::green)) << "only where the picture has ink";
 }

@@ -4,9 +4,7 @@
 #include "kdatastream.h"
 #include "kstatictext.h"
 
-#include <QBuffer>
 #include <QFrame>
-#include <QPainter>
 #include <QStyle>
 
 #include <gtest/gtest.h>
@@ -169,13 +167,7 @@ TEST_F(StaticTextTest, AlignmentOutsideTheTableDrawsOnlyTheBackground)
 
 TEST_F(StaticTextTest, ImageEntryIsDrawnTintedWithTheTextColour)
 {
-    QImage mark(10, 10, QImage::Format_ARGB32);
-    mark.fill(Qt::transparent);
-    QPainter(&mark).fillRect(0, 0, 4, 4, Qt::black);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    mark.save(&buffer, "PNG");
+    const QByteArray png = cornerMarkPng();
     const int picture = compiler.getObjId(png);
 
     QByteArray record = helloRecord();

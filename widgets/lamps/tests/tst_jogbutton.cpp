@@ -1,9 +1,9 @@
 // The jog button on a project's tag: while an accepted press lasts it writes
 // 1, 0, 1 ... once per period through link control's plain write.
 #include "abstractcommunicatorcontroller.h"
-#include "abstractservicefactory.h"
 #include "communicatorcommand.h"
 #include "controllertesting.h"
+#include "emptyserviceregistry.h"
 #include "kjogbutton.h"
 #include "tagwritetesting.h"
 #include "testhost.h"
@@ -29,12 +29,11 @@ QJsonObject projectDescription()
 
 // Link control as the jog button reaches it through the service registry:
 // it keeps every plain write with the time it came.
-class RecordingLinks : public AbstractServiceFactory, public AbstractCommunicatorController
+class RecordingLinks : public EmptyServiceRegistry, public AbstractCommunicatorController
 {
 public:
     RecordingLinks()
     {
-        registerInstance(this);
         clock.start();
     }
 
@@ -45,14 +44,7 @@ public:
     }
     QByteArray read(int) override { return QByteArray(); }
 
-    AbstractDataLoggerService *dataloggerService() override { return nullptr; }
-    AbstractAlarmService *alarmServiceInterface() override { return nullptr; }
-    AbstractBuzzerInterface *buzzerInterface() override { return nullptr; }
-    AbstractAnimationService *animationServiceInterface() override { return nullptr; }
-    RecipeServiceInterfaceForWidget *recipeServiceInterfaceForWidget() override { return nullptr; }
     AbstractCommunicatorController *communicatorControllerService() override { return this; }
-    AbstractSystemVariable *abstractSystemVariable() override { return nullptr; }
-    void changeLanguage() override {}
 
     struct Write
     {

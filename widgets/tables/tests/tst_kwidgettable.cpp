@@ -2,10 +2,10 @@
 // format of numeric cells, the active read on a set clock through a fake
 // link control, paging under the display row limit, presses and entries
 // as tag writes, and rows coloured by group.
-#include "abstractservicefactory.h"
 #include "abstractcommunicatorcontroller.h"
 #include "containertesting.h"
 #include "controllertesting.h"
+#include "emptyserviceregistry.h"
 #include "kdatastream.h"
 #include "kwidgettable.h"
 #include "streamtesting.h"
@@ -58,19 +58,10 @@ void fill(KWidgetTable &table, int rows, int columns, const KWidgetTableCell &ce
 
 // Link control that answers every read with a word holding the tag id and
 // notes which tags were read, on a registry that hands it out.
-class FakeLinks : public AbstractServiceFactory, public AbstractCommunicatorController
+class FakeLinks : public EmptyServiceRegistry, public AbstractCommunicatorController
 {
 public:
-    FakeLinks() { registerInstance(this); }
-
-    AbstractDataLoggerService *dataloggerService() override { return nullptr; }
-    AbstractAlarmService *alarmServiceInterface() override { return nullptr; }
-    AbstractBuzzerInterface *buzzerInterface() override { return nullptr; }
-    AbstractAnimationService *animationServiceInterface() override { return nullptr; }
-    RecipeServiceInterfaceForWidget *recipeServiceInterfaceForWidget() override { return nullptr; }
     AbstractCommunicatorController *communicatorControllerService() override { return this; }
-    AbstractSystemVariable *abstractSystemVariable() override { return nullptr; }
-    void changeLanguage() override {}
 
     bool writeOnly(int, const CommunicatorCommand &, QByteArray &) override { return true; }
     QByteArray read(int tagId) override

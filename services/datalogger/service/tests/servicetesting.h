@@ -2,14 +2,14 @@
 #define SERVICETESTING_H
 
 #include "abstractcommunicatorcontroller.h"
-#include "abstractservicefactory.h"
 #include "clock.h"
 #include "controllertesting.h"
 #include "dataloggerexportfolders.h"
-#include "exportfolder.h"
 #include "dataloggergroup.h"
 #include "dataloggerservice.h"
 #include "dataloggertesting.h"
+#include "emptyserviceregistry.h"
+#include "exportfolder.h"
 #include "memoryfram.h"
 
 #include <gtest/gtest.h>
@@ -21,18 +21,10 @@
 
 // The services a group reaches through the registry: a link controller
 // that answers tag reads from `tagValues`. Registered while it lives.
-class TestServices : public AbstractServiceFactory, public AbstractCommunicatorController
+class TestServices : public EmptyServiceRegistry, public AbstractCommunicatorController
 {
 public:
-    TestServices() { registerInstance(this); }
-    AbstractDataLoggerService *dataloggerService() override { return nullptr; }
-    AbstractAlarmService *alarmServiceInterface() override { return nullptr; }
-    AbstractBuzzerInterface *buzzerInterface() override { return nullptr; }
-    AbstractAnimationService *animationServiceInterface() override { return nullptr; }
-    RecipeServiceInterfaceForWidget *recipeServiceInterfaceForWidget() override { return nullptr; }
     AbstractCommunicatorController *communicatorControllerService() override { return this; }
-    AbstractSystemVariable *abstractSystemVariable() override { return nullptr; }
-    void changeLanguage() override {}
     bool writeOnly(int, const CommunicatorCommand &, QByteArray &) override { return false; }
     QByteArray read(int tagID) override { return tagValues.value(tagID); }
 

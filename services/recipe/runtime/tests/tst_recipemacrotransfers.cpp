@@ -9,6 +9,7 @@
 #include "macroinfolists.h"
 #include "modbustestslave.h"
 #include "recipemacrowrapper.h"
+#include "recipeplcproject.h"
 #include "reciperuntimeprocessor.h"
 #include "recipeservice.h"
 #include "recipetesting.h"
@@ -24,32 +25,15 @@ namespace {
 
 enum Tag { Hr101 = 1, Hr102 = 2, Hr103 = 3, Hr201 = 4, Hr400 = 5 };
 
-QJsonObject word(int id, int address)
-{
-    return {{"id", id}, {"name", QStringLiteral("hr%1").arg(address)}, {"link", 2}, {"type", 4},
-            {"address", QStringLiteral("HR%1").arg(address)}};
-}
+using RecipePlcProject::word;
 
 QJsonObject project(quint16 port)
 {
-    QJsonObject description = modbusTcpProject(port);
-    // The model's address dictionary makes the block commands of a tag.
-    QJsonArray links = description["links"].toArray();
-    QJsonObject plc = links.first().toObject();
-    plc["model"] = "Modbus TCP";
-    description["links"] = QJsonArray{plc};
-    const QJsonArray words{QJsonObject{{"pattern", "HR(\\d+)"}, {"type", 2}, {"start", "1"}, {"end", "65536"},
-                                       {"group", 1}, {"prefix", "HR"}, {"dataSize", 2}, {"blocksize", 125}}};
-    description["dictionaries"] = QJsonArray{
-        QJsonObject{{"model", "Modbus TCP"}, {"blockSize", 125}, {"bitBlockSize", 2008}, {"types", words}}};
+    QJsonObject description = RecipePlcProject::modbusProject(port);
     description["tags"] = QJsonArray{word(Hr101, 101), word(Hr102, 102), word(Hr103, 103), word(Hr201, 201),
                                      word(Hr400, 400)};
-    QJsonArray fields;
-    for (int address : {101, 102, 103})
-        fields.append(QJsonObject{{"id", fields.size() + 1}, {"name", QStringLiteral("F%1").arg(address)},
-                                  {"tag", QStringLiteral("hr%1").arg(address)}});
     description["recipes"] = QJsonArray{QJsonObject{
-        {"id", 1}, {"name", "Mixes"}, {"fields", fields},
+        {"id", 1}, {"name", "Mixes"}, {"fields", RecipePlcProject::fields({101, 102, 103})},
         {"recipes", QJsonArray{QJsonObject{{"id", 10}, {"name", "Slow"}, {"values", QJsonArray{11, 12, 13}}},
                                QJsonObject{{"id", 20}, {"name", "Fast"}, {"values", QJsonArray{21, 22, 23}}}}}}};
     return description;

@@ -5,6 +5,7 @@
 #include "kmessagecenter.h"
 #include "messageboxrecorder.h"
 #include "modbustestslave.h"
+#include "recipeplcproject.h"
 #include "recipeplcreaderwriter.h"
 #include "reciperuntimeprocessor.h"
 #include "recipeservice.h"
@@ -37,21 +38,12 @@ constexpr int Blocks = 2;  // seven words at HR201..HR207 in blocks of 2, 3 and 
 constexpr int Refused = 3; // HR301 and HR10001, which the slave does not have
 constexpr int Long = 4;    // 250 words at HR1001..HR1250 kept as one block, longer than a request holds
 constexpr int LongFields = 250;
-constexpr int RequestWords = 125;  // the registers one Modbus read carries; a write carries 123
-
-QJsonObject word(int id, int address)
-{
-    return {{"id", id}, {"name", QStringLiteral("hr%1").arg(address)}, {"link", 2}, {"type", 4},
-            {"address", QStringLiteral("HR%1").arg(address)}};
-}
+using RecipePlcProject::RequestWords;
+using RecipePlcProject::word;
 
 QJsonObject group(int id, const QString &name, const QList<int> &addresses, const QJsonArray &recipes)
 {
-    QJsonArray fields;
-    for (int address : addresses)
-        fields.append(QJsonObject{{"id", fields.size() + 1}, {"name", QStringLiteral("F%1").arg(address)},
-                                  {"tag", QStringLiteral("hr%1").arg(address)}});
-    return {{"id", id}, {"name", name}, {"fields", fields}, {"recipes", recipes}};
+    return {{"id", id}, {"name", name}, {"fields", RecipePlcProject::fields(addresses)}, {"recipes", recipes}};
 }
 
 QJsonObject recipe(int id, const QJsonArray &values)
@@ -75,16 +67,7 @@ struct WriteSeen
 
 QJsonObject project(quint16 port)
 {
-    QJsonObject description = modbusTcpProject(port);
-    // The model's address dictionary lays out the blocks a request holds.
-    QJsonArray links = description["links"].toArray();
-    QJsonObject plc = links.first().toObject();
-    plc["model"] = "Modbus TCP";
-    description["links"] = QJsonArray{plc};
-    const QJsonArray words{QJsonObject{{"pattern", "HR(\\d+)"}, {"type", 2}, {"start", "1"}, {"end", "65536"},
-                                       {"group", 1}, {"prefix", "HR"}, {"dataSize", 2}, {"blocksize", RequestWords}}};
-    description["dictionaries"] = QJsonArray{QJsonObject{
-        {"model", "Modbus TCP"}, {"blockSize", RequestWords}, {"bitBlockSize", 2008}, {"types", words}}};
+    QJsonObject description = RecipePlcProject::modbusProject(port);
     QJsonArray tags;
     const QList<int> addresses{101, 102, 103, 201, 202, 203, 204, 205, 206, 207, 301, 10001};
     for (int i = 0; i < addresses.size(); ++i)

@@ -1,0 +1,22 @@
+#include "actiontextsprocessor.h"
+
+#include <utility>
+
+ActionTextsProcessor::ActionTextsProcessor(ActionTexts texts, Listing listing)
+    : m_texts(std::move(texts))
+    , m_listing(listing)
+{
+}
+
+void ActionTextsProcessor::setSupportedKActionList()
+{
+    if (m_listing == Listing::EveryName)
+        m_supportedKActionList.append(m_texts.names());
+    else
+        m_texts.appendNamesMissingFrom(m_supportedKActionList);
+}
+
+QString ActionTextsProcessor::kActionProcessorName()
+{
+    return QString::fromLatin1(metaObject()->className());
+}

@@ -26,11 +26,6 @@ constexpr int DeviceSearchEndsMs = 45000;
 // A silent device is given up after the stack's retries of each poll's
 // properties, which alone take most of 20 s on a loaded machine.
 constexpr int FailureSeenMs = 45000;
-// The flag comes down at the first whole read after the device answers
-// again; on a loaded machine an answer that goes through the relay, the
-// token's round and the device may stay past the stack's time-out for a
-// while, and each failed read costs its retries again.
-constexpr int AnswerSeenAgainMs = 120000;
 // A write's reply waits for the device, behind a poll in progress.
 constexpr int WriteReplyMs = 15000;
 
@@ -277,7 +272,7 @@ TEST_F(BridgeServerProcessTest, ADeviceThatStopsAnsweringRaisesTheFlagUntilItAns
     EXPECT_EQ(errorText(), QStringLiteral("failed to fetch properties: OBJECT_ANALOG_INPUT:1"));
     EXPECT_EQ(real(0, 1, 85), std::optional<float>(21.5f));
     ASSERT_TRUE(line.relay->control({{"op", "mute"}, {"on", false}}).value("ok").toBool());
-    EXPECT_TRUE(waitUntil([this] { return !raised(); }, AnswerSeenAgainMs));
+    EXPECT_TRUE(waitUntil([this] { return !raised(); }, FailureSeenMs));
     EXPECT_EQ(line.command("shutdown:\n"), QByteArray());
     EXPECT_EQ(line.exitCode(10000), 0);
     EXPECT_TRUE(line.ipcClean());

@@ -216,9 +216,15 @@ RunningHost::~RunningHost()
 
 bool RunningHost::waitForValue(const QString &tag, const QString &value, int timeoutMs)
 {
+    return waitForValues(tag, [&value](const QStringList &values) { return values.contains(value); }, timeoutMs);
+}
+
+bool RunningHost::waitForValues(const QString &tag, const std::function<bool(const QStringList &)> &done,
+                                int timeoutMs)
+{
     QElapsedTimer waited;
     waited.start();
-    while (!values(tag).contains(value)) {
+    while (!done(values(tag))) {
         if (waited.hasExpired(timeoutMs) || m_process.state() != QProcess::Running)
             return false;
         m_process.waitForReadyRead(50);

@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
+
 // The sample project in an application folder of its own, with the driver
 // plug-ins it names, and runs of the built hmi_panel_host on it.
 class SampleProject
@@ -183,6 +185,10 @@ public:
 
     // Waits until the host printed `value` for `tag`.
     bool waitForValue(const QString &tag, const QString &value, int timeoutMs = 8000);
+    // Waits until the values printed for `tag` so far satisfy `done`.
+    bool waitForValues(const QString &tag, const std::function<bool(const QStringList &)> &done,
+                       int timeoutMs = 8000);
+    // The values printed for `tag` up to the last wait.
     QStringList values(const QString &tag) const;
     // Waits for the host's end and takes all it printed.
     HostRun finish();

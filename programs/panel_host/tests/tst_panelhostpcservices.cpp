@@ -75,8 +75,13 @@ TEST_F(PanelHostPcServices, TheTriggerBitSendsTheWorkOncePerRisingEdgeAndIsReset
     EXPECT_EQ(sent.value("path").toString(), QStringLiteral("/registers"));
     EXPECT_TRUE(sent.value("body").toString().contains(QStringLiteral("10"))) << qPrintable(sent.value("body").toString());
 
-    // Held at 0 it sends nothing more; the next rising edge sends again.
-    ASSERT_TRUE(waitUntil([&] { return host.values("rest_trigger").endsWith(QStringLiteral("0")); }, 5000));
+    // Held at 0 it sends nothing more; the next rising edge sends again. The
+    // host must have read the 0 after the 1 first: a 1 written again before
+    // its next read is no edge to it, as to any polling panel.
+    ASSERT_TRUE(host.waitForValues(QStringLiteral("rest_trigger"), [](const QStringList &seen) {
+        const int one = seen.lastIndexOf(QStringLiteral("1"));
+        return one >= 0 && seen.mid(one + 1).contains(QStringLiteral("0"));
+    })) << qPrintable(host.values(QStringLiteral("rest_trigger")).join(QLatin1Char(',')));
     EXPECT_EQ(posts(), 1);
     ASSERT_TRUE(slave.writeRegister(949, 1));
     EXPECT_TRUE(waitUntil([&] { return posts() == 2; }, 5000)) << posts();

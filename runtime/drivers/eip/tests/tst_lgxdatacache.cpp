@@ -213,9 +213,10 @@ TEST(LgxDataCache, ReadersSeeWholeValuesWhileTheWorkerRefreshes)
     std::vector<std::thread> readers;
     for (int r = 0; r < 3; ++r) {
         readers.emplace_back([&, r] {
-            // Past the writer's end the last values stay, so a reader that
-            // started late still reads some.
-            for (int reads = 0; reads < 100 || written < rounds; ++reads) {
+            // Past the writer's end the last values stay: each reader reads
+            // at least once after it, however a busy machine ran the threads.
+            for (int reads = 0;; ++reads) {
+                const bool writerDone = written == rounds;
                 QByteArray whole;
                 if (cache.value(key, whole)) {
                     ++hits;
@@ -226,6 +227,8 @@ TEST(LgxDataCache, ReadersSeeWholeValuesWhileTheWorkerRefreshes)
                 if (cache.value(key, element, 4 * r) && element.count(element.at(0)) != 4)
                     ++torn;
                 cache.hasKey(LgxDataCache::keyFrom("Speed", 1));
+                if (writerDone && reads >= 100)
+                    break;
             }
         });
     }

@@ -19,6 +19,9 @@ public:
         return static_cast<T *>(s_instance);
     }
 
+    // Null until instance() made it, and again after drop().
+    static T *existingInstance() { return static_cast<T *>(s_instance); }
+
     static void drop() { delete static_cast<T *>(s_instance); }
 
 protected:

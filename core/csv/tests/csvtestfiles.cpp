@@ -1,9 +1,13 @@
 #include "csvtestfiles.h"
 
+#include "messageboxrecorder.h"
+
 #include <QFile>
 #include <QThread>
 
 #include <memory>
+
+#include <gtest/gtest.h>
 
 QByteArray utf16le(const QString &text, bool byteOrderMark)
 {
@@ -32,4 +36,13 @@ void runInWorkerThread(const std::function<void()> &work)
     std::unique_ptr<QThread> thread(QThread::create(work));
     thread->start();
     thread->wait();
+}
+
+void expectOneBox(QMessageBox::Icon icon, const QString &title, const QString &text)
+{
+    const auto requests = MessageBoxRecorder::requests();
+    ASSERT_EQ(requests.count(), 1);
+    EXPECT_EQ(requests.first().icon, icon);
+    EXPECT_EQ(requests.first().title, title);
+    EXPECT_EQ(requests.first().text, text);
 }

@@ -198,11 +198,8 @@ TEST_F(KCSVLoaderTest, UnopenableFileReportsThroughAnInformationBox)
     EXPECT_FALSE(loader.openFile(m_dir.filePath(QStringLiteral("missing.txt"))));
     EXPECT_TRUE(loader.fileContent().isEmpty());
 
-    const auto requests = MessageBoxRecorder::requests();
-    ASSERT_EQ(requests.count(), 1);
-    EXPECT_EQ(requests.first().icon, QMessageBox::Information);
-    EXPECT_EQ(requests.first().title, QStringLiteral("File cannot be opened."));
-    EXPECT_EQ(requests.first().text, QStringLiteral("Please select the right file."));
+    expectOneBox(QMessageBox::Information, QStringLiteral("File cannot be opened."),
+                 QStringLiteral("Please select the right file."));
 }
 
 TEST_F(KCSVLoaderTest, WarningsAreShownWithTheRows)

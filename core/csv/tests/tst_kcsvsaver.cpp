@@ -113,11 +113,8 @@ TEST_F(KCSVSaverTest, UnopenableFileShowsAWarningInTheApplicationThread)
     EXPECT_FALSE(saver.saveFile({{"a"}}, path(QStringLiteral("missing/out.txt"))));
     EXPECT_TRUE(saver.errorMessageList().isEmpty());
 
-    const auto requests = MessageBoxRecorder::requests();
-    ASSERT_EQ(requests.count(), 1);
-    EXPECT_EQ(requests.first().icon, QMessageBox::Warning);
-    EXPECT_EQ(requests.first().title, QStringLiteral("File cannot be opened."));
-    EXPECT_EQ(requests.first().text, QStringLiteral("File cannot be opened."));
+    expectOneBox(QMessageBox::Warning, QStringLiteral("File cannot be opened."),
+                 QStringLiteral("File cannot be opened."));
 }
 
 TEST_F(KCSVSaverTest, FormatQuestionCancelsBeforeTouchingTheFile)

@@ -2,12 +2,23 @@
 
 #include "messageboxrecorder.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QSettings>
 #include <QThread>
 
 #include <memory>
 
 #include <gtest/gtest.h>
+
+void CsvFileTest::SetUp()
+{
+    ASSERT_TRUE(m_dir.isValid());
+    QCoreApplication::setOrganizationName(QStringLiteral("hmi-tests"));
+    QCoreApplication::setApplicationName(QStringLiteral("csv"));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, path(QStringLiteral("settings")));
+    MessageBoxRecorder::clear();
+}
 
 QByteArray utf16le(const QString &text, bool byteOrderMark)
 {

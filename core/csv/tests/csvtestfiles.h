@@ -4,8 +4,23 @@
 #include <QByteArray>
 #include <QMessageBox>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <functional>
+
+#include <gtest/gtest.h>
+
+// A test in a temporary folder that also holds the application's settings,
+// with no message box asked yet.
+class CsvFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+    QTemporaryDir m_dir;
+};
 
 // UTF-16LE bytes of a text, with the byte-order mark FF FE in front when asked.
 QByteArray utf16le(const QString &text, bool byteOrderMark = true);

@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -16,22 +15,7 @@ namespace {
 
 using Rows = QList<QStringList>;
 
-class KCSVSaverTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        QCoreApplication::setOrganizationName(QStringLiteral("hmi-tests"));
-        QCoreApplication::setApplicationName(QStringLiteral("csv"));
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.filePath(QStringLiteral("settings")));
-        MessageBoxRecorder::clear();
-    }
-
-    QString path(const QString &name) const { return m_dir.filePath(name); }
-
-    QTemporaryDir m_dir;
-};
+using KCSVSaverTest = CsvFileTest;
 
 } // namespace
 

@@ -45,6 +45,15 @@ protected:
     }
 
     QTableView *grid(TableControl &viewer) { return viewer.findChild<QTableView *>(QStringLiteral("tableView")); }
+    // Loads table "t" and shows the viewer with the cursor on the cell; its grid.
+    QTableView *showTableAt(TableControl &viewer, int row, int column)
+    {
+        viewer.initModelByTable(QStringLiteral("t"));
+        viewer.show();
+        QTableView *view = grid(viewer);
+        view->setCurrentIndex(view->model()->index(row, column));
+        return view;
+    }
     QPushButton *button(TableControl &viewer, const char *name)
     {
         return viewer.findChild<QPushButton *>(QLatin1String(name));
@@ -135,10 +144,7 @@ TEST_F(TableControlTest, SchemaHidesOnlyThePositionsItCovers)
 TEST_F(TableControlTest, NavigationButtonsActLikeCursorKeys)
 {
     TableControl viewer(m_schema, m_db);
-    viewer.initModelByTable(QStringLiteral("t"));
-    viewer.show();
-    QTableView *view = grid(viewer);
-    view->setCurrentIndex(view->model()->index(0, 1));
+    QTableView *view = showTableAt(viewer, 0, 1);
 
     const struct
     {
@@ -161,10 +167,7 @@ TEST_F(TableControlTest, NavigationButtonsActLikeCursorKeys)
 TEST_F(TableControlTest, UnknownSendKeyOnlyBeeps)
 {
     TableControl viewer(m_schema, m_db);
-    viewer.initModelByTable(QStringLiteral("t"));
-    viewer.show();
-    QTableView *view = grid(viewer);
-    view->setCurrentIndex(view->model()->index(2, 1));
+    QTableView *view = showTableAt(viewer, 2, 1);
     button(viewer, "btnDown")->setProperty("SendKey", QStringLiteral("Sideways"));
     button(viewer, "btnDown")->click();
     EXPECT_EQ(view->currentIndex(), view->model()->index(2, 1));
@@ -174,10 +177,7 @@ TEST_F(TableControlTest, UnknownSendKeyOnlyBeeps)
 TEST_F(TableControlTest, EditedCellReachesTheDatabaseWhenTheRowChanges)
 {
     TableControl viewer(m_schema, m_db);
-    viewer.initModelByTable(QStringLiteral("t"));
-    viewer.show();
-    QTableView *view = grid(viewer);
-    view->setCurrentIndex(view->model()->index(0, 1));
+    QTableView *view = showTableAt(viewer, 0, 1);
     ASSERT_TRUE(view->model()->setData(view->model()->index(0, 1), QStringLiteral("edited")));
 
     QSqlQuery query(m_db);

@@ -64,9 +64,8 @@ protected:
     // A scratch table on a connection of its own.
     QSqlDatabase scratch()
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("scratch"));
-        db.setDatabaseName(m_app.filePath(QStringLiteral("scratch.db")));
-        EXPECT_TRUE(db.open());
+        QSqlDatabase db = openSqlite(QStringLiteral("scratch"), m_app.filePath(QStringLiteral("scratch.db")));
+        EXPECT_TRUE(db.isOpen());
         QSqlQuery query(db);
         EXPECT_TRUE(query.exec(QStringLiteral("CREATE TABLE t (id INTEGER, a TEXT, b TEXT)")));
         return db;
@@ -184,9 +183,9 @@ TEST_F(DatabaseServiceTest, AlarmDatabaseCreatesItsHistoryTableOnANewFile)
 TEST_F(DatabaseServiceTest, ExistingAlarmFileIsNotGivenATable)
 {
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("seed"));
-        db.setDatabaseName(QDir(m_databaseDirectory).filePath(QStringLiteral("alarmdatabase")));
-        ASSERT_TRUE(db.open());
+        QSqlDatabase db =
+            openSqlite(QStringLiteral("seed"), QDir(m_databaseDirectory).filePath(QStringLiteral("alarmdatabase")));
+        ASSERT_TRUE(db.isOpen());
         QSqlQuery(db).exec(QStringLiteral("CREATE TABLE other (x)"));
         db.close();
     }

@@ -31,9 +31,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("viewer"));
-        m_db.setDatabaseName(m_dir.filePath(QStringLiteral("viewer.db")));
-        ASSERT_TRUE(m_db.open());
+        m_db = openSqlite(QStringLiteral("viewer"), m_dir.filePath(QStringLiteral("viewer.db")));
+        ASSERT_TRUE(m_db.isOpen());
         QSqlQuery query(m_db);
         ASSERT_TRUE(query.exec(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, a TEXT, b TEXT, c TEXT)")));
         for (int id = 1; id <= 5; ++id)

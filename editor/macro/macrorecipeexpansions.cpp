@@ -80,6 +80,16 @@ bool groupArgument(const QString &argument, RecipeGroup &group)
     return group.known || Tools::paramTagId(argument) >= 1;
 }
 
+// The destination tag and the group of RCP2PLC and RCP2PLCS, arguments 1
+// and 2.
+bool destinationAndGroup(const QStringList &arguments, int &destination, RecipeGroup &group)
+{
+    destination = Tools::paramTagId(arguments.value(0));
+    if (destination < 0)
+        return refused(Tools::tr("Parameter 1 should be a Tag"));
+    return groupArgument(arguments.value(1), group) || refused(Tools::tr("Parameter 2 is invalid, please check it"));
+}
+
 // The count of a transfer (fields, or recipes of R2PS): a constant of 1 or
 // more, as no transfer of nothing is made.
 bool countArgument(const QString &argument, int parameter, const QString &notConstant, int &count)
@@ -152,15 +162,12 @@ bool groupConstant(const QString &argument, int &group)
 
 QString MacroCompileTools::Rcp2plcExpand(const QStringList &arguments)
 {
-    const int destination = paramTagId(arguments.value(0));
-    if (destination < 0)
-        return failed(tr("Parameter 1 should be a Tag"));
+    int destination = -1;
     RecipeGroup group;
-    if (!groupArgument(arguments.value(1), group))
-        return failed(tr("Parameter 2 is invalid, please check it"));
     int count = 0;
     QList<QVariant> entry;
-    if (!countArgument(arguments.value(4), 5, tr("Parameter 5 should be constant"), count) || !lookUpRecipeService()
+    if (!destinationAndGroup(arguments, destination, group)
+        || !countArgument(arguments.value(4), 5, tr("Parameter 5 should be constant"), count) || !lookUpRecipeService()
         || !transferEntry(group, arguments.value(3), destination, count, entry))
         return QString();
     return call("_RCP2PLC", {QString::number(destination), arguments.at(1), arguments.value(2), arguments.at(3),
@@ -186,15 +193,12 @@ QString MacroCompileTools::Plc2rcpExpand(const QStringList &arguments)
 
 QString MacroCompileTools::Rcp2plcsExpand(const QStringList &arguments)
 {
-    const int destination = paramTagId(arguments.value(0));
-    if (destination < 0)
-        return failed(tr("Parameter 1 should be a Tag"));
+    int destination = -1;
     RecipeGroup group;
-    if (!groupArgument(arguments.value(1), group))
-        return failed(tr("Parameter 2 is invalid, please check it"));
     int count = 0;
     int recipes = 0;
-    if (!countArgument(arguments.value(4), 5, tr("Parameter 5 should be constant"), count)
+    if (!destinationAndGroup(arguments, destination, group)
+        || !countArgument(arguments.value(4), 5, tr("Parameter 5 should be constant"), count)
         || !countArgument(arguments.value(5), 6, tr("Parameter 6 should be constant"), recipes)
         || !lookUpRecipeService())
         return QString();

@@ -163,17 +163,7 @@ void MacroDialog::createMacroAt(const QModelIndex &index)
 
 void MacroDialog::addNewMacro()
 {
-    const QModelIndex customMacros = m_model->index(1, 0);
-    if (!m_model->insertRow(0, customMacros))
-        return;
-    const QModelIndex row = m_model->index(0, 0, customMacros);
-    createMacroAt(row);
-    ui->treeView->selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect);
-    // The new macro is the current one: the editor shows its empty text, so
-    // a Save right away cannot store the previous macro's text into it.
-    setLabelText(row);
-    setDescriptionText(row);
-    setPlainText(row);
+    insertCurrentMacroUnder(m_model->index(1, 0));
 }
 
 void MacroDialog::insertRow()
@@ -187,14 +177,18 @@ void MacroDialog::insertRow()
 void MacroDialog::insertChild()
 {
     const QModelIndex current = currentIndex();
-    const QModelIndex parent = current.sibling(current.row(), 0);
+    insertCurrentMacroUnder(current.sibling(current.row(), 0));
+}
+
+void MacroDialog::insertCurrentMacroUnder(const QModelIndex &parent)
+{
     if (!m_model->insertRow(0, parent))
         return;
     const QModelIndex row = m_model->index(0, 0, parent);
     createMacroAt(row);
     ui->treeView->selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect);
-    // The new macro is the current one: the editor shows its empty text, so
-    // a Save right away cannot store the previous macro's text into it.
+    // The editor shows the new macro's empty text, so a Save right away
+    // cannot store the previous macro's text into it.
     setLabelText(row);
     setDescriptionText(row);
     setPlainText(row);

@@ -62,6 +62,8 @@ private:
     kmacro::CustomMacroFunction *currentMacro() const;
     // Names the new row at `index` and files its macro in the pool.
     void createMacroAt(const QModelIndex &index);
+    // A new macro as the first row under `parent`, made the current one.
+    void insertCurrentMacroUnder(const QModelIndex &parent);
     bool renameMacro(const QString &oldName, const QString &newName);
 
     std::unique_ptr<Ui::MacroDialog> ui;

@@ -364,28 +364,35 @@ void MacroEditDialog::selectedSysMacro(QListWidgetItem *item)
 
 void MacroEditDialog::setupFlowDescription(QListWidgetItem *item)
 {
-    if (item)
-        ui->labelDescription->setPlainText(m_controlFlow.value(item->data(Qt::UserRole).toInt()).description);
+    describeSnippet(m_controlFlow, item);
 }
 
 void MacroEditDialog::selectedFlowMacro(QListWidgetItem *item)
 {
-    const int index = item ? item->data(Qt::UserRole).toInt() : -1;
-    if (index >= 0 && index < m_controlFlow.size())
-        insertSnippet(m_controlFlow.at(index));
+    insertSnippetOf(m_controlFlow, item);
 }
 
 void MacroEditDialog::setupConditionDescription(QListWidgetItem *item)
 {
-    if (item)
-        ui->labelDescription->setPlainText(m_conditions.value(item->data(Qt::UserRole).toInt()).description);
+    describeSnippet(m_conditions, item);
 }
 
 void MacroEditDialog::selectedConditionMacro(QListWidgetItem *item)
 {
+    insertSnippetOf(m_conditions, item);
+}
+
+void MacroEditDialog::describeSnippet(const QList<MacroSnippet> &snippets, QListWidgetItem *item)
+{
+    if (item)
+        ui->labelDescription->setPlainText(snippets.value(item->data(Qt::UserRole).toInt()).description);
+}
+
+void MacroEditDialog::insertSnippetOf(const QList<MacroSnippet> &snippets, QListWidgetItem *item)
+{
     const int index = item ? item->data(Qt::UserRole).toInt() : -1;
-    if (index >= 0 && index < m_conditions.size())
-        insertSnippet(m_conditions.at(index));
+    if (index >= 0 && index < snippets.size())
+        insertSnippet(snippets.at(index));
 }
 
 void MacroEditDialog::setupExampleDescription(QListWidgetItem *item)

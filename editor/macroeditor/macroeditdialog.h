@@ -124,6 +124,10 @@ private:
     void fillSnippetList(QListWidget *list, const QList<MacroSnippet> &snippets);
     void linkConnections();
     void insertSnippet(const MacroSnippet &snippet);
+    // The description, and the insertion, of the snippet a list item
+    // stands for (its index in `snippets`).
+    void describeSnippet(const QList<MacroSnippet> &snippets, QListWidgetItem *item);
+    void insertSnippetOf(const QList<MacroSnippet> &snippets, QListWidgetItem *item);
     void placeCursor(const MacroSnippet &snippet);
     kmacro::CustomMacroFunction *getCustomMacroFromListItem(QListWidgetItem *item) const;
     kmacro::CustomMacroFunction *currentMacro() const;

@@ -73,7 +73,7 @@ AlarmItem::AlarmItem(QObject *parent)
 
 AlarmItem::AlarmItem(const AlarmItem &other)
     : QObject()
-    , ConnectObserverInterface()
+    , SingleCommandObserver()
 {
     copy(other);
 }

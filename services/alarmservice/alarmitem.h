@@ -4,9 +4,8 @@
 #include "addressinfo.h"
 #include "alarmitemaction.h"
 #include "alarmtrigger.h"
-#include "communicatorcommand.h"
-#include "connectobserverinterface.h"
 #include "i18nstring.h"
+#include "singlecommandobserver.h"
 
 #include <QDateTime>
 #include <QIcon>
@@ -22,7 +21,7 @@ class QDomDocument;
 // As a value observer it takes its tag's new values in the GUI thread,
 // tests them and signals when it goes on or off. The alarm id is the item's
 // position in the alarm service's list.
-class AlarmItem : public QObject, public ConnectObserverInterface
+class AlarmItem : public QObject, public SingleCommandObserver
 {
     Q_OBJECT
     Q_PROPERTY(int tagID READ tagID WRITE setTagID)
@@ -45,12 +44,6 @@ public:
     // ConnectObserverInterface
     void update(QObject *sender, const QString &key, const QByteArray &data) override;
     void bitupdate(QObject *sender, const QString &key, bool value) override;
-    CommunicatorCommand *command() override { return &m_command; }
-    int numberOfCommunicateCommand() override { return 1; }
-    bool testAddressHit(const QString &address) override { return address == m_command.address; }
-    bool isReadonce() override { return m_command.scanTime == 0; }
-    bool isBitType() override { return m_command.dataType == CommunicatorCommand::BitType; }
-    CommunicatorCommand *commandAt(int) override { return &m_command; }
 
     const CommunicatorCommand &constCommand() const { return m_command; }
     // Binds the device command to the tag `tagIndex` of the project; the
@@ -181,7 +174,6 @@ private:
     int m_tagId = -1;
     int m_groupId = 0;
     AddressInfo m_addressInfo;
-    CommunicatorCommand m_command;
     int m_lastValue = 0;
     bool m_triggered = false;
     QDateTime m_triggerTime;

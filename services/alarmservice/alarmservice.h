@@ -129,9 +129,7 @@ public:
     int columnCount() override { return m_tableHeads.size(); }
     QList<QString> headStrings() override;
     QColor rowBackgroundColorAt(int row) override;
-    QColor rowFontColorAt(int) override { return QColor(); }
     bool isCustomRowBackground(int row) override { return isAlarmItemIndexValid(row); }
-    bool isCustomRowFontColor(int) override { return false; }
     QString dataAt(int row, int column) override;
     QString detailAt(int row) override;
     // The trigger time as "yy-MM-dd hh:mm:ss"; empty without one.

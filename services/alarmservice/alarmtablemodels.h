@@ -29,9 +29,7 @@ public:
     int columnCount() override { return 5; }
     QList<QString> headStrings() override;
     QColor rowBackgroundColorAt(int row) override;
-    QColor rowFontColorAt(int) override { return QColor(); }
     bool isCustomRowBackground(int row) override;
-    bool isCustomRowFontColor(int) override { return false; }
     QString dataAt(int row, int column) override;
     QString detailAt(int row) override;
 
@@ -57,10 +55,6 @@ public:
     int rowCount() override;
     int columnCount() override { return 4; }
     QList<QString> headStrings() override;
-    QColor rowBackgroundColorAt(int) override { return QColor(); }
-    QColor rowFontColorAt(int) override { return QColor(); }
-    bool isCustomRowBackground(int) override { return false; }
-    bool isCustomRowFontColor(int) override { return false; }
     QString dataAt(int row, int column) override;
     QString detailAt(int row) override;
 

@@ -1,8 +1,7 @@
 #ifndef ANIMATIONTRIGGERITEM_H
 #define ANIMATIONTRIGGERITEM_H
 
-#include "communicatorcommand.h"
-#include "connectobserverinterface.h"
+#include "singlecommandobserver.h"
 
 #include <QObject>
 #include <QString>
@@ -15,7 +14,7 @@ class TagSystem;
 // Its command object is its own for its whole life; binding to a tag only
 // overwrites the fields. The tags are those of the project that was
 // current when the item was made.
-class AnimationTriggerItem : public QObject, public ConnectObserverInterface
+class AnimationTriggerItem : public QObject, public SingleCommandObserver
 {
     Q_OBJECT
 
@@ -46,12 +45,9 @@ public:
     // ConnectObserverInterface
     void update(QObject *sender, const QString &key, const QByteArray &data) override;
     void bitupdate(QObject *sender, const QString &key, bool bit) override;
-    CommunicatorCommand *command() override { return &m_command; }
-    int numberOfCommunicateCommand() override { return 1; }
     bool testAddressHit(const QString &) override { return false; }
     bool isReadonce() override { return false; }
     bool isBitType() override { return true; }
-    CommunicatorCommand *commandAt(int) override { return &m_command; }
 
     // The record: tag id and trigger type; reading binds no command.
     friend KDataStream &operator<<(KDataStream &stream, const AnimationTriggerItem &item);
@@ -66,7 +62,6 @@ private:
 
     int m_type = XAxisTrigger;
     int m_tagId = -1;
-    CommunicatorCommand m_command = CommunicatorCommand::defaultCommand();
     QString m_projectKey;
 };
 

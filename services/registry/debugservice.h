@@ -1,8 +1,7 @@
 #ifndef DEBUGSERVICE_H
 #define DEBUGSERVICE_H
 
-#include "communicatorcommand.h"
-#include "connectobserverinterface.h"
+#include "singlecommandobserver.h"
 
 #include <QObject>
 #include <QString>
@@ -24,7 +23,7 @@ inline const QString DEBUG_LOG_ROTATED_FILES = QStringLiteral("debug_log_rotated
 // The registry creates and owns it; the host calls initRuntime and
 // registers it as an observer of command() at the link linkId().
 // Lives in the GUI thread.
-class DebugService : public QObject, public ConnectObserverInterface
+class DebugService : public QObject, public SingleCommandObserver
 {
     Q_OBJECT
 
@@ -53,12 +52,7 @@ public:
     // ConnectObserverInterface
     void update(QObject *sender, const QString &key, const QByteArray &data) override;
     void bitupdate(QObject *sender, const QString &key, bool value) override;
-    CommunicatorCommand *command() override { return &m_command; }
-    int numberOfCommunicateCommand() override { return 1; }
-    bool testAddressHit(const QString &address) override { return address == m_command.address; }
     bool isReadonce() override { return false; }
-    bool isBitType() override { return m_command.dataType == CommunicatorCommand::BitType; }
-    CommunicatorCommand *commandAt(int) override { return &m_command; }
 
 signals:
     void showMessage(QString title, QString text, bool instant);
@@ -67,7 +61,6 @@ private:
     void moveFilesTo(const QString &exportPath);
     void backupTagChanged(bool on);
 
-    CommunicatorCommand m_command;
     int m_linkId = -1;
     bool m_enabled = false;
     bool m_logging = false;

@@ -1,15 +1,14 @@
 #ifndef SCHEDULETAGITEM_H
 #define SCHEDULETAGITEM_H
 
-#include "communicatorcommand.h"
-#include "connectobserverinterface.h"
+#include "singlecommandobserver.h"
 
 #include <QObject>
 
 // The observer of one tag of a schedule item: it takes the tag's values
 // from the tag's link and hands them on with the role the tag plays for
 // the item (ScheduleItem's *_TAG_INDEX constants).
-class ScheduleTagItem : public QObject, public ConnectObserverInterface
+class ScheduleTagItem : public QObject, public SingleCommandObserver
 {
     Q_OBJECT
 
@@ -27,12 +26,9 @@ public:
     // ConnectObserverInterface
     void update(QObject *sender, const QString &key, const QByteArray &data) override;
     void bitupdate(QObject *sender, const QString &key, bool value) override;
-    CommunicatorCommand *command() override { return &m_command; }
-    int numberOfCommunicateCommand() override { return 1; }
     bool testAddressHit(const QString &) override { return true; }
     bool isReadonce() override { return true; }
     bool isBitType() override { return true; }
-    CommunicatorCommand *commandAt(int) override { return &m_command; }
 
 signals:
     void valueChanged(int type, int value);
@@ -45,7 +41,6 @@ private:
 
     int m_type;
     int m_tag = -1;
-    CommunicatorCommand m_command;
     bool m_hasValue = false;
     int m_value = 0;
 };

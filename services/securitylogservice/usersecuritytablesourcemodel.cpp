@@ -40,26 +40,6 @@ QList<QString> UserSecurityTableSourceModel::headStrings()
     return heads;
 }
 
-QColor UserSecurityTableSourceModel::rowBackgroundColorAt(int)
-{
-    return QColor();
-}
-
-QColor UserSecurityTableSourceModel::rowFontColorAt(int)
-{
-    return QColor();
-}
-
-bool UserSecurityTableSourceModel::isCustomRowBackground(int)
-{
-    return false;
-}
-
-bool UserSecurityTableSourceModel::isCustomRowFontColor(int)
-{
-    return false;
-}
-
 QString UserSecurityTableSourceModel::dataAt(int row, int col)
 {
     if (col == PasswordColumn)
@@ -67,11 +47,6 @@ QString UserSecurityTableSourceModel::dataAt(int row, int col)
     if (!queryModel)
         return QString();
     return queryModel->record(row).value(col).toString();
-}
-
-QString UserSecurityTableSourceModel::detailAt(int)
-{
-    return QString();
 }
 
 void UserSecurityTableSourceModel::slotRowCountChanged()

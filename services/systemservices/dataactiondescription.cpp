@@ -1,20 +1,5 @@
 #include "dataactiondescription.h"
 
-DataActionDescription *DataActionDescription::s_instance = nullptr;
-
-DataActionDescription *DataActionDescription::instance()
-{
-    if (!s_instance)
-        s_instance = new DataActionDescription;
-    return s_instance;
-}
-
-void DataActionDescription::drop()
-{
-    delete s_instance;
-    s_instance = nullptr;
-}
-
 DataActionDescription::DataActionDescription()
     : setValue(tr("Set Value"))
     , addValue(tr("Add Value"))
@@ -27,10 +12,4 @@ DataActionDescription::DataActionDescription()
     , keyboardColor(tr("Keyboard color"))
     , decimalPlaces(tr("Decimal places"))
 {
-}
-
-DataActionDescription::~DataActionDescription()
-{
-    if (s_instance == this)
-        s_instance = nullptr;
 }

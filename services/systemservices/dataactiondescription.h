@@ -1,20 +1,18 @@
 #ifndef DATAACTIONDESCRIPTION_H
 #define DATAACTIONDESCRIPTION_H
 
+#include "processinstance.h"
+
 #include <QObject>
 #include <QString>
 
 // The translated labels of the tag-access action parameters, for the
 // editor's action dialogs. The runtime never creates it; it only drops it.
-class DataActionDescription : public QObject
+class DataActionDescription : public QObject, public ProcessInstance<DataActionDescription>
 {
     Q_OBJECT
 
 public:
-    static DataActionDescription *instance();
-    static void drop();
-    ~DataActionDescription() override;
-
     const QString setValue;
     const QString addValue;
     const QString valueLimit;
@@ -27,9 +25,9 @@ public:
     const QString decimalPlaces;
 
 private:
-    DataActionDescription();
+    friend class ProcessInstance<DataActionDescription>;
 
-    static DataActionDescription *s_instance;
+    DataActionDescription();
 };
 
 #endif // DATAACTIONDESCRIPTION_H

@@ -12,8 +12,6 @@
 
 #include <type_traits>
 
-IOAccessorKActionProcessor *IOAccessorKActionProcessor::s_instance = nullptr;
-
 namespace {
 
 const QString writeDataReadAction = QStringLiteral("WriteDataRead");
@@ -103,28 +101,9 @@ bool addedValue(int tagId, const QVariant &current, const QVariant &incrementEnt
 
 } // namespace
 
-IOAccessorKActionProcessor *IOAccessorKActionProcessor::instance()
-{
-    if (!s_instance)
-        s_instance = new IOAccessorKActionProcessor;
-    return s_instance;
-}
-
-void IOAccessorKActionProcessor::drop()
-{
-    delete s_instance;
-    s_instance = nullptr;
-}
-
 IOAccessorKActionProcessor::IOAccessorKActionProcessor()
 {
     setSupportedKActionList();
-}
-
-IOAccessorKActionProcessor::~IOAccessorKActionProcessor()
-{
-    if (s_instance == this)
-        s_instance = nullptr;
 }
 
 void IOAccessorKActionProcessor::setSupportedKActionList()

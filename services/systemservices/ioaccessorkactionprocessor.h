@@ -3,6 +3,7 @@
 
 #include "kaction.h"
 #include "kactionprocessor.h"
+#include "processinstance.h"
 
 #include <QMap>
 #include <QObject>
@@ -21,15 +22,13 @@ class CommunicatorInterface;
 //
 // Runs in the thread that delivers the action (the GUI thread). The link
 // map is set by the host once link control has made the links.
-class IOAccessorKActionProcessor : public QObject, public KActionProcessor
+class IOAccessorKActionProcessor : public QObject,
+                                   public KActionProcessor,
+                                   public ProcessInstance<IOAccessorKActionProcessor>
 {
     Q_OBJECT
 
 public:
-    static IOAccessorKActionProcessor *instance();
-    static void drop();
-    ~IOAccessorKActionProcessor() override;
-
     void setSupportedKActionList() override;
     void process(QString action, QMap<QString, QVariant> parameters, QString context) override;
     QString kActionProcessorName() override;
@@ -44,6 +43,8 @@ public slots:
     void writeDynamicData(KACTION_PACKDATA package);
 
 private:
+    friend class ProcessInstance<IOAccessorKActionProcessor>;
+
     IOAccessorKActionProcessor();
 
     void processWriteDataWithRead(const QMap<QString, QVariant> &parameters);
@@ -58,8 +59,6 @@ private:
                                        QByteArray &bytes) const;
 
     QMap<int, CommunicatorInterface *> m_links;
-
-    static IOAccessorKActionProcessor *s_instance;
 };
 
 #endif // IOACCESSORKACTIONPROCESSOR_H

@@ -54,26 +54,10 @@ const char WiFiScript[] = "/veltrane/tools/init_wireless.sh";
 
 } // namespace
 
-SystemKActionProcessor *SystemKActionProcessor::s_instance = nullptr;
-
-SystemKActionProcessor *SystemKActionProcessor::instance()
-{
-    if (!s_instance)
-        s_instance = new SystemKActionProcessor;
-    return s_instance;
-}
-
-void SystemKActionProcessor::drop()
-{
-    delete s_instance;
-}
-
 SystemKActionProcessor::~SystemKActionProcessor()
 {
     delete m_toggleBuzzer;
     m_links.clear();
-    if (s_instance == this)
-        s_instance = nullptr;
 }
 
 void SystemKActionProcessor::setSupportedKActionList()

@@ -5,6 +5,7 @@
 #include "kactionprocessor.h"
 #include "kscreenhistory.h"
 #include "panelclock.h"
+#include "processinstance.h"
 
 #include <QDateTime>
 #include <QMap>
@@ -41,13 +42,13 @@ class QWidget;
 // host gives it one, offers the invokables "aboutbox" and "exit".
 //
 // GUI thread only.
-class SystemKActionProcessor : public QObject, public KActionProcessor
+class SystemKActionProcessor : public QObject,
+                               public KActionProcessor,
+                               public ProcessInstance<SystemKActionProcessor>
 {
     Q_OBJECT
 
 public:
-    static SystemKActionProcessor *instance();
-    static void drop();
     ~SystemKActionProcessor() override;
 
     void setSupportedKActionList() override;
@@ -143,6 +144,8 @@ private:
         };
     }
 
+    friend class ProcessInstance<SystemKActionProcessor>;
+
     SystemKActionProcessor() = default;
 
     bool changeScreenAction(const QMap<QString, QVariant> &parameters, const QString &version, const QString &);
@@ -214,7 +217,6 @@ private:
     MountLookup m_mountLookup;
     bool m_wifiRunning = false;
 
-    static SystemKActionProcessor *s_instance;
     Outcome m_lastOutcome = Outcome::Done;
     // The action being processed was carried out and did not work.
     bool m_failed = false;

@@ -1,8 +1,7 @@
 #ifndef TRIGGERITEM_H
 #define TRIGGERITEM_H
 
-#include "communicatorcommand.h"
-#include "connectobserverinterface.h"
+#include "singlecommandobserver.h"
 #include "triggercondition.h"
 #include "triggeritemaction.h"
 
@@ -20,7 +19,7 @@ class KDataStream;
 // the internal memory fires on every notification that meets the
 // condition. The trigger number is its place in the project's trigger
 // list, set by whoever builds that list (-1 until then).
-class TriggerItem : public QObject, public ConnectObserverInterface
+class TriggerItem : public QObject, public SingleCommandObserver
 {
     Q_OBJECT
     Q_PROPERTY(int tagID READ tagID WRITE setTagID)
@@ -79,12 +78,6 @@ public:
     // ConnectObserverInterface
     void update(QObject *sender, const QString &key, const QByteArray &data) override;
     void bitupdate(QObject *sender, const QString &key, bool value) override;
-    CommunicatorCommand *command() override { return &m_command; }
-    int numberOfCommunicateCommand() override { return 1; }
-    bool testAddressHit(const QString &address) override { return address == m_command.address; }
-    bool isReadonce() override { return m_command.scanTime == 0; }
-    bool isBitType() override { return m_command.dataType == CommunicatorCommand::BitType; }
-    CommunicatorCommand *commandAt(int) override { return &m_command; }
 
     // The name, " tagid(N) " and the condition's dump.
     QString dump() const;
@@ -108,7 +101,6 @@ private:
     TriggerItemAction m_action;
     int m_tagId = -1;
     int m_triggerNumber = -1;
-    CommunicatorCommand m_command = CommunicatorCommand::defaultCommand();
     int m_triggerCount = 0;
     bool m_triggered = false;
     int m_lastValue = 0;

@@ -1,9 +1,24 @@
 #include "csvtestfiles.h"
 
+#include "messageboxrecorder.h"
+
+#include <QCoreApplication>
 #include <QFile>
+#include <QSettings>
 #include <QThread>
 
 #include <memory>
+
+#include <gtest/gtest.h>
+
+void CsvFileTest::SetUp()
+{
+    ASSERT_TRUE(m_dir.isValid());
+    QCoreApplication::setOrganizationName(QStringLiteral("hmi-tests"));
+    QCoreApplication::setApplicationName(QStringLiteral("csv"));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, path(QStringLiteral("settings")));
+    MessageBoxRecorder::clear();
+}
 
 QByteArray utf16le(const QString &text, bool byteOrderMark)
 {
@@ -32,4 +47,13 @@ void runInWorkerThread(const std::function<void()> &work)
     std::unique_ptr<QThread> thread(QThread::create(work));
     thread->start();
     thread->wait();
+}
+
+void expectOneBox(QMessageBox::Icon icon, const QString &title, const QString &text)
+{
+    const auto requests = MessageBoxRecorder::requests();
+    ASSERT_EQ(requests.count(), 1);
+    EXPECT_EQ(requests.first().icon, icon);
+    EXPECT_EQ(requests.first().title, title);
+    EXPECT_EQ(requests.first().text, text);
 }

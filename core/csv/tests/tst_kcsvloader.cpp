@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QSettings>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTextCodec>
 
 #include <gtest/gtest.h>
@@ -95,26 +94,15 @@ const LoadCase loadCases[] = {
     {"carriage return line ends", "h1\th2\r\na\tb\r\n", Tab, true, {{"h1", "h2"}, {"a", "b"}}, {}, {}, {}},
 };
 
-class KCSVLoaderTest : public ::testing::Test
+class KCSVLoaderTest : public CsvFileTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        QCoreApplication::setOrganizationName(QStringLiteral("hmi-tests"));
-        QCoreApplication::setApplicationName(QStringLiteral("csv"));
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.filePath(QStringLiteral("settings")));
-        MessageBoxRecorder::clear();
-    }
-
     QString writeFile(const QString &name, const QByteArray &bytes)
     {
-        const QString path = m_dir.filePath(name);
-        EXPECT_TRUE(writeAll(path, bytes));
-        return path;
+        const QString written = path(name);
+        EXPECT_TRUE(writeAll(written, bytes));
+        return written;
     }
-
-    QTemporaryDir m_dir;
 };
 
 } // namespace
@@ -195,14 +183,11 @@ TEST_F(KCSVLoaderTest, FormatErrorIsShownAsNumberedEntryInTheApplicationThread)
 TEST_F(KCSVLoaderTest, UnopenableFileReportsThroughAnInformationBox)
 {
     KCSVLoader loader;
-    EXPECT_FALSE(loader.openFile(m_dir.filePath(QStringLiteral("missing.txt"))));
+    EXPECT_FALSE(loader.openFile(path(QStringLiteral("missing.txt"))));
     EXPECT_TRUE(loader.fileContent().isEmpty());
 
-    const auto requests = MessageBoxRecorder::requests();
-    ASSERT_EQ(requests.count(), 1);
-    EXPECT_EQ(requests.first().icon, QMessageBox::Information);
-    EXPECT_EQ(requests.first().title, QStringLiteral("File cannot be opened."));
-    EXPECT_EQ(requests.first().text, QStringLiteral("Please select the right file."));
+    expectOneBox(QMessageBox::Information, QStringLiteral("File cannot be opened."),
+                 QStringLiteral("Please select the right file."));
 }
 
 TEST_F(KCSVLoaderTest, WarningsAreShownWithTheRows)

@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -16,22 +15,7 @@ namespace {
 
 using Rows = QList<QStringList>;
 
-class KCSVSaverTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        QCoreApplication::setOrganizationName(QStringLiteral("hmi-tests"));
-        QCoreApplication::setApplicationName(QStringLiteral("csv"));
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.filePath(QStringLiteral("settings")));
-        MessageBoxRecorder::clear();
-    }
-
-    QString path(const QString &name) const { return m_dir.filePath(name); }
-
-    QTemporaryDir m_dir;
-};
+using KCSVSaverTest = CsvFileTest;
 
 } // namespace
 
@@ -113,11 +97,8 @@ TEST_F(KCSVSaverTest, UnopenableFileShowsAWarningInTheApplicationThread)
     EXPECT_FALSE(saver.saveFile({{"a"}}, path(QStringLiteral("missing/out.txt"))));
     EXPECT_TRUE(saver.errorMessageList().isEmpty());
 
-    const auto requests = MessageBoxRecorder::requests();
-    ASSERT_EQ(requests.count(), 1);
-    EXPECT_EQ(requests.first().icon, QMessageBox::Warning);
-    EXPECT_EQ(requests.first().title, QStringLiteral("File cannot be opened."));
-    EXPECT_EQ(requests.first().text, QStringLiteral("File cannot be opened."));
+    expectOneBox(QMessageBox::Warning, QStringLiteral("File cannot be opened."),
+                 QStringLiteral("File cannot be opened."));
 }
 
 TEST_F(KCSVSaverTest, FormatQuestionCancelsBeforeTouchingTheFile)

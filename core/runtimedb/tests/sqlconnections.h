@@ -2,6 +2,7 @@
 #define SQLCONNECTIONS_H
 
 #include <QSqlDatabase>
+#include <QString>
 #include <QStringList>
 
 // Removes every named SQL connection when it goes, so that a test leaves
@@ -19,5 +20,15 @@ public:
             QSqlDatabase::removeDatabase(name);
     }
 };
+
+// SQLite connection `name` on the file at `path`, opened when it can be:
+// the caller checks isOpen().
+inline QSqlDatabase openSqlite(const QString &name, const QString &path)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    db.setDatabaseName(path);
+    db.open();
+    return db;
+}
 
 #endif // SQLCONNECTIONS_H

@@ -89,9 +89,8 @@ TEST_F(DatabaseBackupTest, RealCopyLandsBesideTheFileUnderANumberedName)
     EXPECT_EQ(finished.first().at(1).toString(), copy);
     EXPECT_TRUE(finished.first().at(2).toBool());
 
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("copy"));
-    db.setDatabaseName(copy);
-    ASSERT_TRUE(db.open());
+    QSqlDatabase db = openSqlite(QStringLiteral("copy"), copy);
+    ASSERT_TRUE(db.isOpen());
     QSqlQuery query(db);
     ASSERT_TRUE(query.exec(QStringLiteral("SELECT name FROM alarmhistory")) && query.next());
     EXPECT_EQ(query.value(0).toString(), QStringLiteral("Overheat"));

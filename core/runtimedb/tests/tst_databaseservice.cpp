@@ -1,12 +1,12 @@
 #include "databaseservice.h"
 
+#include "messagecapture.h"
 #include "recordingfileservice.h"
 #include "sqlconnections.h"
 #include "tempappdir.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QMutex>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -20,34 +20,12 @@ namespace {
 
 using Columns = QMap<QString, QVariant>;
 
-// Every Qt message of the process while it lives.
-class MessageCapture
+// A call the service must refuse, by what it tries.
+struct RefusedCall
 {
-public:
-    MessageCapture() { s_previous = qInstallMessageHandler(&MessageCapture::handle); }
-    ~MessageCapture() { qInstallMessageHandler(s_previous); }
-
-    static QStringList messages()
-    {
-        QMutexLocker locker(&s_lock);
-        return s_messages;
-    }
-
-private:
-    static void handle(QtMsgType, const QMessageLogContext &, const QString &message)
-    {
-        QMutexLocker locker(&s_lock);
-        s_messages.append(message);
-    }
-
-    static QtMessageHandler s_previous;
-    static QMutex s_lock;
-    static QStringList s_messages;
+    const char *name;
+    std::function<bool()> call;
 };
-
-QtMessageHandler MessageCapture::s_previous = nullptr;
-QMutex MessageCapture::s_lock;
-QStringList MessageCapture::s_messages;
 
 // The CREATE statements SQLite keeps for the tables of a connection.
 QMap<QString, QString> tableStatements(QSqlDatabase &db)
@@ -86,9 +64,8 @@ protected:
     // A scratch table on a connection of its own.
     QSqlDatabase scratch()
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("scratch"));
-        db.setDatabaseName(m_app.filePath(QStringLiteral("scratch.db")));
-        EXPECT_TRUE(db.open());
+        QSqlDatabase db = openSqlite(QStringLiteral("scratch"), m_app.filePath(QStringLiteral("scratch.db")));
+        EXPECT_TRUE(db.isOpen());
         QSqlQuery query(db);
         EXPECT_TRUE(query.exec(QStringLiteral("CREATE TABLE t (id INTEGER, a TEXT, b TEXT)")));
         return db;
@@ -186,7 +163,7 @@ TEST_F(DatabaseServiceTest, AlarmDatabaseCreatesItsHistoryTableOnANewFile)
                                         {"alarmhistory", "CREATE TABLE alarmhistory (name CHAR, desc CHAR, "
                                                          "datetime CHAR, info CHAR)"}}));
     const QString path = QDir(m_databaseDirectory).absoluteFilePath(QStringLiteral("alarmdatabase"));
-    EXPECT_TRUE(MessageCapture::messages().contains(QStringLiteral("database file name ") + path));
+    EXPECT_TRUE(capture.lines().contains(QStringLiteral("database file name ") + path));
     EXPECT_EQ(service.getAlarmDatabase(), db) << "the held connection";
 
     const Columns alarm = {{"name", "Overheat"}, {"desc", "Oven 2"}, {"datetime", "2024-05-01 10:00:00"},
@@ -206,9 +183,9 @@ TEST_F(DatabaseServiceTest, AlarmDatabaseCreatesItsHistoryTableOnANewFile)
 TEST_F(DatabaseServiceTest, ExistingAlarmFileIsNotGivenATable)
 {
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("seed"));
-        db.setDatabaseName(QDir(m_databaseDirectory).filePath(QStringLiteral("alarmdatabase")));
-        ASSERT_TRUE(db.open());
+        QSqlDatabase db =
+            openSqlite(QStringLiteral("seed"), QDir(m_databaseDirectory).filePath(QStringLiteral("alarmdatabase")));
+        ASSERT_TRUE(db.isOpen());
         QSqlQuery(db).exec(QStringLiteral("CREATE TABLE other (x)"));
         db.close();
     }
@@ -288,11 +265,7 @@ TEST_F(DatabaseServiceTest, EmptyMapsFailWithTheDriverError)
     DatabaseService service;
     ASSERT_TRUE(service.insert(db, "t", {{"id", 1}}));
 
-    const struct
-    {
-        const char *name;
-        std::function<bool()> call;
-    } cases[] = {
+    const RefusedCall cases[] = {
         {"delete without keys", [&] { return service.deleteFrom(db, "t", {}); }},
         {"insert without values", [&] { return service.insert(db, "t", {}); }},
         {"update without values", [&] { return service.update(db, "t", {}, {{"id", 1}}); }},
@@ -312,11 +285,7 @@ TEST_F(DatabaseServiceTest, NamesThatAreNotIdentifiersAreRefused)
     DatabaseService service;
     ASSERT_TRUE(service.insert(db, "t", {{"id", 1}}));
 
-    const struct
-    {
-        const char *name;
-        std::function<bool()> call;
-    } cases[] = {
+    const RefusedCall cases[] = {
         {"insert table", [&] { return service.insert(db, "t (id) VALUES (9); DROP TABLE t; --", {{"id", 2}}); }},
         {"insert column", [&] { return service.insert(db, "t", {{"id) VALUES (9); --", 2}}); }},
         {"update value column", [&] { return service.update(db, "t", {{"a = 'x', id", 5}}, {{"id", 1}}); }},
@@ -389,7 +358,7 @@ TEST_F(DatabaseServiceTest, PasswordsNeverReachTheLogOrTheErrorText)
     const QString columnError = service.errorText;
     EXPECT_FALSE(service.insert(db, "users", {{"userid", "x"}, {"pass word", password}}));
 
-    for (const QString &text : MessageCapture::messages() + QStringList{duplicateError, columnError, service.errorText})
+    for (const QString &text : capture.lines() + QStringList{duplicateError, columnError, service.errorText})
         EXPECT_FALSE(text.contains(password)) << qPrintable(text);
     EXPECT_FALSE(duplicateError.isEmpty());
 }

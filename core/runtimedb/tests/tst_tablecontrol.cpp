@@ -31,9 +31,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("viewer"));
-        m_db.setDatabaseName(m_dir.filePath(QStringLiteral("viewer.db")));
-        ASSERT_TRUE(m_db.open());
+        m_db = openSqlite(QStringLiteral("viewer"), m_dir.filePath(QStringLiteral("viewer.db")));
+        ASSERT_TRUE(m_db.isOpen());
         QSqlQuery query(m_db);
         ASSERT_TRUE(query.exec(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, a TEXT, b TEXT, c TEXT)")));
         for (int id = 1; id <= 5; ++id)
@@ -45,6 +44,15 @@ protected:
     }
 
     QTableView *grid(TableControl &viewer) { return viewer.findChild<QTableView *>(QStringLiteral("tableView")); }
+    // Loads table "t" and shows the viewer with the cursor on the cell; its grid.
+    QTableView *showTableAt(TableControl &viewer, int row, int column)
+    {
+        viewer.initModelByTable(QStringLiteral("t"));
+        viewer.show();
+        QTableView *view = grid(viewer);
+        view->setCurrentIndex(view->model()->index(row, column));
+        return view;
+    }
     QPushButton *button(TableControl &viewer, const char *name)
     {
         return viewer.findChild<QPushButton *>(QLatin1String(name));
@@ -135,10 +143,7 @@ TEST_F(TableControlTest, SchemaHidesOnlyThePositionsItCovers)
 TEST_F(TableControlTest, NavigationButtonsActLikeCursorKeys)
 {
     TableControl viewer(m_schema, m_db);
-    viewer.initModelByTable(QStringLiteral("t"));
-    viewer.show();
-    QTableView *view = grid(viewer);
-    view->setCurrentIndex(view->model()->index(0, 1));
+    QTableView *view = showTableAt(viewer, 0, 1);
 
     const struct
     {
@@ -161,10 +166,7 @@ TEST_F(TableControlTest, NavigationButtonsActLikeCursorKeys)
 TEST_F(TableControlTest, UnknownSendKeyOnlyBeeps)
 {
     TableControl viewer(m_schema, m_db);
-    viewer.initModelByTable(QStringLiteral("t"));
-    viewer.show();
-    QTableView *view = grid(viewer);
-    view->setCurrentIndex(view->model()->index(2, 1));
+    QTableView *view = showTableAt(viewer, 2, 1);
     button(viewer, "btnDown")->setProperty("SendKey", QStringLiteral("Sideways"));
     button(viewer, "btnDown")->click();
     EXPECT_EQ(view->currentIndex(), view->model()->index(2, 1));
@@ -174,10 +176,7 @@ TEST_F(TableControlTest, UnknownSendKeyOnlyBeeps)
 TEST_F(TableControlTest, EditedCellReachesTheDatabaseWhenTheRowChanges)
 {
     TableControl viewer(m_schema, m_db);
-    viewer.initModelByTable(QStringLiteral("t"));
-    viewer.show();
-    QTableView *view = grid(viewer);
-    view->setCurrentIndex(view->model()->index(0, 1));
+    QTableView *view = showTableAt(viewer, 0, 1);
     ASSERT_TRUE(view->model()->setData(view->model()->index(0, 1), QStringLiteral("edited")));
 
     QSqlQuery query(m_db);

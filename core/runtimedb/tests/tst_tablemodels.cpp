@@ -25,9 +25,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("models"));
-        m_db.setDatabaseName(m_dir.filePath(QStringLiteral("models.db")));
-        ASSERT_TRUE(m_db.open());
+        m_db = openSqlite(QStringLiteral("models"), m_dir.filePath(QStringLiteral("models.db")));
+        ASSERT_TRUE(m_db.isOpen());
         QSqlQuery query(m_db);
         ASSERT_TRUE(query.exec(QStringLiteral("CREATE TABLE items (flag, name TEXT, stamp TEXT)")));
         ASSERT_TRUE(query.exec(QStringLiteral("INSERT INTO items VALUES (1, 'one', '2024-05-01T10:20:30'),"

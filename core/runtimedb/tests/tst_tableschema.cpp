@@ -61,9 +61,8 @@ TEST(TableSchema, ReadsAColumnDescriptionTable)
 {
     SqlConnections connections;
     QTemporaryDir dir;
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("schema"));
-    db.setDatabaseName(dir.filePath(QStringLiteral("schema.db")));
-    ASSERT_TRUE(db.open());
+    QSqlDatabase db = openSqlite(QStringLiteral("schema"), dir.filePath(QStringLiteral("schema.db")));
+    ASSERT_TRUE(db.isOpen());
     QSqlQuery query(db);
     ASSERT_TRUE(query.exec(QStringLiteral("CREATE TABLE columns (name TEXT, show INTEGER, type TEXT)")));
     ASSERT_TRUE(query.exec(QStringLiteral("INSERT INTO columns VALUES ('id', 0, 'number'), ('when', 5, 'datetime'),"

@@ -94,26 +94,6 @@ QList<QString> DeviceInformationTableSourceModel::headStrings()
     return m_heads;
 }
 
-QColor DeviceInformationTableSourceModel::rowBackgroundColorAt(int)
-{
-    return QColor();
-}
-
-QColor DeviceInformationTableSourceModel::rowFontColorAt(int)
-{
-    return QColor();
-}
-
-bool DeviceInformationTableSourceModel::isCustomRowBackground(int)
-{
-    return false;
-}
-
-bool DeviceInformationTableSourceModel::isCustomRowFontColor(int)
-{
-    return false;
-}
-
 QString DeviceInformationTableSourceModel::dataAt(int row, int col)
 {
     if (row < 0 || row >= rowCount())
@@ -121,11 +101,6 @@ QString DeviceInformationTableSourceModel::dataAt(int row, int col)
     int position = 0;
     Communicator *link = linkOfRow(row, position);
     return link ? cellText(link, position, col) : QString();
-}
-
-QString DeviceInformationTableSourceModel::detailAt(int)
-{
-    return QString();
 }
 
 void DeviceInformationTableSourceModel::slotRowCountChanged()

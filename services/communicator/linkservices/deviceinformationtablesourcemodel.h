@@ -31,12 +31,7 @@ public:
     int rowCount() override;
     int columnCount() override;
     QList<QString> headStrings() override;
-    QColor rowBackgroundColorAt(int row) override;
-    QColor rowFontColorAt(int row) override;
-    bool isCustomRowBackground(int row) override;
-    bool isCustomRowFontColor(int row) override;
     QString dataAt(int row, int col) override;
-    QString detailAt(int row) override;
 
 public slots:
     void slotRowCountChanged();

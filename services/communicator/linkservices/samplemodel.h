@@ -19,9 +19,7 @@ public:
     int columnCount() override { return m_heads.size(); }
     QList<QString> headStrings() override { return m_heads; }
     QColor rowBackgroundColorAt(int row) override;
-    QColor rowFontColorAt(int) override { return QColor(); }
     bool isCustomRowBackground(int row) override { return row == GreenRow; }
-    bool isCustomRowFontColor(int) override { return false; }
     // The table asks only for rows and columns it has.
     QString dataAt(int row, int column) override { return m_rows.at(row).at(column); }
     // The reign.

@@ -34,13 +34,8 @@ public:
     int columnCount() override;
     QList<QString> headStrings() override;
     // Rows keep the table's own colours and have no detail.
-    QColor rowBackgroundColorAt(int) override { return QColor(); }
-    QColor rowFontColorAt(int) override { return QColor(); }
-    bool isCustomRowBackground(int) override { return false; }
-    bool isCustomRowFontColor(int) override { return false; }
     // The text of a cell; row 0 is the newest record.
     QString dataAt(int row, int column) override;
-    QString detailAt(int) override { return QString(); }
 
     // The log index (0 = oldest) of the record kept; -1 for none.
     int currentRow() const { return m_currentRow; }

@@ -4,26 +4,6 @@
 #include <QDebug>
 #include <QHash>
 
-ActionMacroServicesManager *ActionMacroServicesManager::s_instance = nullptr;
-
-ActionMacroServicesManager *ActionMacroServicesManager::instance()
-{
-    if (!s_instance)
-        s_instance = new ActionMacroServicesManager;
-    return s_instance;
-}
-
-ActionMacroServicesManager *ActionMacroServicesManager::existingInstance()
-{
-    return s_instance;
-}
-
-void ActionMacroServicesManager::drop()
-{
-    delete s_instance;
-    s_instance = nullptr;
-}
-
 ActionMacroServicesManager::ActionMacroServicesManager()
 {
     for (int i = 0; i < RunnerCount; ++i)

@@ -1,6 +1,8 @@
 #ifndef ACTIONMACROSERVICESMANAGER_H
 #define ACTIONMACROSERVICESMANAGER_H
 
+#include "processinstance.h"
+
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -15,17 +17,10 @@ class CommunicatorInterface;
 //
 // Made, given the links and started by the host at start-up (GUI thread);
 // processOnce and stopMacro may come from any thread afterwards.
-class ActionMacroServicesManager
+class ActionMacroServicesManager : public ProcessInstance<ActionMacroServicesManager>
 {
 public:
     static constexpr int RunnerCount = 5;
-
-    // Made on the first call.
-    static ActionMacroServicesManager *instance();
-    // Null until instance() made it.
-    static ActionMacroServicesManager *existingInstance();
-    // Stops the runners and deletes the manager.
-    static void drop();
 
     ActionMacroServicesManager(const ActionMacroServicesManager &) = delete;
     ActionMacroServicesManager &operator=(const ActionMacroServicesManager &) = delete;
@@ -49,11 +44,13 @@ public:
     void stopAllServices();
 
 private:
+    friend class ProcessInstance<ActionMacroServicesManager>;
+
     ActionMacroServicesManager();
+    // Stops the runners: drop() ends them with the manager.
     ~ActionMacroServicesManager();
 
     QList<ActionMacroService *> m_services;
-    static ActionMacroServicesManager *s_instance;
 };
 
 #endif // ACTIONMACROSERVICESMANAGER_H

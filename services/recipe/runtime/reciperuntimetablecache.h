@@ -25,10 +25,6 @@ public:
     int rowCount() override { return m_names.size(); }
     int columnCount() override { return m_heads.size(); }
     QList<QString> headStrings() override { return m_heads; }
-    QColor rowBackgroundColorAt(int) override { return QColor(); }
-    QColor rowFontColorAt(int) override { return QColor(); }
-    bool isCustomRowBackground(int) override { return false; }
-    bool isCustomRowFontColor(int) override { return false; }
     QString dataAt(int row, int column) override;
     QString detailAt(int row) override { return m_names.value(row); }
 

@@ -33,6 +33,11 @@ ScheduleItem itemOf(int dateType, const QString &start, const QString &end)
     return item;
 }
 
+ScheduleItem itemOf(const Case &c)
+{
+    return itemOf(c.dateType, QString::fromLatin1(c.start), QString::fromLatin1(c.end));
+}
+
 // 2024-01-01 is a Monday; 2024 is a leap year.
 const Case Cases[] = {
     {"every weekday at 08:00", 0, "1/127/8/0/0", "", "2024-01-01 08:00:00", "start"},
@@ -78,7 +83,7 @@ const Case Cases[] = {
 TEST(ScheduleMatching, EachRuleEmitsTheActionDueAtTheMoment)
 {
     for (const Case &c : Cases) {
-        ScheduleItem item = itemOf(c.dateType, QString::fromLatin1(c.start), QString::fromLatin1(c.end));
+        ScheduleItem item = itemOf(c);
         EmittedActions emitted(&item);
         const bool matched = item.isTimeMatched(localTime(QString::fromLatin1(c.now)));
         const QString expected = QString::fromLatin1(c.emitted);
@@ -181,7 +186,7 @@ const Case PowerOnCases[] = {
 TEST(ScheduleMatching, PowerOnRunsTheStartInsideTheWindowAndTheEndOutsideOnce)
 {
     for (const Case &c : PowerOnCases) {
-        ScheduleItem item = itemOf(c.dateType, QString::fromLatin1(c.start), QString::fromLatin1(c.end));
+        ScheduleItem item = itemOf(c);
         item.setAutoRunPowerOn(true);
         EmittedActions emitted(&item);
         const QDateTime now = localTime(QString::fromLatin1(c.now));

@@ -15,21 +15,6 @@
 #include <QSqlQuery>
 #include <QVariant>
 
-ReserveDataService *ReserveDataService::s_instance = nullptr;
-
-ReserveDataService *ReserveDataService::instance()
-{
-    if (!s_instance)
-        s_instance = new ReserveDataService;
-    return s_instance;
-}
-
-void ReserveDataService::drop()
-{
-    delete s_instance;
-    s_instance = nullptr;
-}
-
 ReserveDataService::ReserveDataService() = default;
 ReserveDataService::~ReserveDataService() = default;
 

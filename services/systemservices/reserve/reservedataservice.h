@@ -1,6 +1,8 @@
 #ifndef RESERVEDATASERVICE_H
 #define RESERVEDATASERVICE_H
 
+#include "processinstance.h"
+
 #include <QMap>
 #include <QObject>
 #include <QPair>
@@ -25,14 +27,13 @@ class ReserveDataClient;
 // "reserve/N"; processRuntime() keeps or replaces each client's folder,
 // then removes the incoming folder (not in offline simulation). GUI thread
 // only: a client may ask the operator.
-class ReserveDataService : public QObject
+class ReserveDataService : public QObject, public ProcessInstance<ReserveDataService>
 {
     Q_OBJECT
 
 public:
-    // The process's service; tools that only store the setting make their own.
-    static ReserveDataService *instance();
-    static void drop();
+    // instance() is the process's service; tools that only store the
+    // setting make their own.
     ReserveDataService();
     ~ReserveDataService() override;
 
@@ -61,8 +62,6 @@ private:
     QMap<QString, ReserveDataClient *> m_clients;
     std::vector<std::unique_ptr<ReserveDataClient>> m_ownedClients;
     QSqlDatabase m_db;
-
-    static ReserveDataService *s_instance;
 };
 
 #endif // RESERVEDATASERVICE_H

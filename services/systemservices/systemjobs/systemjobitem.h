@@ -1,8 +1,7 @@
 #ifndef SYSTEMJOBITEM_H
 #define SYSTEMJOBITEM_H
 
-#include "communicatorcommand.h"
-#include "connectobserverinterface.h"
+#include "singlecommandobserver.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -12,7 +11,7 @@ class NodeIndexSelector;
 // A value observer the runtime attaches to a link on its own behalf,
 // outside any screen: it watches one tag, keeps its last value and runs its
 // step on every value the link reports. GUI thread.
-class SystemJobItemInterface : public ConnectObserverInterface
+class SystemJobItemInterface : public SingleCommandObserver
 {
 public:
     enum UpdateKind { NoUpdate = 0, BitUpdate = 1, ByteUpdate = 2 };
@@ -27,12 +26,9 @@ public:
     // ConnectObserverInterface: every update stores the value and runs the step.
     void update(QObject *sender, const QString &key, const QByteArray &data) override;
     void bitupdate(QObject *sender, const QString &key, bool value) override;
-    CommunicatorCommand *command() override { return &m_command; }
-    int numberOfCommunicateCommand() override { return 1; }
     bool testAddressHit(const QString &) override { return false; }
     bool isReadonce() override { return false; }
     bool isBitType() override { return false; }
-    CommunicatorCommand *commandAt(int) override { return &m_command; }
 
     // The job's step, run with the new value in value().
     virtual void process() = 0;
@@ -45,7 +41,6 @@ public:
 private:
     UpdateKind m_updateKind = NoUpdate;
     int m_linkId = -1;
-    CommunicatorCommand m_command;
     QByteArray m_value;
 };
 

@@ -7,21 +7,6 @@
 
 #include <QDebug>
 
-SystemJobService *SystemJobService::s_instance = nullptr;
-
-SystemJobService *SystemJobService::instance()
-{
-    if (!s_instance)
-        s_instance = new SystemJobService;
-    return s_instance;
-}
-
-void SystemJobService::drop()
-{
-    delete s_instance;
-    s_instance = nullptr;
-}
-
 SystemJobService::SystemJobService() = default;
 
 SystemJobService::~SystemJobService()

@@ -2,6 +2,7 @@
 #define SYSTEMJOBSERVICE_H
 
 #include "linkcontrolnodeselector.h"
+#include "processinstance.h"
 
 #include <QList>
 #include <QMap>
@@ -22,15 +23,11 @@ class SystemVariableSettings;
 // allLinks() / observersAtLink(link) to their links as observers. The
 // service owns its jobs; the registry drops it after the links are gone.
 // GUI thread only.
-class SystemJobService : public QObject
+class SystemJobService : public QObject, public ProcessInstance<SystemJobService>
 {
     Q_OBJECT
 
 public:
-    // Made on the first call.
-    static SystemJobService *instance();
-    static void drop();
-
     // Node-index jobs move links through link control...
     void setLinkControl(CommunicatorController *controller);
     // ... or through `selector` (not owned). Set before the jobs are made.
@@ -48,14 +45,14 @@ public:
     QList<ConnectObserverInterface *> observersAtLink(int linkId) const;
 
 private:
+    friend class ProcessInstance<SystemJobService>;
+
     SystemJobService();
     ~SystemJobService() override;
 
     LinkControlNodeSelector m_linkControl;
     NodeIndexSelector *m_selector = &m_linkControl;
     QMap<int, QList<SystemJobItemInterface *>> m_jobs;
-
-    static SystemJobService *s_instance;
 };
 
 #endif // SYSTEMJOBSERVICE_H

@@ -9,8 +9,6 @@
 #include <QTimer>
 #include <QtEndian>
 
-ForceUpdateRtc *ForceUpdateRtc::s_instance = nullptr;
-
 namespace {
 
 const char *const FieldAddresses[] = {"S>Year", "S>Month", "S>Day", "S>Hour", "S>Minute", "S>Second"};
@@ -36,19 +34,6 @@ int valueOf(const QByteArray &data)
 }
 
 } // namespace
-
-ForceUpdateRtc *ForceUpdateRtc::instance()
-{
-    if (!s_instance)
-        s_instance = new ForceUpdateRtc;
-    return s_instance;
-}
-
-void ForceUpdateRtc::drop()
-{
-    delete s_instance;
-    s_instance = nullptr;
-}
 
 ForceUpdateRtc::ForceUpdateRtc()
     : m_timer(new QTimer)

@@ -1,6 +1,7 @@
 #ifndef FORCEUPDATERTC_H
 #define FORCEUPDATERTC_H
 
+#include "processinstance.h"
 #include "systemtaginterface.h"
 
 #include <QObject>
@@ -19,16 +20,15 @@ class QTimer;
 // is. The reading and setting run on a thread of their own, so neither the
 // GUI thread nor a link's thread waits for the links. Registered as the
 // clock control items' listener while it lives.
-class ForceUpdateRtc : public QObject, public RtcChangeListener
+class ForceUpdateRtc : public QObject, public RtcChangeListener, public ProcessInstance<ForceUpdateRtc>
 {
     Q_OBJECT
 
 public:
     static constexpr int DelayMs = 1000;
 
-    // The process-wide synchroniser, made on first use.
-    static ForceUpdateRtc *instance();
-    static void drop();
+    // The process's synchroniser, not the listener of RtcChangeListener.
+    using ProcessInstance<ForceUpdateRtc>::instance;
 
     // From any thread: remembers the item's connected tag and starts the
     // delay unless it runs. Nothing while the host is exiting.
@@ -42,6 +42,8 @@ public:
     int runs() const { return m_runs; }
 
 private:
+    friend class ProcessInstance<ForceUpdateRtc>;
+
     ForceUpdateRtc();
     ~ForceUpdateRtc() override;
 
@@ -52,8 +54,6 @@ private:
     QTimer *m_timer;
     std::array<std::atomic<int>, 6> m_tagIds;
     std::atomic<int> m_runs{0};
-
-    static ForceUpdateRtc *s_instance;
 };
 
 #endif // FORCEUPDATERTC_H

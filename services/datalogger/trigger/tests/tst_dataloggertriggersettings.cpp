@@ -58,6 +58,15 @@ DataLoggerTriggerItem readItem(const QByteArray &bytes)
     return item;
 }
 
+// Every setting of an item but the active flag, in one comparable form.
+QByteArray settingsOf(const DataLoggerTriggerItem &item)
+{
+    return qtForm(item.triggerByTag, item.triggerTagID, item.triggerInterval, item.enableClearTag, item.clearTagID,
+                  item.enableBackupTag, item.backupTagID, item.useActiveBit, item.activeTag, item.useIntervalTag,
+                  item.intervalTag, item.highPrecisionInterval, item.useHighPrecisionInterval,
+                  item.triggerWhenChanged, item.useInterval);
+}
+
 struct VersionCase
 {
     int version;
@@ -197,14 +206,7 @@ TEST(DataLoggerTriggerSettings, TheTableReadsBackFieldForFieldWithoutTheActiveFl
         SCOPED_TRACE(g);
         const DataLoggerTriggerItem a = written.getTriggerItem(g);
         const DataLoggerTriggerItem b = read.getTriggerItem(g);
-        EXPECT_EQ(qtForm(a.triggerByTag, a.triggerTagID, a.triggerInterval, a.enableClearTag, a.clearTagID,
-                         a.enableBackupTag, a.backupTagID, a.useActiveBit, a.activeTag, a.useIntervalTag,
-                         a.intervalTag, a.highPrecisionInterval, a.useHighPrecisionInterval, a.triggerWhenChanged,
-                         a.useInterval),
-                  qtForm(b.triggerByTag, b.triggerTagID, b.triggerInterval, b.enableClearTag, b.clearTagID,
-                         b.enableBackupTag, b.backupTagID, b.useActiveBit, b.activeTag, b.useIntervalTag,
-                         b.intervalTag, b.highPrecisionInterval, b.useHighPrecisionInterval, b.triggerWhenChanged,
-                         b.useInterval));
+        EXPECT_EQ(settingsOf(a), settingsOf(b));
         EXPECT_FALSE(b.active);
     }
 }

@@ -3,6 +3,7 @@
 
 #include "communicatorcommand.h"
 #include "connectobserverinterface.h"
+#include "messageboxrecorder.h"
 #include "reciperuntimeprocessor.h"
 #include "recipeservice.h"
 #include "recipeservicetesting.h"
@@ -10,6 +11,7 @@
 #include "recordinginputcontext.h"
 #include "testhost.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QObject>
 #include <QStringList>
@@ -33,6 +35,23 @@ inline QJsonObject mixesGroup(int group)
 {
     return recipeGroup(group, QStringLiteral("Mixes"), {"d100", "text8", "f120"}, {10, 20, 30},
                        {QJsonArray{20, "slow", 0.25}, QJsonArray{50, "medium", 0.5}, QJsonArray{90, "fast", 0.75}});
+}
+
+// A group of 16 recipes, 10 to 160, with a field per tag of `tags` (names);
+// every field of a recipe holds the recipe's place, 1 to 16: enough rows
+// to page through.
+inline QJsonObject manyGroup(int group, const QStringList &tags)
+{
+    QList<int> ids;
+    QList<QJsonArray> values;
+    for (int i = 1; i <= 16; ++i) {
+        ids << i * 10;
+        QJsonArray row;
+        for (int field = 0; field < tags.size(); ++field)
+            row.append(i);
+        values << row;
+    }
+    return recipeGroup(group, QStringLiteral("Many"), tags, ids, values);
 }
 
 // A screen control bound to recipe tags; every value it is told goes into
@@ -87,19 +106,17 @@ signals:
 // A recipe processor on the service of a compiled project of `groups`
 // (see recipeGroup), its actions kept by a recording receiver and its
 // messages by a recording message center.
-class RecipeRuntimeTest : public ::testing::Test
+class RecipeRuntimeTest : public RecipeServiceTest
 {
 protected:
     explicit RecipeRuntimeTest(const QJsonArray &groups)
-        : m_project(true, groups)
+        : RecipeServiceTest(true, groups)
     {
     }
 
     void SetUp() override
     {
-        ASSERT_TRUE(m_project.isValid()) << qPrintable(m_project.error());
-        m_service = RecipeService::instance();
-        ASSERT_TRUE(RecipeService::isInit());
+        ASSERT_NO_FATAL_FAILURE(RecipeServiceTest::SetUp());
         m_processor.setRecipeService(m_service);
         m_processor.setSupportedKActionList();
         m_processor.connectkActions(&m_receiver, KActionReceiverInterface::actionSlot());
@@ -129,11 +146,30 @@ protected:
                                           .arg(recipe));
     }
 
-    RecipeServiceProject m_project;
-    RecipeService *m_service = nullptr;
     RecipeRuntimeProcessor m_processor;
     TestActionReceiver m_receiver;
     TestMessageCenter m_messages;
+};
+
+// A RecipeRuntimeTest for the recipe screens: the service in the panel's
+// run-time mode ("wxr_env") and message boxes recorded, not shown.
+class RecipeScreenTest : public RecipeRuntimeTest
+{
+protected:
+    using RecipeRuntimeTest::RecipeRuntimeTest;
+
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(RecipeRuntimeTest::SetUp());
+        qApp->setProperty("wxr_env", 1);
+        MessageBoxRecorder::install();
+        MessageBoxRecorder::clear();
+    }
+    void TearDown() override
+    {
+        qApp->setProperty("wxr_env", QVariant());
+        RecipeRuntimeTest::TearDown();
+    }
 };
 
 #endif // RECIPERUNTIMETESTING_H

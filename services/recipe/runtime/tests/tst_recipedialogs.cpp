@@ -36,14 +36,7 @@ enum Group { Mixes = 1, Many = 2 };
 
 QJsonArray project()
 {
-    QList<int> ids;
-    QList<QJsonArray> values;
-    for (int i = 1; i <= 16; ++i) {
-        ids << i * 10;
-        values << QJsonArray{i, i};
-    }
-    return {mixesGroup(Mixes),
-            recipeGroup(Many, "Many", {"d100", "d101"}, ids, values)};
+    return {mixesGroup(Mixes), manyGroup(Many, {"d100", "d101"})};
 }
 
 // A 16-bit number as the recipe stores it.
@@ -59,26 +52,22 @@ void onOtherThread(const std::function<void()> &work)
     thread->wait();
 }
 
-class RecipeDialogTest : public RecipeRuntimeTest
+class RecipeDialogTest : public RecipeScreenTest
 {
 protected:
     RecipeDialogTest()
-        : RecipeRuntimeTest(project())
+        : RecipeScreenTest(project())
     {
     }
     void SetUp() override
     {
-        RecipeRuntimeTest::SetUp();
-        qApp->setProperty("wxr_env", 1);
-        MessageBoxRecorder::install();
-        MessageBoxRecorder::clear();
+        ASSERT_NO_FATAL_FAILURE(RecipeScreenTest::SetUp());
         MessageBoxRecorder::setAnswer(QMessageBox::Yes);
     }
     void TearDown() override
     {
         MessageBoxRecorder::setAnswer(QMessageBox::Ok);
-        qApp->setProperty("wxr_env", QVariant());
-        RecipeRuntimeTest::TearDown();
+        RecipeScreenTest::TearDown();
     }
 
     std::unique_ptr<RuntimeRecipeValueConfigDialog> dialog(bool editMode = true, QSize panel = QSize(800, 480))

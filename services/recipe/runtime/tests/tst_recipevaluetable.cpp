@@ -24,34 +24,15 @@ enum Group { Mixes = 1, Many = 2 };
 
 QJsonArray project()
 {
-    QList<int> ids;
-    QList<QJsonArray> values;
-    for (int i = 1; i <= 16; ++i) {
-        ids << i * 10;
-        values << QJsonArray{i, i, i, i, i, i};
-    }
-    return {mixesGroup(Mixes),
-            recipeGroup(Many, "Many", {"d100", "d101", "d102", "d100", "d101", "d102"}, ids, values)};
+    return {mixesGroup(Mixes), manyGroup(Many, {"d100", "d101", "d102", "d100", "d101", "d102"})};
 }
 
-class RecipeValueTableTest : public RecipeRuntimeTest
+class RecipeValueTableTest : public RecipeScreenTest
 {
 protected:
     RecipeValueTableTest()
-        : RecipeRuntimeTest(project())
+        : RecipeScreenTest(project())
     {
-    }
-    void SetUp() override
-    {
-        RecipeRuntimeTest::SetUp();
-        qApp->setProperty("wxr_env", 1);
-        MessageBoxRecorder::install();
-        MessageBoxRecorder::clear();
-    }
-    void TearDown() override
-    {
-        qApp->setProperty("wxr_env", QVariant());
-        RecipeRuntimeTest::TearDown();
     }
 
     std::unique_ptr<RecipeValueTable> table(int group, QSize panel = QSize(800, 480), const QString &filter = QString(),

@@ -95,6 +95,13 @@ QString RecipeServiceProject::recipeFile() const
     return m_app.filePath(QStringLiteral("reserve/Recipe/recipe.db"));
 }
 
+void RecipeServiceTest::SetUp()
+{
+    ASSERT_TRUE(m_project.isValid()) << qPrintable(m_project.error());
+    m_service = RecipeService::instance();
+    ASSERT_TRUE(RecipeService::isInit());
+}
+
 QJsonObject recipeGroup(int group, const QString &name, const QStringList &tags, const QList<int> &recipes,
                         const QList<QJsonArray> &values)
 {

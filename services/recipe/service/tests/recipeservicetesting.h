@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <gtest/gtest.h>
+
 class RecipeDataCache;
 class RecipeService;
 
@@ -56,6 +58,22 @@ private:
     bool m_runtime;
     bool m_valid = false;
     QString m_error;
+};
+
+// A test on a RecipeServiceProject whose service has started: the set-up
+// checks the project and takes the service before the test's own set-up.
+class RecipeServiceTest : public ::testing::Test
+{
+protected:
+    explicit RecipeServiceTest(bool runtime, const QJsonArray &recipes = QJsonArray())
+        : m_project(runtime, recipes)
+    {
+    }
+
+    void SetUp() override;
+
+    RecipeServiceProject m_project;
+    RecipeService *m_service = nullptr;
 };
 
 // Group `group` with recipes named after their ids, the fields bound to

@@ -16,14 +16,17 @@ using RecipeTesting::textBlob;
 
 namespace {
 
-class RecipeDatabaseOutputTest : public ::testing::Test
+class RecipeDatabaseOutputTest : public RecipeServiceTest
 {
 protected:
+    RecipeDatabaseOutputTest()
+        : RecipeServiceTest(false)
+    {
+    }
+
     void SetUp() override
     {
-        ASSERT_TRUE(m_project.isValid()) << qPrintable(m_project.error());
-        m_service = RecipeService::instance();
-        ASSERT_TRUE(RecipeService::isInit());
+        ASSERT_NO_FATAL_FAILURE(RecipeServiceTest::SetUp());
         m_output = m_project.app().filePath(QStringLiteral("out/recipe.db"));
         ASSERT_TRUE(QDir().mkpath(QFileInfo(m_output).path()));
     }
@@ -48,8 +51,6 @@ protected:
 
     bool output() { return m_service->outputRecipeDataToFile(m_service->getRecipeDatabase(), m_error, m_output); }
 
-    RecipeServiceProject m_project{false};
-    RecipeService *m_service = nullptr;
     QString m_output;
     QString m_error;
 };

@@ -13,14 +13,12 @@ using RecipeTesting::textBlob;
 
 namespace {
 
-class RecipeDefinitionsTest : public ::testing::Test
+class RecipeDefinitionsTest : public RecipeServiceTest
 {
 protected:
-    void SetUp() override
+    RecipeDefinitionsTest()
+        : RecipeServiceTest(false)
     {
-        ASSERT_TRUE(m_project.isValid()) << qPrintable(m_project.error());
-        m_service = RecipeService::instance();
-        ASSERT_TRUE(RecipeService::isInit());
     }
 
     bool addGroup(int group, const QString &name)
@@ -36,9 +34,6 @@ protected:
     }
 
     QString sql(const QString &statement) const { return sqlite3(m_project.projectDatabase(), statement); }
-
-    RecipeServiceProject m_project{false};
-    RecipeService *m_service = nullptr;
 };
 
 TEST_F(RecipeDefinitionsTest, RecipeTagIdsStartAt30000AndFollowTheHighest)

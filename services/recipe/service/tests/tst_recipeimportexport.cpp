@@ -65,14 +65,20 @@ QString python(const QStringList &arguments)
     return QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError()).trimmed();
 }
 
-class RecipeImportExportTest : public ::testing::Test
+class RecipeImportExportTest : public RecipeServiceTest
 {
 protected:
+    RecipeImportExportTest()
+        : RecipeServiceTest(
+              true, {recipeGroup(1, QStringLiteral("Mixes"), {"d100", "text8", "f120"}, {10, 20, 30},
+                                 {QJsonArray{20, "slow", 0.25}, QJsonArray{50, "a\tb\"c", 0.5}, QJsonArray{90, "fast", 0.75}}),
+                     recipeGroup(2, QStringLiteral("Empty"), {"d100", "d101", "d102"}, {}, {})})
+    {
+    }
+
     void SetUp() override
     {
-        ASSERT_TRUE(m_project.isValid()) << qPrintable(m_project.error());
-        m_service = RecipeService::instance();
-        ASSERT_TRUE(RecipeService::isInit());
+        ASSERT_NO_FATAL_FAILURE(RecipeServiceTest::SetUp());
         m_service->setFileDialogs(&m_dialogs);
         MessageBoxRecorder::clear();
         MessageBoxRecorder::setAnswer(QMessageBox::NoButton);
@@ -149,12 +155,6 @@ protected:
         return texts;
     }
 
-    RecipeServiceProject m_project{
-        true,
-        {recipeGroup(1, QStringLiteral("Mixes"), {"d100", "text8", "f120"}, {10, 20, 30},
-                     {QJsonArray{20, "slow", 0.25}, QJsonArray{50, "a\tb\"c", 0.5}, QJsonArray{90, "fast", 0.75}}),
-         recipeGroup(2, QStringLiteral("Empty"), {"d100", "d101", "d102"}, {}, {})}};
-    RecipeService *m_service = nullptr;
     FixedRecipeFileDialogs m_dialogs;
     QString m_message;
     int m_languages = 1;

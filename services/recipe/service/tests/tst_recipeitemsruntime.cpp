@@ -14,23 +14,17 @@ using RecipeTesting::sqlite3;
 
 namespace {
 
-class RecipeItemsRuntimeTest : public ::testing::Test
+class RecipeItemsRuntimeTest : public RecipeServiceTest
 {
 protected:
-    void SetUp() override
+    RecipeItemsRuntimeTest()
+        : RecipeServiceTest(true, {recipeGroup(1, QStringLiteral("Bread"), {"d100"}, {10, 20, 30}, {}),
+                                   recipeGroup(2, QStringLiteral("Cake"), {"d100"}, {}, {})})
     {
-        ASSERT_TRUE(m_project.isValid()) << qPrintable(m_project.error());
-        m_service = RecipeService::instance();
-        ASSERT_TRUE(RecipeService::isInit());
     }
 
     QStringList names(int language, int group = 1) { return m_service->getRecipeItemListDataCache(language, group); }
     QList<int> ids(int group = 1) { return m_service->getRecipeItemIDList(group); }
-
-    RecipeServiceProject m_project{true,
-                                   {recipeGroup(1, QStringLiteral("Bread"), {"d100"}, {10, 20, 30}, {}),
-                                    recipeGroup(2, QStringLiteral("Cake"), {"d100"}, {}, {})}};
-    RecipeService *m_service = nullptr;
 };
 
 TEST_F(RecipeItemsRuntimeTest, DeletingARecipeMovesTheOnesAfterItUp)

@@ -17,14 +17,17 @@ using RecipeTesting::textBlob;
 
 namespace {
 
-class RecipeTagManagerTest : public ::testing::Test
+class RecipeTagManagerTest : public RecipeServiceTest
 {
 protected:
+    RecipeTagManagerTest()
+        : RecipeServiceTest(false)
+    {
+    }
+
     void SetUp() override
     {
-        ASSERT_TRUE(m_project.isValid()) << qPrintable(m_project.error());
-        m_service = RecipeService::instance();
-        ASSERT_TRUE(RecipeService::isInit());
+        ASSERT_NO_FATAL_FAILURE(RecipeServiceTest::SetUp());
         // Groups 4 and 9 with fields 1, 2 and 7, 8.
         for (int group : {9, 4}) {
             QByteArray text = textBlob({QStringLiteral("G%1").arg(group)});
@@ -73,8 +76,6 @@ protected:
         return names;
     }
 
-    RecipeServiceProject m_project{false};
-    RecipeService *m_service = nullptr;
     RecipeTagManager *m_manager = nullptr;
     QMap<int, QString> m_names;
     QMap<int, int> m_connections;

@@ -149,10 +149,8 @@ bool DriverPbaVarCom::enableChecksum(AbstractDeviceInterface *channel)
     const int selectLength = std::snprintf(m_cmdBuffer, sizeof m_cmdBuffer, "\\%u\r\n", unsigned(station));
     const QByteArray select(m_cmdBuffer, selectLength);
     int received = exchange(channel, selectLength);
-    if (received < 1) {
-        setCommError(QStringLiteral("MaxTune no response"));
+    if (received < 1)
         return false;
-    }
     if (!(received > 3 && replyBeginsWith(received, select.constData(), select.size())
           && replyEndsWithPrompt(received))) {
         setCommError(QStringLiteral("failed to change station"));
@@ -160,10 +158,8 @@ bool DriverPbaVarCom::enableChecksum(AbstractDeviceInterface *channel)
     }
 
     received = exchange(channel, putCommand(GetChecksumMode));
-    if (received < 1) {
-        setCommError(QStringLiteral("MaxTune no response"));
+    if (received < 1)
         return false;
-    }
     if (replyBeginsWith(received, ChecksumMode1Reply))
         return true;
     if (!replyBeginsWith(received, ChecksumMode0Reply)) {
@@ -172,10 +168,8 @@ bool DriverPbaVarCom::enableChecksum(AbstractDeviceInterface *channel)
     }
 
     received = exchange(channel, putCommand(SetChecksumMode1));
-    if (received < 1) {
-        setCommError(QStringLiteral("MaxTune no response"));
+    if (received < 1)
         return false;
-    }
     if (replyBeginsWith(received, ChecksumMode1FirstSetReply))
         return true;
     setCommError(QStringLiteral("invalid response"));
@@ -192,10 +186,8 @@ bool DriverPbaVarCom::changeStation(AbstractDeviceInterface *channel)
     const int length = VarComPackCmd(m_cmdBuffer, sizeof m_cmdBuffer, text);
     const QByteArray frame(m_cmdBuffer, length);
     const int received = exchange(channel, length);
-    if (received < 1) {
-        setCommError(QStringLiteral("MaxTune no response"));
+    if (received < 1)
         return false;
-    }
     if (received > 3 && replyBeginsWith(received, frame.constData(), frame.size()) && replyEndsWithPrompt(received))
         return true;
     setCommError(QStringLiteral("failed to change station"));
@@ -298,10 +290,8 @@ bool DriverPbaVarCom::sendWriteFrame(AbstractDeviceInterface *channel, int lengt
         return false;
     }
     const int received = exchange(channel, length);
-    if (received < 1) {
-        setCommError(QStringLiteral("MaxTune no response"));
+    if (received < 1)
         return false;
-    }
     return !rspHasError(received) && validateRsp(received) && echoesCommand(received, length);
 }
 
@@ -324,10 +314,14 @@ bool DriverPbaVarCom::echoesCommand(int received, int length)
 
 int DriverPbaVarCom::exchange(AbstractDeviceInterface *channel, int length)
 {
-    if (!clearLineForRequest(channel))
-        return 0;
-    channel->write(m_cmdBuffer, length);
-    return recvRspUntilEndPattern(channel);
+    int received = 0;
+    if (clearLineForRequest(channel)) {
+        channel->write(m_cmdBuffer, length);
+        received = recvRspUntilEndPattern(channel);
+    }
+    if (received < 1)
+        setCommError(QStringLiteral("MaxTune no response"));
+    return received;
 }
 
 int DriverPbaVarCom::putCommand(const char *text)

@@ -70,7 +70,7 @@ private:
     // command buffer; if not, the error is set.
     bool echoesCommand(int received, int length);
     // Discards unread input, sends the `length` bytes of the command buffer
-    // and receives the reply.
+    // and receives the reply; "MaxTune no response" when none came.
     int exchange(AbstractDeviceInterface *channel, int length);
     // Copies a fixed command line into the command buffer; its length.
     int putCommand(const char *text);

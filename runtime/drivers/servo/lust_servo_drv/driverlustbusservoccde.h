@@ -51,9 +51,9 @@ private:
     bool checkStation(AbstractDeviceInterface *channel);
     // The conversions of the last read reply; false with the error set.
     bool replyValueText(QByteArray &text);
-    bool replyUnsigned(quint32 &value);
-    bool replySigned(qint32 &value);
-    bool replyBytes(QByteArray &bytes);
+    // The reply's value text turned into `value` by `parse`.
+    template <typename Value>
+    bool replyValue(bool (*parse)(const QByteArray &, Value &), Value &value);
 
     QByteArray m_reply;
 };

@@ -146,18 +146,10 @@ bool DriverPbaVarCom::enableChecksum(AbstractDeviceInterface *channel)
         return false;
 
     // Selected with a plain line: the drive may not be in checksum mode yet.
-    const int selectLength = std::snprintf(m_cmdBuffer, sizeof m_cmdBuffer, "\\%u\r\n", unsigned(station));
-    const QByteArray select(m_cmdBuffer, selectLength);
-    int received = exchange(channel, selectLength);
-    if (received < 1)
+    if (!selectStation(channel, std::snprintf(m_cmdBuffer, sizeof m_cmdBuffer, "\\%u\r\n", unsigned(station))))
         return false;
-    if (!(received > 3 && replyBeginsWith(received, select.constData(), select.size())
-          && replyEndsWithPrompt(received))) {
-        setCommError(QStringLiteral("failed to change station"));
-        return false;
-    }
 
-    received = exchange(channel, putCommand(GetChecksumMode));
+    int received = exchange(channel, putCommand(GetChecksumMode));
     if (received < 1)
         return false;
     if (replyBeginsWith(received, ChecksumMode1Reply))
@@ -183,12 +175,16 @@ bool DriverPbaVarCom::changeStation(AbstractDeviceInterface *channel)
         return false;
     char text[8];
     std::snprintf(text, sizeof text, "\\%u", unsigned(station));
-    const int length = VarComPackCmd(m_cmdBuffer, sizeof m_cmdBuffer, text);
-    const QByteArray frame(m_cmdBuffer, length);
+    return selectStation(channel, VarComPackCmd(m_cmdBuffer, sizeof m_cmdBuffer, text));
+}
+
+bool DriverPbaVarCom::selectStation(AbstractDeviceInterface *channel, int length)
+{
+    const QByteArray select(m_cmdBuffer, length);
     const int received = exchange(channel, length);
     if (received < 1)
         return false;
-    if (received > 3 && replyBeginsWith(received, frame.constData(), frame.size()) && replyEndsWithPrompt(received))
+    if (received > 3 && replyBeginsWith(received, select.constData(), select.size()) && replyEndsWithPrompt(received))
         return true;
     setCommError(QStringLiteral("failed to change station"));
     return false;

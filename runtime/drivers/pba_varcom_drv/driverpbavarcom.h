@@ -37,6 +37,9 @@ private:
     bool checksumEnabled(AbstractDeviceInterface *channel);
     bool enableChecksum(AbstractDeviceInterface *channel);
     bool changeStation(AbstractDeviceInterface *channel);
+    // Sends the station select of `length` bytes in the command buffer;
+    // the drive answers with its echo and the prompt.
+    bool selectStation(AbstractDeviceInterface *channel, int length);
     // False, with the error set, for a station the protocol cannot select.
     bool stationIsValid(int station);
     // What an address names: the variable (null when the drive has none),

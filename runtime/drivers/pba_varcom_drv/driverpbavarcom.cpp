@@ -243,38 +243,34 @@ QByteArray DriverPbaVarCom::readDevice(AbstractDeviceInterface *channel, const V
 
 bool DriverPbaVarCom::writeBit(AbstractDeviceInterface *channel, const Target &target, const QByteArray &data)
 {
-    if (!changeStation(channel))
-        return false;
-    const Variable &variable = *target.variable;
-    const char *name = target.name.constData();
-    if (variable.is(VarComVariables::Command))
-        return sendWriteFrame(channel, VarComPackCmd(m_cmdBuffer, sizeof m_cmdBuffer, name));
-    if (!variable.is(VarComVariables::ReadBeforeBitWrite))
-        return sendWriteFrame(channel, variable.bitWrite(m_cmdBuffer, sizeof m_cmdBuffer, name, target.index,
-                                                         target.bit, &data, nullptr));
-    const QByteArray current = readDevice(channel, variable, target.name, target.index);
-    if (current.isEmpty())
-        return false;
-    return sendWriteFrame(channel, variable.bitWrite(m_cmdBuffer, sizeof m_cmdBuffer, name, target.index, target.bit,
-                                                     &data, &current));
+    return writeTarget(channel, target, VarComVariables::ReadBeforeBitWrite, [&](const QByteArray *current) {
+        return target.variable->bitWrite(m_cmdBuffer, sizeof m_cmdBuffer, target.name.constData(), target.index,
+                                         target.bit, &data, current);
+    });
 }
 
 bool DriverPbaVarCom::safeWriteData(AbstractDeviceInterface *channel, const Target &target, const QByteArray &data)
 {
+    return writeTarget(channel, target, VarComVariables::ReadBeforeWrite, [&](const QByteArray *current) {
+        return target.variable->write(m_cmdBuffer, sizeof m_cmdBuffer, target.name.constData(), target.index, &data,
+                                      current);
+    });
+}
+
+bool DriverPbaVarCom::writeTarget(AbstractDeviceInterface *channel, const Target &target,
+                                  VarComVariables::Flag readFirst, const std::function<int(const QByteArray *)> &pack)
+{
     if (!changeStation(channel))
         return false;
     const Variable &variable = *target.variable;
-    const char *name = target.name.constData();
     if (variable.is(VarComVariables::Command))
-        return sendWriteFrame(channel, VarComPackCmd(m_cmdBuffer, sizeof m_cmdBuffer, name));
-    if (!variable.is(VarComVariables::ReadBeforeWrite))
-        return sendWriteFrame(channel,
-                              variable.write(m_cmdBuffer, sizeof m_cmdBuffer, name, target.index, &data, nullptr));
+        return sendWriteFrame(channel, VarComPackCmd(m_cmdBuffer, sizeof m_cmdBuffer, target.name.constData()));
+    if (!variable.is(readFirst))
+        return sendWriteFrame(channel, pack(nullptr));
     const QByteArray current = readDevice(channel, variable, target.name, target.index);
     if (current.isEmpty())
         return false;
-    return sendWriteFrame(channel,
-                          variable.write(m_cmdBuffer, sizeof m_cmdBuffer, name, target.index, &data, &current));
+    return sendWriteFrame(channel, pack(&current));
 }
 
 bool DriverPbaVarCom::sendWriteFrame(AbstractDeviceInterface *channel, int length)

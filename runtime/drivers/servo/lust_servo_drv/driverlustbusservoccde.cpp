@@ -279,10 +279,8 @@ bool DriverLustBusServoCCDE::writeData(AbstractDeviceInterface *channel, const Q
     }
     QByteArray sent;
     int values = 0;
-    if (!LustValues::driveData(known, data, sent, values)) {
-        setCommError(outOfRange);
+    if (!driveData(known, data, sent, values))
         return false;
-    }
     return writeParam(channel, LustBus::writeParamRequest(channel->getStationId(), param, sent));
 }
 
@@ -298,10 +296,8 @@ bool DriverLustBusServoCCDE::writeDataWithIndex(AbstractDeviceInterface *channel
     }
     QByteArray sent;
     int values = 0;
-    if (!LustValues::driveData(known, data, sent, values)) {
-        setCommError(outOfRange);
+    if (!driveData(known, data, sent, values))
         return false;
-    }
     if (values > CountLimit) {
         setCommError(tooLong);
         return false;
@@ -338,6 +334,14 @@ bool DriverLustBusServoCCDE::readParam(AbstractDeviceInterface *channel, const Q
     }
     sendEot(channel);
     return true;
+}
+
+bool DriverLustBusServoCCDE::driveData(Type type, const QByteArray &data, QByteArray &sent, int &values)
+{
+    if (LustValues::driveData(type, data, sent, values))
+        return true;
+    setCommError(outOfRange);
+    return false;
 }
 
 bool DriverLustBusServoCCDE::writeParam(AbstractDeviceInterface *channel, const QByteArray &request)

@@ -2,6 +2,7 @@
 #define DRIVERLUSTBUSSERVOCCDE_H
 
 #include "driverbase.h"
+#include "lustvalues.h"
 
 #include <QByteArray>
 #include <QString>
@@ -41,6 +42,9 @@ private:
     bool writeData(AbstractDeviceInterface *channel, const QString &type, quint16 param, const QByteArray &data);
     bool writeDataWithIndex(AbstractDeviceInterface *channel, const QString &type, quint16 param, quint16 index,
                             const QByteArray &data);
+    // The drive's form of the tag's `data` for a value of `type`; false,
+    // with the range error set, for data the drive cannot take.
+    bool driveData(LustValues::Type type, const QByteArray &data, QByteArray &sent, int &values);
 
     // One exchange each: the request, the reply and, after a complete reply
     // of the right station, the closing EOT. False with the error set.

@@ -243,7 +243,7 @@ bool TcpClientSocket::Impl::fail(int number) const
 }
 
 TcpClientSocket::TcpClientSocket(QObject *parent)
-    : QObject(parent)
+    : SocketDevice(parent)
     , m_impl(std::make_unique<Impl>(&m_error))
 {
 }
@@ -252,20 +252,10 @@ TcpClientSocket::~TcpClientSocket() = default;
 
 int TcpClientSocket::device_read(char *buf, int len)
 {
-    const int count = SocketIo::receive(m_impl->socket, buf, len, &m_error);
+    const int count = SocketDevice::device_read(buf, len);
     if (count == 0 && len > 0)
         m_error = PeerClosedError;
     return count;
-}
-
-int TcpClientSocket::device_wait_readable(int milliseconds)
-{
-    return waitForInput(m_impl->socket, milliseconds);
-}
-
-int TcpClientSocket::device_write(char *buf, int len)
-{
-    return SocketIo::send(m_impl->socket, buf, len, &m_error);
 }
 
 bool TcpClientSocket::device_open(QString target)
@@ -300,11 +290,7 @@ bool TcpClientSocket::device_io_ctl(IoCtlMask mask, IoCtlCode code, QVariant &va
     return false;
 }
 
-QObject *TcpClientSocket::getThisObject()
+int TcpClientSocket::socketDescriptor() const
 {
-    return this;
-}
-
-void TcpClientSocket::setType(device_type)
-{
+    return m_impl->socket;
 }

@@ -91,27 +91,12 @@ bool UdpClientSocket::Impl::fail(int number) const
 }
 
 UdpClientSocket::UdpClientSocket(QObject *parent)
-    : QObject(parent)
+    : SocketDevice(parent)
     , m_impl(std::make_unique<Impl>(&m_error))
 {
 }
 
 UdpClientSocket::~UdpClientSocket() = default;
-
-int UdpClientSocket::device_read(char *buf, int len)
-{
-    return SocketIo::receive(m_impl->socket, buf, len, &m_error);
-}
-
-int UdpClientSocket::device_wait_readable(int milliseconds)
-{
-    return waitForInput(m_impl->socket, milliseconds);
-}
-
-int UdpClientSocket::device_write(char *buf, int len)
-{
-    return SocketIo::send(m_impl->socket, buf, len, &m_error);
-}
 
 bool UdpClientSocket::device_open(QString target)
 {
@@ -136,11 +121,7 @@ bool UdpClientSocket::device_io_ctl(IoCtlMask mask, IoCtlCode code, QVariant &va
     return false;
 }
 
-QObject *UdpClientSocket::getThisObject()
+int UdpClientSocket::socketDescriptor() const
 {
-    return this;
-}
-
-void UdpClientSocket::setType(device_type)
-{
+    return m_impl->socket;
 }

@@ -453,6 +453,17 @@ bool threeAddressHead(QByteArray &command, uint16_t tns, uint8_t function, int b
     return true;
 }
 
+// The PCCC Execute request to the PCCC object: the requestor ID, the DH+
+// routing when there is one, then the `len` bytes of `command`.
+Block pcccExecuteRequest(const uint8_t *dhPlus, const uint8_t *command, int len, int *size)
+{
+    QByteArray data = requestorId();
+    if (dhPlus)
+        data.append(reinterpret_cast<const char *>(dhPlus), DHP_ROUTING_SIZE);
+    data.append(reinterpret_cast<const char *>(command), len);
+    return Block(_BuildMRRequest(PCCC_EXECUTE, PCCC_PATH, sizeof PCCC_PATH, data.constData(), data.size(), size));
+}
+
 } // namespace
 
 uint8_t *_BuildPLCReadDataRequestPlus(uint16_t tns, int file, int type, int element, int byte_count, int *size)
@@ -490,13 +501,8 @@ uint8_t *_SendUnConnectedPCCCRequest(_Eip_Session *session, const uint8_t *dh_pl
     CIPERROR(CIP_ERR_INTERNAL, E_Success, 0);
     LogCip(2, "->Entering SendUnConnectedPCCCRequest \n");
     *size = 0;
-    QByteArray data = requestorId();
-    if (dh_plus)
-        data.append(reinterpret_cast<const char *>(dh_plus), DHP_ROUTING_SIZE);
-    data.append(reinterpret_cast<const char *>(command), len);
     int requestSize = 0;
-    Block request(_BuildMRRequest(PCCC_EXECUTE, PCCC_PATH, sizeof PCCC_PATH, data.constData(), data.size(),
-                                  &requestSize));
+    const Block request = pcccExecuteRequest(dh_plus, command, len, &requestSize);
     if (!request)
         return nullptr;
     int replySize = 0;
@@ -539,11 +545,8 @@ uint8_t *_SendConnectedPCCCRequest(_Eip_Session *session, _Eip_Connection *conne
         }
     } else {
         LogCip(2, "->Entering SendConnectedPCCCRequest method is NOT DH+\n");
-        QByteArray data = requestorId();
-        data.append(reinterpret_cast<const char *>(command), len);
         int requestSize = 0;
-        Block request(_BuildMRRequest(PCCC_EXECUTE, PCCC_PATH, sizeof PCCC_PATH, data.constData(), data.size(),
-                                      &requestSize));
+        const Block request = pcccExecuteRequest(nullptr, command, len, &requestSize);
         if (!request)
             return nullptr;
         std::unique_ptr<_Cpf_Item, FreeBlock> item(_ConnectedSend(session, connection, request.get(), requestSize));

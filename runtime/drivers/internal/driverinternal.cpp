@@ -210,20 +210,7 @@ bool DriverInternal::writeWord(const QString &text, const QByteArray &data)
 {
     if (addressKind(text) != WordAddress)
         return false;
-    const int word = wordNumber(text);
-    if (word < 0) {
-        setCommError(addressError(text));
-        return false;
-    }
-    const QByteArray bytes = data.left(2);
-    if (isFramText(text)) {
-        if (!m_fram.write(word, bytes)) {
-            framFailed(word);
-            return false;
-        }
-        return true;
-    }
-    return writeSegment(word, bytes);
+    return storeWords(text, wordNumber(text), data.left(2));
 }
 
 bool DriverInternal::writeBit(const CommunicatorCommand &command, bool value)
@@ -263,11 +250,15 @@ bool DriverInternal::writeBlock(const CommunicatorCommand &command, const QByteA
         return false;
     // A text of no form names no word: nothing may change.
     const int word = addressKind(text) == NoAddress ? -1 : wordNumber(text);
+    return storeWords(text, word, data.left(size));
+}
+
+bool DriverInternal::storeWords(const QString &text, int word, const QByteArray &bytes)
+{
     if (word < 0) {
         setCommError(addressError(text));
         return false;
     }
-    const QByteArray bytes = data.left(size);
     if (isFramText(text)) {
         if (!m_fram.write(word, bytes)) {
             framFailed(word);

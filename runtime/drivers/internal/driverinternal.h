@@ -55,6 +55,9 @@ private:
     bool writeWord(const QString &text, const QByteArray &data);
     bool writeBit(const CommunicatorCommand &command, bool value);
     bool writeBlock(const CommunicatorCommand &command, const QByteArray &data);
+    // Writes `bytes` from `word` on in the area `text` names; a word of -1
+    // fails with the address error of `text`.
+    bool storeWords(const QString &text, int word, const QByteArray &bytes);
 
     // Segment access that fits inside the segment, else the error is set.
     bool segmentAttached();

@@ -146,24 +146,12 @@ bool DriverPbaVarCom::enableChecksum(AbstractDeviceInterface *channel)
         return false;
 
     // Selected with a plain line: the drive may not be in checksum mode yet.
-    const int selectLength = std::snprintf(m_cmdBuffer, sizeof m_cmdBuffer, "\\%u\r\n", unsigned(station));
-    const QByteArray select(m_cmdBuffer, selectLength);
-    int received = exchange(channel, selectLength);
-    if (received < 1) {
-        setCommError(QStringLiteral("MaxTune no response"));
+    if (!selectStation(channel, std::snprintf(m_cmdBuffer, sizeof m_cmdBuffer, "\\%u\r\n", unsigned(station))))
         return false;
-    }
-    if (!(received > 3 && replyBeginsWith(received, select.constData(), select.size())
-          && replyEndsWithPrompt(received))) {
-        setCommError(QStringLiteral("failed to change station"));
-        return false;
-    }
 
-    received = exchange(channel, putCommand(GetChecksumMode));
-    if (received < 1) {
-        setCommError(QStringLiteral("MaxTune no response"));
+    int received = exchange(channel, putCommand(GetChecksumMode));
+    if (received < 1)
         return false;
-    }
     if (replyBeginsWith(received, ChecksumMode1Reply))
         return true;
     if (!replyBeginsWith(received, ChecksumMode0Reply)) {
@@ -172,10 +160,8 @@ bool DriverPbaVarCom::enableChecksum(AbstractDeviceInterface *channel)
     }
 
     received = exchange(channel, putCommand(SetChecksumMode1));
-    if (received < 1) {
-        setCommError(QStringLiteral("MaxTune no response"));
+    if (received < 1)
         return false;
-    }
     if (replyBeginsWith(received, ChecksumMode1FirstSetReply))
         return true;
     setCommError(QStringLiteral("invalid response"));
@@ -189,14 +175,16 @@ bool DriverPbaVarCom::changeStation(AbstractDeviceInterface *channel)
         return false;
     char text[8];
     std::snprintf(text, sizeof text, "\\%u", unsigned(station));
-    const int length = VarComPackCmd(m_cmdBuffer, sizeof m_cmdBuffer, text);
-    const QByteArray frame(m_cmdBuffer, length);
+    return selectStation(channel, VarComPackCmd(m_cmdBuffer, sizeof m_cmdBuffer, text));
+}
+
+bool DriverPbaVarCom::selectStation(AbstractDeviceInterface *channel, int length)
+{
+    const QByteArray select(m_cmdBuffer, length);
     const int received = exchange(channel, length);
-    if (received < 1) {
-        setCommError(QStringLiteral("MaxTune no response"));
+    if (received < 1)
         return false;
-    }
-    if (received > 3 && replyBeginsWith(received, frame.constData(), frame.size()) && replyEndsWithPrompt(received))
+    if (received > 3 && replyBeginsWith(received, select.constData(), select.size()) && replyEndsWithPrompt(received))
         return true;
     setCommError(QStringLiteral("failed to change station"));
     return false;
@@ -255,38 +243,34 @@ QByteArray DriverPbaVarCom::readDevice(AbstractDeviceInterface *channel, const V
 
 bool DriverPbaVarCom::writeBit(AbstractDeviceInterface *channel, const Target &target, const QByteArray &data)
 {
-    if (!changeStation(channel))
-        return false;
-    const Variable &variable = *target.variable;
-    const char *name = target.name.constData();
-    if (variable.is(VarComVariables::Command))
-        return sendWriteFrame(channel, VarComPackCmd(m_cmdBuffer, sizeof m_cmdBuffer, name));
-    if (!variable.is(VarComVariables::ReadBeforeBitWrite))
-        return sendWriteFrame(channel, variable.bitWrite(m_cmdBuffer, sizeof m_cmdBuffer, name, target.index,
-                                                         target.bit, &data, nullptr));
-    const QByteArray current = readDevice(channel, variable, target.name, target.index);
-    if (current.isEmpty())
-        return false;
-    return sendWriteFrame(channel, variable.bitWrite(m_cmdBuffer, sizeof m_cmdBuffer, name, target.index, target.bit,
-                                                     &data, &current));
+    return writeTarget(channel, target, VarComVariables::ReadBeforeBitWrite, [&](const QByteArray *current) {
+        return target.variable->bitWrite(m_cmdBuffer, sizeof m_cmdBuffer, target.name.constData(), target.index,
+                                         target.bit, &data, current);
+    });
 }
 
 bool DriverPbaVarCom::safeWriteData(AbstractDeviceInterface *channel, const Target &target, const QByteArray &data)
 {
+    return writeTarget(channel, target, VarComVariables::ReadBeforeWrite, [&](const QByteArray *current) {
+        return target.variable->write(m_cmdBuffer, sizeof m_cmdBuffer, target.name.constData(), target.index, &data,
+                                      current);
+    });
+}
+
+bool DriverPbaVarCom::writeTarget(AbstractDeviceInterface *channel, const Target &target,
+                                  VarComVariables::Flag readFirst, const std::function<int(const QByteArray *)> &pack)
+{
     if (!changeStation(channel))
         return false;
     const Variable &variable = *target.variable;
-    const char *name = target.name.constData();
     if (variable.is(VarComVariables::Command))
-        return sendWriteFrame(channel, VarComPackCmd(m_cmdBuffer, sizeof m_cmdBuffer, name));
-    if (!variable.is(VarComVariables::ReadBeforeWrite))
-        return sendWriteFrame(channel,
-                              variable.write(m_cmdBuffer, sizeof m_cmdBuffer, name, target.index, &data, nullptr));
+        return sendWriteFrame(channel, VarComPackCmd(m_cmdBuffer, sizeof m_cmdBuffer, target.name.constData()));
+    if (!variable.is(readFirst))
+        return sendWriteFrame(channel, pack(nullptr));
     const QByteArray current = readDevice(channel, variable, target.name, target.index);
     if (current.isEmpty())
         return false;
-    return sendWriteFrame(channel,
-                          variable.write(m_cmdBuffer, sizeof m_cmdBuffer, name, target.index, &data, &current));
+    return sendWriteFrame(channel, pack(&current));
 }
 
 bool DriverPbaVarCom::sendWriteFrame(AbstractDeviceInterface *channel, int length)
@@ -298,10 +282,8 @@ bool DriverPbaVarCom::sendWriteFrame(AbstractDeviceInterface *channel, int lengt
         return false;
     }
     const int received = exchange(channel, length);
-    if (received < 1) {
-        setCommError(QStringLiteral("MaxTune no response"));
+    if (received < 1)
         return false;
-    }
     return !rspHasError(received) && validateRsp(received) && echoesCommand(received, length);
 }
 
@@ -324,10 +306,14 @@ bool DriverPbaVarCom::echoesCommand(int received, int length)
 
 int DriverPbaVarCom::exchange(AbstractDeviceInterface *channel, int length)
 {
-    if (!clearLineForRequest(channel))
-        return 0;
-    channel->write(m_cmdBuffer, length);
-    return recvRspUntilEndPattern(channel);
+    int received = 0;
+    if (clearLineForRequest(channel)) {
+        channel->write(m_cmdBuffer, length);
+        received = recvRspUntilEndPattern(channel);
+    }
+    if (received < 1)
+        setCommError(QStringLiteral("MaxTune no response"));
+    return received;
 }
 
 int DriverPbaVarCom::putCommand(const char *text)

@@ -8,6 +8,8 @@
 
 #include <QByteArray>
 
+#include <functional>
+
 // PBA MaxTune servo drives on an RS-232 line with VarCom in checksum mode
 // (varcomframes.h). A tag address names a drive variable (varcomvariables.h):
 // KCP0, VR3, HALLSINV0.1, EN. Before its first access the driver selects the
@@ -37,6 +39,9 @@ private:
     bool checksumEnabled(AbstractDeviceInterface *channel);
     bool enableChecksum(AbstractDeviceInterface *channel);
     bool changeStation(AbstractDeviceInterface *channel);
+    // Sends the station select of `length` bytes in the command buffer;
+    // the drive answers with its echo and the prompt.
+    bool selectStation(AbstractDeviceInterface *channel, int length);
     // False, with the error set, for a station the protocol cannot select.
     bool stationIsValid(int station);
     // What an address names: the variable (null when the drive has none),
@@ -60,6 +65,12 @@ private:
                           int index);
     bool writeBit(AbstractDeviceInterface *channel, const Target &target, const QByteArray &data);
     bool safeWriteData(AbstractDeviceInterface *channel, const Target &target, const QByteArray &data);
+    // Selects the station and writes `target`: a command word by its bare
+    // name, any other variable in the frame `pack` makes in the command
+    // buffer, given the value the drive holds now when the variable has
+    // `readFirst` (read before, else null).
+    bool writeTarget(AbstractDeviceInterface *channel, const Target &target, VarComVariables::Flag readFirst,
+                     const std::function<int(const QByteArray *)> &pack);
     // Sends the write frame of `length` bytes in the command buffer and
     // checks the drive's answer.
     bool sendWriteFrame(AbstractDeviceInterface *channel, int length);
@@ -70,7 +81,7 @@ private:
     // command buffer; if not, the error is set.
     bool echoesCommand(int received, int length);
     // Discards unread input, sends the `length` bytes of the command buffer
-    // and receives the reply.
+    // and receives the reply; "MaxTune no response" when none came.
     int exchange(AbstractDeviceInterface *channel, int length);
     // Copies a fixed command line into the command buffer; its length.
     int putCommand(const char *text);

@@ -76,8 +76,8 @@ bool FenmarFbsDriver::refuse(const Subject &subject, const QString &what)
 
 bool FenmarFbsDriver::acceptsCount(const Subject &subject, int count)
 {
-    return (count >= 1 && count <= FenmarFbs::MaxCount)
-        || refuse(subject, QStringLiteral("count %1 out of range 1 to %2").arg(count).arg(FenmarFbs::MaxCount));
+    return (count >= 1 && count <= Fenmar::MaxCount)
+        || refuse(subject, QStringLiteral("count %1 out of range 1 to %2").arg(count).arg(Fenmar::MaxCount));
 }
 
 QByteArray FenmarFbsDriver::readOnce(AbstractDeviceInterface *channel, const CommunicatorCommand &command)
@@ -150,7 +150,7 @@ bool FenmarFbsDriver::recvAndCheck(AbstractDeviceInterface *channel, const Subje
     const int held = m_reply.size();
     if (held == 0)
         return failInDoubt(channel, subject, channel->getLastError());
-    if (held < FenmarFbs::ShortestReply)
+    if (held < Fenmar::ReplyFrameLength)
         return failInDoubt(channel, subject, QStringLiteral("too small response packet"));
     // The buffer ran full before the reply's end: the rest is still coming.
     if (held == FenmarFbs::ReplyBufferSize && m_reply.back() != Fenmar::ETX)
@@ -161,17 +161,17 @@ bool FenmarFbsDriver::recvAndCheck(AbstractDeviceInterface *channel, const Subje
     // to another request.
     if (!replyAnswers(m_reply, hexByteField(channel->getStationId()), command))
         return fail(subject, QStringLiteral("reply of another station or command"));
-    const char code = m_reply.at(FenmarFbs::ReplyErrorOffset);
+    const char code = m_reply.at(Fenmar::ReplyErrorOffset);
     if (code != '0')
         return fail(subject, QStringLiteral("error code %1H").arg(QLatin1Char(code)));
-    if (held - FenmarFbs::ShortestReply != dataCharacters)
+    if (held - Fenmar::ReplyFrameLength != dataCharacters)
         return fail(subject, QStringLiteral("packet loss"));
     return true;
 }
 
 QByteArray FenmarFbsDriver::replyData() const
 {
-    return m_reply.mid(FenmarFbs::ReplyDataOffset, m_reply.size() - FenmarFbs::ShortestReply);
+    return m_reply.mid(Fenmar::ReplyDataOffset, m_reply.size() - Fenmar::ReplyFrameLength);
 }
 
 QByteArray FenmarFbsDriver::readBits(AbstractDeviceInterface *channel, const QByteArray &prefix, int number,
@@ -180,7 +180,7 @@ QByteArray FenmarFbsDriver::readBits(AbstractDeviceInterface *channel, const QBy
     const Subject subject{"read", prefix, number};
     if (!acceptsCount(subject, count)
         || !sendCmd(channel, FenmarPackCmd44(channel->getStationId(), prefix, number, count), subject)
-        || !recvAndCheck(channel, subject, FenmarFbs::ReadDiscretes, count))
+        || !recvAndCheck(channel, subject, Fenmar::ReadDiscretes, count))
         return QByteArray();
     const QByteArray characters = replyData();
     QByteArray bits((count + 7) / 8, '\0');
@@ -195,7 +195,7 @@ QByteArray FenmarFbsDriver::readRegisters(AbstractDeviceInterface *channel, cons
     const Subject subject{"read", prefix, number};
     if (!acceptsCount(subject, count)
         || !sendCmd(channel, FenmarPackCmd46(channel->getStationId(), prefix, number, count), subject)
-        || !recvAndCheck(channel, subject, FenmarFbs::ReadRegisters, count * 2 * registerBytes))
+        || !recvAndCheck(channel, subject, Fenmar::ReadRegisters, count * 2 * registerBytes))
         return QByteArray();
     const QByteArray characters = replyData();
     if (!isHexText(characters)) {
@@ -229,7 +229,7 @@ bool FenmarFbsDriver::writeBits(AbstractDeviceInterface *channel, const QByteArr
             channel->disconnect();
             return false;
         }
-        if (!recvAndCheck(channel, {"write", prefix, number + i}, FenmarFbs::SingleDiscrete, 0))
+        if (!recvAndCheck(channel, {"write", prefix, number + i}, Fenmar::SingleDiscrete, 0))
             return false;
     }
     return true;
@@ -249,7 +249,7 @@ bool FenmarFbsDriver::writeRegisters(AbstractDeviceInterface *channel, const QBy
         const QByteArray frame = registerBytes == Fenmar::DoubleRegisterBytes
             ? FenmarPackCmd47withDWords(station, prefix, first, chunk)
             : FenmarPackCmd47withWords(station, prefix, first, chunk);
-        if (!sendCmd(channel, frame, subject) || !recvAndCheck(channel, subject, FenmarFbs::WriteRegisters, 0))
+        if (!sendCmd(channel, frame, subject) || !recvAndCheck(channel, subject, Fenmar::WriteRegisters, 0))
             return false;
     }
     return true;

@@ -27,7 +27,7 @@ QByteArray packCmd47(int station, const QByteArray &prefix, int number, const QB
     const int count = data.size() / registerBytes;
     const QByteArray body = hexByteField(count) + registerField(prefix, number, dword)
         + registerCharacters(data.left(count * registerBytes), registerBytes);
-    return packFenmarRequest(stationField(station), FenmarFbs::WriteRegisters, body);
+    return packFenmarRequest(stationField(station), Fenmar::WriteRegisters, body);
 }
 
 } // namespace
@@ -66,18 +66,18 @@ QByteArray FenmarGetStartFmt(const QByteArray &prefix, bool dword)
 QByteArray FenmarPackCmd42(int station, const QByteArray &prefix, int number, bool on)
 {
     const char action = on ? Fenmar::SetDiscrete : Fenmar::ResetDiscrete;
-    return packFenmarRequest(stationField(station), FenmarFbs::SingleDiscrete, action + discreteField(prefix, number));
+    return packFenmarRequest(stationField(station), Fenmar::SingleDiscrete, action + discreteField(prefix, number));
 }
 
 QByteArray FenmarPackCmd44(int station, const QByteArray &prefix, int number, int count)
 {
-    return packFenmarRequest(stationField(station), FenmarFbs::ReadDiscretes,
+    return packFenmarRequest(stationField(station), Fenmar::ReadDiscretes,
                              hexByteField(count) + discreteField(prefix, number));
 }
 
 QByteArray FenmarPackCmd46(int station, const QByteArray &prefix, int number, int count)
 {
-    return packFenmarRequest(stationField(station), FenmarFbs::ReadRegisters,
+    return packFenmarRequest(stationField(station), Fenmar::ReadRegisters,
                              hexByteField(count) + registerField(prefix, number, FenmarIsDWordAdress(prefix)));
 }
 

@@ -12,26 +12,16 @@
 // and number take 6 characters (7 for a 32-bit prefix), discrete numbers
 // to 4 digits. Stateless.
 
+// The commands, the reply's layout and the most items a count names are the
+// family's (Fenmar:: in fenmarframe.h).
 namespace FenmarFbs {
-
-// The commands.
-constexpr char SingleDiscrete[] = "42";
-constexpr char ReadDiscretes[] = "44";
-constexpr char ReadRegisters[] = "46";
-constexpr char WriteRegisters[] = "47";
 
 // The reply buffer: a reply that does not end within it is lost.
 constexpr int ReplyBufferSize = 268;
-// A reply up to its error character and its sum and ETX.
-constexpr int ReplyErrorOffset = 5;
-constexpr int ReplyDataOffset = 6;
-constexpr int ShortestReply = 9;
 
-// The registers one write carries within the request buffer, and the most
-// items a two-digit count names.
+// The registers one write carries within the request buffer.
 constexpr int MaxWordsPerWrite = 70;
 constexpr int MaxDWordsPerWrite = 35;
-constexpr int MaxCount = 255;
 
 } // namespace FenmarFbs
 

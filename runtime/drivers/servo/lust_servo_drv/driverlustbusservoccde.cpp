@@ -158,16 +158,20 @@ QByteArray DriverLustBusServoCCDE::readData(AbstractDeviceInterface *channel, co
     switch (LustValues::typeOf(type)) {
     case Type::Fixpt16: {
         quint32 raw = 0;
-        return replyUnsigned(raw) ? intToByteArray(int(LustValues::fixpt16ToHundredths(raw))) : QByteArray();
+        if (!replyValue(LustBus::unsignedValue, raw))
+            return QByteArray();
+        return intToByteArray(int(LustValues::fixpt16ToHundredths(raw)));
     }
     case Type::Int32Q16: {
         qint32 raw = 0;
-        return replySigned(raw) ? intToByteArray(LustValues::int32q16ToHundredths(raw)) : QByteArray();
+        if (!replyValue(LustBus::signedValue, raw))
+            return QByteArray();
+        return intToByteArray(LustValues::int32q16ToHundredths(raw));
     }
     default: {
         // Any other name, known or not: the hexadecimal bytes, low byte first.
         QByteArray bytes;
-        return replyBytes(bytes) ? reverseArray(bytes) : QByteArray();
+        return replyValue(LustBus::valueBytes, bytes) ? reverseArray(bytes) : QByteArray();
     }
     }
 }
@@ -196,7 +200,7 @@ QByteArray DriverLustBusServoCCDE::readDataWithIndex(AbstractDeviceInterface *ch
     }
     QByteArray received;
     if (!readParam(channel, LustBus::readIndexedRequest(channel->getStationId(), param, index, quint8(count)))
-        || !replyBytes(received))
+        || !replyValue(LustBus::valueBytes, received))
         return QByteArray();
     QByteArray values;
     // Values of another type or number than asked for are no tag value.
@@ -275,10 +279,8 @@ bool DriverLustBusServoCCDE::writeData(AbstractDeviceInterface *channel, const Q
     }
     QByteArray sent;
     int values = 0;
-    if (!LustValues::driveData(known, data, sent, values)) {
-        setCommError(outOfRange);
+    if (!driveData(known, data, sent, values))
         return false;
-    }
     return writeParam(channel, LustBus::writeParamRequest(channel->getStationId(), param, sent));
 }
 
@@ -294,10 +296,8 @@ bool DriverLustBusServoCCDE::writeDataWithIndex(AbstractDeviceInterface *channel
     }
     QByteArray sent;
     int values = 0;
-    if (!LustValues::driveData(known, data, sent, values)) {
-        setCommError(outOfRange);
+    if (!driveData(known, data, sent, values))
         return false;
-    }
     if (values > CountLimit) {
         setCommError(tooLong);
         return false;
@@ -334,6 +334,14 @@ bool DriverLustBusServoCCDE::readParam(AbstractDeviceInterface *channel, const Q
     }
     sendEot(channel);
     return true;
+}
+
+bool DriverLustBusServoCCDE::driveData(Type type, const QByteArray &data, QByteArray &sent, int &values)
+{
+    if (LustValues::driveData(type, data, sent, values))
+        return true;
+    setCommError(outOfRange);
+    return false;
 }
 
 bool DriverLustBusServoCCDE::writeParam(AbstractDeviceInterface *channel, const QByteArray &request)
@@ -397,28 +405,11 @@ bool DriverLustBusServoCCDE::replyValueText(QByteArray &text)
     return false;
 }
 
-bool DriverLustBusServoCCDE::replyUnsigned(quint32 &value)
+template <typename Value>
+bool DriverLustBusServoCCDE::replyValue(bool (*parse)(const QByteArray &, Value &), Value &value)
 {
     QByteArray text;
-    if (replyValueText(text) && LustBus::unsignedValue(text, value))
-        return true;
-    setCommError(unknownFormat);
-    return false;
-}
-
-bool DriverLustBusServoCCDE::replySigned(qint32 &value)
-{
-    QByteArray text;
-    if (replyValueText(text) && LustBus::signedValue(text, value))
-        return true;
-    setCommError(unknownFormat);
-    return false;
-}
-
-bool DriverLustBusServoCCDE::replyBytes(QByteArray &bytes)
-{
-    QByteArray text;
-    if (replyValueText(text) && LustBus::valueBytes(text, bytes))
+    if (replyValueText(text) && parse(text, value))
         return true;
     setCommError(unknownFormat);
     return false;

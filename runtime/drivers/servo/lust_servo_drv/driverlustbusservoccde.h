@@ -2,6 +2,7 @@
 #define DRIVERLUSTBUSSERVOCCDE_H
 
 #include "driverbase.h"
+#include "lustvalues.h"
 
 #include <QByteArray>
 #include <QString>
@@ -41,6 +42,9 @@ private:
     bool writeData(AbstractDeviceInterface *channel, const QString &type, quint16 param, const QByteArray &data);
     bool writeDataWithIndex(AbstractDeviceInterface *channel, const QString &type, quint16 param, quint16 index,
                             const QByteArray &data);
+    // The drive's form of the tag's `data` for a value of `type`; false,
+    // with the range error set, for data the drive cannot take.
+    bool driveData(LustValues::Type type, const QByteArray &data, QByteArray &sent, int &values);
 
     // One exchange each: the request, the reply and, after a complete reply
     // of the right station, the closing EOT. False with the error set.
@@ -51,9 +55,9 @@ private:
     bool checkStation(AbstractDeviceInterface *channel);
     // The conversions of the last read reply; false with the error set.
     bool replyValueText(QByteArray &text);
-    bool replyUnsigned(quint32 &value);
-    bool replySigned(qint32 &value);
-    bool replyBytes(QByteArray &bytes);
+    // The reply's value text turned into `value` by `parse`.
+    template <typename Value>
+    bool replyValue(bool (*parse)(const QByteArray &, Value &), Value &value);
 
     QByteArray m_reply;
 };

@@ -3,39 +3,17 @@
 // trend draws it and follows it, a press on the plot writes the logged HR1
 // at the cursor to HR40 of the slave, and the visible-curves dialog lists
 // the group's elements.
-#include "brushlabel.h"
 #include "hostrun.h"
-#include "hxytrend.h"
 #include "inprocesshost.h"
 #include "kxycurve.h"
 #include "modbustestslave.h"
-#include "visiblecurvesdialog.h"
-#include "waituntil.h"
+#include "trendscreen.h"
 
-#include <QApplication>
-#include <QCheckBox>
-#include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
-namespace {
-
-// Waits for the next record the trend shows; false after 5 s without one.
-bool nextRecord(HXYTrend *trend)
-{
-    const int shown = trend->buffer().stamps().size();
-    return waitUntil([&] { return trend->buffer().stamps().size() > shown; }, 5000);
-}
-
-// The plot's picture.
-QImage plotOf(HXYTrend *trend)
-{
-    return trend->grab(trend->plotRect()).toImage();
-}
-
-} // namespace
+using namespace TrendScreen;
 
 TEST(PanelHostLoggedTrend, TheLoggedRegisterIsDrawnFollowedAndWrittenAtTheCursor)
 {
@@ -85,24 +63,9 @@ TEST(PanelHostLoggedTrend, TheLoggedRegisterIsDrawnFollowedAndWrittenAtTheCursor
 
     // The visible-curves dialog names the group's two elements, each with
     // its swatch; Close keeps both curves.
-    QStringList names;
-    QImage dialogShot;
-    QTimer::singleShot(0, trend, [&] {
-        auto *dialog = qobject_cast<VisibleCurvesDialog *>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        for (int i = 0; dialog->checkBox(i); ++i)
-            names << dialog->checkBox(i)->text();
-        dialogShot = dialog->grab().toImage();
-        QTest::mouseClick(dialog->closeButton(), Qt::LeftButton);
-    });
-    QTimer::singleShot(5000, trend, [] {
-        if (QWidget *modal = QApplication::activeModalWidget())
-            modal->close();
-    });
-    trend->triggerCurveVisible();
-    EXPECT_EQ(names, (QStringList{"hr1", "hr10"}));
-    EXPECT_FALSE(dialogShot.isNull());
+    const VisibleCurves dialog = readVisibleCurves(trend);
+    EXPECT_EQ(dialog.names, (QStringList{"hr1", "hr10"}));
+    EXPECT_FALSE(dialog.shot.isNull());
     EXPECT_TRUE(trend->isCurveVisible(0));
     EXPECT_TRUE(trend->isCurveVisible(1));
     host.shutDown();

@@ -84,6 +84,21 @@ QString entryText(InputPanel *keyboard)
     return keyboard->findChild<QLineEdit *>(QStringLiteral("lineEdit_keyBoard"))->text();
 }
 
+// A number display of a start screen, 60 high, showing `tag`.
+QJsonObject numberDisplay(const char *name, const QJsonArray &geometry, const QJsonObject &properties,
+                          const char *tag = "hr50_u16")
+{
+    return {{"class", "KNumInputDisplay"}, {"name", name}, {"geometry", geometry},
+            {"properties", properties}, {"tags", QJsonObject{{"tagID", tag}}}};
+}
+
+// What a number display shows once painted, without the padding.
+QString shownNumber(KNumInputDisplay *number)
+{
+    number->grab();
+    return number->displayText().trimmed();
+}
+
 } // namespace
 
 TEST(PanelHostInputs, TheInputsScreenShowsTheSlavesValuesAndAsksForAKeyboard)
@@ -193,20 +208,16 @@ TEST(PanelHostInputs, AScaledEntryConfirmedUnchangedLeavesTheDeviceAsItWas)
     // Raw 7 at scale 0.1 and offset 5 shows as 5 (5.7 without decimals).
     ModbusTestSlave slave({"HR:49=7"});
     ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-    const QJsonObject display{{"class", "KNumInputDisplay"}, {"name", "scaledInput"}, {"geometry", QJsonArray{40, 40, 320, 60}},
-                              {"properties", QJsonObject{{"tagScale", 0.1}, {"tagOffset", 5}, {"totalDigits", 4},
-                                                         {"maxValue", 1000}, {"minValue", 0}}},
-                              {"tags", QJsonObject{{"tagID", "hr50_u16"}}}};
+    const QJsonObject display = numberDisplay(
+        "scaledInput", {40, 40, 320, 60},
+        {{"tagScale", 0.1}, {"tagOffset", 5}, {"totalDigits", 4}, {"maxValue", 1000}, {"minValue", 0}});
     SampleProject project(slave.port(), {}, {}, {deviceTag(50, "hr50_u16", "HR50")}, startScreenWith({display}));
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
     InProcessHost host(project);
     ASSERT_TRUE(host.start()) << qPrintable(host.err());
     auto *number = host.shown<KNumInputDisplay>("scaledInput");
     ASSERT_NE(number, nullptr);
-    const auto shown = [&] {
-        number->grab();
-        return number->displayText().trimmed();
-    };
+    const auto shown = [&] { return shownNumber(number); };
     ASSERT_TRUE(waitUntil([&] { return shown() == QLatin1String("5"); })) << qPrintable(shown());
 
     // ENT without typing, then an entry of 6: (6 - 5) / 0.1 is raw 10.
@@ -267,19 +278,14 @@ TEST(PanelHostInputs, ANumberTooLongForItsDisplayShowsThatItDoesNotFit)
 {
     ModbusTestSlave slave({"HR:49=8888"});
     ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-    const QJsonObject display{{"class", "KNumInputDisplay"}, {"name", "twoDigits"}, {"geometry", QJsonArray{40, 40, 200, 60}},
-                              {"properties", QJsonObject{{"totalDigits", 2}, {"type", "Display"}}},
-                              {"tags", QJsonObject{{"tagID", "hr50_u16"}}}};
+    const QJsonObject display = numberDisplay("twoDigits", {40, 40, 200, 60}, {{"totalDigits", 2}, {"type", "Display"}});
     SampleProject project(slave.port(), {}, {}, {deviceTag(50, "hr50_u16", "HR50")}, startScreenWith({display}));
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
     InProcessHost host(project);
     ASSERT_TRUE(host.start()) << qPrintable(host.err());
     auto *number = host.shown<KNumInputDisplay>("twoDigits");
     ASSERT_NE(number, nullptr);
-    const auto shown = [&] {
-        number->grab();
-        return number->displayText().trimmed();
-    };
+    const auto shown = [&] { return shownNumber(number); };
     EXPECT_TRUE(waitUntil([&] { return shown() == QLatin1String("##"); })) << qPrintable(shown());
     ASSERT_TRUE(slave.writeRegister(49, 42));
     EXPECT_TRUE(waitUntil([&] { return shown() == QLatin1String("42"); })) << qPrintable(shown());
@@ -288,9 +294,7 @@ TEST(PanelHostInputs, ANumberTooLongForItsDisplayShowsThatItDoesNotFit)
 
 TEST(PanelHostInputs, ADisplayShowsNoNumberUntilItsFirstValueArrives)
 {
-    const QJsonObject display{{"class", "KNumInputDisplay"}, {"name", "waiting"}, {"geometry", QJsonArray{40, 40, 200, 60}},
-                              {"properties", QJsonObject{{"totalDigits", 6}, {"type", "Display"}}},
-                              {"tags", QJsonObject{{"tagID", "hr50_u16"}}}};
+    const QJsonObject display = numberDisplay("waiting", {40, 40, 200, 60}, {{"totalDigits", 6}, {"type", "Display"}});
     SampleProject project(1, {}, {}, {deviceTag(50, "hr50_u16", "HR50")}, startScreenWith({display}));
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
     InProcessHost host(project);
@@ -382,9 +386,8 @@ TEST(PanelHostInputs, OnASmallPanelEveryKeyOfTheKeyboardsLiesOnTheScreen)
 TEST(PanelHostInputs, AnInternalMemory64BitValueShowsAgainOnEveryReturnToItsScreen)
 {
     const QJsonArray tags{QJsonObject{{"id", 60}, {"name", "im_i64"}, {"link", 1}, {"type", 10}, {"address", "@20"}}};
-    const QJsonObject display{{"class", "KNumInputDisplay"}, {"name", "wide"}, {"geometry", QJsonArray{40, 40, 320, 60}},
-                              {"properties", QJsonObject{{"totalDigits", 14}, {"maxValue", 999999999999.0}}},
-                              {"tags", QJsonObject{{"tagID", "im_i64"}}}};
+    const QJsonObject display =
+        numberDisplay("wide", {40, 40, 320, 60}, {{"totalDigits", 14}, {"maxValue", 999999999999.0}}, "im_i64");
     const QJsonObject toDetails{{"class", "KCommandButton"}, {"name", "detailsButton"}, {"geometry", QJsonArray{40, 400, 160, 60}},
                                 {"properties", QJsonObject{{"text0", "Details"}, {"text1", "Details"}}},
                                 {"actions", QJsonObject{{"ClickAction", QJsonArray{QJsonObject{
@@ -392,9 +395,8 @@ TEST(PanelHostInputs, AnInternalMemory64BitValueShowsAgainOnEveryReturnToItsScre
                                     {"parameters", QJsonObject{{"Screen Num", 2}}}}}}}}};
     ModbusTestSlave slave({"HR:0=5"});
     ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-    const QJsonObject counter{{"class", "KNumInputDisplay"}, {"name", "counter"}, {"geometry", QJsonArray{40, 140, 320, 60}},
-                              {"properties", QJsonObject{{"totalDigits", 6}, {"type", "Display"}}},
-                              {"tags", QJsonObject{{"tagID", "hr1_u16"}}}};
+    const QJsonObject counter =
+        numberDisplay("counter", {40, 140, 320, 60}, {{"totalDigits", 6}, {"type", "Display"}}, "hr1_u16");
     SampleProject project(slave.port(), {}, {}, tags, startScreenWith({display, toDetails, counter}));
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
     HostOptions options;
@@ -403,10 +405,7 @@ TEST(PanelHostInputs, AnInternalMemory64BitValueShowsAgainOnEveryReturnToItsScre
     ASSERT_TRUE(host.start()) << qPrintable(host.err());
     const auto shown = [&] {
         auto *number = host.window()->findChild<KNumInputDisplay *>(QStringLiteral("wide"));
-        if (!number)
-            return QString();
-        number->grab();
-        return number->displayText().trimmed();
+        return number ? shownNumber(number) : QString();
     };
     auto *number = host.shown<KNumInputDisplay>("wide");
     ASSERT_NE(number, nullptr);

@@ -19,8 +19,6 @@
 
 #include <modbus.h>
 
-#include <csignal>
-#include <memory>
 
 namespace {
 
@@ -38,15 +36,27 @@ QVector<quint16> readRegisters(quint16 port, int address, int count)
     return ok ? registers : QVector<quint16>();
 }
 
+// The libmodbus test slave on a TCP port of its own, with `arguments` added.
+class TcpTestSlave : public PeerProcess
+{
+public:
+    explicit TcpTestSlave(const QStringList &arguments = {})
+        : PeerProcess(QStringLiteral(HMI_MODBUS_TEST_SLAVE), QStringList{"--tcp", "0"} + arguments)
+    {
+        setReadyLine(QRegularExpression("^ready (\\d+)$"));
+    }
+
+    // The port it said it listens on, once started.
+    quint16 listeningPort() const { return readyMatch().captured(1).toUShort(); }
+};
+
 } // namespace
 
 TEST(PanelHostPeers, LibmodbusSlaveValuesAreWatchedAndWritesReachIt)
 {
-    PeerProcess slave(QStringLiteral(HMI_MODBUS_TEST_SLAVE),
-                      {"--tcp", "0", "--ramp", "HR:0:1", "--period", "100", "--set", "HR:9=0,0"});
-    slave.setReadyLine(QRegularExpression("^ready (\\d+)$"));
+    TcpTestSlave slave({"--ramp", "HR:0:1", "--period", "100", "--set", "HR:9=0,0"});
     ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-    const quint16 port = slave.readyMatch().captured(1).toUShort();
+    const quint16 port = slave.listeningPort();
     SampleProject project(port);
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
 
@@ -70,11 +80,9 @@ TEST(PanelHostPeers, LibmodbusSlaveValuesAreWatchedAndWritesReachIt)
 // As the PC runtime the Modbus TCP link goes through the PC's sockets.
 TEST(PanelHostPeers, AsThePcRuntimeTheSlaveIsReadAndWrittenThroughThePcSockets)
 {
-    PeerProcess slave(QStringLiteral(HMI_MODBUS_TEST_SLAVE),
-                      {"--tcp", "0", "--ramp", "HR:0:1", "--period", "100", "--set", "HR:9=0,0"});
-    slave.setReadyLine(QRegularExpression("^ready (\\d+)$"));
+    TcpTestSlave slave({"--ramp", "HR:0:1", "--period", "100", "--set", "HR:9=0,0"});
     ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-    const quint16 port = slave.readyMatch().captured(1).toUShort();
+    const quint16 port = slave.listeningPort();
     SampleProject project(port);
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
 
@@ -90,8 +98,7 @@ TEST(PanelHostPeers, AsThePcRuntimeTheSlaveIsReadAndWrittenThroughThePcSockets)
 // the project connects to the clock control tags: the panel's clock follows.
 TEST(PanelHostPeers, ThePanelClockFollowsThePlcClockRegisters)
 {
-    PeerProcess slave(QStringLiteral(HMI_MODBUS_TEST_SLAVE), {"--tcp", "0", "--set", "HR:49=2031,13,6,7,8,9"});
-    slave.setReadyLine(QRegularExpression("^ready (\\d+)$"));
+    TcpTestSlave slave({"--set", "HR:49=2031,13,6,7,8,9"});
     ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
     QJsonArray tags;
     QJsonObject connections;
@@ -102,7 +109,7 @@ TEST(PanelHostPeers, ThePanelClockFollowsThePlcClockRegisters)
                                 {"address", QStringLiteral("HR%1").arg(50 + i)}});
         connections.insert(QStringLiteral("S>%1").arg(fields[i]), name);
     }
-    SampleProject project(slave.readyMatch().captured(1).toUShort(), {}, {}, tags, {}, connections);
+    SampleProject project(slave.listeningPort(), {}, {}, tags, {}, connections);
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
     // A clock of its own, not the machine's.
     const HostRootFolder hostRoot(project.app().mkpath("root"));
@@ -121,10 +128,9 @@ TEST(PanelHostPeers, ThePanelClockFollowsThePlcClockRegisters)
 // slave and comes back as the tag's new value.
 TEST(PanelHostPeers, StoredActionsRunThroughTheIOProcessorToTheSlave)
 {
-    PeerProcess slave(QStringLiteral(HMI_MODBUS_TEST_SLAVE), {"--tcp", "0", "--set", "HR:0=100"});
-    slave.setReadyLine(QRegularExpression("^ready (\\d+)$"));
+    TcpTestSlave slave({"--set", "HR:0=100"});
     ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-    const quint16 port = slave.readyMatch().captured(1).toUShort();
+    const quint16 port = slave.listeningPort();
     SampleProject project(port);
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
 
@@ -143,10 +149,9 @@ TEST(PanelHostPeers, StoredActionsRunThroughTheIOProcessorToTheSlave)
 // until "StopMacro" or the host's shut-down ends it.
 TEST(PanelHostPeers, SampleMacrosRunOnTheSlave)
 {
-    PeerProcess slave(QStringLiteral(HMI_MODBUS_TEST_SLAVE), {"--tcp", "0", "--set", "HR:0=1200,34"});
-    slave.setReadyLine(QRegularExpression("^ready (\\d+)$"));
+    TcpTestSlave slave({"--set", "HR:0=1200,34"});
     ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-    SampleProject project(slave.readyMatch().captured(1).toUShort());
+    SampleProject project(slave.listeningPort());
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
 
     const auto macroAction = [](const char *action, const char *name) {
@@ -200,24 +205,13 @@ TEST(PanelHostPeers, PymodbusServerValuesAreWatchedAndWritesReachIt)
     EXPECT_EQ(readRegisters(server.port(), 0, 1), QVector<quint16>({999}));
 }
 
-namespace {
-
-PeerProcess *startSlave(QStringList arguments = {})
-{
-    auto *slave = new PeerProcess(QStringLiteral(HMI_MODBUS_TEST_SLAVE), QStringList{"--tcp", "0"} + arguments);
-    slave->setReadyLine(QRegularExpression("^ready (\\d+)$"));
-    return slave;
-}
-
-} // namespace
-
 // Every Modbus driver refuses an eight-byte value: the host says which
 // write failed and ends with an error, while the other write goes through.
 TEST(PanelHostPeers, WriteTheLinkRefusesIsReportedAndFailsTheRun)
 {
-    std::unique_ptr<PeerProcess> slave(startSlave());
-    ASSERT_TRUE(slave->start()) << qPrintable(slave->lastError());
-    const quint16 port = slave->readyMatch().captured(1).toUShort();
+    TcpTestSlave slave;
+    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
+    const quint16 port = slave.listeningPort();
     const QJsonArray wide{QJsonObject{{"id", 20}, {"name", "hr30_double"}, {"link", 2}, {"type", 9}, {"address", "HR30"}},
                           QJsonObject{{"id", 21}, {"name", "hr40_u64"}, {"link", 2}, {"type", 11}, {"address", "HR40"}}};
     SampleProject project(port, {}, {}, wide);
@@ -239,9 +233,9 @@ TEST(PanelHostPeers, WriteTheLinkRefusesIsReportedAndFailsTheRun)
 // within a request's time, not the rest of the interval.
 TEST(PanelHostPeers, SigtermDoesNotWaitForTheRestOfALongPollInterval)
 {
-    std::unique_ptr<PeerProcess> slave(startSlave({"--ramp", "HR:0:1", "--period", "100"}));
-    ASSERT_TRUE(slave->start()) << qPrintable(slave->lastError());
-    SampleProject project(slave->readyMatch().captured(1).toUShort(), {}, {{"interval", 30000}});
+    TcpTestSlave slave({"--ramp", "HR:0:1", "--period", "100"});
+    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
+    SampleProject project(slave.listeningPort(), {}, {{"interval", 30000}});
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
 
     QProcess host;
@@ -252,16 +246,8 @@ TEST(PanelHostPeers, SigtermDoesNotWaitForTheRestOfALongPollInterval)
     // The first read is done (its value shows when the round ends, 30 s
     // later): the link is in its pause.
     QThread::msleep(300);
-    QElapsedTimer stopping;
-    stopping.start();
-    ASSERT_EQ(::kill(pid_t(host.processId()), SIGTERM), 0);
-    const bool ended = host.waitForFinished(10000);
-    const qint64 elapsed = stopping.elapsed();
-    if (!ended) {
-        host.kill();
-        host.waitForFinished(2000);
-    }
-    EXPECT_TRUE(ended);
+    const qint64 elapsed = terminateTimed(host);
+    ASSERT_GE(elapsed, 0) << "the host did not end";
     EXPECT_LT(elapsed, 1000);
     const HostRun run = collect(host);
     EXPECT_EQ(run.exitCode, 0) << qPrintable(err + run.err);
@@ -292,10 +278,9 @@ const QStringList PhasorSupply{"--set", "HR:29=1,230,40,225,45,25,235,35,65516",
 // one lane: one request reads them all.
 TEST(PanelHostPeers, TheSampleIsReadInBlocks)
 {
-    PeerProcess slave(QStringLiteral(HMI_MODBUS_TEST_SLAVE), QStringList{"--tcp", "0", "--trace"} + PhasorSupply);
-    slave.setReadyLine(QRegularExpression("^ready (\\d+)$"));
+    TcpTestSlave slave(QStringList{"--trace"} + PhasorSupply);
     ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-    SampleProject project(slave.readyMatch().captured(1).toUShort());
+    SampleProject project(slave.listeningPort());
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
 
     const HostRun run = runHost({"--project", project.path(), "--watch",
@@ -326,10 +311,9 @@ TEST(PanelHostPeers, TheSampleIsReadInBlocks)
 // tag on the slave chooses another one, and the recipe tags follow.
 TEST(PanelHostPeers, TheIndexTagOnTheSlaveChoosesTheRecipe)
 {
-    PeerProcess slave(QStringLiteral(HMI_MODBUS_TEST_SLAVE), QStringList{"--tcp", "0"});
-    slave.setReadyLine(QRegularExpression("^ready (\\d+)$"));
+    TcpTestSlave slave;
     ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-    SampleProject project(slave.readyMatch().captured(1).toUShort());
+    SampleProject project(slave.listeningPort());
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
 
     const HostRun run = runHost({"--project", project.path(), "--watch", "R>0_0,R>0_2,recipe_index", "--write",
@@ -345,11 +329,9 @@ TEST(PanelHostPeers, TheIndexTagOnTheSlaveChoosesTheRecipe)
 // lane; each tag in it still arrives, read by itself.
 TEST(PanelHostPeers, ALaneTheDeviceRefusesIsReadTagByTag)
 {
-    PeerProcess slave(QStringLiteral(HMI_MODBUS_TEST_SLAVE),
-                      QStringList{"--tcp", "0", "--trace", "--longest-read", "5"} + PhasorSupply);
-    slave.setReadyLine(QRegularExpression("^ready (\\d+)$"));
+    TcpTestSlave slave(QStringList{"--trace", "--longest-read", "5"} + PhasorSupply);
     ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-    SampleProject project(slave.readyMatch().captured(1).toUShort());
+    SampleProject project(slave.listeningPort());
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
 
     const HostRun run = runHost({"--project", project.path(), "--watch", "phasor_va,phasor_ic,phasor_angle_c,hr10_float",
@@ -359,7 +341,7 @@ TEST(PanelHostPeers, ALaneTheDeviceRefusesIsReadTagByTag)
     EXPECT_EQ(run.values("phasor_ic"), QStringList{"35"});
     EXPECT_EQ(run.values("phasor_angle_c"), QStringList{"-20"});
     EXPECT_EQ(run.values("hr10_float"), QStringList{"12.5"});
-    EXPECT_EQ(readRegisters(slave.readyMatch().captured(1).toUShort(), 33, 1), QVector<quint16>{61});
+    EXPECT_EQ(readRegisters(slave.listeningPort(), 33, 1), QVector<quint16>{61});
 
     const QMap<QString, int> requests = requestsSeen(slave);
     // The station retries once: the refused lane goes out twice, then never again.
@@ -372,10 +354,9 @@ TEST(PanelHostPeers, ALaneTheDeviceRefusesIsReadTagByTag)
 // keeps both events and the next run counts on from the persist file.
 TEST(PanelHostPeers, TheSampleAlarmFollowsItsSlaveRegister)
 {
-    PeerProcess slave(QStringLiteral(HMI_MODBUS_TEST_SLAVE), {"--tcp", "0", "--set", "HR:49=25"});
-    slave.setReadyLine(QRegularExpression("^ready (\\d+)$"));
+    TcpTestSlave slave({"--set", "HR:49=25"});
     ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-    SampleProject project(slave.readyMatch().captured(1).toUShort());
+    SampleProject project(slave.listeningPort());
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
 
     HostRun run = runHost({"--project", project.path(), "--watch", "S>Current_alarm_count,alarm_level", "--write",
@@ -399,9 +380,7 @@ TEST(PanelHostPeers, TheSampleAlarmFollowsItsSlaveRegister)
 // needs them, not all up front.
 TEST(PanelHostPeers, AHundredLinksRunWithinTheUsualFileLimit)
 {
-    PeerProcess slave(QStringLiteral(HMI_MODBUS_TEST_SLAVE), {"--tcp", "0", "--set", "HR:0=101", "--set", "HR:49=150",
-                                                               "--set", "HR:99=200"});
-    slave.setReadyLine(QRegularExpression("^ready (\\d+)$"));
+    TcpTestSlave slave({"--set", "HR:0=101", "--set", "HR:49=150", "--set", "HR:99=200"});
     ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
     const QString port = slave.readyMatch().captured(1);
 

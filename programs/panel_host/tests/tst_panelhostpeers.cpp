@@ -2,6 +2,7 @@
 // slave and against a pymodbus server.
 #include "fixtureproject.h"
 #include "hostrun.h"
+#include "modbustestslave.h"
 #include "kaction.h"
 #include "peerprocess.h"
 
@@ -17,24 +18,7 @@
 
 #include <gtest/gtest.h>
 
-#include <modbus.h>
-
-
 namespace {
-
-// Holding registers of unit 1 read by an outside master (wire addresses).
-QVector<quint16> readRegisters(quint16 port, int address, int count)
-{
-    QVector<quint16> registers(count);
-    modbus_t *master = modbus_new_tcp("127.0.0.1", port);
-    if (!master)
-        return {};
-    const bool ok = modbus_set_slave(master, 1) == 0 && modbus_connect(master) == 0
-                    && modbus_read_registers(master, address, count, registers.data()) == count;
-    modbus_close(master);
-    modbus_free(master);
-    return ok ? registers : QVector<quint16>();
-}
 
 // The libmodbus test slave on a TCP port of its own, with `arguments` added.
 class TcpTestSlave : public PeerProcess
@@ -74,7 +58,7 @@ TEST(PanelHostPeers, LibmodbusSlaveValuesAreWatchedAndWritesReachIt)
     ASSERT_FALSE(run.values("im_w0").isEmpty());
     EXPECT_EQ(run.lastValue("im_w0"), QStringLiteral("4321"));
     // The slave holds the float: 3.25 is 0x40500000, low word first.
-    EXPECT_EQ(readRegisters(port, 9, 2), QVector<quint16>({0x0000, 0x4050}));
+    EXPECT_EQ(ModbusTestSlave::readRegistersAt(port, 9, 2), QVector<quint16>({0x0000, 0x4050}));
 }
 
 // As the PC runtime the Modbus TCP link goes through the PC's sockets.
@@ -91,7 +75,7 @@ TEST(PanelHostPeers, AsThePcRuntimeTheSlaveIsReadAndWrittenThroughThePcSockets)
     ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
     EXPECT_GE(run.values("hr1_u16").size(), 5) << qPrintable(run.out.join('\n'));
     EXPECT_EQ(run.values("hr10_float"), QStringList({"0", "3.25"}));
-    EXPECT_EQ(readRegisters(port, 9, 2), QVector<quint16>({0x0000, 0x4050}));
+    EXPECT_EQ(ModbusTestSlave::readRegistersAt(port, 9, 2), QVector<quint16>({0x0000, 0x4050}));
 }
 
 // The PLC holds a date and time in HR50 to HR55 (month 13: refused), which
@@ -141,7 +125,7 @@ TEST(PanelHostPeers, StoredActionsRunThroughTheIOProcessorToTheSlave)
                                  press.exportStringData(), "--duration", "2"});
     ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
     EXPECT_EQ(run.values("hr1_u16"), QStringList({"100", "105"})) << qPrintable(run.err);
-    EXPECT_EQ(readRegisters(port, 0, 1), QVector<quint16>({105}));
+    EXPECT_EQ(ModbusTestSlave::readRegistersAt(port, 0, 1), QVector<quint16>({105}));
 }
 
 // The sample's macros run through "RunMacro" as its buttons send it: one
@@ -202,7 +186,7 @@ TEST(PanelHostPeers, PymodbusServerValuesAreWatchedAndWritesReachIt)
     EXPECT_EQ(run.values("hr1_u16"), QStringList({"4660", "999"}));
     // "2-HR2" is register 2 of station 2; station 1 has 0 there.
     EXPECT_EQ(run.values("st2_hr2"), QStringList({"7"}));
-    EXPECT_EQ(readRegisters(server.port(), 0, 1), QVector<quint16>({999}));
+    EXPECT_EQ(ModbusTestSlave::readRegistersAt(server.port(), 0, 1), QVector<quint16>({999}));
 }
 
 // Every Modbus driver refuses an eight-byte value: the host says which
@@ -225,8 +209,8 @@ TEST(PanelHostPeers, WriteTheLinkRefusesIsReportedAndFailsTheRun)
     EXPECT_FALSE(run.err.contains("wrote hr30_double")) << qPrintable(run.err);
     EXPECT_FALSE(run.err.contains("wrote hr40_u64")) << qPrintable(run.err);
     EXPECT_TRUE(run.err.contains("wrote hr1_u16 = 5")) << qPrintable(run.err);
-    EXPECT_EQ(readRegisters(port, 0, 1), QVector<quint16>({5}));
-    EXPECT_EQ(readRegisters(port, 29, 4), QVector<quint16>({0, 0, 0, 0}));
+    EXPECT_EQ(ModbusTestSlave::readRegistersAt(port, 0, 1), QVector<quint16>({5}));
+    EXPECT_EQ(ModbusTestSlave::readRegistersAt(port, 29, 4), QVector<quint16>({0, 0, 0, 0}));
 }
 
 // A link polled every 30 s against a live slave: SIGTERM ends the host
@@ -341,7 +325,7 @@ TEST(PanelHostPeers, ALaneTheDeviceRefusesIsReadTagByTag)
     EXPECT_EQ(run.values("phasor_ic"), QStringList{"35"});
     EXPECT_EQ(run.values("phasor_angle_c"), QStringList{"-20"});
     EXPECT_EQ(run.values("hr10_float"), QStringList{"12.5"});
-    EXPECT_EQ(readRegisters(slave.listeningPort(), 33, 1), QVector<quint16>{61});
+    EXPECT_EQ(ModbusTestSlave::readRegistersAt(slave.listeningPort(), 33, 1), QVector<quint16>{61});
 
     const QMap<QString, int> requests = requestsSeen(slave);
     // The station retries once: the refused lane goes out twice, then never again.

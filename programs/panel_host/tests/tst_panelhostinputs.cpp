@@ -15,6 +15,7 @@
 #include "modbustestslave.h"
 #include "numinputpanel.h"
 #include "recordinginputcontext.h"
+#include "sampleonslave.h"
 #include "tagsystem.h"
 #include "waituntil.h"
 
@@ -104,11 +105,9 @@ QString shownNumber(KNumInputDisplay *number)
 TEST(PanelHostInputs, TheInputsScreenShowsTheSlavesValuesAndAsksForAKeyboard)
 {
     // HR10 holds 12.5, HR20 the text "Line 3".
-    ModbusTestSlave slave({"HR:9=0,16712", "HR:19=26956,25966,13088"});
-    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-    SampleProject project(slave.port());
-    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
-    InProcessHost host(project);
+    SampleOnSlave sample({"HR:9=0,16712", "HR:19=26956,25966,13088"});
+    ASSERT_TRUE(sample.isReady());
+    InProcessHost host(sample.project);
     ASSERT_TRUE(host.start()) << qPrintable(host.err());
     RecordingInputContext keyboard;
     QWidget *window = host.window();
@@ -139,7 +138,7 @@ TEST(PanelHostInputs, TheInputsScreenShowsTheSlavesValuesAndAsksForAKeyboard)
     QByteArray bytes;
     TagSystem::instance()->var2ByteArray(Float, QVariant(4.25f), bytes);
     emit number->KActionSignal(KActionIOAccessParameterHelper::packWriteDataKActionMap(Float, bytes));
-    EXPECT_TRUE(waitUntil([&] { return readFloat(slave) == 4.25f; })) << readFloat(slave);
+    EXPECT_TRUE(waitUntil([&] { return readFloat(sample.slave) == 4.25f; })) << readFloat(sample.slave);
     EXPECT_TRUE(waitUntil([&] { return shown() == QLatin1String("42.50"); })) << qPrintable(shown());
     host.shutDown();
 }
@@ -147,11 +146,9 @@ TEST(PanelHostInputs, TheInputsScreenShowsTheSlavesValuesAndAsksForAKeyboard)
 TEST(PanelHostInputs, TypingOnTheKeypadOfTheNumericDisplayWritesTheSlave)
 {
     // HR10 holds 12.5.
-    ModbusTestSlave slave({"HR:9=0,16712", "HR:19=26956,25966,13088"});
-    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-    SampleProject project(slave.port());
-    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
-    InProcessHost host(project);
+    SampleOnSlave sample({"HR:9=0,16712", "HR:19=26956,25966,13088"});
+    ASSERT_TRUE(sample.isReady());
+    InProcessHost host(sample.project);
     ASSERT_TRUE(host.start()) << qPrintable(host.err());
     auto *context = qobject_cast<InputPanelContext *>(ApplicationInputContext::application());
     ASSERT_NE(context, nullptr);
@@ -185,7 +182,7 @@ TEST(PanelHostInputs, TypingOnTheKeypadOfTheNumericDisplayWritesTheSlave)
     typeOn(keypad, QStringLiteral("42.5"));
     EXPECT_FALSE(keypad->isVisible());
     EXPECT_FALSE(KHost::disablePaint());
-    EXPECT_TRUE(waitUntil([&] { return readFloat(slave) == 4.25f; })) << readFloat(slave);
+    EXPECT_TRUE(waitUntil([&] { return readFloat(sample.slave) == 4.25f; })) << readFloat(sample.slave);
     EXPECT_TRUE(waitUntil([&] { return shown() == QLatin1String("42.50"); })) << qPrintable(shown());
 
     // Beyond the display's maximum of 1000 the keypad refuses and nothing is written.
@@ -198,7 +195,7 @@ TEST(PanelHostInputs, TypingOnTheKeypadOfTheNumericDisplayWritesTheSlave)
     typeOn(keypad, QStringLiteral("1500"));
     EXPECT_EQ(MessageBoxRecorder::requests().size(), 1);
     QTest::qWait(300);
-    EXPECT_EQ(readFloat(slave), 4.25f);
+    EXPECT_EQ(readFloat(sample.slave), 4.25f);
     host.shutDown();
     EXPECT_EQ(ApplicationInputContext::application(), nullptr);
 }
@@ -243,11 +240,9 @@ TEST(PanelHostInputs, AScaledEntryConfirmedUnchangedLeavesTheDeviceAsItWas)
 TEST(PanelHostInputs, ATextKeepsItsLatin1BytesThroughTheKeyboard)
 {
     // "Café" in HR20 as the bytes 43 61 66 E9, lower byte of each register first.
-    ModbusTestSlave slave({"HR:19=24899,59750,0,0,0"});
-    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-    SampleProject project(slave.port());
-    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
-    InProcessHost host(project);
+    SampleOnSlave sample({"HR:19=24899,59750,0,0,0"});
+    ASSERT_TRUE(sample.isReady());
+    InProcessHost host(sample.project);
     ASSERT_TRUE(host.start()) << qPrintable(host.err());
     openInputsScreen(host);
     auto *text = host.shown<KTextInputDisplay>("textInput");
@@ -260,7 +255,7 @@ TEST(PanelHostInputs, ATextKeepsItsLatin1BytesThroughTheKeyboard)
     EXPECT_EQ(entryText(keyboard), QStringLiteral("Caf\u00e9"));
     typeOn(keyboard, QString());
     QTest::qWait(500);
-    EXPECT_EQ(slave.readRegisters(19, 3), QVector<quint16>({24899, 59750, 0}));
+    EXPECT_EQ(sample.slave.readRegisters(19, 3), QVector<quint16>({24899, 59750, 0}));
 
     // A changed text goes out as Latin-1 too: "Cafés".
     QTest::qWait(250);
@@ -269,7 +264,8 @@ TEST(PanelHostInputs, ATextKeepsItsLatin1BytesThroughTheKeyboard)
     ASSERT_NE(keyboard, nullptr);
     keyboard->findChild<QLineEdit *>(QStringLiteral("lineEdit_keyBoard"))->setText(QStringLiteral("Caf\u00e9s"));
     typeOn(keyboard, QString());
-    EXPECT_TRUE(waitUntil([&] { return slave.readRegisters(19, 3) == QVector<quint16>({24899, 59750, 0x0073}); }))
+    EXPECT_TRUE(waitUntil(
+        [&] { return sample.slave.readRegisters(19, 3) == QVector<quint16>({24899, 59750, 0x0073}); }))
         << qPrintable(text->text());
     host.shutDown();
 }
@@ -310,17 +306,15 @@ TEST(PanelHostInputs, ADisplayShowsNoNumberUntilItsFirstValueArrives)
 
 TEST(PanelHostInputs, TheKeypadsRefusalShowsOnThePanelAndIsLogged)
 {
-    ModbusTestSlave slave({"HR:9=0,16712"});
-    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-    SampleProject project(slave.port());
-    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    SampleOnSlave sample({"HR:9=0,16712"});
+    ASSERT_TRUE(sample.isReady());
     // The boxes as the host shows them, not as the tests' recorder takes them.
     MessageBoxHook::setHandler({});
     struct RecorderBack
     {
         ~RecorderBack() { MessageBoxRecorder::install(); }
     } recorderBack;
-    InProcessHost host(project);
+    InProcessHost host(sample.project);
     ASSERT_TRUE(host.start()) << qPrintable(host.err());
     openInputsScreen(host);
     auto *number = host.shown<KNumInputDisplay>("floatInput");

@@ -7,6 +7,7 @@
 #include "inprocesshost.h"
 #include "kxycurve.h"
 #include "modbustestslave.h"
+#include "sampleonslave.h"
 #include "trendscreen.h"
 
 #include <QTest>
@@ -17,13 +18,11 @@ using namespace TrendScreen;
 
 TEST(PanelHostLoggedTrend, TheLoggedRegisterIsDrawnFollowedAndWrittenAtTheCursor)
 {
-    ModbusTestSlave slave({"HR:0=100", "HR:39=0"});
-    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-    SampleProject project(slave.port());
-    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    SampleOnSlave sample({"HR:0=100", "HR:39=0"});
+    ASSERT_TRUE(sample.isReady());
     HostOptions options;
     options.pc = true;
-    InProcessHost host(project, options);
+    InProcessHost host(sample.project, options);
     ASSERT_TRUE(host.start()) << qPrintable(host.err());
     ASSERT_TRUE(host.clickTo("detailsButton", 2));
     ASSERT_TRUE(host.clickTo("chartsButton", 20));
@@ -34,12 +33,12 @@ TEST(PanelHostLoggedTrend, TheLoggedRegisterIsDrawnFollowedAndWrittenAtTheCursor
 
     // HR1 climbs by 20 a record for three records, then by 20 for four more.
     for (quint16 value = 120; value <= 160; value += 20) {
-        ASSERT_TRUE(slave.writeRegister(0, value));
+        ASSERT_TRUE(sample.slave.writeRegister(0, value));
         ASSERT_TRUE(nextRecord(trend)) << value;
     }
     const QImage first = plotOf(trend);
     for (quint16 value = 180; value <= 240; value += 20) {
-        ASSERT_TRUE(slave.writeRegister(0, value));
+        ASSERT_TRUE(sample.slave.writeRegister(0, value));
         ASSERT_TRUE(nextRecord(trend)) << value;
     }
     const QImage later = plotOf(trend);
@@ -58,8 +57,8 @@ TEST(PanelHostLoggedTrend, TheLoggedRegisterIsDrawnFollowedAndWrittenAtTheCursor
     QTest::mouseClick(trend, Qt::LeftButton, {}, QPoint(x, trend->plotRect().center().y()));
     ASSERT_EQ(trend->cursorIndex(), index);
     const int atCursor = trend->curves().at(0)->values.at(index);
-    EXPECT_TRUE(waitUntil([&] { return slave.readRegister(39) == atCursor; }, 5000))
-        << slave.readRegister(39) << " " << atCursor;
+    EXPECT_TRUE(waitUntil([&] { return sample.slave.readRegister(39) == atCursor; }, 5000))
+        << sample.slave.readRegister(39) << " " << atCursor;
 
     // The visible-curves dialog names the group's two elements, each with
     // its swatch; Close keeps both curves.

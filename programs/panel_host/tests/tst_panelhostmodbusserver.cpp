@@ -236,16 +236,14 @@ TEST(PanelHostModbusServer, ALargePanelServesThirtyTwoMasters)
         int masters;
     };
     const Case cases[] = {{"K7-Pro", "1024X600", 32}, {"M10", "800X480", 32}, {"K7-Pro", "480X272", 8}};
-    ModbusTestSlave slave;
-    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-    SampleProject project(slave.port());
-    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    SampleOnSlave sample;
+    ASSERT_TRUE(sample.isReady());
     for (const Case &c : cases) {
-        ASSERT_TRUE(project.arriveAgain(
+        ASSERT_TRUE(sample.project.arriveAgain(
             {{"panel", QJsonObject{{"model", c.model}, {"resolution", c.resolution}, {"orientation", 0}}}}))
-            << qPrintable(project.error());
+            << qPrintable(sample.project.error());
         const quint16 port = PeerProcess::freeTcpPort();
-        RunningHost host({"--project", project.path(), "--pc", "--modbus-server",
+        RunningHost host({"--project", sample.project.path(), "--pc", "--modbus-server",
                           QStringLiteral("127.0.0.1:%1,cache,timeout=500").arg(port), "--duration", "3"});
         EXPECT_TRUE(host.waitForValue("pc.modbus_server", QStringLiteral("127.0.0.1:%1 (%2 masters)").arg(port).arg(c.masters)))
             << c.model << " " << c.resolution << ": " << qPrintable(serverLine(host));

@@ -3,6 +3,7 @@
 #include "custommacrofunction.h"
 #include "fakerecipeservice.h"
 #include "fixtureproject.h"
+#include "fixturetags.h"
 #include "functionpool.h"
 #include "hmiapplicationinterface.h"
 #include "labeldatabase.h"
@@ -231,12 +232,7 @@ QList<QList<QVariant>> infoListsOf(const QJsonValue &lists)
     return infoLists;
 }
 
-bool fail(QString *error, const QString &text)
-{
-    if (error)
-        *error = text;
-    return false;
-}
+using FixtureTags::fail;
 
 // The entries of one screen (or of the project) by kind: 0 open, 1
 // looping (with its interval), 2 close.

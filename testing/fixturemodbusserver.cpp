@@ -1,5 +1,6 @@
 #include "fixturemodbusserver.h"
 
+#include "fixturetags.h"
 #include "kdatastream.h"
 #include "kglobalpath.h"
 
@@ -12,12 +13,7 @@ namespace FixtureModbusServer {
 
 namespace {
 
-bool fail(QString *error, const QString &text)
-{
-    if (error)
-        *error = text;
-    return false;
-}
+using FixtureTags::fail;
 
 // The stream's version word, the count, then address and tag id per entry.
 bool writeMap(const QMap<quint16, int> &map, const QString &path, QString *error)

@@ -1,5 +1,6 @@
 #include "fixturepackage.h"
 
+#include "fixturetags.h"
 #include "kglobalpath.h"
 
 #include <QDir>
@@ -15,12 +16,7 @@ namespace {
 // Even a large fixture project is packed well within this.
 constexpr int TarTimeoutMs = 60000;
 
-bool fail(QString *error, const QString &message)
-{
-    if (error)
-        *error = message;
-    return false;
-}
+using FixtureTags::fail;
 
 // The compile/ folder as a tar archive with "compile/..." members, in name
 // order and owned by root, so the same project packs to the same bytes.

@@ -1,6 +1,7 @@
 #include "fixtureschedules.h"
 
 #include "fixtureactions.h"
+#include "fixturetags.h"
 #include "scheduleprojectfile.h"
 
 #include <QDir>
@@ -10,20 +11,9 @@ namespace FixtureSchedules {
 
 namespace {
 
-// The id of a tag named by name or id among the description's tags; -1 when there is none.
-int tagIdOf(const QJsonValue &named, const QJsonArray &tags)
-{
-    for (const QJsonValue &value : tags) {
-        const QJsonObject tag = value.toObject();
-        if (tag.value("name").toString() == named.toString() || (named.isDouble() && tag.value("id") == named))
-            return tag.value("id").toInt();
-    }
-    return -1;
-}
-
 bool resolveTag(const QJsonValue &named, const QJsonArray &tags, const ScheduleItem &item, int &id, QString *error)
 {
-    id = tagIdOf(named, tags);
+    id = FixtureTags::idOf(named, tags);
     if (id < 0 && error)
         *error = QStringLiteral("schedule \"%1\": no tag %2").arg(item.name(), named.toVariant().toString());
     return id >= 0;

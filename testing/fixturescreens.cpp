@@ -337,22 +337,20 @@ private:
     static bool writeImagePool()
     {
         ImageCompiler compiler;
-        const auto pixmaps = ImageCollection::getCollectionPixmap();
-        for (auto it = pixmaps.begin(); it != pixmaps.end(); ++it)
-            compiler.addItem(unsigned(it.key()), it.value());
-        const auto images = ImageCollection::getCollectionImage();
-        for (auto it = images.begin(); it != images.end(); ++it)
-            compiler.addItem(unsigned(it.key()), it.value());
-        const auto icons = ImageCollection::getCollectionIcon();
-        for (auto it = icons.begin(); it != icons.end(); ++it)
-            compiler.addItem(unsigned(it.key()), it.value());
-        const auto arrays = ImageCollection::getCollectionByteArray();
-        for (auto it = arrays.begin(); it != arrays.end(); ++it)
-            compiler.addItem(unsigned(it.key()), it.value());
-        const auto brushes = ImageCollection::getCollectionKBrush();
-        for (auto it = brushes.begin(); it != brushes.end(); ++it)
-            compiler.addItem(unsigned(it.key()), it.value());
+        addEach(compiler, ImageCollection::getCollectionPixmap());
+        addEach(compiler, ImageCollection::getCollectionImage());
+        addEach(compiler, ImageCollection::getCollectionIcon());
+        addEach(compiler, ImageCollection::getCollectionByteArray());
+        addEach(compiler, ImageCollection::getCollectionKBrush());
         return compiler.save();
+    }
+
+    // Adds every item of one of the collection's kinds under its id.
+    template<typename Items>
+    static void addEach(ImageCompiler &compiler, const Items &items)
+    {
+        for (auto it = items.begin(); it != items.end(); ++it)
+            compiler.addItem(unsigned(it.key()), it.value());
     }
 
     bool fail(const QString &text)

@@ -1,6 +1,7 @@
 #include "fixturetriggers.h"
 
 #include "fixtureactions.h"
+#include "fixturetags.h"
 #include "kdatastream.h"
 #include "kglobalpath.h"
 
@@ -14,23 +15,9 @@ namespace {
 
 const QStringList Conditions{"=", "!=", ">", ">=", "<", "<=", "set", "clear", "changed"};
 
-bool fail(QString *error, const QString &reason)
-{
-    if (error)
-        *error = reason;
-    return false;
-}
-
-int tagIdOf(const QJsonArray &tags, const QString &name)
-{
-    for (const QJsonValue &tag : tags) {
-        if (tag["name"].toString() == name)
-            return tag["id"].toInt();
-    }
-    return -1;
-}
-
 } // namespace
+
+using FixtureTags::fail;
 
 namespace FixtureTriggers {
 
@@ -43,7 +30,7 @@ bool write(const QJsonArray &triggers, const QJsonArray &tags, const QString &ap
         out << int(triggers.size());
         for (int number = 0; number < triggers.size(); ++number) {
             const QJsonObject trigger = triggers.at(number).toObject();
-            const int tagId = tagIdOf(tags, trigger["tag"].toString());
+            const int tagId = FixtureTags::idOf(trigger["tag"].toString(), tags);
             const int condition = Conditions.indexOf(trigger["condition"].toString());
             if (tagId < 0 || condition < 0)
                 return fail(error, QStringLiteral("trigger \"%1\": unknown tag or condition").arg(trigger["name"].toString()));

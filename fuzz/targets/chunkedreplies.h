@@ -18,6 +18,13 @@ struct LineRequest
     bool write;
 };
 
+// The request the input's next byte picks.
+template<size_t N>
+const LineRequest &takeLineRequest(FuzzInput &input, const LineRequest (&requests)[N])
+{
+    return requests[input.takeByte() % N];
+}
+
 inline CommunicatorCommand commandOf(const LineRequest &request, int length)
 {
     CommunicatorCommand command;

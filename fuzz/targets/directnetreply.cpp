@@ -60,7 +60,7 @@ int expectedSize(const CommunicatorCommand &command)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     FuzzInput input(data, size);
-    const LineRequest &request = requests[input.takeByte() % (sizeof requests / sizeof requests[0])];
+    const LineRequest &request = takeLineRequest(input, requests);
     const CommunicatorCommand command = commandOf(request, 1 + input.takeWord() % 600);
     // A chunk of 0 stands for a slave that sends nothing more.
     const int chunk = input.takeByte();

@@ -57,4 +57,40 @@ inline void checkKeywordWrite(DriverInterface &driver, AbstractDeviceInterface &
         __builtin_trap();
 }
 
+// One request of a keyword target against answers from the input: the
+// request the input picks (takeKeywordCommand), the retries (its next byte,
+// 0 to 2), then the answers (answerFromInput).
+class KeywordRun
+{
+public:
+    template<size_t N>
+    KeywordRun(const uint8_t *data, size_t size, const KeywordRequest (&requests)[N], int maxLength)
+        : m_input(data, size)
+        , m_command(takeKeywordCommand(m_input, requests, maxLength, m_write))
+    {
+        m_channel.setRetryTimes(m_input.takeByte() % 3);
+        answerFromInput(m_channel, m_input);
+    }
+
+    bool isWrite() const { return m_write; }
+    const CommunicatorCommand &command() const { return m_command; }
+    ScriptedChannel &channel() { return m_channel; }
+
+    // The request on `driver`: a read, or a write of as many bytes of 1 as
+    // the command is long, each held to what its check asks.
+    void check(DriverInterface &driver)
+    {
+        if (m_write)
+            checkKeywordWrite(driver, m_channel, m_command, QByteArray(m_command.length, '\x01'));
+        else
+            checkKeywordRead(driver, m_channel, m_command);
+    }
+
+private:
+    FuzzInput m_input;
+    bool m_write = false;
+    CommunicatorCommand m_command;
+    ScriptedChannel m_channel;
+};
+
 #endif // KEYWORDREPLIES_H

@@ -39,7 +39,7 @@ public:
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     FuzzInput input(data, size);
-    const LineRequest &request = requests[input.takeByte() % (sizeof requests / sizeof requests[0])];
+    const LineRequest &request = takeLineRequest(input, requests);
     const CommunicatorCommand command = commandOf(request, request.type == CommunicatorCommand::BlockType ? 6 : 3);
     const int retries = input.takeByte() % 3;
     LustDriveChannel channel(input.rest());

@@ -34,7 +34,7 @@ int valueSize(CommunicatorCommand::DataType type)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     FuzzInput input(data, size);
-    const LineRequest &request = requests[input.takeByte() % (sizeof requests / sizeof requests[0])];
+    const LineRequest &request = takeLineRequest(input, requests);
     const CommunicatorCommand command = commandOf(request, 1);
     const int retries = input.takeByte() % 3;
     CountedRepliesChannel channel(input.rest(), 24);

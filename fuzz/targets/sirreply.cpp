@@ -17,21 +17,14 @@ const KeywordRequest requests[] = {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    FuzzInput input(data, size);
-    bool write = false;
-    const CommunicatorCommand command = takeKeywordCommand(input, requests, 300, write);
-    ScriptedChannel channel;
-    channel.setRetryTimes(input.takeByte() % 3);
-    answerFromInput(channel, input);
+    KeywordRun run(data, size, requests, 300);
     DriverSirCtl driver([] { return qint64(0); });
-    if (!write) {
-        checkKeywordRead(driver, channel, command);
-        return 0;
+    run.check(driver);
+    // A write never sends more than the ten bytes the length byte announces.
+    if (run.isWrite()) {
+        for (const QByteArray &frame : run.channel().sent)
+            if (frame.size() > 16)
+                __builtin_trap();
     }
-    checkKeywordWrite(driver, channel, command, QByteArray(command.length, '\x01'));
-    // Never more than the ten bytes the length byte announces.
-    for (const QByteArray &frame : channel.sent)
-        if (frame.size() > 16)
-            __builtin_trap();
     return 0;
 }

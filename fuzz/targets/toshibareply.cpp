@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static SteppedClock clock;
     FuzzInput input(data, size);
-    const LineRequest &request = requests[input.takeByte() % (sizeof requests / sizeof requests[0])];
+    const LineRequest &request = takeLineRequest(input, requests);
     const CommunicatorCommand command = commandOf(request, 1 + input.takeByte());
     const int retries = input.takeByte() % 3;
     ControllerChannel channel(input.rest());

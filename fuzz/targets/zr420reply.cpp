@@ -18,20 +18,11 @@ const KeywordRequest requests[] = {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    FuzzInput input(data, size);
-    bool write = false;
-    const CommunicatorCommand command = takeKeywordCommand(input, requests, 40, write);
-    ScriptedChannel channel;
-    channel.setRetryTimes(input.takeByte() % 3);
-    answerFromInput(channel, input);
+    KeywordRun run(data, size, requests, 40);
     DriverZR420 driver;
-    if (write) {
-        checkKeywordWrite(driver, channel, command, QByteArray(command.length, '\x01'));
-        return 0;
-    }
-    checkKeywordRead(driver, channel, command);
-    // Nothing reaches past the measurement block.
-    if (driver.read(&channel, command).size() > Zr420Measurement::BlockBytes)
+    run.check(driver);
+    // No read reaches past the measurement block.
+    if (!run.isWrite() && driver.read(&run.channel(), run.command()).size() > Zr420Measurement::BlockBytes)
         __builtin_trap();
     return 0;
 }

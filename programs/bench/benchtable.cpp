@@ -1,5 +1,7 @@
 #include "benchtable.h"
 
+#include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QTextStream>
 
 #include <algorithm>
@@ -37,4 +39,19 @@ void BenchTable::print(QTextStream &out) const
         }
     }
     out.flush();
+}
+
+QString significant(double value)
+{
+    return QString::number(value, 'g', 4);
+}
+
+bool isSmokeRun(const QCoreApplication &app, const QString &smokeText)
+{
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption smoke(QStringLiteral("smoke"), smokeText);
+    parser.addOption(smoke);
+    parser.process(app);
+    return parser.isSet(smoke);
 }

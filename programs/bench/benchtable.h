@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 
+class QCoreApplication;
 class QTextStream;
 
 // The figures of one run, each next to the reference it is compared with.
@@ -29,5 +30,12 @@ private:
     QList<Row> m_rows;
     bool m_missing = false;
 };
+
+// A figure as the tables show it: four significant digits.
+QString significant(double value);
+
+// Reads the command line of a bench that takes --smoke alone (and --help),
+// `smokeText` saying what a smoke run does: true for a smoke run.
+bool isSmokeRun(const QCoreApplication &app, const QString &smokeText);
 
 #endif // BENCHTABLE_H

@@ -16,7 +16,6 @@
 #include "screenruntime.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLoggingCategory>
@@ -59,23 +58,14 @@ Refresh refreshOnce(KXYChartWidget &chart, int samples)
     return result;
 }
 
-QString number(double value)
-{
-    return QString::number(value, 'g', 4);
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    const QCommandLineOption smoke(QStringLiteral("smoke"), QStringLiteral("A short run that only proves the figures come."));
-    parser.addOption(smoke);
-    parser.process(app);
-    const QList<int> counts = parser.isSet(smoke) ? QList<int>{10, 50} : QList<int>{10, 100, 500, 1000};
+    const bool smoke = isSmokeRun(app, QStringLiteral("A short run that only proves the figures come."));
+    const QList<int> counts = smoke ? QList<int>{10, 50} : QList<int>{10, 100, 500, 1000};
 
     QTextStream out(stdout);
     BenchTable table;
@@ -99,7 +89,7 @@ int main(int argc, char **argv)
     runtime.route(chart);
     runtime.start();
 
-    const RawModbusLoop::Figures raw = RawModbusLoop(slave.port(), 1).run(parser.isSet(smoke) ? 200 : 1000);
+    const RawModbusLoop::Figures raw = RawModbusLoop(slave.port(), 1).run(smoke ? 200 : 1000);
     for (int samples : counts) {
         const QString item = QStringLiteral("refresh of %1 samples").arg(samples);
         const Refresh refresh = refreshOnce(*chart, samples);
@@ -109,10 +99,10 @@ int main(int argc, char **argv)
         }
         // One read for the visibility, then one per sample.
         const double reference = raw.secondsPerRead * (samples + 1);
-        table.add({item, QStringLiteral("wall s"), number(refresh.seconds), number(reference),
-                   number(refresh.seconds / reference)});
-        table.add({item, QStringLiteral("longest event-loop wait ms"), number(refresh.longestGapMs),
-                   number(refresh.seconds * 1000), number(refresh.longestGapMs / (refresh.seconds * 1000))});
+        table.add({item, QStringLiteral("wall s"), significant(refresh.seconds), significant(reference),
+                   significant(refresh.seconds / reference)});
+        table.add({item, QStringLiteral("longest event-loop wait ms"), significant(refresh.longestGapMs),
+                   significant(refresh.seconds * 1000), significant(refresh.longestGapMs / (refresh.seconds * 1000))});
     }
     table.print(out);
     return table.hasMissing() ? 1 : 0;

@@ -15,7 +15,6 @@
 #include "screenruntime.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -65,23 +64,14 @@ double timed(const std::function<bool()> &transfer)
     return transfer() ? clock.nsecsElapsed() * 1e-9 : -1;
 }
 
-QString number(double value)
-{
-    return QString::number(value, 'g', 4);
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    const QCommandLineOption smoke(QStringLiteral("smoke"), QStringLiteral("A recipe of 10 fields, to prove the figures come."));
-    parser.addOption(smoke);
-    parser.process(app);
-    const int fields = parser.isSet(smoke) ? 10 : 100;
+    const bool smoke = isSmokeRun(app, QStringLiteral("A recipe of 10 fields, to prove the figures come."));
+    const int fields = smoke ? 10 : 100;
 
     QTextStream out(stdout);
     ModbusTestSlave slave;
@@ -127,8 +117,8 @@ int main(int argc, char **argv)
             table.addMissing(test.item, QStringLiteral("wall s"), QStringLiteral("the transfer or the reference failed"));
             continue;
         }
-        table.add({test.item, QStringLiteral("wall s"), number(seconds), number(test.reference),
-                   number(seconds / test.reference)});
+        table.add({test.item, QStringLiteral("wall s"), significant(seconds), significant(test.reference),
+                   significant(seconds / test.reference)});
     }
     table.print(out);
     RecipeService::drop();

@@ -95,16 +95,26 @@ bool ModbusTestSlave::writeRegister(int address, quint16 value) const
 
 QVector<quint16> ModbusTestSlave::readRegisters(int address, int count) const
 {
+    return readRegistersAt(m_port, address, count);
+}
+
+bool ModbusTestSlave::writeRegisters(int address, const QVector<quint16> &values) const
+{
+    return writeRegistersAt(m_port, address, values);
+}
+
+QVector<quint16> ModbusTestSlave::readRegistersAt(quint16 port, int address, int count)
+{
     QVector<quint16> values(count);
-    Master master = connectedMaster(m_port);
+    Master master = connectedMaster(port);
     if (!master || modbus_read_registers(master.get(), address, count, values.data()) != count)
         return {};
     return values;
 }
 
-bool ModbusTestSlave::writeRegisters(int address, const QVector<quint16> &values) const
+bool ModbusTestSlave::writeRegistersAt(quint16 port, int address, const QVector<quint16> &values)
 {
-    Master master = connectedMaster(m_port);
+    Master master = connectedMaster(port);
     return master && modbus_write_registers(master.get(), address, values.size(), values.data()) == values.size();
 }
 

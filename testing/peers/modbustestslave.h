@@ -44,6 +44,11 @@ public:
     // A coil, -1 when it cannot be read.
     int readCoil(int address) const;
 
+    // The holding registers of a test slave at 127.0.0.1:`port` that another
+    // object started (with arguments this class does not give), as above.
+    static QVector<quint16> readRegistersAt(quint16 port, int address, int count);
+    static bool writeRegistersAt(quint16 port, int address, const QVector<quint16> &values);
+
     // Of a traced slave: every request served so far, in order, as
     // "FUNCTION ADDRESS COUNT" (the reads and writes of this object's own
     // master included).

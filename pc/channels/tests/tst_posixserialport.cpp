@@ -78,7 +78,26 @@ private:
     bool m_linked = false;
 };
 
-TEST(PosixSerialPortTest, ComPortsAreTtySDevicesBelowTheRootFolder)
+// Each test plays the device on the pty of COM1; `serial` is the port under
+// test.
+class PosixSerialPortTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(pty.isValid()); }
+
+    // Opens COM1 with a read time-out of `timeoutMs`.
+    void openWithTimeout(int timeoutMs)
+    {
+        ASSERT_TRUE(serial.device_open(QStringLiteral("COM1")));
+        QVariant timeout = timeoutMs;
+        ASSERT_TRUE(serial.device_io_ctl(IOCTL_CONFIGURE, IOCTL_TIMEOUT, timeout));
+    }
+
+    Com1Pty pty;
+    WinSerial serial;
+};
+
+TEST_F(PosixSerialPortTest, ComPortsAreTtySDevicesBelowTheRootFolder)
 {
     QTemporaryDir dir;
     ScopedRootFolder root(dir.path());
@@ -89,11 +108,8 @@ TEST(PosixSerialPortTest, ComPortsAreTtySDevicesBelowTheRootFolder)
         EXPECT_TRUE(PosixSerialPort::deviceFileOf(QString::fromLatin1(path)).isEmpty()) << path;
 }
 
-TEST(PosixSerialPortTest, AMissingPortIsFileNotFound)
+TEST_F(PosixSerialPortTest, AMissingPortIsFileNotFound)
 {
-    Com1Pty pty;
-    ASSERT_TRUE(pty.isValid());
-    WinSerial serial;
     EXPECT_FALSE(serial.device_open(QStringLiteral("COM9")));
     EXPECT_EQ(serial.device_error(), PortError::FileNotFound);
     // A long name is not cut down to one that exists.
@@ -101,10 +117,8 @@ TEST(PosixSerialPortTest, AMissingPortIsFileNotFound)
     EXPECT_EQ(serial.device_error(), PortError::FileNotFound);
 }
 
-TEST(PosixSerialPortTest, AnOpenPortIsNotShared)
+TEST_F(PosixSerialPortTest, AnOpenPortIsNotShared)
 {
-    Com1Pty pty;
-    ASSERT_TRUE(pty.isValid());
     WinSerial first;
     WinSerial second;
     ASSERT_TRUE(first.device_open(QStringLiteral("COM1")));
@@ -114,11 +128,8 @@ TEST(PosixSerialPortTest, AnOpenPortIsNotShared)
     EXPECT_TRUE(second.device_open(QStringLiteral("COM1")));
 }
 
-TEST(PosixSerialPortTest, LineSettingsReachTheLine)
+TEST_F(PosixSerialPortTest, LineSettingsReachTheLine)
 {
-    Com1Pty pty;
-    ASSERT_TRUE(pty.isValid());
-    WinSerial serial;
     ASSERT_TRUE(serial.device_open(QStringLiteral("COM1")));
     QVariant baud = 19200;
     ASSERT_TRUE(serial.device_io_ctl(IOCTL_CONFIGURE, IOCTL_BAUDRATE, baud));
@@ -131,14 +142,9 @@ TEST(PosixSerialPortTest, LineSettingsReachTheLine)
     EXPECT_EQ(now.toInt(), 14400);
 }
 
-TEST(PosixSerialPortTest, AReadAnswersWithTheFirstBytesThatCome)
+TEST_F(PosixSerialPortTest, AReadAnswersWithTheFirstBytesThatCome)
 {
-    Com1Pty pty;
-    ASSERT_TRUE(pty.isValid());
-    WinSerial serial;
-    ASSERT_TRUE(serial.device_open(QStringLiteral("COM1")));
-    QVariant timeout = 3000;
-    ASSERT_TRUE(serial.device_io_ctl(IOCTL_CONFIGURE, IOCTL_TIMEOUT, timeout));
+    ASSERT_NO_FATAL_FAILURE(openWithTimeout(3000));
     pty.send(QByteArray("\x11\x22\x33", 3));
     char buffer[16] = {};
     QElapsedTimer clock;
@@ -151,14 +157,9 @@ TEST(PosixSerialPortTest, AReadAnswersWithTheFirstBytesThatCome)
     EXPECT_EQ(pty.receive(4), QByteArray("ping"));
 }
 
-TEST(PosixSerialPortTest, ASilentLineEndsTheReadAfterTheTimeOut)
+TEST_F(PosixSerialPortTest, ASilentLineEndsTheReadAfterTheTimeOut)
 {
-    Com1Pty pty;
-    ASSERT_TRUE(pty.isValid());
-    WinSerial serial;
-    ASSERT_TRUE(serial.device_open(QStringLiteral("COM1")));
-    QVariant timeout = 300;
-    ASSERT_TRUE(serial.device_io_ctl(IOCTL_CONFIGURE, IOCTL_TIMEOUT, timeout));
+    ASSERT_NO_FATAL_FAILURE(openWithTimeout(300));
     char buffer[8];
     QElapsedTimer clock;
     clock.start();
@@ -168,14 +169,9 @@ TEST(PosixSerialPortTest, ASilentLineEndsTheReadAfterTheTimeOut)
     EXPECT_EQ(serial.device_error(), 0);
 }
 
-TEST(PosixSerialPortTest, ClosingEndsAReadThatWaits)
+TEST_F(PosixSerialPortTest, ClosingEndsAReadThatWaits)
 {
-    Com1Pty pty;
-    ASSERT_TRUE(pty.isValid());
-    WinSerial serial;
-    ASSERT_TRUE(serial.device_open(QStringLiteral("COM1")));
-    QVariant timeout = 20000;
-    ASSERT_TRUE(serial.device_io_ctl(IOCTL_CONFIGURE, IOCTL_TIMEOUT, timeout));
+    ASSERT_NO_FATAL_FAILURE(openWithTimeout(20000));
     std::promise<void> started;
     auto reading = std::async(std::launch::async, [&] {
         char buffer[8];
@@ -196,11 +192,8 @@ TEST(PosixSerialPortTest, ClosingEndsAReadThatWaits)
     EXPECT_TRUE(serial.device_open(QStringLiteral("COM1")));
 }
 
-TEST(PosixSerialPortTest, PurgeDropsWhatWaits)
+TEST_F(PosixSerialPortTest, PurgeDropsWhatWaits)
 {
-    Com1Pty pty;
-    ASSERT_TRUE(pty.isValid());
-    WinSerial serial;
     ASSERT_TRUE(serial.device_open(QStringLiteral("COM1")));
     pty.send("stale");
     QVariant waiting;
@@ -213,10 +206,8 @@ TEST(PosixSerialPortTest, PurgeDropsWhatWaits)
     EXPECT_EQ(waiting.toInt(), 0);
 }
 
-TEST(PosixSerialPortTest, ALinkChannelTalksOverCom1)
+TEST_F(PosixSerialPortTest, ALinkChannelTalksOverCom1)
 {
-    Com1Pty pty;
-    ASSERT_TRUE(pty.isValid());
     PcTransports::install();
     DeviceSetting device(DEVICE_RS232, QStringLiteral("COM1"), 19200, 8, 0, 2);
     DriverSetting station(500, 1, 3, 0);

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 #include <QTextStream>
 #include <QTransform>
 
@@ -59,16 +60,18 @@ QPainterPath usbPlug()
     return path;
 }
 
-QPainterPath sdCard()
+// The closed outline through `corners`.
+QPainterPath polygon(const QVector<QPointF> &corners)
 {
     QPainterPath path;
-    path.moveTo(9, 2);
-    path.lineTo(19, 2);
-    path.lineTo(19, 22);
-    path.lineTo(5, 22);
-    path.lineTo(5, 6);
+    path.addPolygon(QPolygonF(corners));
     path.closeSubpath();
     return path;
+}
+
+QPainterPath sdCard()
+{
+    return polygon({{9, 2}, {19, 2}, {19, 22}, {5, 22}, {5, 6}});
 }
 
 QPainterPath turned(const QPainterPath &path)
@@ -116,31 +119,18 @@ Drawing unmountedVolume(const QPainterPath &path)
 Drawing warning(bool alarms)
 {
     return [alarms](QPainter &painter, const Ink &ink) {
-        QPainterPath triangle;
-        triangle.moveTo(12, 2);
-        triangle.lineTo(22.5, 21.5);
-        triangle.lineTo(1.5, 21.5);
-        triangle.closeSubpath();
         painter.setPen(QPen(alarms ? Warning : ink.dim, 1.5));
         painter.setBrush(alarms ? Warning : Qt::transparent);
-        painter.drawPath(triangle);
+        painter.drawPath(polygon({{12, 2}, {22.5, 21.5}, {1.5, 21.5}}));
     };
 }
 
 Drawing buzzer(bool on)
 {
     return [on](QPainter &painter, const Ink &ink) {
-        QPainterPath speaker;
-        speaker.moveTo(3, 9);
-        speaker.lineTo(7, 9);
-        speaker.lineTo(12, 4);
-        speaker.lineTo(12, 20);
-        speaker.lineTo(7, 15);
-        speaker.lineTo(3, 15);
-        speaker.closeSubpath();
         painter.setPen(QPen(ink.stroke, 1.5));
         painter.setBrush(ink.stroke);
-        painter.drawPath(speaker);
+        painter.drawPath(polygon({{3, 9}, {7, 9}, {12, 4}, {12, 20}, {7, 15}, {3, 15}}));
         painter.setBrush(Qt::NoBrush);
         if (on) {
             painter.drawArc(QRectF(10, 7, 8, 10), -60 * 16, 120 * 16);

@@ -95,6 +95,17 @@ inline void putRect(QByteArray &bytes, int offset, const QRect &rect)
     putInt(bytes, offset + 12, rect.height());
 }
 
+// The common record of every control (104 bytes), at `geometry`.
+inline void putControlHead(QByteArray &bytes, int offset, const QRect &geometry)
+{
+    armKControlBaseObject common;
+    common.head.x = geometry.x();
+    common.head.y = geometry.y();
+    common.head.width = geometry.width();
+    common.head.height = geometry.height();
+    bytes.replace(offset, 104, recordBytes(common));
+}
+
 // The record alone.
 inline QByteArray record(const TrendSettings &settings)
 {
@@ -115,12 +126,7 @@ inline QByteArray record(const TrendSettings &settings)
     putInt(bytes, 140, 10);
     putInt(bytes, 144, 2);
     putRect(bytes, 160, settings.plot);
-    armKControlBaseObject common;
-    common.head.x = settings.geometry.x();
-    common.head.y = settings.geometry.y();
-    common.head.width = settings.geometry.width();
-    common.head.height = settings.geometry.height();
-    bytes.replace(176, 104, recordBytes(common));
+    putControlHead(bytes, 176, settings.geometry);
     putInt(bytes, 280, settings.historyDepth);
     return bytes;
 }

@@ -13,13 +13,13 @@
 #include "kxycurve.h"
 #include "pctrendkinds.h"
 #include "tagsystem.h"
+#include "trendwidgettesting.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QtEndian>
 
-#include <cstring>
 #include <memory>
 
 namespace {
@@ -49,15 +49,10 @@ struct ChartSettings
     QList<ChartCurve> curves{ChartCurve{}};
 };
 
-void putInt(QByteArray &bytes, int offset, qint32 value)
-{
-    qToLittleEndian(value, bytes.data() + offset);
-}
-
-void putDouble(QByteArray &bytes, int offset, double value)
-{
-    std::memcpy(bytes.data() + offset, &value, sizeof value);
-}
+using TrendBytes::putControlHead;
+using TrendBytes::putDouble;
+using TrendBytes::putInt;
+using TrendBytes::putRect;
 
 // The record spelled byte by byte at its offsets, then its curves.
 QByteArray compiledChart(const ChartSettings &settings)
@@ -76,16 +71,8 @@ QByteArray compiledChart(const ChartSettings &settings)
     raw[104] = char(settings.style);
     putInt(raw, 108, settings.curves.size());
     putInt(raw, 112, -1);
-    putInt(raw, 116, settings.plot.x());
-    putInt(raw, 120, settings.plot.y());
-    putInt(raw, 124, settings.plot.width());
-    putInt(raw, 128, settings.plot.height());
-    armKControlBaseObject common;
-    common.head.x = settings.geometry.x();
-    common.head.y = settings.geometry.y();
-    common.head.width = settings.geometry.width();
-    common.head.height = settings.geometry.height();
-    raw.replace(132, 104, recordBytes(common));
+    putRect(raw, 116, settings.plot);
+    putControlHead(raw, 132, settings.geometry);
     putInt(raw, 236, settings.minimumX);
 
     QByteArray bytes;

@@ -31,6 +31,13 @@ bool near(QRgb pixel, const QColor &colour)
            && qAbs(qBlue(pixel) - colour.blue()) < tolerance;
 }
 
+// Keeps a snapshot of `screen` under each id from 1 to `last`, in order.
+void addSnapshots(ScreenCache &cache, QWidget *screen, int last)
+{
+    for (int id = 1; id <= last; ++id)
+        cache.addCache(screen, id);
+}
+
 } // namespace
 
 // Outside any namespace, as Qt's resource macros want.
@@ -90,16 +97,14 @@ TEST(ScreenCache, FiftySnapshotsAreKeptTheOldestInsertLeavingFirst)
 {
     PlainScreen screen(Qt::blue);
     ScreenCache cache(QSize(80, 60), nullptr);
-    for (int id = 1; id <= 51; ++id)
-        cache.addCache(&screen, id);
+    addSnapshots(cache, &screen, 51);
     EXPECT_FALSE(cache.isHit(1));
     for (int id = 2; id <= 51; ++id)
         EXPECT_TRUE(cache.isHit(id)) << id;
 
     // Adding the first again before the 51st makes it the newest.
     ScreenCache renewed(QSize(80, 60), nullptr);
-    for (int id = 1; id <= 50; ++id)
-        renewed.addCache(&screen, id);
+    addSnapshots(renewed, &screen, 50);
     renewed.addCache(&screen, 1);
     renewed.addCache(&screen, 51);
     EXPECT_TRUE(renewed.isHit(1));
@@ -111,8 +116,7 @@ TEST(ScreenCache, ADrawnSnapshotFreesItsPlace)
 {
     PlainScreen screen(Qt::blue);
     ScreenCache cache(QSize(80, 60), nullptr);
-    for (int id = 1; id <= 50; ++id)
-        cache.addCache(&screen, id);
+    addSnapshots(cache, &screen, 50);
     cache.willSwithTo(10);
     cache.grab();
     cache.addCache(&screen, 51);

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 
+#include <signal.h>
+
 namespace {
 
 const QRegularExpression WatchLine(QStringLiteral("^(\\d\\d:\\d\\d:\\d\\d\\.\\d{3}) (\\S+) (.*)$"));
@@ -187,6 +189,19 @@ bool waitForErrorText(QProcess &host, QByteArray &err, const QByteArray &text, i
         err += host.readAllStandardError();
     }
     return true;
+}
+
+qint64 terminateTimed(QProcess &host, int timeoutMs)
+{
+    QElapsedTimer stopping;
+    stopping.start();
+    if (::kill(pid_t(host.processId()), SIGTERM) != 0)
+        return -1;
+    if (host.waitForFinished(timeoutMs))
+        return stopping.elapsed();
+    host.kill();
+    host.waitForFinished(2000);
+    return -1;
 }
 
 HostRun runHost(const QStringList &arguments, int timeoutMs)

@@ -102,6 +102,11 @@ HostRun collect(QProcess &process);
 // when the host ends or the time runs out first.
 bool waitForErrorText(QProcess &host, QByteArray &err, const QByteArray &text, int timeoutMs = 10000);
 
+// Sends SIGTERM to the running host and waits at most `timeoutMs` for it to
+// end: the milliseconds it took, or -1 when the signal could not be sent or
+// the host did not end in time (it is killed then).
+qint64 terminateTimed(QProcess &host, int timeoutMs = 10000);
+
 // The description of a project with one Ethernet link (1) of `driver` and
 // `model`, its node (`station`, 300 ms, one retry) and `tags` on it; its
 // address goes in the settings' "link_ip_data".

@@ -25,35 +25,23 @@ HostOptions inWindow(const SampleProject &project, HostOptions options)
 } // namespace
 
 InProcessHost::InProcessHost(const SampleProject &project, HostOptions options)
-    : m_host(inWindow(project, std::move(options)), m_out, m_err)
+    : m_kept(inWindow(project, std::move(options)))
 {
 }
 
 QWidget *InProcessHost::window() const
 {
-    return m_host.display()->window();
+    return m_kept.host().display()->window();
 }
 
 ScreenController *InProcessHost::screens() const
 {
-    return m_host.display()->screenController();
+    return m_kept.host().display()->screenController();
 }
 
 int InProcessHost::currentScreen() const
 {
     return screens()->currentScreenID();
-}
-
-QString InProcessHost::out()
-{
-    m_out.flush();
-    return m_outText;
-}
-
-QString InProcessHost::err()
-{
-    m_err.flush();
-    return m_errText;
 }
 
 QStringList InProcessHost::printedValues()

@@ -2,12 +2,11 @@
 #define INPROCESSHOST_H
 
 #include "hostcommandline.h"
-#include "panelhost.h"
+#include "kepthost.h"
 #include "waituntil.h"
 
 #include <QHash>
 #include <QString>
-#include <QTextStream>
 #include <QWidget>
 
 class InputPanel;
@@ -25,15 +24,15 @@ public:
     explicit InProcessHost(const SampleProject &project, HostOptions options = {});
 
     // False, with the reason in err(), when the project cannot run.
-    bool start() { return m_host.start(); }
-    void shutDown() { m_host.shutDown(); }
+    bool start() { return m_kept.host().start(); }
+    void shutDown() { m_kept.host().shutDown(); }
 
     QWidget *window() const;
     ScreenController *screens() const;
     int currentScreen() const;
     // What the host printed so far.
-    QString out();
-    QString err();
+    QString out() { return m_kept.out(); }
+    QString err() { return m_kept.err(); }
     // The values it printed for its watched tags, in order.
     QStringList printedValues();
     // The last value it printed for each watched tag.
@@ -67,11 +66,7 @@ public:
     static bool press(InputPanel *keyboard, const QStringList &values);
 
 private:
-    QString m_outText;
-    QString m_errText;
-    QTextStream m_out{&m_outText};
-    QTextStream m_err{&m_errText};
-    PanelHost m_host;
+    KeptHost m_kept;
 };
 
 #endif // INPROCESSHOST_H

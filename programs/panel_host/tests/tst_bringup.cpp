@@ -1,6 +1,7 @@
 #include "hostactionreceiver.h"
 #include "hostoptions.h"
 #include "hostrun.h"
+#include "kepthost.h"
 #include "kactionioaccessparameterhelper.h"
 #include "kruntimeflowcontrol.h"
 #include "messageboxrecorder.h"
@@ -83,29 +84,6 @@ QStringList reversed(QStringList list)
     std::reverse(list.begin(), list.end());
     return list;
 }
-
-// The host in this process, its output kept.
-class KeptHost
-{
-public:
-    explicit KeptHost(HostOptions options)
-        : m_host(options, m_out, m_err)
-    {
-    }
-    PanelHost &host() { return m_host; }
-    QString err()
-    {
-        m_err.flush();
-        return m_errText;
-    }
-
-private:
-    QString m_outText;
-    QString m_errText;
-    QTextStream m_out{&m_outText};
-    QTextStream m_err{&m_errText};
-    PanelHost m_host;
-};
 
 // The services the sample uses in each mode, in their order.
 const QStringList PanelServices = {

@@ -6,6 +6,7 @@
 #include "hostrun.h"
 #include "inprocesshost.h"
 #include "modbustestslave.h"
+#include "sampleonslave.h"
 #include "waituntil.h"
 
 #include <QStringList>
@@ -15,14 +16,12 @@
 TEST(PanelHostBlockMoves, TheMoveButtonRunsTheBlockFunctionsAgainstTheSlave)
 {
     // HR1 = 1200, HR1940..HR1943 = 5, 6, 7, 8.
-    ModbusTestSlave slave({"HR:0=1200", "HR:1939=5,6,7,8"});
-    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-    SampleProject project(slave.port());
-    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    SampleOnSlave sample({"HR:0=1200", "HR:1939=5,6,7,8"});
+    ASSERT_TRUE(sample.isReady());
     HostOptions options;
     options.watchedTags = QStringList{"blocks_copy0", "blocks_copy1", "blocks_copy2", "blocks_copy3",
                                       "blocks_hr1",   "blocks_back",  "blocks_curve", "blocks_sum"};
-    InProcessHost host(project, options);
+    InProcessHost host(sample.project, options);
     ASSERT_TRUE(host.start()) << qPrintable(host.err());
     ASSERT_TRUE(host.openFromMore("blockMovesButton", 98));
 
@@ -34,9 +33,9 @@ TEST(PanelHostBlockMoves, TheMoveButtonRunsTheBlockFunctionsAgainstTheSlave)
                                         {"blocks_curve", "120"}, {"blocks_sum", "26"}};
     ASSERT_TRUE(host.click("blocksRun"));
     ASSERT_TRUE(waitUntil([&] { return host.latestValues() == moved; }, 5000)) << qPrintable(host.out() + host.err());
-    EXPECT_EQ(slave.readRegister(1945), 5);
+    EXPECT_EQ(sample.slave.readRegister(1945), 5);
     // HR1950..HR1952 hold @1941.
-    EXPECT_TRUE(waitUntil([&] { return slave.readRegisters(1949, 3) == QVector<quint16>{6, 6, 6}; }, 5000))
+    EXPECT_TRUE(waitUntil([&] { return sample.slave.readRegisters(1949, 3) == QVector<quint16>{6, 6, 6}; }, 5000))
         << qPrintable(host.err());
     host.shutDown();
 }

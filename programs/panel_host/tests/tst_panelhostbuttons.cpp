@@ -10,6 +10,7 @@
 #include "modbustestslave.h"
 #include "pwmchannel.h"
 #include "rootfolder.h"
+#include "sampleonslave.h"
 #include "waituntil.h"
 
 #include <QDir>
@@ -130,14 +131,12 @@ TEST(PanelHostButtons, AMomentaryBitButtonThatChangesTheScreenOnReleaseWritesIts
 
 TEST(PanelHostButtons, PressingTheCoilButtonTogglesTheCoilAndShowsTheValueReadBack)
 {
-    ModbusTestSlave slave({"CO:0=1"});
-    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-    SampleProject project(slave.port());
-    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    SampleOnSlave sample({"CO:0=1"});
+    ASSERT_TRUE(sample.isReady());
 
     HostOptions options;
     options.verbose = true;
-    InProcessHost host(project, options);
+    InProcessHost host(sample.project, options);
     ASSERT_TRUE(host.start()) << qPrintable(host.err());
     auto *button = host.window()->findChild<KButton *>(QStringLiteral("coilButton"));
     ASSERT_NE(button, nullptr);
@@ -147,7 +146,7 @@ TEST(PanelHostButtons, PressingTheCoilButtonTogglesTheCoilAndShowsTheValueReadBa
     for (const int expected : {0, 1}) {
         QTest::qWait(250);  // past the click delay of the last press
         QTest::mouseClick(button, Qt::LeftButton);
-        EXPECT_TRUE(waitUntil([&] { return slave.readCoil(0) == expected; })) << "coil not " << expected;
+        EXPECT_TRUE(waitUntil([&] { return sample.slave.readCoil(0) == expected; })) << "coil not " << expected;
         EXPECT_TRUE(waitUntil([&] { return button->currentControlState() == expected; }))
             << "the button does not show " << expected << "\n" << qPrintable(host.err());
     }

@@ -10,6 +10,7 @@
 #include "kcodeeditor.h"
 #include "messageboxrecorder.h"
 #include "modbustestslave.h"
+#include "sampleonslave.h"
 #include "waituntil.h"
 #include "whenshown.h"
 
@@ -29,13 +30,11 @@ TEST(PanelHostCodeEditor, ATypedProgramIsSavedReadBackAndSentToTheController)
     FakeStorage storage;
     ASSERT_TRUE(storage.isValid());
     const QString usb = storage.plugUsb();
-    ModbusTestSlave slave;
-    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-    SampleProject project(slave.port());
-    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    SampleOnSlave sample;
+    ASSERT_TRUE(sample.isReady());
     MessageBoxRecorder::clear();
 
-    InProcessHost host(project);
+    InProcessHost host(sample.project);
     ASSERT_TRUE(host.start()) << qPrintable(host.err());
     ASSERT_TRUE(host.openFromMore("codeEditorButton", 101)) << qPrintable(host.err());
     auto *editor = host.shown<KCodeEditor>("codeEditor");

@@ -63,6 +63,24 @@ protected:
         ASSERT_TRUE(device->start()) << qPrintable(device->lastError());
     }
 
+    // Runs the sample's `macro` with the device on COM1: the request goes
+    // out, and the count and the answer it read come back without an error.
+    void expectTheDevicesAnswer(const QString &macro)
+    {
+        QTemporaryDir root;
+        ASSERT_NO_FATAL_FAILURE(startDevice(root.path()));
+        // The Modbus link goes nowhere: the macro uses the internal memory only.
+        SampleProject project(1);
+        ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+
+        HostRootFolder hostRoot(root.path());
+        const HostRun run = runSerialPing(project.path(), "com_count,com_error,com_answer", "2", macro);
+        ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
+        EXPECT_EQ(run.values("com_count").value(1), "9") << qPrintable(run.out.join('\n'));
+        EXPECT_TRUE(run.values("com_answer").value(1).startsWith("PONG 42")) << qPrintable(run.out.join('\n'));
+        EXPECT_EQ(run.values("com_error"), QStringList{"0"}) << qPrintable(run.out.join('\n'));
+    }
+
     PtyPair pair;
     PtyPair panelPort;
     std::unique_ptr<PeerProcess> device;
@@ -72,33 +90,12 @@ protected:
 
 TEST_P(PanelHostComPorts, TheSampleMacroAsksTheSerialDeviceAndKeepsTheAnswer)
 {
-    QTemporaryDir root;
-    ASSERT_NO_FATAL_FAILURE(startDevice(root.path()));
-    // The Modbus link goes nowhere: the macro uses the internal memory only.
-    SampleProject project(1);
-    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
-
-    HostRootFolder hostRoot(root.path());
-    const HostRun run = runSerialPing(project.path(), "com_count,com_error,com_answer", "2");
-    ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
-    EXPECT_EQ(run.values("com_count").value(1), "9") << qPrintable(run.out.join('\n'));
-    EXPECT_TRUE(run.values("com_answer").value(1).startsWith("PONG 42")) << qPrintable(run.out.join('\n'));
-    EXPECT_EQ(run.values("com_error"), QStringList{"0"}) << qPrintable(run.out.join('\n'));
+    ASSERT_NO_FATAL_FAILURE(expectTheDevicesAnswer("SerialPing"));
 }
 
 TEST_P(PanelHostComPorts, TheCompiledTextMacroWritesTheRequestAndReadsTheAnswer)
 {
-    QTemporaryDir root;
-    ASSERT_NO_FATAL_FAILURE(startDevice(root.path()));
-    SampleProject project(1);
-    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
-
-    HostRootFolder hostRoot(root.path());
-    const HostRun run = runSerialPing(project.path(), "com_count,com_error,com_answer", "2", "SerialPingText");
-    ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
-    EXPECT_EQ(run.values("com_count").value(1), "9") << qPrintable(run.out.join('\n'));
-    EXPECT_TRUE(run.values("com_answer").value(1).startsWith("PONG 42")) << qPrintable(run.out.join('\n'));
-    EXPECT_EQ(run.values("com_error"), QStringList{"0"}) << qPrintable(run.out.join('\n'));
+    ASSERT_NO_FATAL_FAILURE(expectTheDevicesAnswer("SerialPingText"));
 }
 
 TEST_P(PanelHostComPorts, WithoutTheDeviceTheMacroKeepsTheOpenError)

@@ -13,6 +13,7 @@
 #include "klist.h"
 #include "ktracepad.h"
 #include "listwidget.h"
+#include "modbustestslave.h"
 #include "paneldisplay.h"
 #include "panelhost.h"
 #include "peerprocess.h"
@@ -28,36 +29,18 @@
 #include <QTextStream>
 
 #include <gtest/gtest.h>
-#include <modbus.h>
 
 namespace {
 
-// Holding registers from `address` on, empty when they cannot be read.
-QVector<quint16> readRegisters(quint16 port, int address, int count)
-{
-    modbus_t *master = modbus_new_tcp("127.0.0.1", port);
-    QVector<quint16> values(count);
-    const bool ok = modbus_set_slave(master, 1) == 0 && modbus_connect(master) == 0
-                    && modbus_read_registers(master, address, count, values.data()) == count;
-    modbus_close(master);
-    modbus_free(master);
-    return ok ? values : QVector<quint16>();
-}
-
 int readRegister(quint16 port, int address)
 {
-    const QVector<quint16> values = readRegisters(port, address, 1);
+    const QVector<quint16> values = ModbusTestSlave::readRegistersAt(port, address, 1);
     return values.isEmpty() ? -1 : values.first();
 }
 
 bool writeRegister(quint16 port, int address, int value)
 {
-    modbus_t *master = modbus_new_tcp("127.0.0.1", port);
-    const bool ok = modbus_set_slave(master, 1) == 0 && modbus_connect(master) == 0
-                    && modbus_write_register(master, address, value) == 1;
-    modbus_close(master);
-    modbus_free(master);
-    return ok;
+    return ModbusTestSlave::writeRegistersAt(port, address, {quint16(value)});
 }
 
 // True once the station of the link carrying `tagName` has answered: until
@@ -217,9 +200,9 @@ TEST_F(SampleHost, TheTracePadWritesItsGlueLineToTheSlave)
             expected << quint16(point.x()) << quint16(point.y());
     ASSERT_EQ(expected.size(), 4 * (bands - 1));
     // "TracePadTag" is HR100, register 99.
-    EXPECT_TRUE(waitUntil([&] { return readRegisters(port, 99, expected.size()) == expected; }, 10000))
+    EXPECT_TRUE(waitUntil([&] { return ModbusTestSlave::readRegistersAt(port, 99, expected.size()) == expected; }, 10000))
         << qPrintable(errText);
-    EXPECT_EQ(readRegisters(port, 99 + expected.size(), 4), QVector<quint16>(4, 0)) << "nothing past the glue data";
+    EXPECT_EQ(ModbusTestSlave::readRegistersAt(port, 99 + expected.size(), 4), QVector<quint16>(4, 0)) << "nothing past the glue data";
 }
 
 TEST_F(SampleHost, AScreenLeftBehindIsNoLongerPolled)

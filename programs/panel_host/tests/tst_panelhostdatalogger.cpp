@@ -9,6 +9,7 @@
 #include "inprocesshost.h"
 #include "kdatalogtable.h"
 #include "modbustestslave.h"
+#include "sampleonslave.h"
 #include "screencontroller.h"
 #include "servicefactory.h"
 #include "tagsystem.h"
@@ -29,11 +30,9 @@
 TEST(PanelHostDataLogger, TheSampleLogsTwoRegistersEverySecondNewestFirst)
 {
     // hr1_u16 (HR1) starts at 100, hr10_float (HR10) holds 12.5.
-    ModbusTestSlave slave({"HR:0=100", "HR:9=0,16712"});
-    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-    SampleProject project(slave.port());
-    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
-    InProcessHost host(project);
+    SampleOnSlave sample({"HR:0=100", "HR:9=0,16712"});
+    ASSERT_TRUE(sample.isReady());
+    InProcessHost host(sample.project);
     ASSERT_TRUE(host.start()) << qPrintable(host.err());
     EXPECT_TRUE(host.err().contains("data-logger trigger: 1 interval(s), a tick every 100 ms")) << qPrintable(host.err());
     DataloggerTableModel *model = ServiceFactory::instance()->dataloggerTableModelFactory()->getModel(0);
@@ -47,7 +46,7 @@ TEST(PanelHostDataLogger, TheSampleLogsTwoRegistersEverySecondNewestFirst)
     const QString hr1 = TagSystem::instance()->getCommunicatorCommandByIndex(1, known).stringKey();
     DataLoggerTrigger *trigger = ServiceFactory::instance()->dataloggerTrigger();
     for (quint16 value = 101; value <= 104; ++value) {
-        ASSERT_TRUE(slave.writeRegister(0, value));
+        ASSERT_TRUE(sample.slave.writeRegister(0, value));
         QByteArray bytes(2, '\0');
         qToLittleEndian(value, bytes.data());
         ASSERT_TRUE(waitUntil([&] { return trigger->readFromBuffer(2, hr1) == bytes; }, 5000)) << value;
@@ -113,15 +112,13 @@ int storedLineRecords(const SampleProject &project)
 // long its start-up took and wherever in a second it began.
 TEST(PanelHostDataLogger, AFiveSecondRunLeavesFiveRecords)
 {
-    ModbusTestSlave slave({"HR:0=100", "HR:9=0,16712"});
-    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-    SampleProject project(slave.port());
-    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
-    const HostRun run = runHost({"--project", project.path(), "--duration", "5"});
+    SampleOnSlave sample({"HR:0=100", "HR:9=0,16712"});
+    ASSERT_TRUE(sample.isReady());
+    const HostRun run = runHost({"--project", sample.project.path(), "--duration", "5"});
     ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
     // The logger records until the host has stopped it: on a busy machine
     // the way out after the fifth second may let a sixth record in.
-    const int records = storedLineRecords(project);
+    const int records = storedLineRecords(sample.project);
     EXPECT_GE(records, 5);
     EXPECT_LE(records, 6);
 }

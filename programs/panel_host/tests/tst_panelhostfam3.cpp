@@ -3,6 +3,7 @@
 // X, Y and internal-relay tags and 16 slot terminals as a word watched and
 // written, each write checked in the CPU's memory, and a CPU that
 // misbehaves for a while giving no wrong value.
+#include "devicefaults.h"
 #include "devicewrites.h"
 #include "fixtureproject.h"
 #include "hostrun.h"
@@ -81,12 +82,7 @@ TEST_F(PanelHostFam3, TagsAreWatchedAndEachWriteReachesTheCpu)
 TEST_F(PanelHostFam3, ACpuThatMisbehavesForAWhileGivesNoWrongValue)
 {
     ASSERT_TRUE(cpu.set("D", 1, {4660}));
-    ASSERT_TRUE(cpu.fault(QStringLiteral("error"), 2));
-    ASSERT_TRUE(cpu.fault(QStringLiteral("text"), 2));
-    ASSERT_TRUE(cpu.fault(QStringLiteral("short_data"), 2));
-    ASSERT_TRUE(cpu.fault(QStringLiteral("other_station"), 2));
-    ASSERT_TRUE(cpu.fault(QStringLiteral("silence"), 2));
-    ASSERT_TRUE(cpu.fault(QStringLiteral("drop"), 2));
+    ASSERT_TRUE(queueFaults(cpu, {{"error"}, {"text"}, {"short_data"}, {"other_station"}, {"silence"}, {"drop"}}));
     // Each fault that closes the connection costs the reconnect pause.
     const HostRun watched = run({"--watch", "fam3_d1", "--duration", "12"});
     ASSERT_EQ(watched.exitCode, 0) << qPrintable(watched.err);

@@ -5,6 +5,7 @@
 // 32-bit register, discrete and register-bit tags are watched and written,
 // each write checked in the PLC's memory, and a PLC that misbehaves or
 // drops its connection for a while gives no wrong value.
+#include "devicefaults.h"
 #include "devicewrites.h"
 #include "fixtureproject.h"
 #include "hostrun.h"
@@ -106,11 +107,8 @@ TEST_F(PanelHostFenmarFbs, TagsAreWatchedAndEachWriteReachesThePlcsMemory)
 TEST_F(PanelHostFenmarFbs, APlcThatMisbehavesForAWhileGivesNoWrongValue)
 {
     ASSERT_TRUE(device.set("1:R", 10, {4660}));
-    ASSERT_TRUE(device.fault(QStringLiteral("other_station"), 2));
-    ASSERT_TRUE(device.fault(QStringLiteral("bad_sum"), 2));
-    ASSERT_TRUE(device.fault(QStringLiteral("short_data"), 2));
-    ASSERT_TRUE(device.fault(QStringLiteral("error"), 2, {{"char", "4"}}));
-    ASSERT_TRUE(device.fault(QStringLiteral("silence"), 2));
+    ASSERT_TRUE(queueFaults(device, {{"other_station"}, {"bad_sum"}, {"short_data"}, {"error", {{"char", "4"}}},
+                            {"silence"}}));
     // Each failed exchange leaves the line a time-out to go quiet.
     const HostRun watched = run({"--watch", "fbs_r10", "--duration", "10"});
     ASSERT_EQ(watched.exitCode, 0) << qPrintable(watched.err);
@@ -138,9 +136,7 @@ TEST_F(PanelHostFenmarFbsTcp, TagsAreWatchedAndEachWriteReachesThePlcsMemory)
 TEST_F(PanelHostFenmarFbsTcp, DroppedConnectionsAndSilenceGiveNoWrongValue)
 {
     ASSERT_TRUE(device.set("1:R", 10, {4660}));
-    ASSERT_TRUE(device.fault(QStringLiteral("drop"), 2));
-    ASSERT_TRUE(device.fault(QStringLiteral("silence"), 2));
-    ASSERT_TRUE(device.fault(QStringLiteral("bad_sum"), 2));
+    ASSERT_TRUE(queueFaults(device, {{"drop"}, {"silence"}, {"bad_sum"}}));
     const HostRun watched = run({"--watch", "fbst_r10", "--duration", "4"});
     ASSERT_EQ(watched.exitCode, 0) << qPrintable(watched.err);
     EXPECT_EQ(watched.values("fbst_r10"), QStringList({"4660"})) << qPrintable(watched.out.join('\n'));

@@ -5,6 +5,7 @@
 #include "inprocesshost.h"
 #include "ksysfiledialog.h"
 #include "modbustestslave.h"
+#include "sampleonslave.h"
 #include "waituntil.h"
 
 #include <QDir>
@@ -32,15 +33,13 @@ QPushButton *buttonOf(QWidget *dialog, const QString &text)
 
 TEST(PanelHostFiles, TheFilesButtonOpensTheFileManagerWhoseImportWritesTheSlave)
 {
-    ModbusTestSlave slave;
-    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-    SampleProject project(slave.port());
-    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    SampleOnSlave sample;
+    ASSERT_TRUE(sample.isReady());
     // A table as the panel exports them: tab-separated UTF-16, a header first.
-    ASSERT_TRUE(project.app().writeFile(
+    ASSERT_TRUE(sample.project.app().writeFile(
         "datalog-export/table.csv", QTextCodec::codecForName("UTF-16LE")->fromUnicode("a\tb\n7\t8\n9\t300\n")));
 
-    InProcessHost host(project);
+    InProcessHost host(sample.project);
     ASSERT_TRUE(host.start()) << qPrintable(host.err());
     ASSERT_TRUE(host.click("detailsButton"));
     ASSERT_TRUE(waitUntil([&] { return host.currentScreen() == 2; }));
@@ -58,10 +57,10 @@ TEST(PanelHostFiles, TheFilesButtonOpensTheFileManagerWhoseImportWritesTheSlave)
     QTest::mouseClick(import, Qt::LeftButton);
 
     // HR800 on: the cells; HR790: the lines of the file; HR791: the loader's line.
-    EXPECT_TRUE(waitUntil([&] { return slave.readRegisters(799, 4) == QVector<quint16>({7, 8, 9, 300}); }))
+    EXPECT_TRUE(waitUntil([&] { return sample.slave.readRegisters(799, 4) == QVector<quint16>({7, 8, 9, 300}); }))
         << qPrintable(host.err());
-    EXPECT_TRUE(waitUntil([&] { return slave.readRegister(789) == 3; }));
-    EXPECT_TRUE(waitUntil([&] { return slave.readRegister(790) > 0; }));
+    EXPECT_TRUE(waitUntil([&] { return sample.slave.readRegister(789) == 3; }));
+    EXPECT_TRUE(waitUntil([&] { return sample.slave.readRegister(790) > 0; }));
 
     // Closed, it goes.
     QPointer<KSysFileDialog> closed(files);

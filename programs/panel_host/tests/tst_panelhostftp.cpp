@@ -8,6 +8,7 @@
 #include "inprocesshost.h"
 #include "modbustestslave.h"
 #include "rootfolder.h"
+#include "sampleonslave.h"
 #include "waituntil.h"
 
 #include <QDir>
@@ -58,19 +59,17 @@ TEST(PanelHostFtp, TheSampleUploadDialogSendsTheAlarmHistoryToTheServer)
     runner.passThrough("curl");
     FtpTestServer server("operator", Password);
     ASSERT_TRUE(server.start()) << qPrintable(server.lastError());
-    ModbusTestSlave slave;
-    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-    SampleProject project(slave.port());
-    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    SampleOnSlave sample;
+    ASSERT_TRUE(sample.isReady());
     // The sample names a server on a fixed port; this run's has a free one.
     QString error;
     ASSERT_TRUE(FixtureFtp::write({{"userGroup", "Operators"}, {"hosts", QJsonArray{"10.0.0.9", server.host()}},
                                    {"remoteFolder", "panel"},
                                    {"passwords", QJsonObject{{"operator", Password}}}},
-                                  project.path(), &error))
+                                  sample.project.path(), &error))
         << qPrintable(error);
 
-    InProcessHost host(project);
+    InProcessHost host(sample.project);
     ASSERT_TRUE(host.start()) << qPrintable(host.err());
     EXPECT_TRUE(host.err().contains("FTP: 1 account(s), upload hosts 10.0.0.9, " + server.host()))
         << qPrintable(host.err());

@@ -8,32 +8,38 @@
 #include "inprocesshost.h"
 #include "kxycurve.h"
 #include "modbustestslave.h"
-#include "visiblecurvesdialog.h"
-#include "waituntil.h"
+#include "trendscreen.h"
 
-#include <QApplication>
-#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
-#include <QPushButton>
 #include <QRegularExpression>
-#include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
+using namespace TrendScreen;
+
 namespace {
 
-// Waits for the next record the trend shows; false after 5 s without one.
-bool nextRecord(HGroupTrend *trend)
+HostOptions pcOptions()
 {
-    const int shown = trend->buffer().stamps().size();
-    return waitUntil([&] { return trend->buffer().stamps().size() > shown; }, 5000);
+    HostOptions options;
+    options.pc = true;
+    return options;
 }
 
-QImage plotOf(HGroupTrend *trend)
+// From the sample's start screen through Details, Charts and Logged trend
+// to the group trend; null, with the step that failed, when it does not show.
+HGroupTrend *openGroupTrend(InProcessHost &host)
 {
-    return trend->grab(trend->plotRect()).toImage();
+    const std::pair<const char *, int> steps[] = {
+        {"detailsButton", 2}, {"chartsButton", 20}, {"loggedTrendButton", 22}, {"groupTrendButton", 23}};
+    for (const auto &[button, screen] : steps) {
+        if (!host.clickTo(button, screen)) {
+            ADD_FAILURE() << button << " did not open screen " << screen;
+            return nullptr;
+        }
+    }
+    return host.shown<HGroupTrend>("groupTrend");
 }
 
 // With HMI_SHOT_DIR set, keeps a picture of what the test saw there.
@@ -102,15 +108,9 @@ SampleProject *PanelHostGroupTrend::project = nullptr;
 TEST_F(PanelHostGroupTrend, TheSwitchRegisterChangesTheGroupShown)
 {
     ASSERT_TRUE(slave->writeRegister(959, 0));
-    HostOptions options;
-    options.pc = true;
-    InProcessHost host(*project, options);
+    InProcessHost host(*project, pcOptions());
     ASSERT_TRUE(host.start()) << qPrintable(host.err());
-    ASSERT_TRUE(host.clickTo("detailsButton", 2));
-    ASSERT_TRUE(host.clickTo("chartsButton", 20));
-    ASSERT_TRUE(host.clickTo("loggedTrendButton", 22));
-    ASSERT_TRUE(host.clickTo("groupTrendButton", 23));
-    auto *trend = host.shown<HGroupTrend>("groupTrend");
+    HGroupTrend *trend = openGroupTrend(host);
     ASSERT_NE(trend, nullptr);
     EXPECT_EQ(trend->dataLogIds(), QList<int>({0, 1}));
     EXPECT_EQ(trend->currentGroup(), 0);
@@ -139,51 +139,21 @@ TEST_F(PanelHostGroupTrend, TheSwitchRegisterChangesTheGroupShown)
     host.shutDown();
 }
 
-namespace {
-
-// The texts of the visible-curves dialog's boxes, closed again at once.
-QStringList visibleCurveNames(HGroupTrend *trend)
-{
-    QStringList names;
-    QTimer::singleShot(0, trend, [&] {
-        auto *dialog = qobject_cast<VisibleCurvesDialog *>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        for (int i = 0; dialog->checkBox(i); ++i)
-            names << dialog->checkBox(i)->text();
-        QTest::mouseClick(dialog->closeButton(), Qt::LeftButton);
-    });
-    QTimer::singleShot(5000, trend, [] {
-        if (QWidget *modal = QApplication::activeModalWidget())
-            modal->close();
-    });
-    trend->triggerCurveVisible();
-    return names;
-}
-
-} // namespace
-
 // Curve i shows element i of the group chosen: the dialog names the
 // elements of that group, and others when the group changes.
 TEST_F(PanelHostGroupTrend, TheVisibleCurvesDialogNamesTheShownGroupsElements)
 {
     ASSERT_TRUE(slave->writeRegister(959, 0));
-    HostOptions options;
-    options.pc = true;
-    InProcessHost host(*project, options);
+    InProcessHost host(*project, pcOptions());
     ASSERT_TRUE(host.start()) << qPrintable(host.err());
-    ASSERT_TRUE(host.clickTo("detailsButton", 2));
-    ASSERT_TRUE(host.clickTo("chartsButton", 20));
-    ASSERT_TRUE(host.clickTo("loggedTrendButton", 22));
-    ASSERT_TRUE(host.clickTo("groupTrendButton", 23));
-    auto *trend = host.shown<HGroupTrend>("groupTrend");
+    HGroupTrend *trend = openGroupTrend(host);
     ASSERT_NE(trend, nullptr);
     ASSERT_EQ(trend->currentGroup(), 0);
-    EXPECT_EQ(visibleCurveNames(trend), (QStringList{"hr1", "hr10"}));
+    EXPECT_EQ(readVisibleCurves(trend).names, (QStringList{"hr1", "hr10"}));
 
     ASSERT_TRUE(slave->writeRegister(959, 1));
     ASSERT_TRUE(waitUntil([&] { return trend->currentGroup() == 1; }, 5000));
-    EXPECT_EQ(visibleCurveNames(trend), (QStringList{"va", "ia"}));
+    EXPECT_EQ(readVisibleCurves(trend).names, (QStringList{"va", "ia"}));
     ASSERT_TRUE(slave->writeRegister(959, 0));
     host.shutDown();
 }
@@ -191,9 +161,7 @@ TEST_F(PanelHostGroupTrend, TheVisibleCurvesDialogNamesTheShownGroupsElements)
 TEST_F(PanelHostGroupTrend, TheStartBitMakesTheChartReadEachAddressOnce)
 {
     ASSERT_TRUE(slave->writeRegister(210, 0));
-    HostOptions options;
-    options.pc = true;
-    InProcessHost host(*project, options);
+    InProcessHost host(*project, pcOptions());
     ASSERT_TRUE(host.start()) << qPrintable(host.err());
     ASSERT_TRUE(host.clickTo("detailsButton", 2));
     ASSERT_TRUE(host.clickTo("chartsButton", 20));

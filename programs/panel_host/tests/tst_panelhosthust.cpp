@@ -5,6 +5,7 @@
 // double-word and bit writes are checked at the controller; a controller
 // that misbehaves for a while gives no wrong value. Programs go both ways
 // through the G-code names.
+#include "devicefaults.h"
 #include "devicewrites.h"
 #include "serialsamplehost.h"
 
@@ -52,9 +53,7 @@ TEST_F(PanelHostHust, DoubleWordAndBitWritesReachTheController)
 TEST_F(PanelHostHust, AControllerThatMisbehavesForAWhileGivesNoWrongValue)
 {
     ASSERT_TRUE(device.set("d", 100, {42}));
-    ASSERT_TRUE(device.fault(QStringLiteral("junk"), 2, {{"hex", "4f4b0d"}}));
-    ASSERT_TRUE(device.fault(QStringLiteral("short_value"), 2));
-    ASSERT_TRUE(device.fault(QStringLiteral("garble"), 2));
+    ASSERT_TRUE(queueFaults(device, {{"junk", {{"hex", "4f4b0d"}}}, {"short_value"}, {"garble"}}));
     const HostRun watched = run({"--watch", "hust_dw100", "--duration", "3"});
     ASSERT_EQ(watched.exitCode, 0) << qPrintable(watched.err);
     EXPECT_EQ(watched.values("hust_dw100"), QStringList({"42"})) << qPrintable(watched.out.join('\n'));

@@ -15,6 +15,7 @@
 #include "modbustestslave.h"
 #include "numinputpanel.h"
 #include "recordinginputcontext.h"
+#include "sampleonslave.h"
 #include "tagsystem.h"
 #include "waituntil.h"
 
@@ -84,16 +85,29 @@ QString entryText(InputPanel *keyboard)
     return keyboard->findChild<QLineEdit *>(QStringLiteral("lineEdit_keyBoard"))->text();
 }
 
+// A number display of a start screen, 60 high, showing `tag`.
+QJsonObject numberDisplay(const char *name, const QJsonArray &geometry, const QJsonObject &properties,
+                          const char *tag = "hr50_u16")
+{
+    return {{"class", "KNumInputDisplay"}, {"name", name}, {"geometry", geometry},
+            {"properties", properties}, {"tags", QJsonObject{{"tagID", tag}}}};
+}
+
+// What a number display shows once painted, without the padding.
+QString shownNumber(KNumInputDisplay *number)
+{
+    number->grab();
+    return number->displayText().trimmed();
+}
+
 } // namespace
 
 TEST(PanelHostInputs, TheInputsScreenShowsTheSlavesValuesAndAsksForAKeyboard)
 {
     // HR10 holds 12.5, HR20 the text "Line 3".
-    ModbusTestSlave slave({"HR:9=0,16712", "HR:19=26956,25966,13088"});
-    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-    SampleProject project(slave.port());
-    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
-    InProcessHost host(project);
+    SampleOnSlave sample({"HR:9=0,16712", "HR:19=26956,25966,13088"});
+    ASSERT_TRUE(sample.isReady());
+    InProcessHost host(sample.project);
     ASSERT_TRUE(host.start()) << qPrintable(host.err());
     RecordingInputContext keyboard;
     QWidget *window = host.window();
@@ -124,7 +138,7 @@ TEST(PanelHostInputs, TheInputsScreenShowsTheSlavesValuesAndAsksForAKeyboard)
     QByteArray bytes;
     TagSystem::instance()->var2ByteArray(Float, QVariant(4.25f), bytes);
     emit number->KActionSignal(KActionIOAccessParameterHelper::packWriteDataKActionMap(Float, bytes));
-    EXPECT_TRUE(waitUntil([&] { return readFloat(slave) == 4.25f; })) << readFloat(slave);
+    EXPECT_TRUE(waitUntil([&] { return readFloat(sample.slave) == 4.25f; })) << readFloat(sample.slave);
     EXPECT_TRUE(waitUntil([&] { return shown() == QLatin1String("42.50"); })) << qPrintable(shown());
     host.shutDown();
 }
@@ -132,11 +146,9 @@ TEST(PanelHostInputs, TheInputsScreenShowsTheSlavesValuesAndAsksForAKeyboard)
 TEST(PanelHostInputs, TypingOnTheKeypadOfTheNumericDisplayWritesTheSlave)
 {
     // HR10 holds 12.5.
-    ModbusTestSlave slave({"HR:9=0,16712", "HR:19=26956,25966,13088"});
-    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-    SampleProject project(slave.port());
-    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
-    InProcessHost host(project);
+    SampleOnSlave sample({"HR:9=0,16712", "HR:19=26956,25966,13088"});
+    ASSERT_TRUE(sample.isReady());
+    InProcessHost host(sample.project);
     ASSERT_TRUE(host.start()) << qPrintable(host.err());
     auto *context = qobject_cast<InputPanelContext *>(ApplicationInputContext::application());
     ASSERT_NE(context, nullptr);
@@ -170,7 +182,7 @@ TEST(PanelHostInputs, TypingOnTheKeypadOfTheNumericDisplayWritesTheSlave)
     typeOn(keypad, QStringLiteral("42.5"));
     EXPECT_FALSE(keypad->isVisible());
     EXPECT_FALSE(KHost::disablePaint());
-    EXPECT_TRUE(waitUntil([&] { return readFloat(slave) == 4.25f; })) << readFloat(slave);
+    EXPECT_TRUE(waitUntil([&] { return readFloat(sample.slave) == 4.25f; })) << readFloat(sample.slave);
     EXPECT_TRUE(waitUntil([&] { return shown() == QLatin1String("42.50"); })) << qPrintable(shown());
 
     // Beyond the display's maximum of 1000 the keypad refuses and nothing is written.
@@ -183,7 +195,7 @@ TEST(PanelHostInputs, TypingOnTheKeypadOfTheNumericDisplayWritesTheSlave)
     typeOn(keypad, QStringLiteral("1500"));
     EXPECT_EQ(MessageBoxRecorder::requests().size(), 1);
     QTest::qWait(300);
-    EXPECT_EQ(readFloat(slave), 4.25f);
+    EXPECT_EQ(readFloat(sample.slave), 4.25f);
     host.shutDown();
     EXPECT_EQ(ApplicationInputContext::application(), nullptr);
 }
@@ -193,20 +205,16 @@ TEST(PanelHostInputs, AScaledEntryConfirmedUnchangedLeavesTheDeviceAsItWas)
     // Raw 7 at scale 0.1 and offset 5 shows as 5 (5.7 without decimals).
     ModbusTestSlave slave({"HR:49=7"});
     ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-    const QJsonObject display{{"class", "KNumInputDisplay"}, {"name", "scaledInput"}, {"geometry", QJsonArray{40, 40, 320, 60}},
-                              {"properties", QJsonObject{{"tagScale", 0.1}, {"tagOffset", 5}, {"totalDigits", 4},
-                                                         {"maxValue", 1000}, {"minValue", 0}}},
-                              {"tags", QJsonObject{{"tagID", "hr50_u16"}}}};
+    const QJsonObject display = numberDisplay(
+        "scaledInput", {40, 40, 320, 60},
+        {{"tagScale", 0.1}, {"tagOffset", 5}, {"totalDigits", 4}, {"maxValue", 1000}, {"minValue", 0}});
     SampleProject project(slave.port(), {}, {}, {deviceTag(50, "hr50_u16", "HR50")}, startScreenWith({display}));
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
     InProcessHost host(project);
     ASSERT_TRUE(host.start()) << qPrintable(host.err());
     auto *number = host.shown<KNumInputDisplay>("scaledInput");
     ASSERT_NE(number, nullptr);
-    const auto shown = [&] {
-        number->grab();
-        return number->displayText().trimmed();
-    };
+    const auto shown = [&] { return shownNumber(number); };
     ASSERT_TRUE(waitUntil([&] { return shown() == QLatin1String("5"); })) << qPrintable(shown());
 
     // ENT without typing, then an entry of 6: (6 - 5) / 0.1 is raw 10.
@@ -232,11 +240,9 @@ TEST(PanelHostInputs, AScaledEntryConfirmedUnchangedLeavesTheDeviceAsItWas)
 TEST(PanelHostInputs, ATextKeepsItsLatin1BytesThroughTheKeyboard)
 {
     // "Café" in HR20 as the bytes 43 61 66 E9, lower byte of each register first.
-    ModbusTestSlave slave({"HR:19=24899,59750,0,0,0"});
-    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-    SampleProject project(slave.port());
-    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
-    InProcessHost host(project);
+    SampleOnSlave sample({"HR:19=24899,59750,0,0,0"});
+    ASSERT_TRUE(sample.isReady());
+    InProcessHost host(sample.project);
     ASSERT_TRUE(host.start()) << qPrintable(host.err());
     openInputsScreen(host);
     auto *text = host.shown<KTextInputDisplay>("textInput");
@@ -249,7 +255,7 @@ TEST(PanelHostInputs, ATextKeepsItsLatin1BytesThroughTheKeyboard)
     EXPECT_EQ(entryText(keyboard), QStringLiteral("Caf\u00e9"));
     typeOn(keyboard, QString());
     QTest::qWait(500);
-    EXPECT_EQ(slave.readRegisters(19, 3), QVector<quint16>({24899, 59750, 0}));
+    EXPECT_EQ(sample.slave.readRegisters(19, 3), QVector<quint16>({24899, 59750, 0}));
 
     // A changed text goes out as Latin-1 too: "Cafés".
     QTest::qWait(250);
@@ -258,7 +264,8 @@ TEST(PanelHostInputs, ATextKeepsItsLatin1BytesThroughTheKeyboard)
     ASSERT_NE(keyboard, nullptr);
     keyboard->findChild<QLineEdit *>(QStringLiteral("lineEdit_keyBoard"))->setText(QStringLiteral("Caf\u00e9s"));
     typeOn(keyboard, QString());
-    EXPECT_TRUE(waitUntil([&] { return slave.readRegisters(19, 3) == QVector<quint16>({24899, 59750, 0x0073}); }))
+    EXPECT_TRUE(waitUntil(
+        [&] { return sample.slave.readRegisters(19, 3) == QVector<quint16>({24899, 59750, 0x0073}); }))
         << qPrintable(text->text());
     host.shutDown();
 }
@@ -267,19 +274,14 @@ TEST(PanelHostInputs, ANumberTooLongForItsDisplayShowsThatItDoesNotFit)
 {
     ModbusTestSlave slave({"HR:49=8888"});
     ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-    const QJsonObject display{{"class", "KNumInputDisplay"}, {"name", "twoDigits"}, {"geometry", QJsonArray{40, 40, 200, 60}},
-                              {"properties", QJsonObject{{"totalDigits", 2}, {"type", "Display"}}},
-                              {"tags", QJsonObject{{"tagID", "hr50_u16"}}}};
+    const QJsonObject display = numberDisplay("twoDigits", {40, 40, 200, 60}, {{"totalDigits", 2}, {"type", "Display"}});
     SampleProject project(slave.port(), {}, {}, {deviceTag(50, "hr50_u16", "HR50")}, startScreenWith({display}));
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
     InProcessHost host(project);
     ASSERT_TRUE(host.start()) << qPrintable(host.err());
     auto *number = host.shown<KNumInputDisplay>("twoDigits");
     ASSERT_NE(number, nullptr);
-    const auto shown = [&] {
-        number->grab();
-        return number->displayText().trimmed();
-    };
+    const auto shown = [&] { return shownNumber(number); };
     EXPECT_TRUE(waitUntil([&] { return shown() == QLatin1String("##"); })) << qPrintable(shown());
     ASSERT_TRUE(slave.writeRegister(49, 42));
     EXPECT_TRUE(waitUntil([&] { return shown() == QLatin1String("42"); })) << qPrintable(shown());
@@ -288,9 +290,7 @@ TEST(PanelHostInputs, ANumberTooLongForItsDisplayShowsThatItDoesNotFit)
 
 TEST(PanelHostInputs, ADisplayShowsNoNumberUntilItsFirstValueArrives)
 {
-    const QJsonObject display{{"class", "KNumInputDisplay"}, {"name", "waiting"}, {"geometry", QJsonArray{40, 40, 200, 60}},
-                              {"properties", QJsonObject{{"totalDigits", 6}, {"type", "Display"}}},
-                              {"tags", QJsonObject{{"tagID", "hr50_u16"}}}};
+    const QJsonObject display = numberDisplay("waiting", {40, 40, 200, 60}, {{"totalDigits", 6}, {"type", "Display"}});
     SampleProject project(1, {}, {}, {deviceTag(50, "hr50_u16", "HR50")}, startScreenWith({display}));
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
     InProcessHost host(project);
@@ -306,17 +306,15 @@ TEST(PanelHostInputs, ADisplayShowsNoNumberUntilItsFirstValueArrives)
 
 TEST(PanelHostInputs, TheKeypadsRefusalShowsOnThePanelAndIsLogged)
 {
-    ModbusTestSlave slave({"HR:9=0,16712"});
-    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-    SampleProject project(slave.port());
-    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    SampleOnSlave sample({"HR:9=0,16712"});
+    ASSERT_TRUE(sample.isReady());
     // The boxes as the host shows them, not as the tests' recorder takes them.
     MessageBoxHook::setHandler({});
     struct RecorderBack
     {
         ~RecorderBack() { MessageBoxRecorder::install(); }
     } recorderBack;
-    InProcessHost host(project);
+    InProcessHost host(sample.project);
     ASSERT_TRUE(host.start()) << qPrintable(host.err());
     openInputsScreen(host);
     auto *number = host.shown<KNumInputDisplay>("floatInput");
@@ -382,9 +380,8 @@ TEST(PanelHostInputs, OnASmallPanelEveryKeyOfTheKeyboardsLiesOnTheScreen)
 TEST(PanelHostInputs, AnInternalMemory64BitValueShowsAgainOnEveryReturnToItsScreen)
 {
     const QJsonArray tags{QJsonObject{{"id", 60}, {"name", "im_i64"}, {"link", 1}, {"type", 10}, {"address", "@20"}}};
-    const QJsonObject display{{"class", "KNumInputDisplay"}, {"name", "wide"}, {"geometry", QJsonArray{40, 40, 320, 60}},
-                              {"properties", QJsonObject{{"totalDigits", 14}, {"maxValue", 999999999999.0}}},
-                              {"tags", QJsonObject{{"tagID", "im_i64"}}}};
+    const QJsonObject display =
+        numberDisplay("wide", {40, 40, 320, 60}, {{"totalDigits", 14}, {"maxValue", 999999999999.0}}, "im_i64");
     const QJsonObject toDetails{{"class", "KCommandButton"}, {"name", "detailsButton"}, {"geometry", QJsonArray{40, 400, 160, 60}},
                                 {"properties", QJsonObject{{"text0", "Details"}, {"text1", "Details"}}},
                                 {"actions", QJsonObject{{"ClickAction", QJsonArray{QJsonObject{
@@ -392,9 +389,8 @@ TEST(PanelHostInputs, AnInternalMemory64BitValueShowsAgainOnEveryReturnToItsScre
                                     {"parameters", QJsonObject{{"Screen Num", 2}}}}}}}}};
     ModbusTestSlave slave({"HR:0=5"});
     ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-    const QJsonObject counter{{"class", "KNumInputDisplay"}, {"name", "counter"}, {"geometry", QJsonArray{40, 140, 320, 60}},
-                              {"properties", QJsonObject{{"totalDigits", 6}, {"type", "Display"}}},
-                              {"tags", QJsonObject{{"tagID", "hr1_u16"}}}};
+    const QJsonObject counter =
+        numberDisplay("counter", {40, 140, 320, 60}, {{"totalDigits", 6}, {"type", "Display"}}, "hr1_u16");
     SampleProject project(slave.port(), {}, {}, tags, startScreenWith({display, toDetails, counter}));
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
     HostOptions options;
@@ -403,10 +399,7 @@ TEST(PanelHostInputs, AnInternalMemory64BitValueShowsAgainOnEveryReturnToItsScre
     ASSERT_TRUE(host.start()) << qPrintable(host.err());
     const auto shown = [&] {
         auto *number = host.window()->findChild<KNumInputDisplay *>(QStringLiteral("wide"));
-        if (!number)
-            return QString();
-        number->grab();
-        return number->displayText().trimmed();
+        return number ? shownNumber(number) : QString();
     };
     auto *number = host.shown<KNumInputDisplay>("wide");
     ASSERT_NE(number, nullptr);

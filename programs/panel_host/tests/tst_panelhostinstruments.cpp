@@ -5,6 +5,7 @@
 // binds on 127.0.0.1. Tags are watched and, where the device takes writes,
 // written and checked in its memory.
 #include "devicewrites.h"
+#include "expectshown.h"
 #include "fixtureproject.h"
 #include "hostrun.h"
 #include "serialsamplehost.h"
@@ -20,13 +21,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-void expectShown(const HostRun &run, std::initializer_list<std::pair<const char *, const char *>> shown)
-{
-    for (const auto &s : shown)
-        EXPECT_EQ(run.values(QLatin1String(s.first)), QStringList{QLatin1String(s.second)})
-            << s.first << "\n" << qPrintable(run.out.join('\n'));
-}
 
 class PanelHostMks : public SerialSampleHost
 {

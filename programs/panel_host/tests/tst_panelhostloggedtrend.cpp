@@ -3,49 +3,26 @@
 // trend draws it and follows it, a press on the plot writes the logged HR1
 // at the cursor to HR40 of the slave, and the visible-curves dialog lists
 // the group's elements.
-#include "brushlabel.h"
 #include "hostrun.h"
-#include "hxytrend.h"
 #include "inprocesshost.h"
 #include "kxycurve.h"
 #include "modbustestslave.h"
-#include "visiblecurvesdialog.h"
-#include "waituntil.h"
+#include "sampleonslave.h"
+#include "trendscreen.h"
 
-#include <QApplication>
-#include <QCheckBox>
-#include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
-namespace {
-
-// Waits for the next record the trend shows; false after 5 s without one.
-bool nextRecord(HXYTrend *trend)
-{
-    const int shown = trend->buffer().stamps().size();
-    return waitUntil([&] { return trend->buffer().stamps().size() > shown; }, 5000);
-}
-
-// The plot's picture.
-QImage plotOf(HXYTrend *trend)
-{
-    return trend->grab(trend->plotRect()).toImage();
-}
-
-} // namespace
+using namespace TrendScreen;
 
 TEST(PanelHostLoggedTrend, TheLoggedRegisterIsDrawnFollowedAndWrittenAtTheCursor)
 {
-    ModbusTestSlave slave({"HR:0=100", "HR:39=0"});
-    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-    SampleProject project(slave.port());
-    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    SampleOnSlave sample({"HR:0=100", "HR:39=0"});
+    ASSERT_TRUE(sample.isReady());
     HostOptions options;
     options.pc = true;
-    InProcessHost host(project, options);
+    InProcessHost host(sample.project, options);
     ASSERT_TRUE(host.start()) << qPrintable(host.err());
     ASSERT_TRUE(host.clickTo("detailsButton", 2));
     ASSERT_TRUE(host.clickTo("chartsButton", 20));
@@ -56,12 +33,12 @@ TEST(PanelHostLoggedTrend, TheLoggedRegisterIsDrawnFollowedAndWrittenAtTheCursor
 
     // HR1 climbs by 20 a record for three records, then by 20 for four more.
     for (quint16 value = 120; value <= 160; value += 20) {
-        ASSERT_TRUE(slave.writeRegister(0, value));
+        ASSERT_TRUE(sample.slave.writeRegister(0, value));
         ASSERT_TRUE(nextRecord(trend)) << value;
     }
     const QImage first = plotOf(trend);
     for (quint16 value = 180; value <= 240; value += 20) {
-        ASSERT_TRUE(slave.writeRegister(0, value));
+        ASSERT_TRUE(sample.slave.writeRegister(0, value));
         ASSERT_TRUE(nextRecord(trend)) << value;
     }
     const QImage later = plotOf(trend);
@@ -80,29 +57,14 @@ TEST(PanelHostLoggedTrend, TheLoggedRegisterIsDrawnFollowedAndWrittenAtTheCursor
     QTest::mouseClick(trend, Qt::LeftButton, {}, QPoint(x, trend->plotRect().center().y()));
     ASSERT_EQ(trend->cursorIndex(), index);
     const int atCursor = trend->curves().at(0)->values.at(index);
-    EXPECT_TRUE(waitUntil([&] { return slave.readRegister(39) == atCursor; }, 5000))
-        << slave.readRegister(39) << " " << atCursor;
+    EXPECT_TRUE(waitUntil([&] { return sample.slave.readRegister(39) == atCursor; }, 5000))
+        << sample.slave.readRegister(39) << " " << atCursor;
 
     // The visible-curves dialog names the group's two elements, each with
     // its swatch; Close keeps both curves.
-    QStringList names;
-    QImage dialogShot;
-    QTimer::singleShot(0, trend, [&] {
-        auto *dialog = qobject_cast<VisibleCurvesDialog *>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        for (int i = 0; dialog->checkBox(i); ++i)
-            names << dialog->checkBox(i)->text();
-        dialogShot = dialog->grab().toImage();
-        QTest::mouseClick(dialog->closeButton(), Qt::LeftButton);
-    });
-    QTimer::singleShot(5000, trend, [] {
-        if (QWidget *modal = QApplication::activeModalWidget())
-            modal->close();
-    });
-    trend->triggerCurveVisible();
-    EXPECT_EQ(names, (QStringList{"hr1", "hr10"}));
-    EXPECT_FALSE(dialogShot.isNull());
+    const VisibleCurves dialog = readVisibleCurves(trend);
+    EXPECT_EQ(dialog.names, (QStringList{"hr1", "hr10"}));
+    EXPECT_FALSE(dialog.shot.isNull());
     EXPECT_TRUE(trend->isCurveVisible(0));
     EXPECT_TRUE(trend->isCurveVisible(1));
     host.shutDown();

@@ -5,6 +5,7 @@
 #include "hostrun.h"
 #include "modbustestslave.h"
 #include "programrun.h"
+#include "sampleonslave.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,47 +43,45 @@ QHash<QString, int> mapping(const SampleProject &project)
 
 TEST(PanelHostMacroEditor, AnEditedMacroIsFiledInTheProjectAndRuns)
 {
-    ModbusTestSlave slave({"HR:0=1200"});
-    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-    SampleProject project(slave.port());
-    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    SampleOnSlave sample({"HR:0=1200"});
+    ASSERT_TRUE(sample.isReady());
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString macros = folder.filePath("macros.txt");
     ASSERT_TRUE(writeFile(macros, sampleMacros()));
-    const QHash<QString, int> before = mapping(project);
+    const QHash<QString, int> before = mapping(sample.project);
     ASSERT_TRUE(before.contains("TextMath"));
 
     // The sample's macro file holds one that names an unknown tag: its
     // check says where, and OK files nothing while it does not compile.
-    const ProgramRun refused = editMacros({"--macros", macros, "--project", project.path(), "--check", "Broken",
+    const ProgramRun refused = editMacros({"--macros", macros, "--project", sample.project.path(), "--check", "Broken",
                                            "--accept"});
     EXPECT_EQ(refused.status, 1) << qPrintable(refused.output + refused.errors);
     EXPECT_TRUE(refused.output.contains("Info: Syntax error at line 2: Tag name 'no_such_tag' doesn't exist"))
         << qPrintable(refused.output);
     EXPECT_TRUE(refused.output.contains("macro \"Broken\" does not compile")) << qPrintable(refused.output);
-    EXPECT_EQ(mapping(project), before);
+    EXPECT_EQ(mapping(sample.project), before);
 
     // Without it the rest compiles; the sample's own macros stay filed.
     QByteArray edited = sampleMacros();
     edited.truncate(edited.indexOf("[Broken]"));
     ASSERT_TRUE(writeFile(macros, edited));
-    const ProgramRun filed = editMacros({"--macros", macros, "--project", project.path(), "--check", "TripleHr1",
+    const ProgramRun filed = editMacros({"--macros", macros, "--project", sample.project.path(), "--check", "TripleHr1",
                                          "--accept"});
     ASSERT_EQ(filed.status, 0) << qPrintable(filed.output + filed.errors);
     EXPECT_TRUE(filed.output.contains("Info: Syntax passed")) << qPrintable(filed.output);
     EXPECT_TRUE(filed.output.contains("compiled 1 macro(s)")) << qPrintable(filed.output);
-    const QHash<QString, int> after = mapping(project);
+    const QHash<QString, int> after = mapping(sample.project);
     EXPECT_EQ(after.value("TextMath"), before.value("TextMath"));
     EXPECT_EQ(after.value("TripleHr1"), before.size());
 
-    const HostRun run = runHost({"--project", project.path(), "--action",
+    const HostRun run = runHost({"--project", sample.project.path(), "--action",
                                  systemActionText(QStringLiteral("RunMacro"), {{"Macro Name", "TripleHr1"}}),
                                  "--watch", "im_w0,hr2_u16", "--duration", "2"});
     ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
     EXPECT_EQ(run.values("hr2_u16").last(), "3600") << qPrintable(run.out.join('\n'));
     EXPECT_EQ(run.values("im_w0").last(), "1201") << qPrintable(run.out.join('\n'));
-    EXPECT_EQ(slave.readRegister(1), 3600);
+    EXPECT_EQ(sample.slave.readRegister(1), 3600);
 }
 
 TEST(PanelHostMacroEditor, BadArgumentsAndFilesEndWithAMessage)

@@ -4,6 +4,7 @@
 #include "hostrun.h"
 #include "inprocesshost.h"
 #include "modbustestslave.h"
+#include "sampleonslave.h"
 #include "waituntil.h"
 
 #include <QStringList>
@@ -12,13 +13,11 @@
 
 TEST(PanelHostMacroMath, TheComputeButtonRunsTheMacroFunctions)
 {
-    ModbusTestSlave slave({"HR:0=1200"});
-    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-    SampleProject project(slave.port());
-    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    SampleOnSlave sample({"HR:0=1200"});
+    ASSERT_TRUE(sample.isReady());
     HostOptions options;
     options.watchedTags = QStringList{"math_bcd", "math_shr", "math_sin", "math_errno", "math_total64"};
-    InProcessHost host(project, options);
+    InProcessHost host(sample.project, options);
     ASSERT_TRUE(host.start()) << qPrintable(host.err());
     ASSERT_TRUE(host.openFromMore("macroMathButton", 88));
 

@@ -4,6 +4,7 @@
 #include "hostrun.h"
 #include "inprocesshost.h"
 #include "modbustestslave.h"
+#include "sampleonslave.h"
 #include "waituntil.h"
 
 #include <QElapsedTimer>
@@ -16,13 +17,11 @@
 
 TEST(PanelHostMacros, TheMacroButtonsRunAndStopMacros)
 {
-    ModbusTestSlave slave({"HR:0=1200,34"});
-    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-    SampleProject project(slave.port());
-    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    SampleOnSlave sample({"HR:0=1200,34"});
+    ASSERT_TRUE(sample.isReady());
     HostOptions options;
     options.watchedTags = QStringList{QStringLiteral("im_w0")};
-    InProcessHost host(project, options);
+    InProcessHost host(sample.project, options);
     ASSERT_TRUE(host.start()) << qPrintable(host.err());
     // The watched values of @0 in order.
     const auto values = [&] {
@@ -66,29 +65,25 @@ TEST(PanelHostMacros, TheMacroButtonsRunAndStopMacros)
 // the fixture builder: MMOV copies HR1 into @0, and HR2 becomes twice HR1.
 TEST(PanelHostMacros, TheTextMacroMovesHr1AndDoublesItIntoHr2)
 {
-    ModbusTestSlave slave({"HR:0=1200,34"});
-    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-    SampleProject project(slave.port());
-    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
-    const HostRun run = runHost({"--project", project.path(), "--action",
+    SampleOnSlave sample({"HR:0=1200,34"});
+    ASSERT_TRUE(sample.isReady());
+    const HostRun run = runHost({"--project", sample.project.path(), "--action",
                                  systemActionText(QStringLiteral("RunMacro"), {{"Macro Name", "TextMath"}}), "--watch",
                                  "im_w0,hr2_u16", "--duration", "2"});
     ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
     EXPECT_EQ(run.values("im_w0").value(0), "0") << qPrintable(run.out.join('\n'));
     EXPECT_EQ(run.values("im_w0").last(), "1200") << qPrintable(run.out.join('\n'));
     EXPECT_EQ(run.values("hr2_u16").last(), "2400") << qPrintable(run.out.join('\n'));
-    EXPECT_EQ(slave.readRegister(1), 2400);
+    EXPECT_EQ(sample.slave.readRegister(1), 2400);
 }
 
 TEST(PanelHostMacros, TheTextMacrosButtonRunsIt)
 {
-    ModbusTestSlave slave({"HR:0=1200,34"});
-    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-    SampleProject project(slave.port());
-    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    SampleOnSlave sample({"HR:0=1200,34"});
+    ASSERT_TRUE(sample.isReady());
     HostOptions options;
     options.watchedTags = QStringList{QStringLiteral("im_w0"), QStringLiteral("hr2_u16")};
-    InProcessHost host(project, options);
+    InProcessHost host(sample.project, options);
     ASSERT_TRUE(host.start()) << qPrintable(host.err());
     ASSERT_TRUE(host.clickTo("detailsButton", 2));
     ASSERT_TRUE(host.clickTo("macrosButton", 13));

@@ -9,6 +9,7 @@
 #include "messagecenteritemwidget.h"
 #include "messagecenterlistwidget.h"
 #include "modbustestslave.h"
+#include "sampleonslave.h"
 #include "waituntil.h"
 
 #include <QTest>
@@ -17,14 +18,12 @@
 
 TEST(PanelHostMessages, ANodeTheLinkLacksShowsInTheMessageCenterUntilANodeIsSelected)
 {
-    ModbusTestSlave slave;
-    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-    SampleProject project(slave.port());
-    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    SampleOnSlave sample;
+    ASSERT_TRUE(sample.isReady());
     HostOptions options;
     // Hosts under one root folder share the internal memory: start from node 0.
     options.writes = {{QStringLiteral("im_node"), QStringLiteral("0")}};
-    InProcessHost host(project, options);
+    InProcessHost host(sample.project, options);
     ASSERT_TRUE(host.start()) << qPrintable(host.err());
 
     for (const char *button : {"detailsButton", "nodeIndexButton"}) {

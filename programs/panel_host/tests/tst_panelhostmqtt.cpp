@@ -6,6 +6,7 @@
 #include "payloadtesting.h"
 #include "restapisetting.h"
 #include "restapisettingfile.h"
+#include "sampleonslave.h"
 #include "waituntil.h"
 
 #include <QDir>
@@ -108,20 +109,18 @@ TEST_F(PanelHostMqtt, ARequestNoPublisherAnswersEndsTheHost)
 // mosquitto_sub sees them change as the slave's registers change.
 TEST(PanelHostMqttRegisters, TheSamplePublishesTwoSlaveRegistersEverySecond)
 {
-    ModbusTestSlave slave({"HR:0=10,20"});
-    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-    SampleProject project(slave.port());
-    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    SampleOnSlave sample({"HR:0=10,20"});
+    ASSERT_TRUE(sample.isReady());
     MosquittoBroker broker;
     ASSERT_TRUE(broker.start()) << qPrintable(broker.lastError());
     QString error;
-    ASSERT_TRUE(useBroker(project, broker.port(), &error)) << qPrintable(error);
+    ASSERT_TRUE(useBroker(sample.project, broker.port(), &error)) << qPrintable(error);
     MosquittoSubscription sub(broker.port(), "hmi/sample/registers");
     ASSERT_TRUE(sub.start()) << qPrintable(sub.lastError());
 
     QProcess host;
-    host.start(hostProgram(), {"--project", project.path(), "--duration", "6", "--write", "mqtt_broker=127.0.0.1",
-                               "--request", "PublishRegisters", "--request-every", "1"});
+    host.start(hostProgram(), {"--project", sample.project.path(), "--duration", "6", "--write",
+                               "mqtt_broker=127.0.0.1", "--request", "PublishRegisters", "--request-every", "1"});
     ASSERT_TRUE(host.waitForStarted(5000));
     // The registers as each payload had them, in order.
     const auto published = [&] {
@@ -134,7 +133,7 @@ TEST(PanelHostMqttRegisters, TheSamplePublishesTwoSlaveRegistersEverySecond)
         return seen;
     };
     ASSERT_TRUE(waitUntil([&] { return published().contains({"10", "20"}); }, 5000)) << sub.payloads().join('\n').constData();
-    ASSERT_TRUE(slave.writeRegisters(0, {11, 22}));
+    ASSERT_TRUE(sample.slave.writeRegisters(0, {11, 22}));
     EXPECT_TRUE(waitUntil([&] { return published().contains({"11", "22"}); }, 4000))
         << sub.payloads().join('\n').constData();
     EXPECT_TRUE(host.waitForFinished(15000));

@@ -5,6 +5,7 @@
 // shift written and checked in the sensor's memory, and the settings the
 // sensor does not report come back from the port's file.
 #include "devicewrites.h"
+#include "expectshown.h"
 #include "serialsamplehost.h"
 
 #include <gtest/gtest.h>
@@ -31,13 +32,6 @@ protected:
     {
     }
 };
-
-void expectShown(const HostRun &run, std::initializer_list<std::pair<const char *, const char *>> shown)
-{
-    for (const auto &s : shown)
-        EXPECT_EQ(run.values(QLatin1String(s.first)), QStringList{QLatin1String(s.second)})
-            << s.first << "\n" << qPrintable(run.out.join('\n'));
-}
 
 } // namespace
 

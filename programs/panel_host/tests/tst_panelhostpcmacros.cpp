@@ -6,6 +6,7 @@
 #include "inprocesshost.h"
 #include "macroservice.h"
 #include "modbustestslave.h"
+#include "sampleonslave.h"
 #include "waituntil.h"
 
 #include <QElapsedTimer>
@@ -84,14 +85,12 @@ TEST(PanelHostPcMacros, ThePanelHostRunsNoScreenMacros)
 // macros, and at the end no macro thread is left.
 TEST(PanelHostPcMacros, AMinuteOfScreenChangesLeavesNoThreadRunning)
 {
-    ModbusTestSlave slave;
-    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-    SampleProject project(slave.port());
-    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    SampleOnSlave sample;
+    ASSERT_TRUE(sample.isReady());
     HostOptions options;
     options.pc = true;
     options.watchedTags = QStringList{QStringLiteral("im_w0")};
-    InProcessHost host(project, options);
+    InProcessHost host(sample.project, options);
     ASSERT_TRUE(host.start()) << qPrintable(host.err());
     ASSERT_TRUE(host.clickTo("detailsButton", 2));
     ASSERT_NE(MacroService::existingInstance(), nullptr);

@@ -4,8 +4,7 @@
 // library, the compile status of the project database and the database
 // self-test.
 #include "hostrun.h"
-#include "modbustestslave.h"
-#include "restendpoint.h"
+#include "samplerestendpoint.h"
 #include "waituntil.h"
 
 #include <QDir>
@@ -29,17 +28,9 @@ int alarmRows(const QString &appDir)
     return sqlite.waitForFinished(10000) ? QString::fromLatin1(sqlite.readAllStandardOutput()).trimmed().toInt() : -1;
 }
 
-class PanelHostPcServices : public ::testing::Test
+class PanelHostPcServices : public SampleRestEndpointTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-        ASSERT_TRUE(endpoint.start()) << qPrintable(endpoint.lastError());
-        project = std::make_unique<SampleProject>(slave.port());
-        ASSERT_TRUE(project->isValid()) << qPrintable(project->error());
-    }
-
     QStringList pcRun(const QStringList &more)
     {
         return QStringList{"--project", project->path(), "--pc", "--write",
@@ -54,10 +45,6 @@ protected:
             count += request.value("method").toString() == QLatin1String("POST") ? 1 : 0;
         return count;
     }
-
-    ModbusTestSlave slave{{"HR:0=10,20"}};
-    RestEndpoint endpoint;
-    std::unique_ptr<SampleProject> project;
 };
 
 } // namespace

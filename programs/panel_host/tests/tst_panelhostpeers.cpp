@@ -2,6 +2,7 @@
 // slave and against a pymodbus server.
 #include "fixtureproject.h"
 #include "hostrun.h"
+#include "modbustestslave.h"
 #include "kaction.h"
 #include "peerprocess.h"
 
@@ -17,36 +18,29 @@
 
 #include <gtest/gtest.h>
 
-#include <modbus.h>
-
-#include <csignal>
-#include <memory>
-
 namespace {
 
-// Holding registers of unit 1 read by an outside master (wire addresses).
-QVector<quint16> readRegisters(quint16 port, int address, int count)
+// The libmodbus test slave on a TCP port of its own, with `arguments` added.
+class TcpTestSlave : public PeerProcess
 {
-    QVector<quint16> registers(count);
-    modbus_t *master = modbus_new_tcp("127.0.0.1", port);
-    if (!master)
-        return {};
-    const bool ok = modbus_set_slave(master, 1) == 0 && modbus_connect(master) == 0
-                    && modbus_read_registers(master, address, count, registers.data()) == count;
-    modbus_close(master);
-    modbus_free(master);
-    return ok ? registers : QVector<quint16>();
-}
+public:
+    explicit TcpTestSlave(const QStringList &arguments = {})
+        : PeerProcess(QStringLiteral(HMI_MODBUS_TEST_SLAVE), QStringList{"--tcp", "0"} + arguments)
+    {
+        setReadyLine(QRegularExpression("^ready (\\d+)$"));
+    }
+
+    // The port it said it listens on, once started.
+    quint16 listeningPort() const { return readyMatch().captured(1).toUShort(); }
+};
 
 } // namespace
 
 TEST(PanelHostPeers, LibmodbusSlaveValuesAreWatchedAndWritesReachIt)
 {
-    PeerProcess slave(QStringLiteral(HMI_MODBUS_TEST_SLAVE),
-                      {"--tcp", "0", "--ramp", "HR:0:1", "--period", "100", "--set", "HR:9=0,0"});
-    slave.setReadyLine(QRegularExpression("^ready (\\d+)$"));
+    TcpTestSlave slave({"--ramp", "HR:0:1", "--period", "100", "--set", "HR:9=0,0"});
     ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-    const quint16 port = slave.readyMatch().captured(1).toUShort();
+    const quint16 port = slave.listeningPort();
     SampleProject project(port);
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
 
@@ -64,17 +58,15 @@ TEST(PanelHostPeers, LibmodbusSlaveValuesAreWatchedAndWritesReachIt)
     ASSERT_FALSE(run.values("im_w0").isEmpty());
     EXPECT_EQ(run.lastValue("im_w0"), QStringLiteral("4321"));
     // The slave holds the float: 3.25 is 0x40500000, low word first.
-    EXPECT_EQ(readRegisters(port, 9, 2), QVector<quint16>({0x0000, 0x4050}));
+    EXPECT_EQ(ModbusTestSlave::readRegistersAt(port, 9, 2), QVector<quint16>({0x0000, 0x4050}));
 }
 
 // As the PC runtime the Modbus TCP link goes through the PC's sockets.
 TEST(PanelHostPeers, AsThePcRuntimeTheSlaveIsReadAndWrittenThroughThePcSockets)
 {
-    PeerProcess slave(QStringLiteral(HMI_MODBUS_TEST_SLAVE),
-                      {"--tcp", "0", "--ramp", "HR:0:1", "--period", "100", "--set", "HR:9=0,0"});
-    slave.setReadyLine(QRegularExpression("^ready (\\d+)$"));
+    TcpTestSlave slave({"--ramp", "HR:0:1", "--period", "100", "--set", "HR:9=0,0"});
     ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-    const quint16 port = slave.readyMatch().captured(1).toUShort();
+    const quint16 port = slave.listeningPort();
     SampleProject project(port);
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
 
@@ -83,15 +75,14 @@ TEST(PanelHostPeers, AsThePcRuntimeTheSlaveIsReadAndWrittenThroughThePcSockets)
     ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
     EXPECT_GE(run.values("hr1_u16").size(), 5) << qPrintable(run.out.join('\n'));
     EXPECT_EQ(run.values("hr10_float"), QStringList({"0", "3.25"}));
-    EXPECT_EQ(readRegisters(port, 9, 2), QVector<quint16>({0x0000, 0x4050}));
+    EXPECT_EQ(ModbusTestSlave::readRegistersAt(port, 9, 2), QVector<quint16>({0x0000, 0x4050}));
 }
 
 // The PLC holds a date and time in HR50 to HR55 (month 13: refused), which
 // the project connects to the clock control tags: the panel's clock follows.
 TEST(PanelHostPeers, ThePanelClockFollowsThePlcClockRegisters)
 {
-    PeerProcess slave(QStringLiteral(HMI_MODBUS_TEST_SLAVE), {"--tcp", "0", "--set", "HR:49=2031,13,6,7,8,9"});
-    slave.setReadyLine(QRegularExpression("^ready (\\d+)$"));
+    TcpTestSlave slave({"--set", "HR:49=2031,13,6,7,8,9"});
     ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
     QJsonArray tags;
     QJsonObject connections;
@@ -102,7 +93,7 @@ TEST(PanelHostPeers, ThePanelClockFollowsThePlcClockRegisters)
                                 {"address", QStringLiteral("HR%1").arg(50 + i)}});
         connections.insert(QStringLiteral("S>%1").arg(fields[i]), name);
     }
-    SampleProject project(slave.readyMatch().captured(1).toUShort(), {}, {}, tags, {}, connections);
+    SampleProject project(slave.listeningPort(), {}, {}, tags, {}, connections);
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
     // A clock of its own, not the machine's.
     const HostRootFolder hostRoot(project.app().mkpath("root"));
@@ -121,10 +112,9 @@ TEST(PanelHostPeers, ThePanelClockFollowsThePlcClockRegisters)
 // slave and comes back as the tag's new value.
 TEST(PanelHostPeers, StoredActionsRunThroughTheIOProcessorToTheSlave)
 {
-    PeerProcess slave(QStringLiteral(HMI_MODBUS_TEST_SLAVE), {"--tcp", "0", "--set", "HR:0=100"});
-    slave.setReadyLine(QRegularExpression("^ready (\\d+)$"));
+    TcpTestSlave slave({"--set", "HR:0=100"});
     ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-    const quint16 port = slave.readyMatch().captured(1).toUShort();
+    const quint16 port = slave.listeningPort();
     SampleProject project(port);
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
 
@@ -135,7 +125,7 @@ TEST(PanelHostPeers, StoredActionsRunThroughTheIOProcessorToTheSlave)
                                  press.exportStringData(), "--duration", "2"});
     ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
     EXPECT_EQ(run.values("hr1_u16"), QStringList({"100", "105"})) << qPrintable(run.err);
-    EXPECT_EQ(readRegisters(port, 0, 1), QVector<quint16>({105}));
+    EXPECT_EQ(ModbusTestSlave::readRegistersAt(port, 0, 1), QVector<quint16>({105}));
 }
 
 // The sample's macros run through "RunMacro" as its buttons send it: one
@@ -143,10 +133,9 @@ TEST(PanelHostPeers, StoredActionsRunThroughTheIOProcessorToTheSlave)
 // until "StopMacro" or the host's shut-down ends it.
 TEST(PanelHostPeers, SampleMacrosRunOnTheSlave)
 {
-    PeerProcess slave(QStringLiteral(HMI_MODBUS_TEST_SLAVE), {"--tcp", "0", "--set", "HR:0=1200,34"});
-    slave.setReadyLine(QRegularExpression("^ready (\\d+)$"));
+    TcpTestSlave slave({"--set", "HR:0=1200,34"});
     ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-    SampleProject project(slave.readyMatch().captured(1).toUShort());
+    SampleProject project(slave.listeningPort());
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
 
     const auto macroAction = [](const char *action, const char *name) {
@@ -197,27 +186,16 @@ TEST(PanelHostPeers, PymodbusServerValuesAreWatchedAndWritesReachIt)
     EXPECT_EQ(run.values("hr1_u16"), QStringList({"4660", "999"}));
     // "2-HR2" is register 2 of station 2; station 1 has 0 there.
     EXPECT_EQ(run.values("st2_hr2"), QStringList({"7"}));
-    EXPECT_EQ(readRegisters(server.port(), 0, 1), QVector<quint16>({999}));
+    EXPECT_EQ(ModbusTestSlave::readRegistersAt(server.port(), 0, 1), QVector<quint16>({999}));
 }
-
-namespace {
-
-PeerProcess *startSlave(QStringList arguments = {})
-{
-    auto *slave = new PeerProcess(QStringLiteral(HMI_MODBUS_TEST_SLAVE), QStringList{"--tcp", "0"} + arguments);
-    slave->setReadyLine(QRegularExpression("^ready (\\d+)$"));
-    return slave;
-}
-
-} // namespace
 
 // Every Modbus driver refuses an eight-byte value: the host says which
 // write failed and ends with an error, while the other write goes through.
 TEST(PanelHostPeers, WriteTheLinkRefusesIsReportedAndFailsTheRun)
 {
-    std::unique_ptr<PeerProcess> slave(startSlave());
-    ASSERT_TRUE(slave->start()) << qPrintable(slave->lastError());
-    const quint16 port = slave->readyMatch().captured(1).toUShort();
+    TcpTestSlave slave;
+    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
+    const quint16 port = slave.listeningPort();
     const QJsonArray wide{QJsonObject{{"id", 20}, {"name", "hr30_double"}, {"link", 2}, {"type", 9}, {"address", "HR30"}},
                           QJsonObject{{"id", 21}, {"name", "hr40_u64"}, {"link", 2}, {"type", 11}, {"address", "HR40"}}};
     SampleProject project(port, {}, {}, wide);
@@ -231,17 +209,17 @@ TEST(PanelHostPeers, WriteTheLinkRefusesIsReportedAndFailsTheRun)
     EXPECT_FALSE(run.err.contains("wrote hr30_double")) << qPrintable(run.err);
     EXPECT_FALSE(run.err.contains("wrote hr40_u64")) << qPrintable(run.err);
     EXPECT_TRUE(run.err.contains("wrote hr1_u16 = 5")) << qPrintable(run.err);
-    EXPECT_EQ(readRegisters(port, 0, 1), QVector<quint16>({5}));
-    EXPECT_EQ(readRegisters(port, 29, 4), QVector<quint16>({0, 0, 0, 0}));
+    EXPECT_EQ(ModbusTestSlave::readRegistersAt(port, 0, 1), QVector<quint16>({5}));
+    EXPECT_EQ(ModbusTestSlave::readRegistersAt(port, 29, 4), QVector<quint16>({0, 0, 0, 0}));
 }
 
 // A link polled every 30 s against a live slave: SIGTERM ends the host
 // within a request's time, not the rest of the interval.
 TEST(PanelHostPeers, SigtermDoesNotWaitForTheRestOfALongPollInterval)
 {
-    std::unique_ptr<PeerProcess> slave(startSlave({"--ramp", "HR:0:1", "--period", "100"}));
-    ASSERT_TRUE(slave->start()) << qPrintable(slave->lastError());
-    SampleProject project(slave->readyMatch().captured(1).toUShort(), {}, {{"interval", 30000}});
+    TcpTestSlave slave({"--ramp", "HR:0:1", "--period", "100"});
+    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
+    SampleProject project(slave.listeningPort(), {}, {{"interval", 30000}});
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
 
     QProcess host;
@@ -252,16 +230,8 @@ TEST(PanelHostPeers, SigtermDoesNotWaitForTheRestOfALongPollInterval)
     // The first read is done (its value shows when the round ends, 30 s
     // later): the link is in its pause.
     QThread::msleep(300);
-    QElapsedTimer stopping;
-    stopping.start();
-    ASSERT_EQ(::kill(pid_t(host.processId()), SIGTERM), 0);
-    const bool ended = host.waitForFinished(10000);
-    const qint64 elapsed = stopping.elapsed();
-    if (!ended) {
-        host.kill();
-        host.waitForFinished(2000);
-    }
-    EXPECT_TRUE(ended);
+    const qint64 elapsed = terminateTimed(host);
+    ASSERT_GE(elapsed, 0) << "the host did not end";
     EXPECT_LT(elapsed, 1000);
     const HostRun run = collect(host);
     EXPECT_EQ(run.exitCode, 0) << qPrintable(err + run.err);
@@ -292,10 +262,9 @@ const QStringList PhasorSupply{"--set", "HR:29=1,230,40,225,45,25,235,35,65516",
 // one lane: one request reads them all.
 TEST(PanelHostPeers, TheSampleIsReadInBlocks)
 {
-    PeerProcess slave(QStringLiteral(HMI_MODBUS_TEST_SLAVE), QStringList{"--tcp", "0", "--trace"} + PhasorSupply);
-    slave.setReadyLine(QRegularExpression("^ready (\\d+)$"));
+    TcpTestSlave slave(QStringList{"--trace"} + PhasorSupply);
     ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-    SampleProject project(slave.readyMatch().captured(1).toUShort());
+    SampleProject project(slave.listeningPort());
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
 
     const HostRun run = runHost({"--project", project.path(), "--watch",
@@ -326,10 +295,9 @@ TEST(PanelHostPeers, TheSampleIsReadInBlocks)
 // tag on the slave chooses another one, and the recipe tags follow.
 TEST(PanelHostPeers, TheIndexTagOnTheSlaveChoosesTheRecipe)
 {
-    PeerProcess slave(QStringLiteral(HMI_MODBUS_TEST_SLAVE), QStringList{"--tcp", "0"});
-    slave.setReadyLine(QRegularExpression("^ready (\\d+)$"));
+    TcpTestSlave slave;
     ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-    SampleProject project(slave.readyMatch().captured(1).toUShort());
+    SampleProject project(slave.listeningPort());
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
 
     const HostRun run = runHost({"--project", project.path(), "--watch", "R>0_0,R>0_2,recipe_index", "--write",
@@ -345,11 +313,9 @@ TEST(PanelHostPeers, TheIndexTagOnTheSlaveChoosesTheRecipe)
 // lane; each tag in it still arrives, read by itself.
 TEST(PanelHostPeers, ALaneTheDeviceRefusesIsReadTagByTag)
 {
-    PeerProcess slave(QStringLiteral(HMI_MODBUS_TEST_SLAVE),
-                      QStringList{"--tcp", "0", "--trace", "--longest-read", "5"} + PhasorSupply);
-    slave.setReadyLine(QRegularExpression("^ready (\\d+)$"));
+    TcpTestSlave slave(QStringList{"--trace", "--longest-read", "5"} + PhasorSupply);
     ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-    SampleProject project(slave.readyMatch().captured(1).toUShort());
+    SampleProject project(slave.listeningPort());
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
 
     const HostRun run = runHost({"--project", project.path(), "--watch", "phasor_va,phasor_ic,phasor_angle_c,hr10_float",
@@ -359,7 +325,7 @@ TEST(PanelHostPeers, ALaneTheDeviceRefusesIsReadTagByTag)
     EXPECT_EQ(run.values("phasor_ic"), QStringList{"35"});
     EXPECT_EQ(run.values("phasor_angle_c"), QStringList{"-20"});
     EXPECT_EQ(run.values("hr10_float"), QStringList{"12.5"});
-    EXPECT_EQ(readRegisters(slave.readyMatch().captured(1).toUShort(), 33, 1), QVector<quint16>{61});
+    EXPECT_EQ(ModbusTestSlave::readRegistersAt(slave.listeningPort(), 33, 1), QVector<quint16>{61});
 
     const QMap<QString, int> requests = requestsSeen(slave);
     // The station retries once: the refused lane goes out twice, then never again.
@@ -372,10 +338,9 @@ TEST(PanelHostPeers, ALaneTheDeviceRefusesIsReadTagByTag)
 // keeps both events and the next run counts on from the persist file.
 TEST(PanelHostPeers, TheSampleAlarmFollowsItsSlaveRegister)
 {
-    PeerProcess slave(QStringLiteral(HMI_MODBUS_TEST_SLAVE), {"--tcp", "0", "--set", "HR:49=25"});
-    slave.setReadyLine(QRegularExpression("^ready (\\d+)$"));
+    TcpTestSlave slave({"--set", "HR:49=25"});
     ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-    SampleProject project(slave.readyMatch().captured(1).toUShort());
+    SampleProject project(slave.listeningPort());
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
 
     HostRun run = runHost({"--project", project.path(), "--watch", "S>Current_alarm_count,alarm_level", "--write",
@@ -399,9 +364,7 @@ TEST(PanelHostPeers, TheSampleAlarmFollowsItsSlaveRegister)
 // needs them, not all up front.
 TEST(PanelHostPeers, AHundredLinksRunWithinTheUsualFileLimit)
 {
-    PeerProcess slave(QStringLiteral(HMI_MODBUS_TEST_SLAVE), {"--tcp", "0", "--set", "HR:0=101", "--set", "HR:49=150",
-                                                               "--set", "HR:99=200"});
-    slave.setReadyLine(QRegularExpression("^ready (\\d+)$"));
+    TcpTestSlave slave({"--set", "HR:0=101", "--set", "HR:49=150", "--set", "HR:99=200"});
     ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
     const QString port = slave.readyMatch().captured(1);
 

@@ -144,13 +144,7 @@ TEST(PanelHostProcess, ADamagedStartScreenHoldsNeitherATimedRunNorSigterm)
     ASSERT_TRUE(host.waitForStarted(5000));
     QByteArray err;
     ASSERT_TRUE(waitForErrorText(host, err, box, 30000)) << err.constData();
-    ASSERT_EQ(::kill(pid_t(host.processId()), SIGTERM), 0);
-    const bool ended = host.waitForFinished(30000);
-    if (!ended) {
-        host.kill();
-        host.waitForFinished(2000);
-    }
-    EXPECT_TRUE(ended) << (err + host.readAllStandardError()).constData();
+    EXPECT_GE(terminateTimed(host, 30000), 0) << (err + host.readAllStandardError()).constData();
     EXPECT_EQ(host.exitCode(), 0) << (err + host.readAllStandardError()).constData();
 }
 
@@ -553,16 +547,8 @@ TEST(PanelHostProcess, SigtermEndsTheHostAtOnceWhateverThePollInterval)
         // Past the first cycle of every link.
         QThread::msleep(300);
 
-        QElapsedTimer stopping;
-        stopping.start();
-        ASSERT_EQ(::kill(pid_t(host.processId()), SIGTERM), 0);
-        const bool ended = host.waitForFinished(10000);
-        const qint64 elapsed = stopping.elapsed();
-        if (!ended) {
-            host.kill();
-            host.waitForFinished(2000);
-        }
-        EXPECT_TRUE(ended) << c.links << " " << c.intervalMs;
+        const qint64 elapsed = terminateTimed(host);
+        EXPECT_GE(elapsed, 0) << c.links << " " << c.intervalMs << ": the host did not end";
         EXPECT_LT(elapsed, 1000) << c.links << " links at " << c.intervalMs << " ms";
         EXPECT_EQ(host.exitCode(), 0) << (err + host.readAllStandardError()).constData();
     }

@@ -15,6 +15,7 @@
 #include "runtimerecipevalueconfigdialog.h"
 #include "runtimerecipevalueconfigdialoglite.h"
 #include "samplehosttest.h"
+#include "sampleonslave.h"
 #include "waituntil.h"
 
 #include <QCheckBox>
@@ -36,13 +37,11 @@ class PanelHostRecipes : public SampleHostTest
 
 TEST(PanelHostRecipeTransfer, TheTransferButtonsWriteAndReadTheCurrentRecipe)
 {
-    ModbusTestSlave slave({"HR:0=1"});
-    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-    SampleProject project(slave.port());
-    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    SampleOnSlave sample({"HR:0=1"});
+    ASSERT_TRUE(sample.isReady());
     HostOptions options;
     options.watchedTags = QStringList{QStringLiteral("R>0_0")};
-    InProcessHost host(project, options);
+    InProcessHost host(sample.project, options);
     ASSERT_TRUE(host.start()) << qPrintable(host.err());
     ASSERT_TRUE(host.openFromMore("recipeTransferButton", 80));
 
@@ -51,11 +50,11 @@ TEST(PanelHostRecipeTransfer, TheTransferButtonsWriteAndReadTheCurrentRecipe)
     // The message center's entries go to stderr.
     ASSERT_TRUE(waitUntil([&] { return host.err().contains(QStringLiteral("Recipe: Write done")); }, 5000))
         << qPrintable(host.err());
-    EXPECT_EQ(slave.readRegister(0), 20);
-    EXPECT_EQ(slave.readText(19, 5), QByteArray("slow"));
+    EXPECT_EQ(sample.slave.readRegister(0), 20);
+    EXPECT_EQ(sample.slave.readText(19, 5), QByteArray("slow"));
 
     // The PLC changes the speed; a read brings it into the recipe.
-    ASSERT_TRUE(slave.writeRegister(0, 77));
+    ASSERT_TRUE(sample.slave.writeRegister(0, 77));
     ASSERT_TRUE(host.click("recipeReadButton"));
     ASSERT_TRUE(waitUntil([&] { return host.printedValues().contains(QStringLiteral("77")); }, 5000))
         << qPrintable(host.out() + host.err());

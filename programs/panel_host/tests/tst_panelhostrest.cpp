@@ -2,8 +2,7 @@
 // against an HTTP endpoint from Python's standard library and the libmodbus
 // test slave.
 #include "hostrun.h"
-#include "modbustestslave.h"
-#include "restendpoint.h"
+#include "samplerestendpoint.h"
 
 #include <QDate>
 #include <QDir>
@@ -22,17 +21,9 @@ QString callRestApi(const QString &work)
     return systemActionText(QStringLiteral("CallRestApi"), {{"SetRestApiWork", work}});
 }
 
-class PanelHostRest : public ::testing::Test
+class PanelHostRest : public SampleRestEndpointTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-        ASSERT_TRUE(endpoint.start()) << qPrintable(endpoint.lastError());
-        project = std::make_unique<SampleProject>(slave.port());
-        ASSERT_TRUE(project->isValid()) << qPrintable(project->error());
-    }
-
     HostRun runWork(const char *work, const char *path, const QStringList &more = {})
     {
         const QString url = QStringLiteral("rest_url=") + endpoint.url(path);
@@ -40,10 +31,6 @@ protected:
                                    callRestApi(QString::fromLatin1(work))}
                        + more);
     }
-
-    ModbusTestSlave slave{{"HR:0=10,20"}};
-    RestEndpoint endpoint;
-    std::unique_ptr<SampleProject> project;
 };
 
 // "WebsitePingTest" writing the exit code of the ping of the first site

@@ -13,8 +13,9 @@
 #include "kcommandbutton.h"
 #include "logindialog.h"
 #include "modbustestslave.h"
-#include "securityservice.h"
+#include "sampleonslave.h"
 #include "screencontroller.h"
+#include "securityservice.h"
 #include "servicefactory.h"
 #include "waituntil.h"
 
@@ -170,11 +171,9 @@ TEST(PanelHostSecurity, OnTheLowestPanelTheLoginAndUserDialogsLieOnThePanel)
 
 TEST(PanelHostSecurity, TheOperatorLogsInWithTheKeyboardToWriteTheSlaveAndIsLoggedOutWhenIdle)
 {
-    ModbusTestSlave slave({"CO:1=0"});
-    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-    SampleProject project(slave.port());
-    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
-    InProcessHost host(project);
+    SampleOnSlave sample({"CO:1=0"});
+    ASSERT_TRUE(sample.isReady());
+    InProcessHost host(sample.project);
     showSecurityScreen(host);
     if (::testing::Test::HasFatalFailure())
         return;
@@ -197,7 +196,7 @@ TEST(PanelHostSecurity, TheOperatorLogsInWithTheKeyboardToWriteTheSlaveAndIsLogg
         if (!login || !login->isVisible())
             return;
         operatorActs.stop();
-        EXPECT_EQ(slave.readCoil(1), 0);
+        EXPECT_EQ(sample.slave.readCoil(1), 0);
         login->findChild<QComboBox *>()->setCurrentText("operator");
         auto *password = login->findChild<QLineEdit *>("lineEditPassword");
         QTest::mouseClick(password, Qt::LeftButton);
@@ -222,7 +221,7 @@ TEST(PanelHostSecurity, TheOperatorLogsInWithTheKeyboardToWriteTheSlaveAndIsLogg
     // Now the button writes the slave.
     QTest::qWait(250);
     QTest::mouseClick(coil, Qt::LeftButton);
-    EXPECT_TRUE(waitUntil([&] { return slave.readCoil(1) == 1; })) << qPrintable(host.err());
+    EXPECT_TRUE(waitUntil([&] { return sample.slave.readCoil(1) == 1; })) << qPrintable(host.err());
 
     // Idle: the sample logs out after a minute, here after a moment.
     QTimer *idle = security->findChild<QTimer *>("m_timerToLogout");
@@ -237,7 +236,7 @@ TEST(PanelHostSecurity, TheOperatorLogsInWithTheKeyboardToWriteTheSlaveAndIsLogg
     LoginCanceller again(host);
     QTest::mouseClick(coil, Qt::LeftButton);
     EXPECT_TRUE(waitUntil([&] { return again.asked(); }, 10000)) << "refused, and the login asked for again";
-    EXPECT_EQ(slave.readCoil(1), 1);
+    EXPECT_EQ(sample.slave.readCoil(1), 1);
     host.shutDown();
 }
 

@@ -5,19 +5,13 @@
 // variables are watched and written, checked in its memory, and a command
 // moves it.
 #include "devicewrites.h"
+#include "expectshown.h"
 #include "hostrun.h"
 #include "serialsamplehost.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-void expectShown(const HostRun &run, std::initializer_list<std::pair<const char *, const char *>> shown)
-{
-    for (const auto &s : shown)
-        EXPECT_EQ(run.values(QLatin1String(s.first)), QStringList{QLatin1String(s.second)})
-            << s.first << "\n" << qPrintable(run.out.join('\n'));
-}
 
 class PanelHostLust : public SerialSampleHost
 {

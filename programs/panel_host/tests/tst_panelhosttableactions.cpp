@@ -9,6 +9,7 @@
 #include "kalarmtables.h"
 #include "ktablemodelinterface.h"
 #include "modbustestslave.h"
+#include "sampleonslave.h"
 #include "waituntil.h"
 
 #include <QTest>
@@ -107,10 +108,8 @@ TEST(PanelHostTableActions, StoredActionsOnTheCommandLinePageTheTableAndWriteThe
 // them knows is not available.
 TEST(PanelHostTableActions, TheHostRoutesEachScreenWidgetProcessor)
 {
-    ModbusTestSlave slave;
-    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-    SampleProject project(slave.port());
-    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    SampleOnSlave sample;
+    ASSERT_TRUE(sample.isReady());
     const struct {
         const char *processor;
         const char *action;
@@ -123,7 +122,8 @@ TEST(PanelHostTableActions, TheHostRoutesEachScreenWidgetProcessor)
         {"KTableControlKActionProcessor", "KTable_Page_Dwn", "not available in this runtime"},
         {"KAlarmTableControlKActionProcessor", "KTable_Page_Up", "not available in this runtime"},
     };
-    QStringList arguments{"--project", project.path(), "--gui", "--duration", "1", "--action", openTablesScreen()};
+    QStringList arguments{"--project", sample.project.path(), "--gui", "--duration", "1",
+                          "--action", openTablesScreen()};
     for (const auto &c : cases)
         arguments << "--action" << actionText(c.processor, c.action, {{"Objectname", "alarmTable"}});
     const HostRun run = runHost(arguments);

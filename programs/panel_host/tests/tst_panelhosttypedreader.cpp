@@ -6,6 +6,7 @@
 #include "inputpanel.h"
 #include "ktextinputdisplay.h"
 #include "modbustestslave.h"
+#include "sampleonslave.h"
 #include "waituntil.h"
 
 #include <QLineEdit>
@@ -23,15 +24,13 @@ void typeCode(QWidget *window, const char *code)
 
 TEST(PanelHostTypedReader, CodesTypedAtTheWindowReachTheTagUnlessTheKeyboardIsOpen)
 {
-    ModbusTestSlave slave;
-    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-    SampleProject project(slave.port());
-    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
-    ASSERT_TRUE(project.add(QStringLiteral(HMI_SAMPLE_TYPED_READER))) << qPrintable(project.error());
+    SampleOnSlave sample;
+    ASSERT_TRUE(sample.isReady());
+    ASSERT_TRUE(sample.project.add(QStringLiteral(HMI_SAMPLE_TYPED_READER))) << qPrintable(sample.project.error());
 
     HostOptions options;
     options.watchedTags = QStringList{"typed_code"};
-    InProcessHost host(project, options);
+    InProcessHost host(sample.project, options);
     ASSERT_TRUE(host.start()) << qPrintable(host.err());
     EXPECT_TRUE(host.err().contains("go to the serial input service")) << qPrintable(host.err());
     ASSERT_TRUE(host.openFromMore("scannerButton", 100));

@@ -7,6 +7,7 @@
 // PLC's memory; a socat client on the serial link's pass-through is
 // answered while the host polls, and a PLC that misbehaves for a while
 // gives no wrong value.
+#include "devicefaults.h"
 #include "devicewrites.h"
 #include "fixtureproject.h"
 #include "hostrun.h"
@@ -176,12 +177,8 @@ TEST_F(PanelHostVigorVs, APassThroughClientIsAnsweredWhileTheHostPolls)
 TEST_F(PanelHostVigorVs, APlcThatMisbehavesForAWhileGivesNoWrongValue)
 {
     ASSERT_TRUE(device.set("D", 100, {4660}));
-    ASSERT_TRUE(device.fault(QStringLiteral("status"), 2));
-    ASSERT_TRUE(device.fault(QStringLiteral("wrong_station"), 2));
-    ASSERT_TRUE(device.fault(QStringLiteral("bad_sum"), 2));
-    ASSERT_TRUE(device.fault(QStringLiteral("lone_dle"), 2));
-    ASSERT_TRUE(device.fault(QStringLiteral("length"), 2, {{"value", 130}, {"fit", true}}));
-    ASSERT_TRUE(device.fault(QStringLiteral("silence"), 2));
+    ASSERT_TRUE(queueFaults(device, {{"status"}, {"wrong_station"}, {"bad_sum"}, {"lone_dle"},
+                            {"length", {{"value", 130}, {"fit", true}}}, {"silence"}}));
     // Each failed exchange leaves the line a time-out to go quiet.
     const HostRun watched = run({"--watch", "vs_d100", "--duration", "10"});
     ASSERT_EQ(watched.exitCode, 0) << qPrintable(watched.err);
@@ -218,10 +215,7 @@ TEST_F(PanelHostVigorAscii, TagsAreWatchedAndEachWriteReachesThePlcsMemory)
 TEST_F(PanelHostVigorAscii, APlcThatMisbehavesForAWhileGivesNoWrongValue)
 {
     ASSERT_TRUE(device.set("D", 100, {4660}));
-    ASSERT_TRUE(device.fault(QStringLiteral("error"), 2, {{"code", 3}}));
-    ASSERT_TRUE(device.fault(QStringLiteral("cut"), 2, {{"keep", 5}}));
-    ASSERT_TRUE(device.fault(QStringLiteral("bad_sum"), 2));
-    ASSERT_TRUE(device.fault(QStringLiteral("silence"), 2));
+    ASSERT_TRUE(queueFaults(device, {{"error", {{"code", 3}}}, {"cut", {{"keep", 5}}}, {"bad_sum"}, {"silence"}}));
     // Each failed exchange leaves the line a time-out to go quiet.
     const HostRun watched = run({"--watch", "vb_d100", "--duration", "10"});
     ASSERT_EQ(watched.exitCode, 0) << qPrintable(watched.err);

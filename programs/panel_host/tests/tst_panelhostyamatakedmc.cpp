@@ -8,6 +8,7 @@
 // registers and read back into a file of the application folder through
 // the "VVT_" tags.
 #include "devicewrites.h"
+#include "expectshown.h"
 #include "serialsamplehost.h"
 
 #include <QDir>
@@ -29,13 +30,6 @@ protected:
     {
     }
 };
-
-void expectShown(const HostRun &run, std::initializer_list<std::pair<const char *, const char *>> shown)
-{
-    for (const auto &s : shown)
-        EXPECT_EQ(run.values(QLatin1String(s.first)), QStringList{QLatin1String(s.second)})
-            << s.first << "\n" << qPrintable(run.out.join('\n'));
-}
 
 QByteArray fileBytes(const QString &path)
 {

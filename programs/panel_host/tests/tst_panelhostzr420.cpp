@@ -4,6 +4,7 @@
 // and the status are watched, start and stop written and checked at the
 // controller, and a controller that misbehaves for a while gives no wrong
 // value.
+#include "devicefaults.h"
 #include "serialsamplehost.h"
 
 #include <gtest/gtest.h>
@@ -62,9 +63,7 @@ TEST_F(PanelHostZr420, BothValuesAreWatchedAndStartAndStopReachTheController)
 
 TEST_F(PanelHostZr420, AControllerThatMisbehavesForAWhileGivesNoWrongValue)
 {
-    ASSERT_TRUE(device.fault(QStringLiteral("silence"), 2));
-    ASSERT_TRUE(device.fault(QStringLiteral("cut"), 2));
-    ASSERT_TRUE(device.fault(QStringLiteral("echo"), 2));
+    ASSERT_TRUE(queueFaults(device, {{"silence"}, {"cut"}, {"echo"}}));
     // Each failed exchange leaves the line a time-out to go quiet.
     const HostRun watched = run({"--watch", "zr420_second", "--duration", "10"});
     ASSERT_EQ(watched.exitCode, 0) << qPrintable(watched.err);

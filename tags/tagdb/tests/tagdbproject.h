@@ -6,6 +6,10 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <gtest/gtest.h>
+
+#include <string>
+
 class TagSystem;
 
 // A compiled project for the tag database tests, set up the way the host
@@ -46,5 +50,12 @@ private:
     bool m_valid = false;
     QString m_error;
 };
+
+// The name of a run of a suite with the panel runtime's tag cache (true)
+// or the editor's tag table (false), for INSTANTIATE_TEST_SUITE_P.
+inline std::string cacheOrTable(const ::testing::TestParamInfo<bool> &info)
+{
+    return info.param ? "WithCache" : "WithoutCache";
+}
 
 #endif // TAGDBPROJECT_H

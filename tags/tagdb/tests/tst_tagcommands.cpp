@@ -276,9 +276,6 @@ TEST_P(TagCommands, TagsAreFoundByTheirStoredAddress)
     EXPECT_TRUE(tags->getTagIDsByAddress(2, "HR5' or '1'='1").isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(CacheAndTable, TagCommands, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool> &info) {
-                             return info.param ? "WithCache" : "WithoutCache";
-                         });
+INSTANTIATE_TEST_SUITE_P(CacheAndTable, TagCommands, ::testing::Values(true, false), cacheOrTable);
 
 } // namespace

@@ -181,9 +181,6 @@ TEST_P(ConcurrentCommandLookups, RecipeCommandsStayWholeWhileTheMapsAreReplaced)
     EXPECT_EQ(wrong.loadRelaxed(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(CacheAndTable, ConcurrentCommandLookups, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool> &info) {
-                             return info.param ? "WithCache" : "WithoutCache";
-                         });
+INSTANTIATE_TEST_SUITE_P(CacheAndTable, ConcurrentCommandLookups, ::testing::Values(true, false), cacheOrTable);
 
 } // namespace

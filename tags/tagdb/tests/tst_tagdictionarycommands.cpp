@@ -217,10 +217,7 @@ TEST_P(TagDictionaryCommands, BlocksFailWithoutTouchingTheList)
     EXPECT_EQ(addressesOf(blocks), QList<QString>({"W995", "W999"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(CacheAndTable, TagDictionaryCommands, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool> &info) {
-                             return info.param ? "WithCache" : "WithoutCache";
-                         });
+INSTANTIATE_TEST_SUITE_P(CacheAndTable, TagDictionaryCommands, ::testing::Values(true, false), cacheOrTable);
 
 // The default tag project on the dictionaries the build delivers.
 class DeliveredDictionaryCommands : public ::testing::Test

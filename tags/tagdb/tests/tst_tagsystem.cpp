@@ -349,10 +349,7 @@ TEST_P(TagLookups, RangesAndNumberTextsFollowTheTag)
     EXPECT_EQ(tags->toBaseSystemStringFromLongLong(12, 5, 8), QString("5"));
 }
 
-INSTANTIATE_TEST_SUITE_P(CacheAndTable, TagLookups, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool> &info) {
-                             return info.param ? "WithCache" : "WithoutCache";
-                         });
+INSTANTIATE_TEST_SUITE_P(CacheAndTable, TagLookups, ::testing::Values(true, false), cacheOrTable);
 
 TEST(TagSystemStatics, IdRangesAndNameKinds)
 {

@@ -124,10 +124,7 @@ TEST_P(ConcurrentLookups, RecipeMapsMayBeReplacedWhileWorkersResolveThem)
     EXPECT_EQ(wrong.loadRelaxed(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(CacheAndTable, ConcurrentLookups, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool> &info) {
-                             return info.param ? "WithCache" : "WithoutCache";
-                         });
+INSTANTIATE_TEST_SUITE_P(CacheAndTable, ConcurrentLookups, ::testing::Values(true, false), cacheOrTable);
 
 // A worker that asks before the GUI thread has made the project's tag
 // database must not leave an instance without a database behind.

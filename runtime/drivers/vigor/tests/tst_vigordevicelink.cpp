@@ -131,12 +131,7 @@ TEST_F(VsSerialLine, AnEscapedEndingInTheDataIsReadOnToTheRealEnd)
 
 TEST_F(VsSerialLine, MisbehavingRepliesGiveNoValueAndValuesResume)
 {
-    const struct
-    {
-        const char *mode;
-        QJsonObject parameters;
-        const char *text;
-    } cases[] = {
+    const DeviceFault cases[] = {
         {"status", {{"code", 5}}, "read D100> error code = 05H"},
         {"lone_dle", {}, "read D100> invalid response"},
         {"wrong_station", {}, "read D100> invalid response header"},
@@ -149,7 +144,7 @@ TEST_F(VsSerialLine, MisbehavingRepliesGiveNoValueAndValuesResume)
     for (const auto &c : cases) {
         ASSERT_TRUE(plc.fault(QString::fromLatin1(c.mode), 1, c.parameters)) << c.mode;
         EXPECT_TRUE(read("D100", CommunicatorCommand::WordType).isEmpty()) << c.mode;
-        EXPECT_EQ(driver.getLastError(), QString::fromLatin1(c.text)) << c.mode;
+        EXPECT_EQ(driver.getLastError(), QString::fromLatin1(c.error)) << c.mode;
         EXPECT_TRUE(readsResume(driver, channel, driverCommand("D100", CommunicatorCommand::WordType), "\x34\x12"))
             << c.mode;
     }
@@ -238,12 +233,7 @@ TEST_P(VsEthernet, ARepliesSplitAcrossDatagramsOrSegmentsIsAssembled)
 
 TEST_P(VsEthernet, MisbehavingRepliesGiveNoValueAndValuesResume)
 {
-    const struct
-    {
-        const char *mode;
-        QJsonObject parameters;
-        const char *text;
-    } cases[] = {
+    const DeviceFault cases[] = {
         {"wrong_station", {}, "read D100> invalid response header"},
         {"status", {{"code", 5}}, "read D100> error code = 05H"},
         {"junk", {{"hex", "01"}}, "read D100> invalid response header"},
@@ -252,7 +242,7 @@ TEST_P(VsEthernet, MisbehavingRepliesGiveNoValueAndValuesResume)
     for (const auto &c : cases) {
         ASSERT_TRUE(plc.fault(QString::fromLatin1(c.mode), 1, c.parameters)) << c.mode;
         EXPECT_TRUE(read("D100", CommunicatorCommand::WordType).isEmpty()) << c.mode;
-        EXPECT_EQ(driver->getLastError(), QString::fromLatin1(c.text)) << c.mode;
+        EXPECT_EQ(driver->getLastError(), QString::fromLatin1(c.error)) << c.mode;
         EXPECT_TRUE(
             readsResume(*driver, link->channel, driverCommand("D100", CommunicatorCommand::WordType), "\x34\x12"))
             << c.mode;
@@ -345,12 +335,7 @@ TEST_F(AsciiSerialLine, EveryDeviceKindIsReadAndWritten)
 
 TEST_F(AsciiSerialLine, MisbehavingRepliesGiveNoValueAndValuesResume)
 {
-    const struct
-    {
-        const char *mode;
-        QJsonObject parameters;
-        const char *text;
-    } cases[] = {
+    const DeviceFault cases[] = {
         {"error", {{"code", 3}}, "read D100: error code = 03"},
         {"cut", {{"keep", 5}}, "read D100: packet loss"},
         {"bad_sum", {}, "read D100 : check sum error"},
@@ -359,7 +344,7 @@ TEST_F(AsciiSerialLine, MisbehavingRepliesGiveNoValueAndValuesResume)
     for (const auto &c : cases) {
         ASSERT_TRUE(plc.fault(QString::fromLatin1(c.mode), 1, c.parameters)) << c.mode;
         EXPECT_TRUE(read("D100", CommunicatorCommand::WordType).isEmpty()) << c.mode;
-        EXPECT_EQ(driver.getLastError(), QString::fromLatin1(c.text)) << c.mode;
+        EXPECT_EQ(driver.getLastError(), QString::fromLatin1(c.error)) << c.mode;
         EXPECT_TRUE(readsResume(driver, channel, driverCommand("D100", CommunicatorCommand::WordType), "\x34\x12"))
             << c.mode;
     }

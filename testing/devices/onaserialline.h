@@ -17,10 +17,11 @@
 // names its program; each case starts it with the options it needs.
 class OnASerialLine : public ::testing::Test
 {
-protected:
+public:
     // How long the line stays quiet before a request counts as unanswered.
     static constexpr int QuietMs = 400;
 
+protected:
     explicit OnASerialLine(const QString &script = QString())
         : m_script(script)
     {

@@ -172,15 +172,11 @@ TEST_F(CplController, FaultsHitTheNextAnswersAndTheControllerThenAnswersAgain)
     ASSERT_TRUE(device().set(QStringLiteral("W"), 0x64, {0x1234}));
     const QByteArray read = cplFramed("0100XRD00640001");
     const QByteArray normal = cplFramed("0100X00" "1234");
-    QByteArray badSum = normal;
-    badSum.replace(badSum.size() - 4, 2,
-                   QByteArray::number((normal.mid(normal.size() - 4, 2).toInt(nullptr, 16) + 1) % 256, 16)
-                       .rightJustified(2, '0').toUpper());
-    struct Case { const char *mode; QJsonObject parameters; QByteArray answer; };
-    const Case cases[] = {
+    EXPECT_EQ(QByteArray(normal.left(10) + "\r\n").size(), 12);
+    expectFaultedAnswers(line(), device(), read, normal, {
         {"end_code", {{"code", "41"}}, cplFramed("0100X41")},
         {"end_code", {}, cplFramed("0100X99")},
-        {"bad_sum", {}, badSum},
+        {"bad_sum", {}, withChecksumOneUp(normal)},
         {"short", {}, normal.left(10) + "\r\n"},
         {"other_station", {}, cplFramed("0200X00" "1234")},
         {"short_data", {}, cplFramed("0100X00")},
@@ -188,14 +184,7 @@ TEST_F(CplController, FaultsHitTheNextAnswersAndTheControllerThenAnswersAgain)
         {"cut", {{"keep", 12}}, normal.left(12)},
         {"ignore", {}, {}},
         {"silence", {}, {}},
-    };
-    for (const Case &c : cases) {
-        ASSERT_TRUE(device().fault(QString::fromLatin1(c.mode), 1, c.parameters)) << c.mode;
-        EXPECT_EQ(line().ask(read, qMax(1, int(c.answer.size())), QuietMs), c.answer) << c.mode;
-        EXPECT_EQ(line().ask(read, normal.size()), normal) << "after " << c.mode;
-    }
-    EXPECT_EQ(QByteArray(normal.left(10) + "\r\n").size(), 12);
-    EXPECT_FALSE(device().fault(QStringLiteral("melt")));
+    });
 }
 
 TEST_F(CplController, AFaultOnOneCommandWaitsForIt)

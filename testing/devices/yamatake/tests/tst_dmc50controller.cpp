@@ -169,14 +169,10 @@ TEST_F(Dmc50Controller, FaultsHitTheNextAnswersAndTheControllerThenAnswersAgain)
     const QByteArray read = readFrame(1, {0x2016, 0x2017});
     const QByteArray normal = readAnswer(1, {200, 0x0A0B0C0D});
     ASSERT_EQ(normal.right(4), QByteArray("1D\r\n")) << "a checksum with a letter";
-    QByteArray badSum = normal;
-    badSum.replace(badSum.size() - 4, 2,
-                   QByteArray::number((normal.mid(normal.size() - 4, 2).toInt(nullptr, 16) + 1) % 256, 16)
-                       .rightJustified(2, '0').toUpper());
-    struct Case { const char *mode; QJsonObject parameters; QByteArray answer; };
-    const Case cases[] = {
+    EXPECT_EQ(QByteArray(normal.left(10) + "\r\n").size(), 12);
+    expectFaultedAnswers(line(), device(), read, normal, {
         {"end_code", {{"code", "05"}}, cplFramed("0100X05")},
-        {"bad_sum", {}, badSum},
+        {"bad_sum", {}, withChecksumOneUp(normal)},
         {"lower_sum", {}, normal.left(normal.size() - 4) + "1d\r\n"},
         {"short", {}, normal.left(10) + "\r\n"},
         {"other_station", {}, readAnswer(2, {200, 0x0A0B0C0D})},
@@ -184,14 +180,7 @@ TEST_F(Dmc50Controller, FaultsHitTheNextAnswersAndTheControllerThenAnswersAgain)
         {"extra_data", {}, readAnswer(1, {200, 0x0A0B0C0D, 0})},
         {"ignore", {}, {}},
         {"silence", {}, {}},
-    };
-    for (const Case &c : cases) {
-        ASSERT_TRUE(device().fault(QString::fromLatin1(c.mode), 1, c.parameters)) << c.mode;
-        EXPECT_EQ(line().ask(read, qMax(1, int(c.answer.size())), QuietMs), c.answer) << c.mode;
-        EXPECT_EQ(line().ask(read, normal.size()), normal) << "after " << c.mode;
-    }
-    EXPECT_EQ(QByteArray(normal.left(10) + "\r\n").size(), 12);
-    EXPECT_FALSE(device().fault(QStringLiteral("melt")));
+    });
     EXPECT_FALSE(device().fault(QStringLiteral("ignore"), 1, {{"to", 5}})) << "no station 5 on the line";
 }
 

@@ -148,6 +148,10 @@ class Device:
         master also sends link acknowledgements lets those pass."""
         return True
 
+    def check_fault(self, order):
+        """Refuses (ValueError) a fault order the family cannot carry out;
+        the control port answers it with the error and orders nothing."""
+
     def add_arguments(self, parser):
         """Family options of the command line."""
 
@@ -465,6 +469,7 @@ class Server:
             self.device.area(order["area"]).set(order["start"], order["values"])
             return {}
         if op == "fault":
+            self.device.check_fault(order)
             fault = dict(order)
             del fault["op"]
             fault["count"] = int(fault.get("count", 1))

@@ -10,6 +10,7 @@
 #include "readsresume.h"
 #include "scripteddevice.h"
 #include "serialdevicelink.h"
+#include "serialdevicetest.h"
 #include "tcplink.h"
 #include "tempappdir.h"
 #include "vigortesting.h"
@@ -85,28 +86,32 @@ void expectEveryKindReadAndWritten(DriverInterface &driver, AbstractDeviceInterf
     EXPECT_FALSE(driver.hasError()) << driver.getLastError().toStdString();
 }
 
-class VsSerialLine : public ::testing::Test
+// A Vigor driver on a pty to the scripted PLC `script` at `baud`.
+template <class Driver>
+class VigorSerialLine : public SerialDeviceTest<Driver>
 {
 protected:
+    VigorSerialLine(const char *script, int baud)
+        : SerialDeviceTest<Driver>(QLatin1String(script), {}, baud, DriverSetting(SerialDeviceLink::TimeoutMs, 0, 1, 0))
+    {
+    }
+
+    ScriptedDevice &plc = this->device;
+};
+
+class VsSerialLine : public VigorSerialLine<DriverVigorBin>
+{
+protected:
+    VsSerialLine()
+        : VigorSerialLine("vigor/vsdevice.py", 19200)
+    {
+    }
+
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(m_link.start());
+        ASSERT_NO_FATAL_FAILURE(VigorSerialLine::SetUp());
         ASSERT_NO_FATAL_FAILURE(setUpVsMemory(plc));
     }
-
-    QByteArray read(const char *address, Type type, int length = 1)
-    {
-        return driver.read(&channel, driverCommand(address, type, length));
-    }
-
-private:
-    SerialDeviceLink m_link{QStringLiteral("vigor/vsdevice.py"), {}, 19200,
-                            DriverSetting(SerialDeviceLink::TimeoutMs, 0, 1, 0)};
-
-protected:
-    ScriptedDevice &plc = m_link.device;
-    Interface &channel = m_link.channel;
-    DriverVigorBin driver;
 };
 
 } // namespace
@@ -145,7 +150,7 @@ TEST_F(VsSerialLine, MisbehavingRepliesGiveNoValueAndValuesResume)
         ASSERT_TRUE(plc.fault(QString::fromLatin1(c.mode), 1, c.parameters)) << c.mode;
         EXPECT_TRUE(read("D100", CommunicatorCommand::WordType).isEmpty()) << c.mode;
         EXPECT_EQ(driver.getLastError(), QString::fromLatin1(c.error)) << c.mode;
-        EXPECT_TRUE(readsResume(driver, channel, driverCommand("D100", CommunicatorCommand::WordType), "\x34\x12"))
+        EXPECT_TRUE(readsResume(driverCommand("D100", CommunicatorCommand::WordType), "\x34\x12", 10000))
             << c.mode;
     }
 }
@@ -260,12 +265,17 @@ INSTANTIATE_TEST_SUITE_P(UdpAndTcp, VsEthernet, ::testing::Values(false, true),
 
 namespace {
 
-class AsciiSerialLine : public ::testing::Test
+class AsciiSerialLine : public VigorSerialLine<DriverVigorAscii>
 {
 protected:
+    AsciiSerialLine()
+        : VigorSerialLine("vigor/asciidevice.py", 9600)
+    {
+    }
+
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(m_link.start());
+        ASSERT_NO_FATAL_FAILURE(VigorSerialLine::SetUp());
         ASSERT_TRUE(plc.set("D", 100, {0x1234}));
         ASSERT_TRUE(plc.set("D", 9000, {0x0102}));
         ASSERT_TRUE(plc.set("T", 3, {9}));
@@ -275,24 +285,6 @@ protected:
             ASSERT_TRUE(plc.set(bit, 15, {1}));
         ASSERT_TRUE(plc.set("M", 9001, {1}));
     }
-
-    QByteArray read(const char *address, Type type, int length = 1)
-    {
-        return driver.read(&channel, driverCommand(address, type, length));
-    }
-    bool write(const char *address, Type type, int length, const QByteArray &data)
-    {
-        return driver.write(&channel, driverCommand(address, type, length), data);
-    }
-
-private:
-    SerialDeviceLink m_link{QStringLiteral("vigor/asciidevice.py"), {}, 9600,
-                            DriverSetting(SerialDeviceLink::TimeoutMs, 0, 1, 0)};
-
-protected:
-    ScriptedDevice &plc = m_link.device;
-    Interface &channel = m_link.channel;
-    DriverVigorAscii driver;
 };
 
 } // namespace
@@ -345,7 +337,7 @@ TEST_F(AsciiSerialLine, MisbehavingRepliesGiveNoValueAndValuesResume)
         ASSERT_TRUE(plc.fault(QString::fromLatin1(c.mode), 1, c.parameters)) << c.mode;
         EXPECT_TRUE(read("D100", CommunicatorCommand::WordType).isEmpty()) << c.mode;
         EXPECT_EQ(driver.getLastError(), QString::fromLatin1(c.error)) << c.mode;
-        EXPECT_TRUE(readsResume(driver, channel, driverCommand("D100", CommunicatorCommand::WordType), "\x34\x12"))
+        EXPECT_TRUE(readsResume(driverCommand("D100", CommunicatorCommand::WordType), "\x34\x12", 10000))
             << c.mode;
     }
 }

@@ -43,13 +43,16 @@ void setUpVsMemory(ScriptedDevice &plc)
         ASSERT_TRUE(plc.set(bit, 15, {1}));
 }
 
-const struct
+// A read and the bytes it gives, in hex.
+struct TagRead
 {
     const char *address;
     Type type;
     int length;
     const char *value;
-} vsReads[] = {
+};
+
+const TagRead vsReads[] = {
     {"D100", CommunicatorCommand::WordType, 1, "3412"},   {"R5", CommunicatorCommand::WordType, 1, "7856"},
     {"SD3", CommunicatorCommand::WordType, 1, "0700"},    {"T2", CommunicatorCommand::WordType, 1, "0900"},
     {"C1", CommunicatorCommand::WordType, 1, "0b00"},     {"HC2", CommunicatorCommand::DWordType, 1, "78563412"},
@@ -96,6 +99,19 @@ protected:
     {
     }
 
+    // Each fault takes the next read of D100 (0x1234), which gives no value
+    // and the fault's error; the reads then give the value again.
+    void expectFaultsThenResume(const QList<DeviceFault> &faults)
+    {
+        const CommunicatorCommand d100 = driverCommand("D100", CommunicatorCommand::WordType);
+        for (const DeviceFault &f : faults) {
+            ASSERT_TRUE(plc.fault(QString::fromLatin1(f.mode), 1, f.parameters)) << f.mode;
+            EXPECT_TRUE(this->driver.read(&this->channel, d100).isEmpty()) << f.mode;
+            EXPECT_EQ(this->driver.getLastError(), QString::fromLatin1(f.error)) << f.mode;
+            EXPECT_TRUE(this->readsResume(d100, "\x34\x12", 10000)) << f.mode;
+        }
+    }
+
     ScriptedDevice &plc = this->device;
 };
 
@@ -136,7 +152,7 @@ TEST_F(VsSerialLine, AnEscapedEndingInTheDataIsReadOnToTheRealEnd)
 
 TEST_F(VsSerialLine, MisbehavingRepliesGiveNoValueAndValuesResume)
 {
-    const DeviceFault cases[] = {
+    expectFaultsThenResume({
         {"status", {{"code", 5}}, "read D100> error code = 05H"},
         {"lone_dle", {}, "read D100> invalid response"},
         {"wrong_station", {}, "read D100> invalid response header"},
@@ -145,14 +161,7 @@ TEST_F(VsSerialLine, MisbehavingRepliesGiveNoValueAndValuesResume)
         {"bad_sum", {}, "read D100> checksum error"},
         {"silence", {}, "read D100> packet loss"},
         {"cut", {{"keep", 7}}, "read D100> packet loss"},
-    };
-    for (const auto &c : cases) {
-        ASSERT_TRUE(plc.fault(QString::fromLatin1(c.mode), 1, c.parameters)) << c.mode;
-        EXPECT_TRUE(read("D100", CommunicatorCommand::WordType).isEmpty()) << c.mode;
-        EXPECT_EQ(driver.getLastError(), QString::fromLatin1(c.error)) << c.mode;
-        EXPECT_TRUE(readsResume(driverCommand("D100", CommunicatorCommand::WordType), "\x34\x12", 10000))
-            << c.mode;
-    }
+    });
 }
 
 TEST_F(VsSerialLine, PassThroughClientsOnTcpAndUdpAreAnsweredWhileThePollThreadPolls)
@@ -291,13 +300,7 @@ protected:
 
 TEST_F(AsciiSerialLine, EveryDeviceKindIsReadAndWritten)
 {
-    const struct
-    {
-        const char *address;
-        Type type;
-        int length;
-        const char *value;
-    } reads[] = {
+    const TagRead reads[] = {
         {"D100", CommunicatorCommand::WordType, 1, "3412"}, {"D9000", CommunicatorCommand::WordType, 1, "0201"},
         {"T3", CommunicatorCommand::WordType, 1, "0900"},   {"C4", CommunicatorCommand::WordType, 1, "0b00"},
         {"HC2", CommunicatorCommand::DWordType, 1, "78563412"}, {"X17", CommunicatorCommand::BitType, 1, "01"},
@@ -327,17 +330,10 @@ TEST_F(AsciiSerialLine, EveryDeviceKindIsReadAndWritten)
 
 TEST_F(AsciiSerialLine, MisbehavingRepliesGiveNoValueAndValuesResume)
 {
-    const DeviceFault cases[] = {
+    expectFaultsThenResume({
         {"error", {{"code", 3}}, "read D100: error code = 03"},
         {"cut", {{"keep", 5}}, "read D100: packet loss"},
         {"bad_sum", {}, "read D100 : check sum error"},
         {"silence", {}, "read D100: PLC no response"},
-    };
-    for (const auto &c : cases) {
-        ASSERT_TRUE(plc.fault(QString::fromLatin1(c.mode), 1, c.parameters)) << c.mode;
-        EXPECT_TRUE(read("D100", CommunicatorCommand::WordType).isEmpty()) << c.mode;
-        EXPECT_EQ(driver.getLastError(), QString::fromLatin1(c.error)) << c.mode;
-        EXPECT_TRUE(readsResume(driverCommand("D100", CommunicatorCommand::WordType), "\x34\x12", 10000))
-            << c.mode;
-    }
+    });
 }

@@ -559,6 +559,23 @@ class SerialStream:
         os.close(self.fd)
 
 
+def requests_in(device, buffer):
+    """The requests that device.request_length() finds in `buffer`, one at a
+    time (a device may frame the next by what it did with the last): the
+    bytes it drops are passed over, an unfinished request at the end is
+    left."""
+    while buffer:
+        length = device.request_length(buffer)
+        if length == 0:
+            return
+        assert -length <= len(buffer), "request_length() dropped more than the buffer held"
+        if length < 0:
+            buffer = buffer[-length:]
+            continue
+        request, buffer = buffer[:length], buffer[length:]
+        yield request
+
+
 def delimited_length(buffer, start, end, longest, trailer=0):
     """request_length() for a frame that opens with the byte `start` and ends
     `trailer` bytes after the byte `end`: bytes before a `start` are dropped,

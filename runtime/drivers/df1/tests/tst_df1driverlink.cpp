@@ -88,31 +88,42 @@ TEST_P(Df1DriverLink, EveryAddressKindIsReadFromTheDataTable)
     // The PLC-5 stores a float's halves the other way round.
     const int one = isPlc5() ? 0x00003F80 : 0x3F800000;
     const int two = isPlc5() ? 0x00004000 : 0x40000000;
-    const MemoryRead cases[] = {
-        {"N7", 10, {0x1234, 0x1010, 0xABCD}, "N7:10", Type::WordType, 3, "34121010cdab"},
-        {"N7", 4, {0x5678, 0x1234}, "N7:4", Type::DWordType, 1, "78563412"},
-        {"N7", 20, {0x0201, 0x0403}, "N7:20", Type::ByteType, 3, "010203"},
-        {"N7", 300, {0x7FFF}, "N7:300", Type::WordType, 1, "ff7f"},
-        {"N7", 50, {0x0200}, "N7:50/9", Type::BitType, 1, "0100"},
-        {"B3", 1, {0xC000, 0x0005}, "B3:1/14", Type::BitRunType, 5, "170000"},
-        {"O0", 1, {0x0F0F}, "O:1", Type::WordType, 1, "0f0f"},
-        {"I1", 2, {0x00F0}, "I1:2", Type::WordType, 1, "f000"},
-        {"S2", 3, {0x1111}, "S2:3", Type::WordType, 1, "1111"},
-        {"T4", 6, {0x2000, 1000, 25}, "T4:2", Type::WordType, 1, plainTimerWord ? "1900" : "0020"},
-        {"T4", 6, {0x2000, 1000, 25}, "T4:2.PRE", Type::WordType, 1, "e803"},
-        {"C5", 0, {0, 10, 5, 0, 11, 7}, "C5:0.ACC", Type::WordType, 2, "05000700"},
-        {"R6", 3, {0, 16, 2}, "R6:1.LEN", Type::WordType, 1, "1000"},
-        {"R6", 3, {0, 16, 2}, "R6:1.POS", Type::WordType, 1, "0200"},
-        {"T4", 0, {0x2000, 0, 8, 0, 0, 0, 0xE000, 0, 0, 0x2000, 0, 0}, "T4:0/DN", Type::BitRunType, 4, "0d0000"},
-        {"T4", 0, {0x2000, 0, 8}, "T4:0/13", Type::BitType, 1, "0100"},
-        {"T4", 0, {0x2000, 0, 8}, "T4:0.ACC/3", Type::BitType, 1, "01"},
-        {"C5", 3, {0x8000, 0, 0}, "C5:1/CU", Type::BitType, 1, "0100"},
-        {"R6", 0, {0x0800, 0, 0}, "R6:0/ER", Type::BitType, 1, "0100"},
-        {"F8", 0, {one, two}, "F8:0", Type::DWordType, 2, "0000803f00000040"},
-        {"F8", 0, {one, two}, "F8:0", Type::ByteType, 6, "0000803f0000"},
+    const struct
+    {
+        const char *area;
+        int start;
+        QList<int> values;
+        const char *address;
+        int dataType, length;
+        QByteArray result;
+    } cases[] = {
+        {"N7", 10, {0x1234, 0x1010, 0xABCD}, "N7:10", 2, 3, QByteArray::fromHex("34121010cdab")},
+        {"N7", 4, {0x5678, 0x1234}, "N7:4", 3, 1, QByteArray::fromHex("78563412")},
+        {"N7", 20, {0x0201, 0x0403}, "N7:20", 1, 3, QByteArray::fromHex("010203")},
+        {"N7", 300, {0x7FFF}, "N7:300", 2, 1, QByteArray::fromHex("ff7f")},
+        {"N7", 50, {0x0200}, "N7:50/9", 0, 1, QByteArray::fromHex("0100")},
+        {"B3", 1, {0xC000, 0x0005}, "B3:1/14", 6, 5, QByteArray::fromHex("170000")},
+        {"O0", 1, {0x0F0F}, "O:1", 2, 1, QByteArray::fromHex("0f0f")},
+        {"I1", 2, {0x00F0}, "I1:2", 2, 1, QByteArray::fromHex("f000")},
+        {"S2", 3, {0x1111}, "S2:3", 2, 1, QByteArray::fromHex("1111")},
+        {"T4", 6, {0x2000, 1000, 25}, "T4:2", 2, 1, QByteArray::fromHex(plainTimerWord ? "1900" : "0020")},
+        {"T4", 6, {0x2000, 1000, 25}, "T4:2.PRE", 2, 1, QByteArray::fromHex("e803")},
+        {"C5", 0, {0, 10, 5, 0, 11, 7}, "C5:0.ACC", 2, 2, QByteArray::fromHex("05000700")},
+        {"R6", 3, {0, 16, 2}, "R6:1.LEN", 2, 1, QByteArray::fromHex("1000")},
+        {"R6", 3, {0, 16, 2}, "R6:1.POS", 2, 1, QByteArray::fromHex("0200")},
+        {"T4", 0, {0x2000, 0, 8, 0, 0, 0, 0xE000, 0, 0, 0x2000, 0, 0}, "T4:0/DN", 6, 4, QByteArray::fromHex("0d0000")},
+        {"T4", 0, {0x2000, 0, 8}, "T4:0/13", 0, 1, QByteArray::fromHex("0100")},
+        {"T4", 0, {0x2000, 0, 8}, "T4:0.ACC/3", 0, 1, QByteArray::fromHex("01")},
+        {"C5", 3, {0x8000, 0, 0}, "C5:1/CU", 0, 1, QByteArray::fromHex("0100")},
+        {"R6", 0, {0x0800, 0, 0}, "R6:0/ER", 0, 1, QByteArray::fromHex("0100")},
+        {"F8", 0, {one, two}, "F8:0", 3, 2, QByteArray::fromHex("0000803f00000040")},
+        {"F8", 0, {one, two}, "F8:0", 1, 6, QByteArray::fromHex("0000803f0000")},
     };
-    for (const MemoryRead &c : cases)
-        expectMemoryRead(*driver, channel, device, c);
+    for (const auto &c : cases) {
+        ASSERT_TRUE(device.set(QLatin1String(c.area), c.start, c.values)) << c.address;
+        EXPECT_EQ(read(c.address, c.dataType, c.length).toHex(), c.result.toHex()) << c.address << ": " << error();
+        EXPECT_FALSE(driver->hasError()) << c.address;
+    }
 }
 
 TEST_P(Df1DriverLink, EveryAddressKindIsWrittenToTheDataTable)

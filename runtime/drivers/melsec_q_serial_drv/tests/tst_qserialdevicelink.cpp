@@ -110,44 +110,55 @@ TEST_F(QSerialDeviceLink, TheFirstAccessGreetsTheCpuAt9600AndTheLineGoesBackToIt
 TEST_F(QSerialDeviceLink, EveryRowIsReadFromTheCpusMemory)
 {
     ASSERT_NO_FATAL_FAILURE(start());
-    const MemoryRead cases[] = {
-        {"D", 100, {0x1234, 0x1010}, "D100", Type::WordType, 2, "34121010"},
-        {"D", 65535, {0xABCD}, "D65535", Type::WordType, 1, "cdab"},
-        {"D", 10, {0x5678, 0x1234}, "D10", Type::DWordType, 1, "78563412"},
-        {"D", 20, {0x4241, 0x0043}, "D20", Type::BlockType, 3, "414243"},
-        {"D", 30, {0x0102}, "D30", Type::ByteType, 1, "02"},
-        {"D", 40, {0x0001}, "D40", Type::BitType, 1, "01"},
-        {"SD", 12, {7}, "SD12", Type::WordType, 1, "0700"},
-        {"W", 0x1A, {0xBEEF}, "W1A", Type::WordType, 1, "efbe"},
-        {"TN", 5, {300}, "TN5", Type::WordType, 1, "2c01"},
-        {"SN", 3, {4}, "SN3", Type::WordType, 1, "0400"},
-        {"CN", 9, {0x10}, "CN9", Type::WordType, 1, "1000"},
-        {"SW", 0x7FF, {0x1111}, "SW7FF", Type::WordType, 1, "1111"},
-        {"Z", 15, {0xFFFF}, "Z15", Type::WordType, 1, "ffff"},
-        {"R", 32767, {0x0203}, "R32767", Type::WordType, 1, "0302"},
-        {"ZR", 0x10, {0x1010}, "ZR10", Type::WordType, 1, "1010"},
-        {"ZR", 0xFFFF, {0x0A0B}, "ZRffff", Type::WordType, 1, "0b0a"},
-        {"SM", 400, {1}, "SM400", Type::BitType, 1, "01"},
-        {"X", 0x1F, {1}, "X1F", Type::BitType, 1, "01"},
-        {"Y", 0x10, {1, 0, 1}, "Y10", Type::BitRunType, 3, "05"},
-        {"M", 0, {1, 0, 0, 0, 0, 0, 0, 1, 1}, "M0", Type::WordType, 1, "8101"},
-        {"L", 7, {1}, "L7", Type::BitType, 1, "01"},
-        {"F", 3, {1, 1}, "F3", Type::BitRunType, 2, "03"},
-        {"V", 2, {1}, "V2", Type::BitType, 1, "01"},
-        {"B", 0x1FF, {1}, "B1FF", Type::BitType, 1, "01"},
-        {"TS", 5, {1}, "TS5", Type::BitType, 1, "01"},
-        {"TC", 5, {0, 1}, "TC5", Type::BitRunType, 2, "02"},
-        {"SS", 2, {1}, "SS2", Type::BitType, 1, "01"},
-        {"SC", 2, {1}, "SC2", Type::BitType, 1, "01"},
-        {"CS", 2, {1}, "CS2", Type::BitType, 1, "01"},
-        {"CC", 2, {1}, "CC2", Type::BitType, 1, "01"},
-        {"SB", 0x7FF, {1}, "SB7FF", Type::BitType, 1, "01"},
-        {"S", 8, {0, 0, 0, 0, 1}, "S8", Type::ByteType, 1, "10"},
-        {"DX", 0x10, {1, 1, 1, 1, 0, 0, 0, 0, 1}, "DX10", Type::DWordType, 1, "0f010000"},
-        {"DY", 2, {1}, "DY2", Type::BitType, 1, "01"},
+    const struct
+    {
+        const char *area;
+        int start;
+        QList<int> values;
+        const char *address;
+        int dataType, length;
+        const char *result;
+    } cases[] = {
+        {"D", 100, {0x1234, 0x1010}, "D100", 2, 2, "34121010"},
+        {"D", 65535, {0xABCD}, "D65535", 2, 1, "cdab"},
+        {"D", 10, {0x5678, 0x1234}, "D10", 3, 1, "78563412"},
+        {"D", 20, {0x4241, 0x0043}, "D20", 5, 3, "414243"},
+        {"D", 30, {0x0102}, "D30", 1, 1, "02"},
+        {"D", 40, {0x0001}, "D40", 0, 1, "01"},
+        {"SD", 12, {7}, "SD12", 2, 1, "0700"},
+        {"W", 0x1A, {0xBEEF}, "W1A", 2, 1, "efbe"},
+        {"TN", 5, {300}, "TN5", 2, 1, "2c01"},
+        {"SN", 3, {4}, "SN3", 2, 1, "0400"},
+        {"CN", 9, {0x10}, "CN9", 2, 1, "1000"},
+        {"SW", 0x7FF, {0x1111}, "SW7FF", 2, 1, "1111"},
+        {"Z", 15, {0xFFFF}, "Z15", 2, 1, "ffff"},
+        {"R", 32767, {0x0203}, "R32767", 2, 1, "0302"},
+        {"ZR", 0x10, {0x1010}, "ZR10", 2, 1, "1010"},
+        {"ZR", 0xFFFF, {0x0A0B}, "ZRffff", 2, 1, "0b0a"},
+        {"SM", 400, {1}, "SM400", 0, 1, "01"},
+        {"X", 0x1F, {1}, "X1F", 0, 1, "01"},
+        {"Y", 0x10, {1, 0, 1}, "Y10", 6, 3, "05"},
+        {"M", 0, {1, 0, 0, 0, 0, 0, 0, 1, 1}, "M0", 2, 1, "8101"},
+        {"L", 7, {1}, "L7", 0, 1, "01"},
+        {"F", 3, {1, 1}, "F3", 6, 2, "03"},
+        {"V", 2, {1}, "V2", 0, 1, "01"},
+        {"B", 0x1FF, {1}, "B1FF", 0, 1, "01"},
+        {"TS", 5, {1}, "TS5", 0, 1, "01"},
+        {"TC", 5, {0, 1}, "TC5", 6, 2, "02"},
+        {"SS", 2, {1}, "SS2", 0, 1, "01"},
+        {"SC", 2, {1}, "SC2", 0, 1, "01"},
+        {"CS", 2, {1}, "CS2", 0, 1, "01"},
+        {"CC", 2, {1}, "CC2", 0, 1, "01"},
+        {"SB", 0x7FF, {1}, "SB7FF", 0, 1, "01"},
+        {"S", 8, {0, 0, 0, 0, 1}, "S8", 1, 1, "10"},
+        {"DX", 0x10, {1, 1, 1, 1, 0, 0, 0, 0, 1}, "DX10", 3, 1, "0f010000"},
+        {"DY", 2, {1}, "DY2", 0, 1, "01"},
     };
-    for (const MemoryRead &c : cases)
-        expectMemoryRead(driver, channel, *device, c);
+    for (const auto &c : cases) {
+        ASSERT_TRUE(device->set(QLatin1String(c.area), c.start, c.values)) << c.address;
+        EXPECT_EQ(read(c.address, c.dataType, c.length).toHex(), QByteArray(c.result)) << c.address << ": " << error();
+        EXPECT_FALSE(driver.hasError()) << c.address;
+    }
 }
 
 TEST_F(QSerialDeviceLink, EveryRowIsWrittenToTheCpusMemory)

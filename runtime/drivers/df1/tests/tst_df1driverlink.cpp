@@ -9,7 +9,6 @@
 #include "driverplc5df1crc.h"
 #include "driversetting.h"
 #include "interface.h"
-#include "memorycases.h"
 #include "ptypair.h"
 #include "readsresume.h"
 #include "scripteddevice.h"
@@ -23,8 +22,6 @@
 #include <memory>
 
 namespace {
-
-using Type = CommunicatorCommand::DataType;
 
 constexpr int timeoutMs = 300;
 
@@ -132,19 +129,30 @@ TEST_P(Df1DriverLink, EveryAddressKindIsWrittenToTheDataTable)
     ASSERT_TRUE(device.set("B3", 10, {0x8001}));
     const QList<int> timer5 = isPlc5() ? QList<int>{1, 7, 0x1234} : QList<int>{0x1234, 7, 9};
     const QList<int> floatOne = {isPlc5() ? 0x00003F80 : 0x3F800000};
-    const MemoryWrite cases[] = {
-        {"N7:30", Type::WordType, 2, "10103412", "N7", 30, {0x1010, 0x1234}},
-        {"N7:32", Type::DWordType, 1, "78563412", "N7", 32, {0x5678, 0x1234}},
-        {"N7:300", Type::WordType, 1, "0100", "N7", 300, {1}},
-        {"T4:5", Type::WordType, 1, "3412", "T4", 15, timer5},
-        {"T4:6.PRE", Type::WordType, 2, "e8030a00", "T4", 18, {0, 1000, 0, 0, 10, 0}},
-        {"R6:2.POS", Type::WordType, 1, "0300", "R6", 6, {0, 0, 3}},
-        {"B3:10/3", Type::BitType, 1, "01", "B3", 10, {0x8009}},
-        {"B3:10/15", Type::BitType, 1, "00", "B3", 10, {0x0009}},
-        {"F8:5", Type::DWordType, 1, "0000803f", "F8", 5, floatOne},
+    const struct
+    {
+        const char *address;
+        int dataType, length;
+        QByteArray data;
+        const char *area;
+        int start;
+        QList<int> after;
+    } cases[] = {
+        {"N7:30", 2, 2, QByteArray::fromHex("10103412"), "N7", 30, {0x1010, 0x1234}},
+        {"N7:32", 3, 1, QByteArray::fromHex("78563412"), "N7", 32, {0x5678, 0x1234}},
+        {"N7:300", 2, 1, QByteArray::fromHex("0100"), "N7", 300, {1}},
+        {"T4:5", 2, 1, QByteArray::fromHex("3412"), "T4", 15, timer5},
+        {"T4:6.PRE", 2, 2, QByteArray::fromHex("e8030a00"), "T4", 18, {0, 1000, 0, 0, 10, 0}},
+        {"R6:2.POS", 2, 1, QByteArray::fromHex("0300"), "R6", 6, {0, 0, 3}},
+        {"B3:10/3", 0, 1, QByteArray::fromHex("01"), "B3", 10, {0x8009}},
+        {"B3:10/15", 0, 1, QByteArray::fromHex("00"), "B3", 10, {0x0009}},
+        {"F8:5", 3, 1, QByteArray::fromHex("0000803f"), "F8", 5, floatOne},
     };
-    for (const MemoryWrite &c : cases)
-        expectMemoryWrite(*driver, channel, device, c);
+    for (const auto &c : cases) {
+        EXPECT_TRUE(driver->write(&channel, modbusCommand(c.dataType, c.length, c.address), c.data))
+            << c.address << ": " << error();
+        EXPECT_EQ(device.get(QLatin1String(c.area), c.start, c.after.size()), c.after) << c.address;
+    }
 
     // Bits the two command sets write differently.
     if (isPlc5()) {

@@ -8,7 +8,6 @@
 #include "drivermelsecqserial.h"
 #include "driversetting.h"
 #include "interface.h"
-#include "memorycases.h"
 #include "ptypair.h"
 #include "readsresume.h"
 #include "scripteddevice.h"
@@ -24,8 +23,6 @@
 #include <memory>
 
 namespace {
-
-using Type = CommunicatorCommand::DataType;
 
 constexpr int timeoutMs = 300;
 
@@ -164,45 +161,54 @@ TEST_F(QSerialDeviceLink, EveryRowIsReadFromTheCpusMemory)
 TEST_F(QSerialDeviceLink, EveryRowIsWrittenToTheCpusMemory)
 {
     ASSERT_NO_FATAL_FAILURE(start());
-    const MemoryWrite cases[] = {
-        {"D100", Type::WordType, 2, "34121010", "D", 100, {0x1234, 0x1010}},
-        {"D16", Type::DWordType, 1, "78563412", "D", 16, {0x5678, 0x1234}},
-        {"D20", Type::BlockType, 3, "414243", "D", 20, {0x4241, 0x0043, 0}},
-        {"SD12", Type::WordType, 1, "0700", "SD", 12, {7}},
-        {"W1A", Type::WordType, 1, "efbe", "W", 0x1A, {0xBEEF}},
-        {"TN5", Type::WordType, 1, "2c01", "TN", 5, {300}},
-        {"SN3", Type::WordType, 1, "0400", "SN", 3, {4}},
-        {"CN9", Type::WordType, 1, "1000", "CN", 9, {0x10}},
-        {"SW10", Type::WordType, 1, "1111", "SW", 0x10, {0x1111}},
-        {"Z15", Type::WordType, 1, "ffff", "Z", 15, {0xFFFF}},
-        {"R200", Type::WordType, 1, "0302", "R", 200, {0x0203}},
-        {"ZR10", Type::WordType, 1, "1010", "ZR", 0x10, {0x1010}},
-        {"SM400", Type::BitType, 1, "01", "SM", 400, {1}},
-        {"X1F", Type::BitType, 1, "01", "X", 0x1F, {1}},
-        {"Y10", Type::BitRunType, 3, "05", "Y", 0x10, {1, 0, 1}},
-        {"M0", Type::WordType, 1, "8101", "M", 0, {1, 0, 0, 0, 0, 0, 0, 1, 1, 0}},
-        {"L7", Type::BitType, 1, "01", "L", 7, {1}},
-        {"F3", Type::BitRunType, 2, "03", "F", 3, {1, 1}},
-        {"V2", Type::BitType, 1, "01", "V", 2, {1}},
-        {"B1FF", Type::BitType, 1, "01", "B", 0x1FF, {1}},
-        {"TS5", Type::BitType, 1, "01", "TS", 5, {1}},
-        {"TC5", Type::BitRunType, 2, "02", "TC", 5, {0, 1}},
-        {"SS2", Type::BitType, 1, "01", "SS", 2, {1}},
-        {"SC2", Type::BitType, 1, "01", "SC", 2, {1}},
-        {"CS2", Type::BitType, 1, "01", "CS", 2, {1}},
-        {"CC2", Type::BitType, 1, "01", "CC", 2, {1}},
-        {"SB7FF", Type::BitType, 1, "01", "SB", 0x7FF, {1}},
-        {"S8", Type::ByteType, 1, "10", "S", 8, {0, 0, 0, 0, 1, 0, 0, 0}},
-        {"D30", Type::ByteType, 1, "7f", "D", 30, {0x007F, 0}},
-        {"B20", Type::BlockType, 3, "0180ff", "B", 0x20, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1}},
-        {"DX10", Type::BitType, 1, "01", "DX", 0x10, {1}},
-        {"DY2", Type::BitType, 1, "01", "DY", 2, {1}},
+    const struct
+    {
+        const char *address;
+        int dataType, length;
+        QByteArray data;
+        const char *area;
+        int start;
+        QList<int> after;
+    } cases[] = {
+        {"D100", 2, 2, QByteArray::fromHex("34121010"), "D", 100, {0x1234, 0x1010}},
+        {"D16", 3, 1, QByteArray::fromHex("78563412"), "D", 16, {0x5678, 0x1234}},
+        {"D20", 5, 3, QByteArray::fromHex("414243"), "D", 20, {0x4241, 0x0043, 0}},
+        {"SD12", 2, 1, QByteArray::fromHex("0700"), "SD", 12, {7}},
+        {"W1A", 2, 1, QByteArray::fromHex("efbe"), "W", 0x1A, {0xBEEF}},
+        {"TN5", 2, 1, QByteArray::fromHex("2c01"), "TN", 5, {300}},
+        {"SN3", 2, 1, QByteArray::fromHex("0400"), "SN", 3, {4}},
+        {"CN9", 2, 1, QByteArray::fromHex("1000"), "CN", 9, {0x10}},
+        {"SW10", 2, 1, QByteArray::fromHex("1111"), "SW", 0x10, {0x1111}},
+        {"Z15", 2, 1, QByteArray::fromHex("ffff"), "Z", 15, {0xFFFF}},
+        {"R200", 2, 1, QByteArray::fromHex("0302"), "R", 200, {0x0203}},
+        {"ZR10", 2, 1, QByteArray::fromHex("1010"), "ZR", 0x10, {0x1010}},
+        {"SM400", 0, 1, QByteArray::fromHex("01"), "SM", 400, {1}},
+        {"X1F", 0, 1, QByteArray::fromHex("01"), "X", 0x1F, {1}},
+        {"Y10", 6, 3, QByteArray::fromHex("05"), "Y", 0x10, {1, 0, 1}},
+        {"M0", 2, 1, QByteArray::fromHex("8101"), "M", 0, {1, 0, 0, 0, 0, 0, 0, 1, 1, 0}},
+        {"L7", 0, 1, QByteArray::fromHex("01"), "L", 7, {1}},
+        {"F3", 6, 2, QByteArray::fromHex("03"), "F", 3, {1, 1}},
+        {"V2", 0, 1, QByteArray::fromHex("01"), "V", 2, {1}},
+        {"B1FF", 0, 1, QByteArray::fromHex("01"), "B", 0x1FF, {1}},
+        {"TS5", 0, 1, QByteArray::fromHex("01"), "TS", 5, {1}},
+        {"TC5", 6, 2, QByteArray::fromHex("02"), "TC", 5, {0, 1}},
+        {"SS2", 0, 1, QByteArray::fromHex("01"), "SS", 2, {1}},
+        {"SC2", 0, 1, QByteArray::fromHex("01"), "SC", 2, {1}},
+        {"CS2", 0, 1, QByteArray::fromHex("01"), "CS", 2, {1}},
+        {"CC2", 0, 1, QByteArray::fromHex("01"), "CC", 2, {1}},
+        {"SB7FF", 0, 1, QByteArray::fromHex("01"), "SB", 0x7FF, {1}},
+        {"S8", 1, 1, QByteArray::fromHex("10"), "S", 8, {0, 0, 0, 0, 1, 0, 0, 0}},
+        {"D30", 1, 1, QByteArray::fromHex("7f"), "D", 30, {0x007F, 0}},
+        {"B20", 5, 3, QByteArray::fromHex("0180ff"), "B", 0x20, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1}},
+        {"DX10", 0, 1, QByteArray::fromHex("01"), "DX", 0x10, {1}},
+        {"DY2", 0, 1, QByteArray::fromHex("01"), "DY", 2, {1}},
         // A bit written off again.
-        {"X1F", Type::BitType, 1, "00", "X", 0x1F, {0}},
+        {"X1F", 0, 1, QByteArray::fromHex("00"), "X", 0x1F, {0}},
     };
-    for (const MemoryWrite &c : cases) {
-        expectMemoryWrite(driver, channel, *device, c);
+    for (const auto &c : cases) {
+        EXPECT_TRUE(write(c.address, c.data, c.dataType, c.length)) << c.address << ": " << error();
         EXPECT_FALSE(driver.hasError()) << c.address;
+        EXPECT_EQ(device->get(QLatin1String(c.area), c.start, c.after.size()), c.after) << c.address;
     }
 }
 

@@ -13,7 +13,7 @@
 
 // A row of a misbehaviour table: what the device is told to do wrong (see
 // ScriptedDevice::fault()) and the error text the driver then reports.
-struct DeviceFault
+struct ExpectedFault
 {
     const char *mode;
     QJsonObject parameters;

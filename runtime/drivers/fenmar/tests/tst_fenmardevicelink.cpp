@@ -146,7 +146,7 @@ TEST_F(FbLine, EachErrorCharacterFailsAReadTriedAgainAndAWriteOnce)
 
 TEST_F(FbLine, AMisbehavingReplyIsNeverAValueAndValuesResume)
 {
-    const DeviceFault cases[] = {
+    const ExpectedFault cases[] = {
         {"bad_sum", {}, "Checksum error"},
         {"other_station", {}, "invalid response"},
         {"other_station", {{"station", 0}}, "invalid response"},

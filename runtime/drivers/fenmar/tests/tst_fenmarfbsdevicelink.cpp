@@ -125,7 +125,7 @@ TEST_F(FbsSerialLine, ALongRegisterWriteIsSplitAndLandsWhole)
 
 TEST_F(FbsSerialLine, AMisbehavingReplyIsNeverAValueAndValuesResume)
 {
-    const DeviceFault cases[] = {
+    const ExpectedFault cases[] = {
         {"other_station", {}, "read R0: reply of another station or command"},
         {"other_command", {{"command", "44"}}, "read R0: reply of another station or command"},
         {"error", {{"char", "4"}}, "read R0: error code 4H"},

@@ -219,7 +219,7 @@ TEST_F(InverterLine, ARefusalIsTriedAgainAndItsCodeStandsWhenEveryAttemptIsRefus
 
 TEST_F(InverterLine, AMisbehavingReplyIsNeverAValueAndValuesResume)
 {
-    const DeviceFault cases[] = {
+    const ExpectedFault cases[] = {
         {"other_station", {}, "invalid response"},
         {"other_station", {{"station", 1}}, "invalid response"},
         {"bad_sum", {}, "checksum error"},

@@ -93,7 +93,7 @@ TEST_F(DirectNetLine, AccessesLongerThanOneTransactionAreCarriedWhole)
 
 TEST_F(DirectNetLine, MisbehaviourAtEveryStepGivesNoValueAndValuesResume)
 {
-    const DeviceFault cases[] = {
+    const ExpectedFault cases[] = {
         {"nak", {{"on", "enquiry"}}, "read V2000: failed to init request(NAK)"},
         {"nak", {{"on", "header"}}, "read V2000: failed to send reading command(NAK)"},
         {"other_station", {{"on", "enquiry"}}, "read V2000: invalid station id from PLC"},

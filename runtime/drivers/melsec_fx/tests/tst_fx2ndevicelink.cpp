@@ -130,7 +130,7 @@ TEST_P(Fx2nLink, DamagedAndRefusedRepliesAreNoValueAndValuesResume)
 {
     ASSERT_TRUE(device.set("D", 0, {0x2A5C}));
     const QByteArray value = QByteArray::fromHex("5c2a");
-    const DeviceFault faults[] = {
+    const ExpectedFault faults[] = {
         {"nak", {}, "invalid response"},
         {"bad_sum", {}, "checksum error"},
         {"wrong_length", {}, "invalid response"},

@@ -195,7 +195,7 @@ TEST_F(ServoLink, EachErrorCodeFailsTheAttemptAndTheNextOneGivesTheValue)
 
 TEST_F(ServoLink, AMisbehavingReplyIsNeverAValueAndValuesResume)
 {
-    const DeviceFault cases[] = {
+    const ExpectedFault cases[] = {
         {"bad_sum", {}, "read ALM0: checksum error"},
         {"lower_sum", {}, "read ALM0: checksum error"},
         {"other_station", {}, "read ALM0: invalid station id from servo"},

@@ -145,7 +145,7 @@ TEST_F(Cd33Line, KeptSettingsAreReadFromThePortsFileAlsoAfterARestart)
 
 TEST_F(Cd33Line, AMisbehavingReplyIsNeverAValueAndValuesResume)
 {
-    const DeviceFault cases[] = {
+    const ExpectedFault cases[] = {
         {"no_etx", {}, "read MODE: packet loss"},
         {"reject", {}, "read MODE: sensor rejected due to wrong command"},
         {"silence", {}, "read MODE: sensor no response"},

@@ -122,7 +122,7 @@ TEST_F(Cd5Line, ASilentTypeQueryFailsTheCallWithoutRetryAndTheNextCallAsksAgain)
 
 TEST_F(Cd5Line, AMisbehavingReplyIsNeverAValueAndValuesResume)
 {
-    const DeviceFault cases[] = {
+    const ExpectedFault cases[] = {
         {"bad_bcc", {}, "read M: check code error"},
         {"short", {}, "read M: packet loss"},
         {"silence", {}, "read M: no response"},

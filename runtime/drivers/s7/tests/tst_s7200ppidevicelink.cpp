@@ -130,7 +130,7 @@ TEST_F(PpiDeviceLink, MisbehaviourDeliversNothingAndValuesResume)
     // Two words, so that a reply one word short still carries one.
     const CommunicatorCommand cmd = driverCommand("VW50", Type::WordType, 2);
     const QByteArray value = hex("21 43 65 87");
-    const DeviceFault faults[] = {
+    const ExpectedFault faults[] = {
         {"e5_on_poll", {}, "packet length < minimum second response"},
         {"nak", {}, "no resource"},
         {"nak", {{"fc", 3}}, "no service actived"},

@@ -101,10 +101,10 @@ protected:
 
     // Each fault takes the next read of D100 (0x1234), which gives no value
     // and the fault's error; the reads then give the value again.
-    void expectFaultsThenResume(const QList<DeviceFault> &faults)
+    void expectFaultsThenResume(const QList<ExpectedFault> &faults)
     {
         const CommunicatorCommand d100 = driverCommand("D100", CommunicatorCommand::WordType);
-        for (const DeviceFault &f : faults) {
+        for (const ExpectedFault &f : faults) {
             ASSERT_TRUE(plc.fault(QString::fromLatin1(f.mode), 1, f.parameters)) << f.mode;
             EXPECT_TRUE(this->driver.read(&this->channel, d100).isEmpty()) << f.mode;
             EXPECT_EQ(this->driver.getLastError(), QString::fromLatin1(f.error)) << f.mode;
@@ -247,7 +247,7 @@ TEST_P(VsEthernet, ARepliesSplitAcrossDatagramsOrSegmentsIsAssembled)
 
 TEST_P(VsEthernet, MisbehavingRepliesGiveNoValueAndValuesResume)
 {
-    const DeviceFault cases[] = {
+    const ExpectedFault cases[] = {
         {"wrong_station", {}, "read D100> invalid response header"},
         {"status", {{"code", 5}}, "read D100> error code = 05H"},
         {"junk", {{"hex", "01"}}, "read D100> invalid response header"},

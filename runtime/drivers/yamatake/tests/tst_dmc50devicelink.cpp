@@ -261,7 +261,7 @@ TEST_F(Dmc50Line, AMisbehavingControllerFailsTheReadsWithItsTextAndValuesResume)
     ASSERT_TRUE(setRegisters(1, 0x00101000, {0x01020304}));
     driver->setSessionCommand({dword("PA0011000")});
     ASSERT_TRUE(link.readsResume(*driver, dword("PA0011000"), le32({0x01020304})));
-    const DeviceFault cases[] = {
+    const ExpectedFault cases[] = {
         {"ignore", {}, "DMC50 no response"},
         {"bad_sum", {}, "checksum error"},
         {"end_code", {{"code", "05"}}, "end code 05H"},

@@ -80,9 +80,12 @@ class Area:
 
     def set(self, start, values):
         self.check(start, len(values))
-        mask = (1 << self.bits) - 1
-        for i, v in enumerate(values):
-            self.values[start + i] = int(v) & mask
+        for i, value in enumerate(values):
+            self.values[start + i] = self.stored(value)
+
+    def stored(self, value):
+        """What the area keeps of a value the control port sets."""
+        return int(value) & ((1 << self.bits) - 1)
 
     def check(self, start, count):
         if start < 0 or count < 0 or start + count > len(self.values):

@@ -80,9 +80,12 @@ class Area:
 
     def set(self, start, values):
         self.check(start, len(values))
-        mask = (1 << self.bits) - 1
-        for i, v in enumerate(values):
-            self.values[start + i] = int(v) & mask
+        for i, value in enumerate(values):
+            self.values[start + i] = self.stored(value)
+
+    def stored(self, value):
+        """What the area keeps of a value the control port sets."""
+        return int(value) & ((1 << self.bits) - 1)
 
     def check(self, start, count):
         if start < 0 or count < 0 or start + count > len(self.values):
@@ -147,6 +150,10 @@ class Device:
         """Whether the ordered faults wait for this request; a family whose
         master also sends link acknowledgements lets those pass."""
         return True
+
+    def check_fault(self, order):
+        """Refuses (ValueError) a fault order the family cannot carry out;
+        the control port answers it with the error and orders nothing."""
 
     def add_arguments(self, parser):
         """Family options of the command line."""
@@ -465,6 +472,7 @@ class Server:
             self.device.area(order["area"]).set(order["start"], order["values"])
             return {}
         if op == "fault":
+            self.device.check_fault(order)
             fault = dict(order)
             del fault["op"]
             fault["count"] = int(fault.get("count", 1))
@@ -552,6 +560,23 @@ class SerialStream:
 
     def close(self):
         os.close(self.fd)
+
+
+def requests_in(device, buffer):
+    """The requests that device.request_length() finds in `buffer`, one at a
+    time (a device may frame the next by what it did with the last): the
+    bytes it drops are passed over, an unfinished request at the end is
+    left."""
+    while buffer:
+        length = device.request_length(buffer)
+        if length == 0:
+            return
+        assert -length <= len(buffer), "request_length() dropped more than the buffer held"
+        if length < 0:
+            buffer = buffer[-length:]
+            continue
+        request, buffer = buffer[:length], buffer[length:]
+        yield request
 
 
 def delimited_length(buffer, start, end, longest, trailer=0):

@@ -11,6 +11,15 @@
 
 #include <memory>
 
+// A row of a misbehaviour table: what the device is told to do wrong (see
+// ScriptedDevice::fault()) and the error text the driver then reports.
+struct ExpectedFault
+{
+    const char *mode;
+    QJsonObject parameters;
+    const char *error;
+};
+
 // A scripted device of testing/devices run by a test: the device program
 // (on devicekit.py) answering a driver on a TCP or UDP port of 127.0.0.1 or
 // on a serial line, and its control port, through which the test reads and sets

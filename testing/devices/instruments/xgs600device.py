@@ -57,23 +57,18 @@ COMMAND = re.compile(rb"#([0-9A-Fa-f]{2})([0-9A-Fa-f]{2})\r\Z")
 UNKNOWN = b"?FF\r"
 
 
-class TextArea:
+class TextArea(devicekit.Area):
     """A memory area of texts (the gauges' readings)."""
 
     def __init__(self, size, text):
+        super().__init__(size)
         self.values = [text] * size
 
-    def get(self, start, count):
-        self.check(start, count)
-        return self.values[start:start + count]
-
-    def set(self, start, values):
-        self.check(start, len(values))
-        for i, value in enumerate(values):
-            text = str(value)
-            if "," in text or "\r" in text or not text.isprintable():
-                raise ValueError("a gauge text holds a separator: %r" % text)
-            self.values[start + i] = text
+    def stored(self, value):
+        text = str(value)
+        if "," in text or "\r" in text or not text.isprintable():
+            raise ValueError("a gauge text holds a separator: %r" % text)
+        return text
 
     def check(self, start, count):
         if start < 0 or count < 0 or start + count > len(self.values):

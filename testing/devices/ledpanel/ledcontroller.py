@@ -446,8 +446,6 @@ class LedLine(devicekit.Server):
         if op == "away":
             self.device.go_away(int(order["ms"]))
             return {}
-        if op == "fault":
-            self.device.check_fault(order)
         return super().command(order)
 
 

@@ -178,27 +178,18 @@ def whole_number(argument):
 
 # -- the variables ----------------------------------------------------------
 
-class Variable:
+class Variable(devicekit.Area):
     """One drive variable: a vector of `size` elements, answered as one value
     line and written with as many arguments. Its memory doubles as a kit
-    area (get/set) for the control port."""
+    area (get/set, and stored() the conversion) for the control port."""
 
     read_only = False
 
     def __init__(self, size):
-        self.values = [0] * size
+        super().__init__(size)
         self.unit = ""
 
     # The control port's view.
-    def get(self, start, count):
-        self.check(start, count)
-        return self.values[start:start + count]
-
-    def set(self, start, values):
-        self.check(start, len(values))
-        for i, value in enumerate(values):
-            self.values[start + i] = self.stored(value)
-
     def check(self, start, count):
         if start < 0 or count < 0 or start + count > len(self.values):
             raise IndexError("elements %d..%d outside the variable's %d" % (start, start + count - 1, len(self.values)))

@@ -61,6 +61,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 import devicekit  # noqa: E402
+from vigorstation import Station  # noqa: E402
 
 STX, ETX = 0x02, 0x03
 LONGEST_FRAME = 1 + 2 + 2 + 4 + 2 + 2 * 255 + 1
@@ -132,12 +133,11 @@ class CellView(BitView):
             self.memory[address:address + self.width] = (int(value) & mask).to_bytes(self.width, "little")
 
 
-class AsciiPlc(devicekit.Device):
+class AsciiPlc(Station, devicekit.Device):
     """Vigor VB/VH/M series PLC on its ASCII protocol."""
 
     def __init__(self):
         super().__init__()
-        self.station = 1
         self.memory = bytearray(0x10000)
         memory = self.memory
         self.areas = {
@@ -155,14 +155,6 @@ class AsciiPlc(devicekit.Device):
             "D": CellView(memory, 9112, d_cell, 2),
             "HC": CellView(memory, 72, lambda n: 0x16E0 + 4 * n, 4),
         }
-
-    def add_arguments(self, parser):
-        parser.add_argument("--station", type=int, default=1, help="the PLC's station number, 0-255")
-
-    def configure(self, options):
-        if not 0 <= options.station <= 255:
-            raise SystemExit("station %d outside 0-255" % options.station)
-        self.station = options.station
 
     def request_length(self, buffer):
         return devicekit.delimited_length(buffer, STX, ETX, LONGEST_FRAME, trailer=2)

@@ -86,6 +86,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 import devicekit  # noqa: E402
+from vigorstation import Station  # noqa: E402
 
 DLE, STX, ETX, ACK = 0x10, 0x02, 0x03, 0x06
 READ_WORDS, READ_BITS, WRITE_WORDS, WRITE_BITS = 0x20, 0x21, 0x28, 0x29
@@ -149,23 +150,14 @@ class Refusal(Exception):
         self.status = status
 
 
-class VsPlc(devicekit.Device):
+class VsPlc(Station, devicekit.Device):
     """Vigor VS series PLC on its binary protocol."""
 
     def __init__(self):
         super().__init__()
-        self.station = 1
         bit_areas = {name for name, _ in BIT_DEVICES.values()}
         for name, size in AREA_SIZES.items():
             self.areas[name] = devicekit.Area(size, 1 if name in bit_areas else 32 if name == "HC" else 16)
-
-    def add_arguments(self, parser):
-        parser.add_argument("--station", type=int, default=1, help="the PLC's station number, 0-255")
-
-    def configure(self, options):
-        if not 0 <= options.station <= 255:
-            raise SystemExit("station %d outside 0-255" % options.station)
-        self.station = options.station
 
     # -- frames ----------------------------------------------------------------
 

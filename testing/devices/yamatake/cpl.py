@@ -349,6 +349,4 @@ class CplLine(devicekit.Server):
             return {}
         if op == "clear_log":
             self.device.frames.clear()
-        if op == "fault":
-            self.device.check_fault(order)
         return super().command(order)

@@ -157,8 +157,6 @@ class Zr420Line(devicekit.Server):
         if op == "away":
             self.device.go_away(int(order["ms"]))
             return {}
-        if op == "fault":
-            self.device.check_fault(order)
         return super().command(order)
 
 

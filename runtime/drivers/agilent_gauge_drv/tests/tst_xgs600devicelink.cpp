@@ -71,12 +71,7 @@ TEST_F(Xgs600Line, EveryAreaIsReadWithOnePollPerGroup)
 TEST_F(Xgs600Line, AMisbehavingControllerGivesNoWrongValueAndValuesResume)
 {
     const CommunicatorCommand command = driverCommand("D0", CommunicatorCommand::QWordType);
-    const struct
-    {
-        const char *mode;
-        QJsonObject parameters;
-        const char *error;
-    } cases[] = {
+    const ExpectedFault cases[] = {
         {"no_prompt", {}, "read D0> invalid response0"},
         {"items", {{"n", 65}}, "read D0> invalid response1"},
         {"silence", {}, "read D0> no response"},

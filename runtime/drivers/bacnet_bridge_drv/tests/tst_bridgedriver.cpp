@@ -38,13 +38,7 @@ protected:
 
 TEST_F(BridgeDriverTest, ReadsValuesFromTheImageInTheTagsSize)
 {
-    const struct
-    {
-        const char *address;
-        Type type;
-        int length;
-        QByteArray bytes;
-    } cases[] = {
+    const ExpectedRead cases[] = {
         {"AI.1.85", Type::DWordType, 1, realBytes(21.5f)},
         {"ai.1.85", Type::DWordType, 1, realBytes(21.5f)},
         // A word tag on a real: its first two bytes.

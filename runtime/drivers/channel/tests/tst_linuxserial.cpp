@@ -22,6 +22,23 @@ namespace {
 
 using Call = RecordingSerialLine::Call;
 
+// A channel as link control opens it on `line`, with the station's
+// time-out `timeoutMs`.
+struct OpenedChannel
+{
+    OpenedChannel(const DeviceSetting &line, int timeoutMs)
+        : device(line)
+        , station(timeoutMs, 0, 1, 0)
+    {
+        opened = channel.init(&device, &station) && channel.connect();
+    }
+
+    DeviceSetting device;
+    DriverSetting station;
+    Interface channel;
+    bool opened = false;
+};
+
 // A pty with the recording serial line in place of the machine's.
 class SerialTest : public ::testing::Test
 {
@@ -43,6 +60,12 @@ protected:
         QDir().mkpath(QFileInfo(path).path());
         EXPECT_TRUE(QFile::link(pty.slavePath(), path));
         return path;
+    }
+
+    // 8N1 on the pty at `baud`.
+    DeviceSetting ptyLine(int baud = 9600) const
+    {
+        return DeviceSetting(DEVICE_RS232, pty.slavePath(), baud, 8, 0, 0);
     }
 
     bool configure(LinuxSerial &serial, IoCtlCode code, const QVariant &value)
@@ -91,11 +114,9 @@ TEST_F(SerialTest, RefusedLowLatencyIsLoggedAndTheLineStillOpens)
 
 TEST_F(SerialTest, OpeningAnOpenLineFailsAndAClosedLineRefusesControl)
 {
-    DeviceSetting device(DEVICE_RS232, pty.slavePath(), 9600, 8, 0, 0);
-    DriverSetting station(500, 0, 1, 0);
-    Interface channel;
-    ASSERT_TRUE(channel.init(&device, &station));
-    ASSERT_TRUE(channel.connect());
+    OpenedChannel link(ptyLine(), 500);
+    ASSERT_TRUE(link.opened);
+    Interface &channel = link.channel;
     EXPECT_FALSE(channel.connect());
     EXPECT_EQ(channel.getLastError(), QStringLiteral("Operation already in progress(114)"));
 
@@ -321,11 +342,9 @@ TEST_F(SerialTest, TimeoutSetsTheLinesReadTime)
 
 TEST_F(SerialTest, ReadEndsWithWhatArrivedWhenTheTimeRunsOut)
 {
-    DeviceSetting device(DEVICE_RS232, pty.slavePath(), 9600, 8, 0, 0);
-    DriverSetting station(300, 0, 1, 0);
-    Interface channel;
-    ASSERT_TRUE(channel.init(&device, &station));
-    ASSERT_TRUE(channel.connect());
+    OpenedChannel link(ptyLine(), 300);
+    ASSERT_TRUE(link.opened);
+    Interface &channel = link.channel;
 
     char buffer[10] = {};
     QElapsedTimer timer;
@@ -345,11 +364,9 @@ TEST_F(SerialTest, TheStationsTimeoutBoundsAWholeTricklingReply)
 {
     // 20 bytes, one every 60 ms, against a time-out of 300 ms: the line's
     // own read time restarts with every byte, the reply's time does not.
-    DeviceSetting device(DEVICE_RS232, pty.slavePath(), 9600, 8, 0, 0);
-    DriverSetting station(300, 0, 1, 0);
-    Interface channel;
-    ASSERT_TRUE(channel.init(&device, &station));
-    ASSERT_TRUE(channel.connect());
+    OpenedChannel link(ptyLine(), 300);
+    ASSERT_TRUE(link.opened);
+    Interface &channel = link.channel;
     char request[] = "?";
     ASSERT_EQ(channel.write(request, 1), 1);
     QElapsedTimer timer;
@@ -374,11 +391,9 @@ TEST_F(SerialTest, ADeviceThatPushesGetsTheWholeTimeoutForEveryRead)
 {
     // After a write, a reply's time runs out once; a device that pushes its
     // frames answers no write, so each read after one waits its time-out.
-    DeviceSetting device(DEVICE_RS232, pty.slavePath(), 9600, 8, 0, 0);
-    DriverSetting station(400, 0, 1, 0);
-    Interface channel;
-    ASSERT_TRUE(channel.init(&device, &station));
-    ASSERT_TRUE(channel.connect());
+    OpenedChannel link(ptyLine(), 400);
+    ASSERT_TRUE(link.opened);
+    Interface &channel = link.channel;
     char buffer[4];
     const auto readAfterDeadline = [&] {
         char acknowledge[] = "\x06";
@@ -421,11 +436,9 @@ TEST_F(SerialTest, AboutToCloseComesWhileTheLineIsStillOpen)
 
 TEST_F(SerialTest, EveryByteValuePassesUnchangedBothWays)
 {
-    DeviceSetting device(DEVICE_RS232, pty.slavePath(), 115200, 8, 0, 0);
-    DriverSetting station(1000, 0, 1, 0);
-    Interface channel;
-    ASSERT_TRUE(channel.init(&device, &station));
-    ASSERT_TRUE(channel.connect());
+    OpenedChannel link(ptyLine(115200), 1000);
+    ASSERT_TRUE(link.opened);
+    Interface &channel = link.channel;
 
     QByteArray all;
     for (int value = 0; value < 256; ++value)
@@ -560,11 +573,9 @@ TEST_F(SerialTest, RefusedRs485SettingIsLogged)
 
 TEST_F(SerialTest, Rs485LinkAppliesItsModeOnConnect)
 {
-    DeviceSetting device(DEVICE_RS485, linkedPath(QStringLiteral("dev/ttyO1")), 9600, 8, 2, 0);
-    DriverSetting station(300, 0, 1, 0);
-    Interface channel;
-    ASSERT_TRUE(channel.init(&device, &station));
-    ASSERT_TRUE(channel.connect());
+    OpenedChannel link(DeviceSetting(DEVICE_RS485, linkedPath(QStringLiteral("dev/ttyO1")), 9600, 8, 2, 0), 300);
+    ASSERT_TRUE(link.opened);
+    Interface &channel = link.channel;
     const QList<Call> calls = line.calls(RecordingSerialLine::Rs485Flags);
     ASSERT_EQ(calls.size(), 1);
     EXPECT_EQ(calls[0].value, 3u);

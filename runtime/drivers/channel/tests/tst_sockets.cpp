@@ -34,6 +34,36 @@ DeviceSetting socketSetting(device_type type, quint16 port)
     return setting;
 }
 
+// A channel to 127.0.0.1:`port` over `type`, set up with the station's
+// time-out `timeoutMs`; connecting is the test's.
+struct LoopbackChannel
+{
+    LoopbackChannel(device_type type, quint16 port, int timeoutMs = 1000)
+        : device(socketSetting(type, port))
+        , station(timeoutMs, 0, 1, 0)
+    {
+        initialized = channel.init(&device, &station);
+    }
+
+    DeviceSetting device;
+    DriverSetting station;
+    Interface channel;
+    bool initialized = false;
+};
+
+// A link to the server with the station's time-out `timeoutMs`, its
+// connection accepted.
+struct TcpTestLink : LoopbackChannel
+{
+    TcpTestLink(LoopbackTcpServer &server, int timeoutMs = 1000)
+        : LoopbackChannel(DEVICE_TCP, server.port(), timeoutMs)
+    {
+        connected = initialized && channel.connect() && server.accept();
+    }
+
+    bool connected = false;
+};
+
 QVariant queried(DeviceObject &device, IoCtlCode code, bool *ok)
 {
     QVariant value;
@@ -45,6 +75,19 @@ bool configured(DeviceObject &device, IoCtlCode code, const QVariant &value)
 {
     QVariant v = value;
     return device.device_io_ctl(IOCTL_CONFIGURE, code, v);
+}
+
+// The channel names its peer 127.0.0.1:`port`; the default configuration
+// leaves both directions at 3000 ms.
+void expectPeerAndDefaultTimeout(Interface &channel, quint16 port)
+{
+    QVariant value;
+    ASSERT_TRUE(channel.query(IOCTL_REMOTE_IP, value));
+    EXPECT_EQ(value.toString(), QStringLiteral("127.0.0.1"));
+    ASSERT_TRUE(channel.query(IOCTL_REMOTE_PORT, value));
+    EXPECT_EQ(value.value<quint16>(), port);
+    ASSERT_TRUE(channel.query(IOCTL_TIMEOUT, value));
+    EXPECT_EQ(value.toULongLong(), 3000u);
 }
 
 QByteArray pattern(int size)
@@ -61,24 +104,16 @@ TEST(TcpChannel, ConnectsAndReportsItsPeer)
 {
     LoopbackTcpServer server;
     ASSERT_TRUE(server.isListening());
-    DeviceSetting device = socketSetting(DEVICE_TCP, server.port());
-    DriverSetting station(1000, 0, 1, 0);
-    Interface channel;
-    ASSERT_TRUE(channel.init(&device, &station));
+    LoopbackChannel link(DEVICE_TCP, server.port());
+    ASSERT_TRUE(link.initialized);
+    Interface &channel = link.channel;
     EXPECT_FALSE(channel.isConnected());
 
     ASSERT_TRUE(channel.connect());
     EXPECT_TRUE(server.accept());
     EXPECT_TRUE(channel.isConnected());
 
-    QVariant value;
-    ASSERT_TRUE(channel.query(IOCTL_REMOTE_IP, value));
-    EXPECT_EQ(value.toString(), QStringLiteral("127.0.0.1"));
-    ASSERT_TRUE(channel.query(IOCTL_REMOTE_PORT, value));
-    EXPECT_EQ(value.value<quint16>(), server.port());
-    // The default configuration leaves both directions at 3000 ms.
-    ASSERT_TRUE(channel.query(IOCTL_TIMEOUT, value));
-    EXPECT_EQ(value.toULongLong(), 3000u);
+    expectPeerAndDefaultTimeout(channel, server.port());
     EXPECT_FALSE(channel.configure(IOCTL_REMOTE_IP, QStringLiteral("1.2.3.4")));
     EXPECT_FALSE(channel.configure(IOCTL_CONNECTED, true));
 }
@@ -86,12 +121,9 @@ TEST(TcpChannel, ConnectsAndReportsItsPeer)
 TEST(TcpChannel, WholeBuffersTravelBothWays)
 {
     LoopbackTcpServer server;
-    DeviceSetting device = socketSetting(DEVICE_TCP, server.port());
-    DriverSetting station(1000, 0, 1, 0);
-    Interface channel;
-    ASSERT_TRUE(channel.init(&device, &station));
-    ASSERT_TRUE(channel.connect());
-    ASSERT_TRUE(server.accept());
+    TcpTestLink link(server);
+    ASSERT_TRUE(link.connected);
+    Interface &channel = link.channel;
 
     QByteArray request = pattern(300000);
     EXPECT_EQ(channel.write(request.data(), request.size()), request.size());
@@ -136,12 +168,9 @@ TEST(TcpChannel, TimeoutsFollowTheConfiguration)
 TEST(TcpChannel, ReadEndsWithWhatArrivedBeforeTheTimeout)
 {
     LoopbackTcpServer server;
-    DeviceSetting device = socketSetting(DEVICE_TCP, server.port());
-    DriverSetting station(1000, 0, 1, 0);
-    Interface channel;
-    ASSERT_TRUE(channel.init(&device, &station));
-    ASSERT_TRUE(channel.connect());
-    ASSERT_TRUE(server.accept());
+    TcpTestLink link(server);
+    ASSERT_TRUE(link.connected);
+    Interface &channel = link.channel;
     ASSERT_TRUE(channel.configure(IOCTL_TIMEOUT, 200));
 
     server.send("abc");
@@ -150,23 +179,6 @@ TEST(TcpChannel, ReadEndsWithWhatArrivedBeforeTheTimeout)
     EXPECT_EQ(QByteArray(buffer, 3), QByteArray("abc"));
     EXPECT_EQ(channel.getLastError(), QStringLiteral("Resource temporarily unavailable(11)"));
 }
-
-// A link to the server with the station's time-out `timeoutMs`, its
-// connection accepted.
-struct TcpTestLink
-{
-    TcpTestLink(LoopbackTcpServer &server, int timeoutMs)
-        : device(socketSetting(DEVICE_TCP, server.port()))
-        , station(timeoutMs, 0, 1, 0)
-    {
-        connected = channel.init(&device, &station) && channel.connect() && server.accept();
-    }
-
-    DeviceSetting device;
-    DriverSetting station;
-    Interface channel;
-    bool connected = false;
-};
 
 // Sends `bytes` one at a time, `pauseMs` apart, from a thread of its own.
 class Trickle
@@ -243,7 +255,7 @@ TEST(TcpChannel, EveryRequestGivesItsReplyTheWholeTimeout)
 TEST(TcpChannel, APeerThatClosesMidReplyIsNamed)
 {
     LoopbackTcpServer server;
-    TcpTestLink link(server, 1000);
+    TcpTestLink link(server);
     ASSERT_TRUE(link.connected);
     server.send("abc");
     server.closeConnection();
@@ -258,7 +270,7 @@ TEST(TcpChannel, APeerThatClosesMidReplyIsNamed)
 TEST(TcpChannel, FlushingUntilQuietDropsTheTailOfAReply)
 {
     LoopbackTcpServer server;
-    TcpTestLink link(server, 1000);
+    TcpTestLink link(server);
     ASSERT_TRUE(link.connected);
     server.send("ab");
     {
@@ -282,7 +294,7 @@ TEST(TcpChannel, FlushingUntilQuietDropsTheTailOfAReply)
 TEST(TcpChannel, FlushingUntilQuietFailsOnAStreamThatNeverStops)
 {
     LoopbackTcpServer server;
-    TcpTestLink link(server, 1000);
+    TcpTestLink link(server);
     ASSERT_TRUE(link.connected);
     // A byte every 10 ms for longer than the test waits, against a quiet
     // time of 200 ms that no late wake-up of the trickle reaches.
@@ -298,7 +310,7 @@ TEST(TcpChannel, FlushingUntilQuietFailsOnAStreamThatNeverStops)
 TEST(TcpChannel, FlushingUntilQuietFailsWhenThePeerHasGone)
 {
     LoopbackTcpServer server;
-    TcpTestLink link(server, 1000);
+    TcpTestLink link(server);
     ASSERT_TRUE(link.connected);
     server.send("ab");
     server.closeConnection();
@@ -324,12 +336,9 @@ TEST(TcpChannel, ReopeningAConnectedSocketKeepsTheConnection)
 TEST(TcpChannel, PeerCloseEndsReadsAndAReconnectReachesTheNewPeer)
 {
     LoopbackTcpServer first;
-    DeviceSetting device = socketSetting(DEVICE_TCP, first.port());
-    DriverSetting station(1000, 0, 1, 0);
-    Interface channel;
-    ASSERT_TRUE(channel.init(&device, &station));
-    ASSERT_TRUE(channel.connect());
-    ASSERT_TRUE(first.accept());
+    TcpTestLink link(first);
+    ASSERT_TRUE(link.connected);
+    Interface &channel = link.channel;
 
     first.closeConnection();
     char buffer[4];
@@ -365,10 +374,9 @@ TEST(TcpChannel, RefusedConnectionLeavesItsError)
         LoopbackTcpServer gone;
         closedPort = gone.port();
     }
-    DeviceSetting device = socketSetting(DEVICE_TCP, closedPort);
-    DriverSetting station(1000, 0, 1, 0);
-    Interface channel;
-    ASSERT_TRUE(channel.init(&device, &station));
+    LoopbackChannel link(DEVICE_TCP, closedPort);
+    ASSERT_TRUE(link.initialized);
+    Interface &channel = link.channel;
     for (int attempt = 0; attempt < 2; ++attempt) {
         EXPECT_FALSE(channel.connect());
         EXPECT_EQ(channel.getLastError(), QStringLiteral("Connection refused(111)"));
@@ -510,10 +518,9 @@ TEST(TcpChannel, ConnectTimeoutZeroWaitsTheDefaultTime)
 {
     LoopbackTcpServer server(0);
     server.fillQueue();
-    DeviceSetting device = socketSetting(DEVICE_TCP, server.port());
-    DriverSetting station(0, 0, 1, 0);
-    Interface channel;
-    ASSERT_TRUE(channel.init(&device, &station));
+    LoopbackChannel link(DEVICE_TCP, server.port(), 0);
+    ASSERT_TRUE(link.initialized);
+    Interface &channel = link.channel;
     QElapsedTimer timer;
     timer.start();
     EXPECT_FALSE(channel.connect());
@@ -582,10 +589,9 @@ TEST(UdpChannel, DatagramsTravelToAndFromItsPeer)
 {
     LoopbackUdpPeer peer;
     ASSERT_TRUE(peer.isValid());
-    DeviceSetting device = socketSetting(DEVICE_UDP, peer.port());
-    DriverSetting station(1000, 0, 1, 0);
-    Interface channel;
-    ASSERT_TRUE(channel.init(&device, &station));
+    LoopbackChannel link(DEVICE_UDP, peer.port());
+    ASSERT_TRUE(link.initialized);
+    Interface &channel = link.channel;
     ASSERT_TRUE(channel.connect());
 
     QByteArray request("\x50\x00\x00\xFF\xFF\x03", 6);
@@ -598,13 +604,7 @@ TEST(UdpChannel, DatagramsTravelToAndFromItsPeer)
     EXPECT_EQ(channel.readSome(received.data(), received.size()), reply.size());
     EXPECT_EQ(received, reply);
 
-    QVariant value;
-    ASSERT_TRUE(channel.query(IOCTL_REMOTE_IP, value));
-    EXPECT_EQ(value.toString(), QStringLiteral("127.0.0.1"));
-    ASSERT_TRUE(channel.query(IOCTL_REMOTE_PORT, value));
-    EXPECT_EQ(value.value<quint16>(), peer.port());
-    ASSERT_TRUE(channel.query(IOCTL_TIMEOUT, value));
-    EXPECT_EQ(value.toULongLong(), 3000u);
+    expectPeerAndDefaultTimeout(channel, peer.port());
 }
 
 TEST(UdpChannel, OnlyItsPeersDatagramsArrive)
@@ -737,10 +737,9 @@ TEST(UdpChannel, FlushDropsOneDatagram)
 TEST(UdpChannel, OversizedDatagramAndSilentPeerFailWithTheirErrors)
 {
     LoopbackUdpPeer peer;
-    DeviceSetting device = socketSetting(DEVICE_UDP, peer.port());
-    DriverSetting station(1000, 0, 1, 0);
-    Interface channel;
-    ASSERT_TRUE(channel.init(&device, &station));
+    LoopbackChannel link(DEVICE_UDP, peer.port());
+    ASSERT_TRUE(link.initialized);
+    Interface &channel = link.channel;
     ASSERT_TRUE(channel.connect());
 
     QByteArray huge(70000, 'h');

@@ -189,12 +189,7 @@ TEST_P(Df1DriverLink, SilenceCostsEveryAttempt)
 TEST_P(Df1DriverLink, MisbehaviourFailsTheAttemptAndTheNextServesAgain)
 {
     ASSERT_TRUE(device.set("N7", 0, {0x0A0B}));
-    const struct
-    {
-        const char *mode;
-        QJsonObject parameters;
-        const char *error;
-    } cases[] = {
+    const ExpectedFault cases[] = {
         {"nak", {}, "read N7:0:request CRC error"},
         {"sts", {}, "invalid address:N7:0"},
         {"bad_crc", {}, "read N7:0:response CRC error"},

@@ -96,13 +96,7 @@ TEST_F(Handy2kController, EachRecordIsAcknowledgedAndItsFieldsAreRead)
                          {"judgement", "C"}, {"values", QJsonArray{"12.5", "-3", "+.25", "1000."}}});
     EXPECT_EQ(answerOf(id), QStringLiteral("ack"));
     ASSERT_TRUE(waitUntil([&] { return read("DIRTY", Type::BitType) == "\x01"; }));
-    const struct
-    {
-        const char *address;
-        Type type;
-        int length;
-        QByteArray bytes;
-    } cases[] = {
+    const ExpectedRead cases[] = {
         {"REGF0", Type::DWordType, 4, floatBytes(12.5f) + floatBytes(-3) + floatBytes(0.25f) + floatBytes(1000)},
         {"REGDW0", Type::DWordType, 1, QByteArray("\x4e\x61\xbc\x00", 4)},
         {"REGB0", Type::ByteType, 8, QByteArray("\x07\x2a\x02\x0c\x1f\x17\x3b\x3b", 8)},

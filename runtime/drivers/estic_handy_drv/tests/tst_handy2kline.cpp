@@ -193,13 +193,7 @@ TEST_F(Handy2kLine, AddressesReadTheFieldsOfTheLatestResult)
 {
     ASSERT_NO_FATAL_FAILURE(store(handyText("170912345678231231235959C 12.5Nm 1.25 -3 .5")));
     const QByteArray floats = floatBytes(12.5f) + floatBytes(1.25f) + floatBytes(-3) + floatBytes(0.5f);
-    const struct
-    {
-        const char *address;
-        Type type;
-        int length;
-        QByteArray bytes;
-    } cases[] = {
+    const ExpectedRead cases[] = {
         {"REGF0", Type::DWordType, 1, floats.left(4)},
         {"REGF1", Type::DWordType, 3, floats.mid(4)},
         {"regf0", Type::DWordType, 4, floats},

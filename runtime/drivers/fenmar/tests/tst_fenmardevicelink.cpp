@@ -146,12 +146,7 @@ TEST_F(FbLine, EachErrorCharacterFailsAReadTriedAgainAndAWriteOnce)
 
 TEST_F(FbLine, AMisbehavingReplyIsNeverAValueAndValuesResume)
 {
-    const struct
-    {
-        const char *mode;
-        QJsonObject parameters;
-        const char *text;
-    } cases[] = {
+    const ExpectedFault cases[] = {
         {"bad_sum", {}, "Checksum error"},
         {"other_station", {}, "invalid response"},
         {"other_station", {{"station", 0}}, "invalid response"},
@@ -173,7 +168,7 @@ TEST_F(FbLine, AMisbehavingReplyIsNeverAValueAndValuesResume)
         ASSERT_TRUE(device.fault(QLatin1String(c.mode), 2, c.parameters));
         EXPECT_TRUE(read("R0", CommunicatorCommand::WordType).isEmpty()) << c.mode;
         EXPECT_TRUE(driver.hasError()) << c.mode;
-        EXPECT_EQ(driver.getLastError(), QLatin1String(c.text)) << c.mode;
+        EXPECT_EQ(driver.getLastError(), QLatin1String(c.error)) << c.mode;
         // A few more misbehave, then the value comes back, nothing else before it.
         useStation(1, 0);
         ASSERT_TRUE(device.fault(QLatin1String(c.mode), 2, c.parameters));

@@ -125,12 +125,7 @@ TEST_F(FbsSerialLine, ALongRegisterWriteIsSplitAndLandsWhole)
 
 TEST_F(FbsSerialLine, AMisbehavingReplyIsNeverAValueAndValuesResume)
 {
-    const struct
-    {
-        const char *mode;
-        QJsonObject parameters;
-        const char *text;
-    } cases[] = {
+    const ExpectedFault cases[] = {
         {"other_station", {}, "read R0: reply of another station or command"},
         {"other_command", {{"command", "44"}}, "read R0: reply of another station or command"},
         {"error", {{"char", "4"}}, "read R0: error code 4H"},
@@ -144,7 +139,7 @@ TEST_F(FbsSerialLine, AMisbehavingReplyIsNeverAValueAndValuesResume)
         useStation(1, 1);
         ASSERT_TRUE(device.fault(QLatin1String(c.mode), 2, c.parameters)) << c.mode;
         EXPECT_TRUE(read("R0", CommunicatorCommand::WordType).isEmpty()) << c.mode;
-        EXPECT_TRUE(driver.getLastError().startsWith(QLatin1String(c.text))) << c.mode << ": "
+        EXPECT_TRUE(driver.getLastError().startsWith(QLatin1String(c.error))) << c.mode << ": "
                                                                             << qPrintable(driver.getLastError());
         useStation(1, 0);
         ASSERT_TRUE(device.fault(QLatin1String(c.mode), 2, c.parameters)) << c.mode;

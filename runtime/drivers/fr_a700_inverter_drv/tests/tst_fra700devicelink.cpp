@@ -219,12 +219,7 @@ TEST_F(InverterLine, ARefusalIsTriedAgainAndItsCodeStandsWhenEveryAttemptIsRefus
 
 TEST_F(InverterLine, AMisbehavingReplyIsNeverAValueAndValuesResume)
 {
-    const struct
-    {
-        const char *mode;
-        QJsonObject parameters;
-        const char *text;
-    } cases[] = {
+    const ExpectedFault cases[] = {
         {"other_station", {}, "invalid response"},
         {"other_station", {{"station", 1}}, "invalid response"},
         {"bad_sum", {}, "checksum error"},
@@ -244,7 +239,7 @@ TEST_F(InverterLine, AMisbehavingReplyIsNeverAValueAndValuesResume)
         ASSERT_TRUE(device.fault(QLatin1String(c.mode), 2, c.parameters));
         EXPECT_TRUE(read("OUT_FREQ0").isEmpty()) << c.mode;
         EXPECT_TRUE(driver.hasError()) << c.mode;
-        EXPECT_EQ(driver.getLastError(), QLatin1String(c.text)) << c.mode;
+        EXPECT_EQ(driver.getLastError(), QLatin1String(c.error)) << c.mode;
         // A few more misbehave, extension writes among them, then the
         // parameter's value comes back, nothing else before it.
         useStation(0, 0);

@@ -93,12 +93,7 @@ TEST_F(DirectNetLine, AccessesLongerThanOneTransactionAreCarriedWhole)
 
 TEST_F(DirectNetLine, MisbehaviourAtEveryStepGivesNoValueAndValuesResume)
 {
-    const struct
-    {
-        const char *mode;
-        QJsonObject parameters;
-        const char *text;
-    } cases[] = {
+    const ExpectedFault cases[] = {
         {"nak", {{"on", "enquiry"}}, "read V2000: failed to init request(NAK)"},
         {"nak", {{"on", "header"}}, "read V2000: failed to send reading command(NAK)"},
         {"other_station", {{"on", "enquiry"}}, "read V2000: invalid station id from PLC"},
@@ -113,7 +108,7 @@ TEST_F(DirectNetLine, MisbehaviourAtEveryStepGivesNoValueAndValuesResume)
         useRetries(1);
         ASSERT_TRUE(device.fault(QLatin1String(c.mode), 2, c.parameters)) << c.mode;
         EXPECT_TRUE(read("V2000", CommunicatorCommand::WordType, 2).isEmpty()) << c.mode;
-        EXPECT_EQ(driver.getLastError(), QLatin1String(c.text)) << c.mode;
+        EXPECT_EQ(driver.getLastError(), QLatin1String(c.error)) << c.mode;
         useRetries(0);
         ASSERT_TRUE(device.fault(QLatin1String(c.mode), 2, c.parameters)) << c.mode;
         EXPECT_TRUE(readsResume(value)) << c.mode << ": " << qPrintable(driver.getLastError());

@@ -130,12 +130,7 @@ TEST_P(Fx2nLink, DamagedAndRefusedRepliesAreNoValueAndValuesResume)
 {
     ASSERT_TRUE(device.set("D", 0, {0x2A5C}));
     const QByteArray value = QByteArray::fromHex("5c2a");
-    const struct
-    {
-        const char *mode;
-        QJsonObject parameters;
-        const char *text;
-    } faults[] = {
+    const ExpectedFault faults[] = {
         {"nak", {}, "invalid response"},
         {"bad_sum", {}, "checksum error"},
         {"wrong_length", {}, "invalid response"},
@@ -147,7 +142,7 @@ TEST_P(Fx2nLink, DamagedAndRefusedRepliesAreNoValueAndValuesResume)
     for (const auto &f : faults) {
         ASSERT_TRUE(device.fault(QLatin1String(f.mode), 1, f.parameters)) << f.mode;
         EXPECT_TRUE(driver->read(&channel, driverCommand("D0", CommunicatorCommand::WordType)).isEmpty()) << f.mode;
-        EXPECT_EQ(driver->getLastError(), QLatin1String(f.text)) << f.mode;
+        EXPECT_EQ(driver->getLastError(), QLatin1String(f.error)) << f.mode;
         EXPECT_TRUE(readsResume(value)) << f.mode;
     }
     // Sum digits in lower case are a good reply.

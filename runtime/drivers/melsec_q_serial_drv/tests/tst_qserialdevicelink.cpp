@@ -247,12 +247,7 @@ TEST_F(QSerialDeviceLink, MisbehavingRepliesFailTheirReadAndTheValuesResume)
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_TRUE(device->set("D", 100, {0x0102}));
     ASSERT_FALSE(read("D100").isEmpty()) << error();
-    const struct
-    {
-        const char *mode;
-        QJsonObject parameters;
-        const char *error;
-    } cases[] = {
+    const ExpectedFault cases[] = {
         {"bad_sum", {}, "SerialIOError: (CRC)"},
         {"no_stx", {}, "Read command error. "},
         {"oversize", {}, "SerialIOError: (CRC)"},

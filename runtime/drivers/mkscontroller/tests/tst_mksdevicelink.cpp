@@ -106,12 +106,7 @@ TEST_F(Mc700Line, AMisbehavingControllerGivesNoWrongValueAndValuesResume)
     ASSERT_TRUE(link.device.set(QStringLiteral("P"), 0x1A, {250}));
     const CommunicatorCommand command = mksCommand("PV1A", CommunicatorCommand::WordType);
     const QByteArray value("\xfa\x00", 2);
-    const struct
-    {
-        const char *mode;
-        QJsonObject parameters;
-        const char *error;
-    } cases[] = {
+    const ExpectedFault cases[] = {
         {"bad_bcc", {}, "BBC value error"},
         {"eot", {}, "invalid read format"},
         {"silence", {}, "Device not connect.."},

@@ -6,6 +6,7 @@
 #include "modbuserrorstate.h"
 #include "modbuspdu.h"
 #include "ptypeer.h"
+#include "refusedreplies.h"
 #include "scriptedchannel.h"
 #include "transportframes.h"
 #include "transportoverpty.h"
@@ -58,12 +59,7 @@ TEST(ModbusAsciiTransport, ErrorLadderOfTheReply)
     const QByteArray sound = twoRegisterReply();
     QByteArray badLrc = sound;
     badLrc[15] = 'E';
-    const struct
-    {
-        const char *name;
-        QByteArray reply;
-        const char *error;
-    } cases[] = {
+    expectRepliesRefused<ModbusAsciiTransport>(readHoldingRegisters(2), {
         {"silent", QByteArray(), "PLC no response"},
         {"five characters", ":0103", "packet loss"},
         {"ten characters", sound.left(10), "packet loss"},
@@ -80,18 +76,7 @@ TEST(ModbusAsciiTransport, ErrorLadderOfTheReply)
         {"more bytes than asked", asciiFrame(hexBytes("0103061234ABCD0000")), "invalid response from PLC"},
         {"count beyond the frame", asciiFrame(hexBytes("0103041234")), "invalid response from PLC"},
         {"longer than the buffer", sound.left(15) + QByteArray(600, '0') + "\r\n", "checksum error"},
-    };
-    for (const auto &c : cases) {
-        ScriptedChannel channel;
-        channel.setResponder([&](const QByteArray &) { return c.reply; });
-        ModbusErrorState errors;
-        ModbusAsciiTransport transport(errors);
-        QByteArray body;
-        EXPECT_FALSE(transport.exchange(&channel, readHoldingRegisters(2), body)) << c.name;
-        EXPECT_TRUE(errors.hasError()) << c.name;
-        EXPECT_EQ(errors.text().toStdString(), c.error) << c.name;
-        EXPECT_TRUE(body.isEmpty()) << c.name;
-    }
+    });
 }
 
 TEST(ModbusAsciiTransport, WriteRepliesAreNotCompared)

@@ -10,6 +10,7 @@
 #include "fixtureproject.h"
 #include "interface.h"
 #include "peerprocess.h"
+#include "peervalues.h"
 #include "socatline.h"
 #include "tempappdir.h"
 #include "testcommands.h"
@@ -30,24 +31,6 @@ QString valueList(int count, const std::function<int(int)> &valueAt)
     for (int i = 0; i < count; ++i)
         values << QString::number(valueAt(i));
     return values.join(QLatin1Char(','));
-}
-
-QByteArray packedBits(int count, const std::function<bool(int)> &bitAt)
-{
-    QByteArray bits((count + 7) / 8, '\0');
-    for (int k = 0; k < count; ++k) {
-        if (bitAt(k))
-            bits[k / 8] = char(uchar(bits.at(k / 8)) | (1 << (k % 8)));
-    }
-    return bits;
-}
-
-QByteArray wordsLowByteFirst(int count, const std::function<int(int)> &valueAt)
-{
-    QByteArray words;
-    for (int i = 0; i < count; ++i)
-        words += QByteArray(1, char(valueAt(i) & 0xFF)) + char(valueAt(i) >> 8);
-    return words;
 }
 
 int registerValue(int i)

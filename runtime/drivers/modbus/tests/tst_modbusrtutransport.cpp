@@ -5,6 +5,7 @@
 #include "modbuspdu.h"
 #include "modbusrtutransport.h"
 #include "ptypeer.h"
+#include "refusedreplies.h"
 #include "scriptedchannel.h"
 #include "transportframes.h"
 #include "transportoverpty.h"
@@ -13,12 +14,7 @@
 
 TEST(ModbusRtuTransport, ErrorLadderOfTheReply)
 {
-    const struct
-    {
-        const char *name;
-        QByteArray reply;
-        const char *error;
-    } cases[] = {
+    expectRepliesRefused<ModbusRtuTransport>(readHoldingRegisters(10), {
         {"silent", QByteArray(), "PLC no response"},
         {"three bytes", hexBytes("010314"), "received bytes < 5"},
         {"other station", tenRegisterReply(2), "invalid slave id:2"},
@@ -28,17 +24,7 @@ TEST(ModbusRtuTransport, ErrorLadderOfTheReply)
         {"other function", rtuFrame(hexBytes("0104020000")), "invalid response"},
         {"short rest", tenRegisterReply().left(20), "packet loss"},
         {"bad CRC", corrupted(tenRegisterReply()), "CRC error"},
-    };
-    for (const auto &c : cases) {
-        ScriptedChannel channel;
-        channel.setResponder([&](const QByteArray &) { return c.reply; });
-        ModbusErrorState errors;
-        ModbusRtuTransport transport(errors);
-        QByteArray body;
-        EXPECT_FALSE(transport.exchange(&channel, readHoldingRegisters(10), body)) << c.name;
-        EXPECT_TRUE(errors.hasError()) << c.name;
-        EXPECT_EQ(errors.text().toStdString(), c.error) << c.name;
-    }
+    });
 }
 
 TEST(ModbusRtuTransport, SoundReplyGivesTheBodyAfterTheFunctionByte)

@@ -195,12 +195,7 @@ TEST_F(ServoLink, EachErrorCodeFailsTheAttemptAndTheNextOneGivesTheValue)
 
 TEST_F(ServoLink, AMisbehavingReplyIsNeverAValueAndValuesResume)
 {
-    const struct
-    {
-        const char *mode;
-        QJsonObject parameters;
-        const char *text;
-    } cases[] = {
+    const ExpectedFault cases[] = {
         {"bad_sum", {}, "read ALM0: checksum error"},
         {"lower_sum", {}, "read ALM0: checksum error"},
         {"other_station", {}, "read ALM0: invalid station id from servo"},
@@ -218,7 +213,7 @@ TEST_F(ServoLink, AMisbehavingReplyIsNeverAValueAndValuesResume)
         ASSERT_TRUE(device.fault(QLatin1String(c.mode), 2, c.parameters));
         EXPECT_TRUE(read("ALM0", CommunicatorCommand::WordType).isEmpty()) << c.mode;
         EXPECT_TRUE(driver.hasError()) << c.mode;
-        EXPECT_EQ(driver.getLastError(), QLatin1String(c.text)) << c.mode;
+        EXPECT_EQ(driver.getLastError(), QLatin1String(c.error)) << c.mode;
         // A few more misbehave, then the value comes back, nothing else before it.
         useStation(0, 0);
         ASSERT_TRUE(device.fault(QLatin1String(c.mode), 3, c.parameters));

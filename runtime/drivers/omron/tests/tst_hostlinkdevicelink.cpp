@@ -209,7 +209,7 @@ TEST_F(FinsHostLinkDeviceLink, AfterMisbehaviourValuesResumeWithNothingWrongBetw
     const CommunicatorCommand d0 = hostLinkCommand("D0", CommunicatorCommand::WordType);
     ASSERT_TRUE(link.device.set("D", 0, {0x2A5C}));
     ASSERT_TRUE(link.readsResume(driver, d0, "5c2a"));
-    const struct { const char *mode; QJsonObject parameters; const char *error; } faults[] = {
+    const ExpectedFault faults[] = {
         {"end_code", {{"code", 0x1101}}, "error code: 1101"},
         {"fcs", {}, "checksum error"},
         {"station", {}, "invalid response"},

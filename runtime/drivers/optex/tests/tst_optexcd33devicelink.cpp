@@ -145,12 +145,7 @@ TEST_F(Cd33Line, KeptSettingsAreReadFromThePortsFileAlsoAfterARestart)
 
 TEST_F(Cd33Line, AMisbehavingReplyIsNeverAValueAndValuesResume)
 {
-    const struct
-    {
-        const char *mode;
-        QJsonObject parameters;
-        const char *text;
-    } cases[] = {
+    const ExpectedFault cases[] = {
         {"no_etx", {}, "read MODE: packet loss"},
         {"reject", {}, "read MODE: sensor rejected due to wrong command"},
         {"silence", {}, "read MODE: sensor no response"},
@@ -163,7 +158,7 @@ TEST_F(Cd33Line, AMisbehavingReplyIsNeverAValueAndValuesResume)
         ASSERT_TRUE(link.device.fault(QLatin1String(c.mode), 2, c.parameters));
         EXPECT_TRUE(read("MODE", CommunicatorCommand::ByteType).isEmpty()) << c.mode;
         EXPECT_TRUE(driver.hasError()) << c.mode;
-        EXPECT_EQ(driver.getLastError(), QLatin1String(c.text)) << c.mode;
+        EXPECT_EQ(driver.getLastError(), QLatin1String(c.error)) << c.mode;
 
         link.useStation(0);
         ASSERT_TRUE(link.device.fault(QLatin1String(c.mode), 2, c.parameters));

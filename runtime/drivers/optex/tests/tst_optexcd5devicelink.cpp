@@ -122,12 +122,7 @@ TEST_F(Cd5Line, ASilentTypeQueryFailsTheCallWithoutRetryAndTheNextCallAsksAgain)
 
 TEST_F(Cd5Line, AMisbehavingReplyIsNeverAValueAndValuesResume)
 {
-    const struct
-    {
-        const char *mode;
-        QJsonObject parameters;
-        const char *text;
-    } cases[] = {
+    const ExpectedFault cases[] = {
         {"bad_bcc", {}, "read M: check code error"},
         {"short", {}, "read M: packet loss"},
         {"silence", {}, "read M: no response"},
@@ -142,7 +137,7 @@ TEST_F(Cd5Line, AMisbehavingReplyIsNeverAValueAndValuesResume)
         ASSERT_TRUE(link.device.fault(QLatin1String(c.mode), 2, c.parameters));
         EXPECT_TRUE(read("M", CommunicatorCommand::QWordType).isEmpty()) << c.mode;
         EXPECT_TRUE(driver.hasError()) << c.mode;
-        EXPECT_EQ(driver.getLastError(), QLatin1String(c.text)) << c.mode;
+        EXPECT_EQ(driver.getLastError(), QLatin1String(c.error)) << c.mode;
 
         link.useStation(0);
         ASSERT_TRUE(link.device.fault(QLatin1String(c.mode), 2, c.parameters));

@@ -126,12 +126,7 @@ TEST_F(MewtocolLink, MisbehavingAnswersGiveNoWrongValueAndReadsResume)
     useStation(1, 1);
     ASSERT_TRUE(device.set(QStringLiteral("DT@1"), 10, {0x4321, 0x0001}));
     const CommunicatorCommand command = driverCommand("DT10", CommunicatorCommand::DWordType);
-    const struct
-    {
-        const char *mode;
-        QJsonObject parameters;
-        const char *error;
-    } faults[] = {
+    const ExpectedFault faults[] = {
         {"error", {}, "operation error!"},     {"bad_bcc", {}, "checksum error"},
         {"other_station", {}, "invalid response"}, {"other_echo", {}, "invalid response"},
         {"short_data", {}, "packet loss"},     {"cut", {{"keep", 12}}, "packet loss"},

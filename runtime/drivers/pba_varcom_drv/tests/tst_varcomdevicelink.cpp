@@ -257,12 +257,7 @@ TEST_F(VarComLine, DamagedRepliesGiveNoValueAndValuesResume)
 {
     ASSERT_NO_FATAL_FAILURE(setUpDrive());
     ASSERT_TRUE(preset("KCP", numbers({1.5})));
-    const struct
-    {
-        const char *mode;
-        QJsonObject parameters;
-        const char *error;
-    } cases[] = {
+    const ExpectedFault cases[] = {
         {"no_value", {}, "failed to parse response"},
         {"value", {{"text", "1500"}}, "failed to parse response"},
         {"bad_sum", {}, "checksum error"},

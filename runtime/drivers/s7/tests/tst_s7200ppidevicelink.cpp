@@ -130,12 +130,7 @@ TEST_F(PpiDeviceLink, MisbehaviourDeliversNothingAndValuesResume)
     // Two words, so that a reply one word short still carries one.
     const CommunicatorCommand cmd = driverCommand("VW50", Type::WordType, 2);
     const QByteArray value = hex("21 43 65 87");
-    const struct
-    {
-        const char *mode;
-        QJsonObject parameters;
-        const char *text;
-    } faults[] = {
+    const ExpectedFault faults[] = {
         {"e5_on_poll", {}, "packet length < minimum second response"},
         {"nak", {}, "no resource"},
         {"nak", {{"fc", 3}}, "no service actived"},
@@ -160,7 +155,7 @@ TEST_F(PpiDeviceLink, MisbehaviourDeliversNothingAndValuesResume)
         ASSERT_TRUE(device.fault(QLatin1String(f.mode), 1, f.parameters)) << f.mode;
         EXPECT_TRUE(driver.read(&channel, cmd).isEmpty()) << f.mode;
         EXPECT_TRUE(driver.hasError()) << f.mode;
-        EXPECT_EQ(driver.getLastError(), QString::fromLatin1(f.text)) << f.mode;
+        EXPECT_EQ(driver.getLastError(), QString::fromLatin1(f.error)) << f.mode;
         EXPECT_TRUE(readsResume(cmd, value)) << f.mode;
         ASSERT_TRUE(device.clearFaults());
     }

@@ -129,12 +129,7 @@ TEST_F(LustLine, ATextParameterIsReadIntoTheTagAndWritten)
 
 TEST_F(LustLine, AMisbehavingDriveGivesNoValueAndValuesResume)
 {
-    const struct
-    {
-        const char *mode;
-        QJsonObject parameters;
-        const char *error;
-    } cases[] = {
+    const ExpectedFault cases[] = {
         {"nak", {}, "read INT16:5> invalid param no."},
         {"no_equals", {}, "read INT16:5> unknown format from servo"},
         {"station", {}, "read INT16:5> invalid station id from servo"},

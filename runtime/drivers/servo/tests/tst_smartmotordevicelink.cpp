@@ -91,12 +91,7 @@ TEST_F(SmartMotorLine, StatusWordsFlagsAndCommands)
 
 TEST_F(SmartMotorLine, AMisbehavingMotorGivesNoValueAndValuesResume)
 {
-    const struct
-    {
-        const char *mode;
-        QJsonObject parameters;
-        const char *error;
-    } cases[] = {
+    const ExpectedFault cases[] = {
         {"value", {{"text", "12.5"}}, "PA0: unknown data type"},
         {"silence", {}, "PA0: SmartMotor no response"},
         {"cut", {{"keep", 3}}, "PA0: invalid response, doesn't end with 0DH"},

@@ -60,12 +60,7 @@ TEST_F(TecoLine, BitsAreReadAndWrittenInsideTheirParameter)
 
 TEST_F(TecoLine, AMisbehavingDriveGivesNoValueAndValuesResume)
 {
-    const struct
-    {
-        const char *mode;
-        QJsonObject parameters;
-        const char *error;
-    } cases[] = {
+    const ExpectedFault cases[] = {
         {"error", {}, "read W21> Servo communication error"},
         {"long", {}, "read W21> invalid response from Servo"},
         {"cut", {{"keep", 5}}, "read W21> Servo comm packet loss"},

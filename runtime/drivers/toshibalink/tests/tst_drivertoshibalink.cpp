@@ -165,13 +165,7 @@ TEST_F(ToshibaDriver, ReadsCutBitsAndBytesOutOfTheAreaImage)
 {
     controller.areas[10] = "101" + QByteArray(13, '0');
     controller.areas[11] = "00000000" "10000001" "01000000" "11110000";
-    const struct
-    {
-        const char *address;
-        CommunicatorCommand::DataType type;
-        int length;
-        QByteArray result;
-    } cases[] = {
+    const ExpectedRead cases[] = {
         {"IO1", CommunicatorCommand::BitRunType, 3, "\x05"},
         {"IO2", CommunicatorCommand::BitType, 1, QByteArray(1, '\0')},
         {"IO3", CommunicatorCommand::BitType, 1, "\x01"},
@@ -182,7 +176,7 @@ TEST_F(ToshibaDriver, ReadsCutBitsAndBytesOutOfTheAreaImage)
     ASSERT_NO_FATAL_FAILURE(start());
     for (const auto &c : cases) {
         controller.sent.clear();
-        EXPECT_EQ(driver.read(&controller, driverCommand(c.address, c.type, c.length)).toHex(), c.result.toHex())
+        EXPECT_EQ(driver.read(&controller, driverCommand(c.address, c.type, c.length)).toHex(), c.bytes.toHex())
             << c.address;
         EXPECT_FALSE(driver.hasError()) << c.address << ": " << driver.getLastError().toStdString();
         EXPECT_EQ(controller.areaReads().size(), 1) << c.address;

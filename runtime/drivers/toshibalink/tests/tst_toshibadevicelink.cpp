@@ -122,12 +122,7 @@ TEST_F(ToshibaLine, AMisbehavingControllerGivesNoWrongValueAndValuesResume)
 {
     ASSERT_TRUE(controller.set(QStringLiteral("IO"), 0, {1, 1, 0}));
     ASSERT_EQ(read("IO1", CommunicatorCommand::BitRunType, 3), QByteArray("\x03"));
-    const struct
-    {
-        const char *mode;
-        QJsonObject parameters;
-        const char *error;
-    } cases[] = {
+    const ExpectedFault cases[] = {
         {"nak", {{"text", "E77 halted"}}, "read IO1> E77 halted"},
         {"eot", {}, "read IO1> receive EOT, try again"},
         {"other_area", {}, "read IO1> 01211000000000000"},

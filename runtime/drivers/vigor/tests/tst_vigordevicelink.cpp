@@ -10,6 +10,7 @@
 #include "readsresume.h"
 #include "scripteddevice.h"
 #include "serialdevicelink.h"
+#include "serialdevicetest.h"
 #include "tcplink.h"
 #include "tempappdir.h"
 #include "vigortesting.h"
@@ -42,13 +43,16 @@ void setUpVsMemory(ScriptedDevice &plc)
         ASSERT_TRUE(plc.set(bit, 15, {1}));
 }
 
-const struct
+// A read and the bytes it gives, in hex.
+struct TagRead
 {
     const char *address;
     Type type;
     int length;
     const char *value;
-} vsReads[] = {
+};
+
+const TagRead vsReads[] = {
     {"D100", CommunicatorCommand::WordType, 1, "3412"},   {"R5", CommunicatorCommand::WordType, 1, "7856"},
     {"SD3", CommunicatorCommand::WordType, 1, "0700"},    {"T2", CommunicatorCommand::WordType, 1, "0900"},
     {"C1", CommunicatorCommand::WordType, 1, "0b00"},     {"HC2", CommunicatorCommand::DWordType, 1, "78563412"},
@@ -85,28 +89,45 @@ void expectEveryKindReadAndWritten(DriverInterface &driver, AbstractDeviceInterf
     EXPECT_FALSE(driver.hasError()) << driver.getLastError().toStdString();
 }
 
-class VsSerialLine : public ::testing::Test
+// A Vigor driver on a pty to the scripted PLC `script` at `baud`.
+template <class Driver>
+class VigorSerialLine : public SerialDeviceTest<Driver>
 {
 protected:
+    VigorSerialLine(const char *script, int baud)
+        : SerialDeviceTest<Driver>(QLatin1String(script), {}, baud, DriverSetting(SerialDeviceLink::TimeoutMs, 0, 1, 0))
+    {
+    }
+
+    // Each fault takes the next read of D100 (0x1234), which gives no value
+    // and the fault's error; the reads then give the value again.
+    void expectFaultsThenResume(const QList<ExpectedFault> &faults)
+    {
+        const CommunicatorCommand d100 = driverCommand("D100", CommunicatorCommand::WordType);
+        for (const ExpectedFault &f : faults) {
+            ASSERT_TRUE(plc.fault(QString::fromLatin1(f.mode), 1, f.parameters)) << f.mode;
+            EXPECT_TRUE(this->driver.read(&this->channel, d100).isEmpty()) << f.mode;
+            EXPECT_EQ(this->driver.getLastError(), QString::fromLatin1(f.error)) << f.mode;
+            EXPECT_TRUE(this->readsResume(d100, "\x34\x12", 10000)) << f.mode;
+        }
+    }
+
+    ScriptedDevice &plc = this->device;
+};
+
+class VsSerialLine : public VigorSerialLine<DriverVigorBin>
+{
+protected:
+    VsSerialLine()
+        : VigorSerialLine("vigor/vsdevice.py", 19200)
+    {
+    }
+
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(m_link.start());
+        ASSERT_NO_FATAL_FAILURE(VigorSerialLine::SetUp());
         ASSERT_NO_FATAL_FAILURE(setUpVsMemory(plc));
     }
-
-    QByteArray read(const char *address, Type type, int length = 1)
-    {
-        return driver.read(&channel, driverCommand(address, type, length));
-    }
-
-private:
-    SerialDeviceLink m_link{QStringLiteral("vigor/vsdevice.py"), {}, 19200,
-                            DriverSetting(SerialDeviceLink::TimeoutMs, 0, 1, 0)};
-
-protected:
-    ScriptedDevice &plc = m_link.device;
-    Interface &channel = m_link.channel;
-    DriverVigorBin driver;
 };
 
 } // namespace
@@ -131,12 +152,7 @@ TEST_F(VsSerialLine, AnEscapedEndingInTheDataIsReadOnToTheRealEnd)
 
 TEST_F(VsSerialLine, MisbehavingRepliesGiveNoValueAndValuesResume)
 {
-    const struct
-    {
-        const char *mode;
-        QJsonObject parameters;
-        const char *text;
-    } cases[] = {
+    expectFaultsThenResume({
         {"status", {{"code", 5}}, "read D100> error code = 05H"},
         {"lone_dle", {}, "read D100> invalid response"},
         {"wrong_station", {}, "read D100> invalid response header"},
@@ -145,14 +161,7 @@ TEST_F(VsSerialLine, MisbehavingRepliesGiveNoValueAndValuesResume)
         {"bad_sum", {}, "read D100> checksum error"},
         {"silence", {}, "read D100> packet loss"},
         {"cut", {{"keep", 7}}, "read D100> packet loss"},
-    };
-    for (const auto &c : cases) {
-        ASSERT_TRUE(plc.fault(QString::fromLatin1(c.mode), 1, c.parameters)) << c.mode;
-        EXPECT_TRUE(read("D100", CommunicatorCommand::WordType).isEmpty()) << c.mode;
-        EXPECT_EQ(driver.getLastError(), QString::fromLatin1(c.text)) << c.mode;
-        EXPECT_TRUE(readsResume(driver, channel, driverCommand("D100", CommunicatorCommand::WordType), "\x34\x12"))
-            << c.mode;
-    }
+    });
 }
 
 TEST_F(VsSerialLine, PassThroughClientsOnTcpAndUdpAreAnsweredWhileThePollThreadPolls)
@@ -238,12 +247,7 @@ TEST_P(VsEthernet, ARepliesSplitAcrossDatagramsOrSegmentsIsAssembled)
 
 TEST_P(VsEthernet, MisbehavingRepliesGiveNoValueAndValuesResume)
 {
-    const struct
-    {
-        const char *mode;
-        QJsonObject parameters;
-        const char *text;
-    } cases[] = {
+    const ExpectedFault cases[] = {
         {"wrong_station", {}, "read D100> invalid response header"},
         {"status", {{"code", 5}}, "read D100> error code = 05H"},
         {"junk", {{"hex", "01"}}, "read D100> invalid response header"},
@@ -252,7 +256,7 @@ TEST_P(VsEthernet, MisbehavingRepliesGiveNoValueAndValuesResume)
     for (const auto &c : cases) {
         ASSERT_TRUE(plc.fault(QString::fromLatin1(c.mode), 1, c.parameters)) << c.mode;
         EXPECT_TRUE(read("D100", CommunicatorCommand::WordType).isEmpty()) << c.mode;
-        EXPECT_EQ(driver->getLastError(), QString::fromLatin1(c.text)) << c.mode;
+        EXPECT_EQ(driver->getLastError(), QString::fromLatin1(c.error)) << c.mode;
         EXPECT_TRUE(
             readsResume(*driver, link->channel, driverCommand("D100", CommunicatorCommand::WordType), "\x34\x12"))
             << c.mode;
@@ -270,12 +274,17 @@ INSTANTIATE_TEST_SUITE_P(UdpAndTcp, VsEthernet, ::testing::Values(false, true),
 
 namespace {
 
-class AsciiSerialLine : public ::testing::Test
+class AsciiSerialLine : public VigorSerialLine<DriverVigorAscii>
 {
 protected:
+    AsciiSerialLine()
+        : VigorSerialLine("vigor/asciidevice.py", 9600)
+    {
+    }
+
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(m_link.start());
+        ASSERT_NO_FATAL_FAILURE(VigorSerialLine::SetUp());
         ASSERT_TRUE(plc.set("D", 100, {0x1234}));
         ASSERT_TRUE(plc.set("D", 9000, {0x0102}));
         ASSERT_TRUE(plc.set("T", 3, {9}));
@@ -285,37 +294,13 @@ protected:
             ASSERT_TRUE(plc.set(bit, 15, {1}));
         ASSERT_TRUE(plc.set("M", 9001, {1}));
     }
-
-    QByteArray read(const char *address, Type type, int length = 1)
-    {
-        return driver.read(&channel, driverCommand(address, type, length));
-    }
-    bool write(const char *address, Type type, int length, const QByteArray &data)
-    {
-        return driver.write(&channel, driverCommand(address, type, length), data);
-    }
-
-private:
-    SerialDeviceLink m_link{QStringLiteral("vigor/asciidevice.py"), {}, 9600,
-                            DriverSetting(SerialDeviceLink::TimeoutMs, 0, 1, 0)};
-
-protected:
-    ScriptedDevice &plc = m_link.device;
-    Interface &channel = m_link.channel;
-    DriverVigorAscii driver;
 };
 
 } // namespace
 
 TEST_F(AsciiSerialLine, EveryDeviceKindIsReadAndWritten)
 {
-    const struct
-    {
-        const char *address;
-        Type type;
-        int length;
-        const char *value;
-    } reads[] = {
+    const TagRead reads[] = {
         {"D100", CommunicatorCommand::WordType, 1, "3412"}, {"D9000", CommunicatorCommand::WordType, 1, "0201"},
         {"T3", CommunicatorCommand::WordType, 1, "0900"},   {"C4", CommunicatorCommand::WordType, 1, "0b00"},
         {"HC2", CommunicatorCommand::DWordType, 1, "78563412"}, {"X17", CommunicatorCommand::BitType, 1, "01"},
@@ -345,22 +330,10 @@ TEST_F(AsciiSerialLine, EveryDeviceKindIsReadAndWritten)
 
 TEST_F(AsciiSerialLine, MisbehavingRepliesGiveNoValueAndValuesResume)
 {
-    const struct
-    {
-        const char *mode;
-        QJsonObject parameters;
-        const char *text;
-    } cases[] = {
+    expectFaultsThenResume({
         {"error", {{"code", 3}}, "read D100: error code = 03"},
         {"cut", {{"keep", 5}}, "read D100: packet loss"},
         {"bad_sum", {}, "read D100 : check sum error"},
         {"silence", {}, "read D100: PLC no response"},
-    };
-    for (const auto &c : cases) {
-        ASSERT_TRUE(plc.fault(QString::fromLatin1(c.mode), 1, c.parameters)) << c.mode;
-        EXPECT_TRUE(read("D100", CommunicatorCommand::WordType).isEmpty()) << c.mode;
-        EXPECT_EQ(driver.getLastError(), QString::fromLatin1(c.text)) << c.mode;
-        EXPECT_TRUE(readsResume(driver, channel, driverCommand("D100", CommunicatorCommand::WordType), "\x34\x12"))
-            << c.mode;
-    }
+    });
 }

@@ -261,12 +261,7 @@ TEST_F(Dmc50Line, AMisbehavingControllerFailsTheReadsWithItsTextAndValuesResume)
     ASSERT_TRUE(setRegisters(1, 0x00101000, {0x01020304}));
     driver->setSessionCommand({dword("PA0011000")});
     ASSERT_TRUE(link.readsResume(*driver, dword("PA0011000"), le32({0x01020304})));
-    const struct
-    {
-        const char *mode;
-        QJsonObject parameters;
-        const char *text;
-    } cases[] = {
+    const ExpectedFault cases[] = {
         {"ignore", {}, "DMC50 no response"},
         {"bad_sum", {}, "checksum error"},
         {"end_code", {{"code", "05"}}, "end code 05H"},
@@ -283,7 +278,7 @@ TEST_F(Dmc50Line, AMisbehavingControllerFailsTheReadsWithItsTextAndValuesResume)
         driver->setSessionCommand({dword("PA0011000")});
         ASSERT_TRUE(waitUntil([this] { return driver->hasError(); })) << c.mode;
         EXPECT_TRUE(read(dword("PA0011000")).isEmpty()) << c.mode;
-        EXPECT_EQ(driver->getLastError(), QStringLiteral("read station id#1 start address 00101000:") + c.text)
+        EXPECT_EQ(driver->getLastError(), QStringLiteral("read station id#1 start address 00101000:") + c.error)
             << c.mode;
         // The value changes while the controller misbehaves: the first one
         // read afterwards is the new one.

@@ -2,9 +2,9 @@
 // most 28 words read and 27 written, bit addresses and bits by read-modify-
 // write, the checks of every reply with their texts, and the attempts at least
 // 10 ms apart.
+#include "cpldrivertesting.h"
 #include "driveryamatakenx.h"
 #include "scriptedchannel.h"
-#include "yamataketesting.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +22,6 @@ protected:
     ScriptedChannel channel;
     DriverYamatakeNx driver;
 };
-
-const QByteArray written = cplReply();
 
 // Answers an RD frame with its count of words, word k being `first` + k.
 QByteArray countingReply(const QByteArray &request, int first = 0)
@@ -93,7 +91,7 @@ TEST_F(DriverYamatakeNxTest, LongRunsGoOutInFramesThatFitTheBuffers)
 
 TEST_F(DriverYamatakeNxTest, WordWritesTakeTheCommandsLength)
 {
-    channel.answerInTurn({written});
+    channel.answerInTurn({cplWritten});
     EXPECT_TRUE(write(driverCommand("20", CommunicatorCommand::ByteType, 3), QByteArray("\x01\x02\x03\x04", 4)));
     EXPECT_TRUE(write(wordCommand("21", 2), QByteArray("\xFF", 1)));
     EXPECT_EQ(channel.sent, (QList<QByteArray>{cplFrame("0100XWD001402010003"), cplFrame("0100XWD001500FF0000")}));
@@ -138,7 +136,7 @@ TEST_F(DriverYamatakeNxTest, BitsAreReadInTheirWordsAndWrittenBack)
     EXPECT_EQ(channel.sent, QList<QByteArray>{cplFrame("0100XRD000A0002")});
 
     channel.sent.clear();
-    channel.answerInTurn({cplReply("0001"), written});
+    channel.answerInTurn({cplReply("0001"), cplWritten});
     EXPECT_TRUE(write(bitCommand("r5.3"), "\x01"));
     EXPECT_EQ(channel.sent, (QList<QByteArray>{cplFrame("0100XRD00050001"), cplFrame("0100XWD00050009")}));
 
@@ -155,17 +153,11 @@ TEST_F(DriverYamatakeNxTest, BitsAreReadInTheirWordsAndWrittenBack)
 TEST_F(DriverYamatakeNxTest, RepliesThatAreNotWholeAndRightFailWithTheStationsText)
 {
     const QByteArray good = cplReply("1234");
-    QByteArray wrongSum = good;
-    wrongSum[good.size() - 3] = wrongSum.at(good.size() - 3) == '0' ? '1' : '0';
-    const struct
-    {
-        QByteArray reply;
-        const char *error;
-    } cases[] = {
+    expectBadRepliesRefused(driver, channel, wordCommand("1"), {
         {QByteArray(), "PLC#1 no response"},
         {good.left(12), "PLC#1 packet loss"},
         {good.left(good.size() - 1), "PLC#1 packet loss"},
-        {wrongSum, "PLC#1 check sum error"},
+        {withWrongChecksum(good), "PLC#1 check sum error"},
         {cplReply("1234", "28"), "PLC#1 abnormal code = 28H"},
         {cplReply("", "fe"), "PLC#1 abnormal code = FEH"},
         {cplReply("1234", "0x"), "PLC#1 abnormal code = 0XH"},
@@ -173,13 +165,7 @@ TEST_F(DriverYamatakeNxTest, RepliesThatAreNotWholeAndRightFailWithTheStationsTe
         {cplReply("123"), "PLC#1 packet loss"},
         {cplReply("1234", "00", "02"), "PLC#1 answered by another station"},
         {cplReply(QByteArray("1234").repeated(29)), "PLC#1 packet loss"},
-    };
-    for (const auto &c : cases) {
-        channel.answerInTurn({c.reply});
-        EXPECT_TRUE(read(wordCommand("1")).isEmpty()) << c.error;
-        EXPECT_TRUE(driver.hasError()) << c.error;
-        EXPECT_EQ(driver.getLastError(), QLatin1String(c.error));
-    }
+    });
     channel.setStation(0x1FE);
     channel.answerInTurn({cplReply("", "01", "FE")});
     EXPECT_FALSE(write(wordCommand("1"), QByteArray(2, '\0')));
@@ -197,7 +183,7 @@ TEST_F(DriverYamatakeNxTest, ASilentControllerIsAskedRetriesPlusOneTimesTenMilli
         EXPECT_GE(channel.sentAtMs.at(i) - channel.sentAtMs.at(i - 1), 10) << i;
 
     channel.sent.clear();
-    channel.answerInTurn({QByteArray(), cplReply("0002"), written});
+    channel.answerInTurn({QByteArray(), cplReply("0002"), cplWritten});
     EXPECT_TRUE(write(bitCommand("R1.1"), "\x01"));
     EXPECT_FALSE(driver.hasError());
     EXPECT_EQ(driver.getLastError(), "PLC#1 no response");

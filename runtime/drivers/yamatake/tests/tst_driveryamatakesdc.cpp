@@ -3,9 +3,9 @@
 // the value table and how long the table's words are served, the refused
 // stations and addresses, and the attempts.
 #include "clock.h"
+#include "cpldrivertesting.h"
 #include "driveryamatakesdc.h"
 #include "scriptedchannel.h"
-#include "yamataketesting.h"
 
 #include <QElapsedTimer>
 
@@ -33,8 +33,6 @@ protected:
     ScriptedChannel channel;
     DriverYamatakeSdc driver;
 };
-
-const QByteArray written = cplReply();
 
 } // namespace
 
@@ -65,7 +63,7 @@ TEST_F(DriverYamatakeSdcTest, WordsAreReadInTheNotationOfTheirArea)
 
 TEST_F(DriverYamatakeSdcTest, WordsAreWrittenInTheNotationOfTheirArea)
 {
-    channel.answerInTurn({written});
+    channel.answerInTurn({cplWritten});
     EXPECT_TRUE(write(wordCommand("RAMH0064"), QByteArray("\x0A\0", 2)));
     EXPECT_TRUE(write(wordCommand("RAM100", 2), QByteArray("\xFF\xFF\x05\x00", 4)));
     EXPECT_FALSE(driver.hasError());
@@ -95,17 +93,11 @@ TEST_F(DriverYamatakeSdcTest, LongRunsAreReadInFramesThatFitTheReceiveBuffer)
 TEST_F(DriverYamatakeSdcTest, RepliesThatAreNotWholeAndRightGiveNoValue)
 {
     const QByteArray good = cplReply("1234");
-    QByteArray wrongSum = good;
-    wrongSum[good.size() - 3] = wrongSum.at(good.size() - 3) == '0' ? '1' : '0';
-    const struct
-    {
-        QByteArray reply;
-        const char *error;
-    } cases[] = {
+    expectBadRepliesRefused(driver, channel, wordCommand("RAMH0064"), {
         {QByteArray(), "PLC not connect"},
         {good.left(12), "RS response's command is not completed"},
         {good.left(good.size() - 2), "RS response's command is not completed"},
-        {wrongSum, "Command checksum doesn't match."},
+        {withWrongChecksum(good), "Command checksum doesn't match."},
         {cplReply("1234", "41"), "Data address is out of the range."},
         {cplReply("", "99"), "Undefined command/Other error"},
         {cplReply("1234", "01"), "Unknown Error Code"},
@@ -114,13 +106,7 @@ TEST_F(DriverYamatakeSdcTest, RepliesThatAreNotWholeAndRightGiveNoValue)
         {cplReply("1234", "00", "02"), "Response's station doesn't match."},
         // Longer than the receive buffer: cut, never judged by its first bytes.
         {cplReply(QByteArray("1234").repeated(110)), "RS response's command is not completed"},
-    };
-    for (const auto &c : cases) {
-        channel.answerInTurn({c.reply});
-        EXPECT_TRUE(read(wordCommand("RAMH0064")).isEmpty()) << c.error;
-        EXPECT_TRUE(driver.hasError()) << c.error;
-        EXPECT_EQ(driver.getLastError(), QLatin1String(c.error));
-    }
+    });
 }
 
 TEST_F(DriverYamatakeSdcTest, AFailingReadIsTriedRetriesPlusOneTimesAndResumes)
@@ -201,7 +187,7 @@ TEST_F(DriverYamatakeSdcTest, WriteRepliesMustBeThirteenBytesWithTheNormalEnd)
         const char *error;
     } cases[] = {
         {QByteArray(), "PLC not connect"},
-        {written.mid(1), "RS response's command is not completed"},
+        {cplWritten.mid(1), "RS response's command is not completed"},
         {cplReply("0000"), "RS response's command is not completed"},
         {cplReply("", "23"),
          "Writing disabled due to instrument set value conditions, instrument external conditions, etc."},
@@ -240,7 +226,7 @@ TEST_F(DriverYamatakeSdcTest, BitsAreReadInsideTheirWords)
 
 TEST_F(DriverYamatakeSdcTest, ABitWriteChangesOnlyItsBitOfTheWordReadFromTheController)
 {
-    channel.answerInTurn({cplReply("8001"), written});
+    channel.answerInTurn({cplReply("8001"), cplWritten});
     EXPECT_TRUE(write(bitCommand("RAMH0010.3"), "\x01"));
     EXPECT_EQ(channel.sent, (QList<QByteArray>{cplFrame("0100XRD00100001"), cplFrame("0100XWD00108009")}));
     // The written word is served from the table for a while.
@@ -248,7 +234,7 @@ TEST_F(DriverYamatakeSdcTest, ABitWriteChangesOnlyItsBitOfTheWordReadFromTheCont
     EXPECT_EQ(channel.sent.size(), 2);
 
     channel.sent.clear();
-    channel.answerInTurn({cplReply(",-1,-1"), written});
+    channel.answerInTurn({cplReply(",-1,-1"), cplWritten});
     EXPECT_TRUE(write(driverCommand("RAM7.E", CommunicatorCommand::BitRunType, 3), "\x02"));
     EXPECT_EQ(channel.sent, (QList<QByteArray>{cplFrame("0100XRS,7W,2"), cplFrame("0100XWS,7W,-16385,-2")}));
 
@@ -324,7 +310,7 @@ TEST_F(DriverYamatakeSdcTest, AFailedRefreshLeavesNoErrorOnAReadTheControllerAns
 
 TEST_F(DriverYamatakeSdcTest, NoWordIsServedOlderThanARefreshPeriod)
 {
-    channel.answerInTurn({written, cplReply(",9")});
+    channel.answerInTurn({cplWritten, cplReply(",9")});
     ASSERT_TRUE(write(wordCommand("RAM100"), QByteArray("\x07\0", 2)));
     EXPECT_EQ(read(wordCommand("RAM100")), QByteArray("\x07\0", 2));
     EXPECT_EQ(channel.sent.size(), 1);
@@ -347,7 +333,7 @@ TEST_F(DriverYamatakeSdcTest, NoWordIsServedOlderThanARefreshPeriod)
 TEST_F(DriverYamatakeSdcTest, AWriteReplacesEveryTableWordItChanged)
 {
     startSession({"RAMH0064", "RAM101"});
-    channel.answerInTurn({cplReply("000100020003"), written, cplReply(",8"), cplReply(",9")});
+    channel.answerInTurn({cplReply("000100020003"), cplWritten, cplReply(",8"), cplReply(",9")});
     EXPECT_EQ(read(wordCommand("RAM100")), QByteArray("\x02\0", 2));
     ASSERT_TRUE(write(wordCommand("RAMH0064", 2), QByteArray("\x08\0\x09\0", 4)));
     // RAM100 and RAM101 are the words just written: read again, not the

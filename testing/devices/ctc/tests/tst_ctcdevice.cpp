@@ -2,7 +2,7 @@
 // exact replies out, and the controller's memory checked on the control
 // port.
 
-#include "serialdevice.h"
+#include "onaserialline.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -74,16 +74,14 @@ QByteArray textWrite(int number, const QByteArray &text, int length)
     return '\x5F' + little16(number) + little32(4) + body;
 }
 
-class Ctc : public ::testing::Test
+class Ctc : public OnASerialLine
 {
 protected:
-    void SetUp() override
+    Ctc()
+        : OnASerialLine(QStringLiteral("ctc/ctcdevice.py"))
     {
-        m_line = std::make_unique<SerialDevice>(QStringLiteral("ctc/ctcdevice.py"));
-        ASSERT_TRUE(m_line->start()) << m_line->lastError().toStdString();
     }
-    SerialDevice &line() { return *m_line; }
-    ScriptedDevice &device() { return m_line->device(); }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(start()); }
 
     QByteArray ask(const QByteArray &payload, int length) { return line().ask(request(payload), length); }
 
@@ -91,9 +89,6 @@ protected:
     {
         return device().control({{"op", "get"}, {"area", "SVAR"}, {"start", start}, {"count", count}})["values"].toArray();
     }
-
-private:
-    std::unique_ptr<SerialDevice> m_line;
 };
 
 TEST_F(Ctc, TheProtocolsVectorsAnswerAsTheyShould)

@@ -13,7 +13,7 @@
 
 const assert = require('assert');
 const path = require('path');
-const { startDevice, controlChannel, within } = require('./eipnode');
+const { startDevice, controlChannel, within } = require('../../devicenode');
 
 const [device, npmFolder] = process.argv.slice(2);
 const modules = path.resolve(npmFolder, 'node_modules');

@@ -177,7 +177,7 @@ def main():
             path = live.path
             if not path:
                 path = os.path.join(folder, "written.pcap")
-                writer = enipcapture.PcapWriter(path, tcp)
+                writer = enipcapture.TcpPcapWriter(path, tcp, enipcapture.CLIENT_PORT)
                 for data, reply in pairs:
                     writer.packet(True, data)
                     if reply:

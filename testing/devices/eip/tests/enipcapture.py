@@ -12,8 +12,9 @@ As a program:
         appears in no frame, or fewer than N EtherNet/IP frames
 
 As a module: LiveCapture(port) (a context manager; .path is the pcap file,
-None when live capture is not allowed here), PcapWriter (writes a TCP stream
-between two loopback ports, for frames a test exchanged itself) and
+None when live capture is not allowed here), TcpPcapWriter (of pcapwriter:
+writes a TCP stream between two loopback ports, for frames a test exchanged
+itself; CLIENT_PORT is its client's port) and
 check(path, port, protocols, frames) -> list of failures.
 """
 
@@ -21,12 +22,15 @@ import argparse
 import os
 import shutil
 import signal
-import socket
-import struct
 import subprocess
 import sys
 import tempfile
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+from pcapwriter import TcpPcapWriter  # noqa: E402,F401 (its users write captures with it)
+
+CLIENT_PORT = 50123
 
 PROBLEMS = ("Malformed", "Warning/", "Error/", "Warns (", "Errors (")
 
@@ -70,45 +74,6 @@ class LiveCapture:
 
     def __exit__(self, *exc):
         self.stop()
-
-
-class PcapWriter:
-    """One TCP stream between 127.0.0.1:client_port and 127.0.0.1:port."""
-
-    def __init__(self, path, port, client_port=50123):
-        self.file = open(path, "wb")
-        self.file.write(struct.pack("<IHHiIII", 0xA1B2C3D4, 2, 4, 0, 0, 65535, 1))
-        self.ports = {True: (client_port, port), False: (port, client_port)}
-        self.seq = {True: 1000, False: 5000}
-        self.time = 1_700_000_000.0
-        self.packet(True, b"", 0x02)
-        self.packet(False, b"", 0x12)
-        self.packet(True, b"", 0x10)
-
-    def packet(self, from_client, payload, flags=0x18):
-        source, destination = self.ports[from_client]
-        seq = self.seq[from_client]
-        ack = self.seq[not from_client] if flags & 0x10 else 0
-        tcp = struct.pack(">HHIIBBHHH", source, destination, seq, ack, 5 << 4, flags, 65535, 0, 0)
-        ip = struct.pack(">BBHHHBBH4s4s", 0x45, 0, 20 + len(tcp) + len(payload), 0, 0x4000, 64, 6, 0,
-                         socket.inet_aton("127.0.0.1"), socket.inet_aton("127.0.0.1"))
-        ip = ip[:10] + struct.pack(">H", checksum(ip)) + ip[12:]
-        frame = b"\x00" * 12 + b"\x08\x00" + ip + tcp + payload
-        self.seq[from_client] = seq + len(payload) + (1 if flags & 0x02 else 0)
-        self.time += 0.001
-        seconds = int(self.time)
-        self.file.write(struct.pack("<IIII", seconds, int((self.time - seconds) * 1e6), len(frame), len(frame)))
-        self.file.write(frame)
-
-    def close(self):
-        self.file.close()
-
-
-def checksum(header):
-    total = sum(struct.unpack(">%dH" % (len(header) // 2), header))
-    while total >> 16:
-        total = (total & 0xFFFF) + (total >> 16)
-    return ~total & 0xFFFF
 
 
 def tshark(path, port, *arguments):

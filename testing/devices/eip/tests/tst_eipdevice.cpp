@@ -1,4 +1,4 @@
-#include "scripteddevice.h"
+#include "tcpdevicesession.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -129,45 +129,15 @@ QByteArray pcccReply(int tns, int sts, const QByteArray &data = {}, int cmd = 0x
     return hex("cb 00 00 00 07 4d00 1f3bbe38") + char(cmd | 0x40) + char(sts) + le16(tns) + data;
 }
 
-struct EipSession
+// An EtherNet/IP connection: a packet is the 24-byte encapsulation header
+// and the length it gives.
+struct EipSession : TcpDeviceSession
 {
     explicit EipSession(const QStringList &arguments = {})
-        : device(QStringLiteral("eip/eipdevice.py"), arguments)
+        : TcpDeviceSession(QStringLiteral("eip/eipdevice.py"), arguments, 24,
+                           [](const QByteArray &header) { return 24 + qFromLittleEndian<quint16>(header.constData() + 2); },
+                           3000)
     {
-        started = device.startTcp() && connect();
-    }
-
-    bool connect()
-    {
-        socket.abort();
-        socket.connectToHost(QStringLiteral("127.0.0.1"), device.tcpPort());
-        return socket.waitForConnected(3000);
-    }
-
-    // Sends the request and collects one encapsulation message (or what came
-    // within the time-out).
-    QByteArray ask(const QByteArray &request, int timeoutMs = 3000)
-    {
-        socket.write(request);
-        socket.waitForBytesWritten(timeoutMs);
-        return receive(timeoutMs);
-    }
-
-    QByteArray receive(int timeoutMs = 3000)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (true) {
-            const QByteArray head = socket.peek(24);
-            if (head.size() >= 24) {
-                const int total = 24 + qFromLittleEndian<quint16>(head.constData() + 2);
-                if (socket.bytesAvailable() >= total)
-                    return socket.read(total);
-            }
-            const int left = timeoutMs - int(clock.elapsed());
-            if (left <= 0 || !socket.waitForReadyRead(left))
-                return socket.readAll();
-        }
     }
 
     // Whether the device runs and gave this connection a session.
@@ -203,10 +173,7 @@ struct EipSession
         return socket.state() == QAbstractSocket::UnconnectedState;
     }
 
-    ScriptedDevice device;
-    QTcpSocket socket;
     quint32 handle = 0;
-    bool started = false;
 };
 
 // ---- encapsulation ----------------------------------------------------------

@@ -1,4 +1,4 @@
-#include "serialdevice.h"
+#include "onaserialline.h"
 
 #include <QDeadlineTimer>
 #include <QJsonObject>
@@ -27,24 +27,18 @@ QByteArray withSumPlusOne(const QByteArray &frame)
     return frame.left(frame.size() - 3) + QByteArray::number(sum, 16).rightJustified(2, '0').toUpper() + '\x03';
 }
 
-class FbPlc : public ::testing::Test
+class FbPlc : public OnASerialLine
 {
 protected:
-    void start(const QStringList &arguments = {})
+    FbPlc()
+        : OnASerialLine(QStringLiteral("fenmar/fbdevice.py"))
     {
-        m_line = std::make_unique<SerialDevice>(QStringLiteral("fenmar/fbdevice.py"), arguments);
-        ASSERT_TRUE(m_line->start()) << m_line->lastError().toStdString();
     }
-    SerialDevice &line() { return *m_line; }
-    ScriptedDevice &device() { return m_line->device(); }
     // One request and its whole reply (9 bytes and the data).
     QByteArray ask(const QByteArray &text, int dataCharacters = 0, int quietMs = 5000)
     {
         return line().ask(frame(text), 9 + dataCharacters, quietMs);
     }
-
-private:
-    std::unique_ptr<SerialDevice> m_line;
 };
 
 TEST_F(FbPlc, TheFramesOfTheProtocolAreAnsweredAsTheyStand)

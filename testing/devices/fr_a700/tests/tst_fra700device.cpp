@@ -1,5 +1,5 @@
 #include "bytesum.h"
-#include "serialdevice.h"
+#include "onaserialline.h"
 
 #include <QJsonObject>
 #include <QMap>
@@ -41,16 +41,13 @@ QByteArray nak(int station, char code)
     return '\x15' + stationDigits(station) + code + '\r';
 }
 
-class InverterLine : public ::testing::Test
+class InverterLine : public OnASerialLine
 {
 protected:
-    void start(const QStringList &arguments = {})
+    InverterLine()
+        : OnASerialLine(QStringLiteral("fr_a700/fra700device.py"))
     {
-        m_line = std::make_unique<SerialDevice>(QStringLiteral("fr_a700/fra700device.py"), arguments);
-        ASSERT_TRUE(m_line->start()) << m_line->lastError().toStdString();
     }
-    SerialDevice &line() { return *m_line; }
-    ScriptedDevice &device() { return m_line->device(); }
 
     void expectReply(const QByteArray &sent, const QByteArray &expected, const std::string &what)
     {
@@ -58,9 +55,6 @@ protected:
     }
     // A request no inverter on the line answers.
     QByteArray askSilent(const QByteArray &bytes) { return line().ask(bytes, 1, 400); }
-
-private:
-    std::unique_ptr<SerialDevice> m_line;
 };
 
 TEST_F(InverterLine, TheProtocolsExampleFrames)

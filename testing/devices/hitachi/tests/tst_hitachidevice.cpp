@@ -4,7 +4,7 @@
 
 #include "bytesum.h"
 #include "scripteddevice.h"
-#include "serialdevice.h"
+#include "onaserialline.h"
 
 #include <QDeadlineTimer>
 #include <QJsonObject>
@@ -39,16 +39,13 @@ QByteArray nak(char code)
     return QByteArray("\x15") + code;
 }
 
-class HitachiSerial : public ::testing::Test
+class HitachiSerial : public OnASerialLine
 {
 protected:
-    void start(const QStringList &arguments = {})
+    HitachiSerial()
+        : OnASerialLine(script)
     {
-        m_line = std::make_unique<SerialDevice>(script, arguments);
-        ASSERT_TRUE(m_line->start()) << m_line->lastError().toStdString();
     }
-    SerialDevice &line() { return *m_line; }
-    ScriptedDevice &device() { return m_line->device(); }
 
     // One exchange as the panel makes it: the request and its
     // acknowledgement, then the poll and an answer of `length` bytes.
@@ -57,9 +54,6 @@ protected:
         EXPECT_EQ(line().ask(request(text), 2), ack) << text.constData();
         return line().ask(poll, length);
     }
-
-private:
-    std::unique_ptr<SerialDevice> m_line;
 };
 
 TEST_F(HitachiSerial, TheWordReadOfTheProtocolIsAcknowledgedAndFetchedByThePoll)

@@ -8,6 +8,7 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 import hustcontroller  # noqa: E402
+import devicekit  # noqa: E402  (on the path the devices set)
 
 
 def h(text):
@@ -281,15 +282,8 @@ class Garbage(unittest.TestCase):
         device = controller()
         buffer = b"".join(generator.choice(pieces) for _ in range(20000))
         line = Line()
-        while buffer:
-            length = device.request_length(buffer)
-            if length == 0:
-                break
-            if length < 0:
-                buffer = buffer[-length:]
-                continue
-            device.answer(buffer[:length], None)
-            buffer = buffer[length:]
+        for request in devicekit.requests_in(device, buffer):
+            device.answer(request, None)
             device.transmitter.send_due(line.write, device.refill)
         self.assertGreater(len(device.frames), 100)
 

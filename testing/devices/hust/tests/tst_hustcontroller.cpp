@@ -1,4 +1,4 @@
-#include "serialdevice.h"
+#include "onaserialline.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -109,16 +109,14 @@ QList<DataReply> dataReplies(const QByteArray &bytes)
     return replies;
 }
 
-class HustController : public ::testing::Test
+class HustController : public OnASerialLine
 {
 protected:
-    void SetUp() override
+    HustController()
+        : OnASerialLine(QStringLiteral("hust/hustcontroller.py"))
     {
-        m_line = std::make_unique<SerialDevice>(QStringLiteral("hust/hustcontroller.py"));
-        ASSERT_TRUE(m_line->start()) << m_line->lastError().toStdString();
     }
-    SerialDevice &line() { return *m_line; }
-    ScriptedDevice &device() { return m_line->device(); }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(start()); }
 
     quint32 dword(int word) { return quint32(device().get(QStringLiteral("d"), word, 1).value(0, -1)); }
     QJsonObject order(const char *op, QJsonObject fields = {})
@@ -159,9 +157,6 @@ protected:
             kinds.append(frame.toObject().value(QStringLiteral("kind")).toString());
         return kinds;
     }
-
-private:
-    std::unique_ptr<SerialDevice> m_line;
 };
 
 TEST_F(HustController, AReadListStartsAStreamOfItsKeysValuesUntilTheStopFrame)

@@ -34,18 +34,7 @@ def answer(device, request, fault=None, session=None):
 
 def chop(device, buffer):
     """The requests request_length() finds in `buffer`."""
-    found = []
-    while buffer:
-        length = device.request_length(buffer)
-        if length == 0:
-            break
-        if length < 0:
-            assert -length <= len(buffer)
-            buffer = buffer[-length:]
-            continue
-        found.append(buffer[:length])
-        buffer = buffer[length:]
-    return found
+    return list(devicekit.requests_in(device, buffer))
 
 
 # -- MC700 ---------------------------------------------------------------------

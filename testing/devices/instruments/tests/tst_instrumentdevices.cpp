@@ -3,7 +3,7 @@
 // Frames are written out by hand from the protocols; memory is set and
 // checked on the control port.
 
-#include "serialdevice.h"
+#include "onaserialline.h"
 
 #include <QHostAddress>
 #include <QJsonArray>
@@ -20,27 +20,8 @@ namespace {
 
 const QString P = QStringLiteral("P");
 
-class OnALine : public ::testing::Test
-{
-protected:
-    void start(const QString &script, const QStringList &arguments = {})
-    {
-        m_line = std::make_unique<SerialDevice>(script, arguments);
-        ASSERT_TRUE(m_line->start()) << m_line->lastError().toStdString();
-    }
-    SerialDevice &line() { return *m_line; }
-    ScriptedDevice &device() { return m_line->device(); }
-    // The reply to `request` when it should be `expected`: as many bytes,
-    // and then nothing more on the line.
-    QByteArray ask(const QByteArray &request, const QByteArray &expected)
-    {
-        const QByteArray reply = line().ask(request, qMax(1, int(expected.size())), expected.isEmpty() ? 400 : 5000);
-        return reply + line().drain();
-    }
-
-private:
-    std::unique_ptr<SerialDevice> m_line;
-};
+// The instruments' cases that start a device of their own.
+using OnALine = OnASerialLine;
 
 // -- MC700 ---------------------------------------------------------------------
 
@@ -73,7 +54,7 @@ const QByteArray nak("\x15");
 class Mc700 : public OnALine
 {
 protected:
-    void SetUp() override { ASSERT_NO_FATAL_FAILURE(start(QStringLiteral("instruments/mc700device.py"))); }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(startScript(QStringLiteral("instruments/mc700device.py"))); }
 };
 
 TEST_F(Mc700, PollsAndSelectsAnswerAsTheFramesSay)
@@ -81,7 +62,7 @@ TEST_F(Mc700, PollsAndSelectsAnswerAsTheFramesSay)
     EXPECT_EQ(poll("001A"), QByteArray::fromHex("043131213030314130300" "5"));
     EXPECT_EQ(select("001A", "250").right(1), QByteArray("\x65")) << "the select of 250 to PV1A";
     ASSERT_TRUE(device().set(P, 0x1A, {250}));
-    EXPECT_EQ(ask(poll("001A"), dataMessage("001A", "250")), dataMessage("001A", "250"));
+    EXPECT_EQ(answerTo(poll("001A"), dataMessage("001A", "250")), dataMessage("001A", "250"));
 
     struct Case
     {
@@ -92,9 +73,9 @@ TEST_F(Mc700, PollsAndSelectsAnswerAsTheFramesSay)
     const Case cases[] = {{"001A", "300", 300}, {"FFFF", "-7", -7}, {"0100", "2147483647", 2147483647}, {"0000", "0", 0}};
     for (const Case &c : cases) {
         ASSERT_TRUE(device().set(P, c.parameter.toInt(nullptr, 16), {12345}));
-        EXPECT_EQ(ask(select(c.parameter, c.value), ack), ack) << c.parameter.constData();
+        EXPECT_EQ(answerTo(select(c.parameter, c.value), ack), ack) << c.parameter.constData();
         EXPECT_EQ(device().get(P, c.parameter.toInt(nullptr, 16), 1), QList<int>{c.stored}) << c.parameter.constData();
-        EXPECT_EQ(ask(poll(c.parameter), dataMessage(c.parameter, c.value)), dataMessage(c.parameter, c.value));
+        EXPECT_EQ(answerTo(poll(c.parameter), dataMessage(c.parameter, c.value)), dataMessage(c.parameter, c.value));
     }
 }
 
@@ -104,10 +85,10 @@ TEST_F(Mc700, RefusedSelectsAndForeignFramesChangeNothing)
     wrongCheck[wrongCheck.size() - 1] = wrongCheck.back() ^ 0x01;
     const QByteArray refused[] = {wrongCheck, select("0002", "x5"), select("0002", "4294967296")};
     for (const QByteArray &request : refused)
-        EXPECT_EQ(ask(request, nak), nak) << request.toHex().constData();
+        EXPECT_EQ(answerTo(request, nak), nak) << request.toHex().constData();
     const QByteArray unanswered[] = {poll("0002", "12"), select("0002", "5", "12"), poll("02"), "\x04" "11!000200\x03"};
     for (const QByteArray &request : unanswered)
-        EXPECT_EQ(ask(request, {}), QByteArray()) << request.toHex().constData();
+        EXPECT_EQ(answerTo(request, {}), QByteArray()) << request.toHex().constData();
     EXPECT_EQ(device().get(P, 2, 1), QList<int>{0});
 }
 
@@ -132,8 +113,8 @@ TEST_F(Mc700, FaultsComeOnceAndTheNextAnswerIsRight)
     };
     for (const Case &c : cases) {
         ASSERT_TRUE(device().fault(QString::fromLatin1(c.mode)));
-        EXPECT_EQ(ask(c.request, c.reply), c.reply) << c.mode;
-        EXPECT_EQ(ask(poll("001A"), dataMessage("001A", "250")), dataMessage("001A", "250")) << "after " << c.mode;
+        EXPECT_EQ(answerTo(c.request, c.reply), c.reply) << c.mode;
+        EXPECT_EQ(answerTo(poll("001A"), dataMessage("001A", "250")), dataMessage("001A", "250")) << "after " << c.mode;
     }
     EXPECT_EQ(device().get(P, 0x1A, 1), QList<int>{250}) << "a refused select stores nothing";
 }
@@ -141,17 +122,17 @@ TEST_F(Mc700, FaultsComeOnceAndTheNextAnswerIsRight)
 TEST_F(Mc700, AControllerThatWentAwayAnswersWhenBack)
 {
     ASSERT_TRUE(device().goAway(800));
-    EXPECT_EQ(ask(poll("001A"), {}), QByteArray());
+    EXPECT_EQ(answerTo(poll("001A"), {}), QByteArray());
     QThread::msleep(800 + 500); // and a margin for a loaded machine
-    EXPECT_EQ(ask(poll("001A"), dataMessage("001A", "0")), dataMessage("001A", "0"));
+    EXPECT_EQ(answerTo(poll("001A"), dataMessage("001A", "0")), dataMessage("001A", "0"));
 }
 
 TEST_F(OnALine, AnMc700AnswersEachOfItsStations)
 {
-    ASSERT_NO_FATAL_FAILURE(start(QStringLiteral("instruments/mc700device.py"), {"--station", "3,125"}));
-    EXPECT_EQ(ask(select("0001", "17", "3"), ack), ack);
-    EXPECT_EQ(ask(poll("0001", "125"), dataMessage("0001", "17")), dataMessage("0001", "17"));
-    EXPECT_EQ(ask(poll("0001", "11"), {}), QByteArray());
+    ASSERT_NO_FATAL_FAILURE(startScript(QStringLiteral("instruments/mc700device.py"), {"--station", "3,125"}));
+    EXPECT_EQ(answerTo(select("0001", "17", "3"), ack), ack);
+    EXPECT_EQ(answerTo(poll("0001", "125"), dataMessage("0001", "17")), dataMessage("0001", "17"));
+    EXPECT_EQ(answerTo(poll("0001", "11"), {}), QByteArray());
 }
 
 // -- XGS-600 -------------------------------------------------------------------
@@ -161,7 +142,7 @@ class Xgs600 : public OnALine
 protected:
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(start(QStringLiteral("instruments/xgs600device.py"), {"--gauges", "3"}));
+        ASSERT_NO_FATAL_FAILURE(startScript(QStringLiteral("instruments/xgs600device.py"), {"--gauges", "3"}));
         const QJsonObject order{{"op", "set"}, {"area", "GAUGE"}, {"start", 0},
                                 {"values", QJsonArray{"1.2E-03", "OFF", "7.600E+02"}}};
         ASSERT_TRUE(device().control(order).value(QStringLiteral("ok")).toBool());
@@ -172,15 +153,15 @@ const QByteArray pressures(">1.2E-03,OFF,7.600E+02\r");
 
 TEST_F(Xgs600, CommandsAnswerThePressuresAndTheUnit)
 {
-    EXPECT_EQ(ask("#000F\r", pressures), pressures);
+    EXPECT_EQ(answerTo("#000F\r", pressures), pressures);
     const int units[] = {0, 1, 2};
     for (const int unit : units) {
         ASSERT_TRUE(device().set(QStringLiteral("UNIT"), 0, {unit}));
         const QByteArray reply = ">0" + QByteArray::number(unit) + '\r';
-        EXPECT_EQ(ask("#0013\r", reply), reply);
+        EXPECT_EQ(answerTo("#0013\r", reply), reply);
     }
-    EXPECT_EQ(ask("#0020\r", "?FF\r"), QByteArray("?FF\r")) << "a command it does not know";
-    EXPECT_EQ(ask("#050F\r", {}), QByteArray()) << "another address";
+    EXPECT_EQ(answerTo("#0020\r", "?FF\r"), QByteArray("?FF\r")) << "a command it does not know";
+    EXPECT_EQ(answerTo("#050F\r", {}), QByteArray()) << "another address";
     const QJsonObject read{{"op", "get"}, {"area", "GAUGE"}, {"start", 1}, {"count", 2}};
     EXPECT_EQ(device().control(read).value(QStringLiteral("values")).toArray(), (QJsonArray{"OFF", "7.600E+02"}));
 }
@@ -202,17 +183,17 @@ TEST_F(Xgs600, FaultsComeOnceAndTheNextAnswerIsRight)
     };
     for (const Case &c : cases) {
         ASSERT_TRUE(device().fault(QString::fromLatin1(c.mode), 1, c.parameters));
-        EXPECT_EQ(ask("#000F\r", c.reply), c.reply) << c.mode;
-        EXPECT_EQ(ask("#000F\r", pressures), pressures) << "after " << c.mode;
+        EXPECT_EQ(answerTo("#000F\r", c.reply), c.reply) << c.mode;
+        EXPECT_EQ(answerTo("#000F\r", pressures), pressures) << "after " << c.mode;
     }
 }
 
 TEST_F(Xgs600, AFaultCanWaitForTheUnitCommand)
 {
     ASSERT_TRUE(device().fault(QStringLiteral("no_prompt"), 1, {{"command", 0x13}}));
-    EXPECT_EQ(ask("#000F\r", pressures), pressures);
-    EXPECT_EQ(ask("#0013\r", "?00\r"), QByteArray("?00\r"));
-    EXPECT_EQ(ask("#0013\r", ">00\r"), QByteArray(">00\r"));
+    EXPECT_EQ(answerTo("#000F\r", pressures), pressures);
+    EXPECT_EQ(answerTo("#0013\r", "?00\r"), QByteArray("?00\r"));
+    EXPECT_EQ(answerTo("#0013\r", ">00\r"), QByteArray(">00\r"));
 }
 
 // -- Toshiba controller ----------------------------------------------------------

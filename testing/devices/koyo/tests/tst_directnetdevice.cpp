@@ -1,4 +1,4 @@
-#include "serialdevice.h"
+#include "onaserialline.h"
 
 #include <QJsonObject>
 #include <QVector>
@@ -67,16 +67,13 @@ QByteArray one(char c)
 struct Step { QByteArray send; QByteArray expect; };
 struct FaultCase { const char *mode; QJsonObject parameters; QVector<Step> steps; };
 
-class DirectNetPlc : public ::testing::Test
+class DirectNetPlc : public OnASerialLine
 {
 protected:
-    void start(const QStringList &arguments = {})
+    DirectNetPlc()
+        : OnASerialLine(QStringLiteral("koyo/directnetdevice.py"))
     {
-        m_line = std::make_unique<SerialDevice>(QStringLiteral("koyo/directnetdevice.py"), arguments);
-        ASSERT_TRUE(m_line->start()) << m_line->lastError().toStdString();
     }
-    SerialDevice &line() { return *m_line; }
-    ScriptedDevice &device() { return m_line->device(); }
 
     // A whole read transaction of `count` bytes; the data of its block.
     QByteArray read(char type, int address, int count)
@@ -102,9 +99,6 @@ protected:
         line().send(one(eot));
         return done;
     }
-
-private:
-    std::unique_ptr<SerialDevice> m_line;
 };
 
 TEST_F(DirectNetPlc, TheReadOfTwoWordsAtV2000GoesStepByStep)

@@ -7,6 +7,7 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 import ledcontroller  # noqa: E402
+import devicekit  # noqa: E402  (on the path the devices set)
 
 
 class Session:
@@ -334,15 +335,7 @@ class Garbage(unittest.TestCase):
                   request(0, b"CHK"), led(b"FB", 3), led(b"SG", 300, b"\x04abcd"), request(0, b"SCAN")]
         buffer = b"".join(generator.choice(pieces) + bytes([generator.randrange(256)]) for _ in range(20000))
         answered = 0
-        while buffer:
-            length = device.request_length(buffer)
-            if length == 0:
-                break
-            if length < 0:
-                self.assertLessEqual(-length, len(buffer))
-                buffer = buffer[-length:]
-                continue
-            frame, buffer = buffer[:length], buffer[length:]
+        for frame in devicekit.requests_in(device, buffer):
             fault = device.take_fault() if device.takes_faults(frame) else None
             answered += device.answer(frame, Session(fault)) is not None
         self.assertGreater(answered, 0)

@@ -3,7 +3,7 @@
 // scan result on the controller's stepped clock, and its faults.
 
 #include "bytesum.h"
-#include "serialdevice.h"
+#include "onaserialline.h"
 
 #include <QJsonObject>
 
@@ -12,8 +12,6 @@
 #include <memory>
 
 namespace {
-
-const int quietMs = 400;
 
 QByteArray hex(const char *digits)
 {
@@ -50,27 +48,14 @@ QList<int> byteValues(const QByteArray &bytes)
     return values;
 }
 
-class LedController : public ::testing::Test
+class LedController : public OnASerialLine
 {
 protected:
-    void start(const QStringList &arguments = {})
+    LedController()
+        : OnASerialLine(QStringLiteral("ledpanel/ledcontroller.py"))
     {
-        m_line = std::make_unique<SerialDevice>(QStringLiteral("ledpanel/ledcontroller.py"), arguments);
-        ASSERT_TRUE(m_line->start()) << m_line->lastError().toStdString();
     }
-    SerialDevice &line() { return *m_line; }
-    ScriptedDevice &device() { return m_line->device(); }
 
-    // The whole reply of `count` bytes and nothing after it.
-    void expectReply(const QByteArray &request, const QByteArray &reply)
-    {
-        EXPECT_EQ(line().ask(request, reply.size()).toHex(), reply.toHex()) << request.toHex().constData();
-        EXPECT_EQ(line().drain(), QByteArray()) << request.toHex().constData() << ": nothing after the reply";
-    }
-    void expectSilence(const QByteArray &request)
-    {
-        EXPECT_EQ(line().ask(request, 1, quietMs), QByteArray()) << request.toHex().constData();
-    }
     bool order(const QJsonObject &order) { return device().control(order).value(QStringLiteral("ok")).toBool(); }
     bool step(int ms) { return order({{"op", "step"}, {"ms", ms}}); }
     bool scanning()
@@ -83,9 +68,6 @@ protected:
                                    "results"};
         return device().get(QStringLiteral("TAKEN"), names.indexOf(QLatin1String(command)), 1).value(0, -1);
     }
-
-private:
-    std::unique_ptr<SerialDevice> m_line;
 };
 
 TEST_F(LedController, StatusEnergyAndLedInformationCarryTheMemory)
@@ -176,13 +158,13 @@ TEST_F(LedController, TheScanResultComesOnTheControllersClock)
     expectReply(hex("4800085343414E75"), hex("48000D5343414E535441525408"));
     EXPECT_TRUE(scanning());
     ASSERT_TRUE(step(110000));
-    EXPECT_EQ(line().drain(quietMs), QByteArray()) << "ten seconds early";
+    EXPECT_EQ(line().drain(QuietMs), QByteArray()) << "ten seconds early";
     EXPECT_TRUE(scanning());
     ASSERT_TRUE(step(10000));
     EXPECT_EQ(line().receive(18).toHex(), result.toHex());
     EXPECT_FALSE(scanning());
     ASSERT_TRUE(step(600000));
-    EXPECT_EQ(line().drain(quietMs), QByteArray()) << "once only";
+    EXPECT_EQ(line().drain(QuietMs), QByteArray()) << "once only";
     EXPECT_EQ(device().replies().last(), QString::fromLatin1(result.toHex()));
     EXPECT_EQ(taken("results"), 1);
     EXPECT_FALSE(order({{"op", "step"}, {"ms", -1}})) << "the clock does not go back";
@@ -212,7 +194,7 @@ TEST_F(LedController, GenericFaultsAndRecovery)
     };
     for (const Case &c : cases) {
         ASSERT_TRUE(device().fault(QString::fromLatin1(c.mode), 1, c.parameters));
-        EXPECT_EQ(line().ask(frame("CHK"), 12, quietMs).toHex(), c.reply.toHex()) << c.mode;
+        EXPECT_EQ(line().ask(frame("CHK"), 12, QuietMs).toHex(), c.reply.toHex()) << c.mode;
         expectReply(frame("CHK"), status);
     }
     ASSERT_TRUE(device().fault(QStringLiteral("silence"), 2, {{"on", "PMR"}}));
@@ -244,7 +226,7 @@ TEST_F(LedController, FamilyFaultsDamageWhatThePanelChecks)
     };
     for (const Case &c : cases) {
         ASSERT_TRUE(device().fault(QString::fromLatin1(c.mode), 1, c.parameters));
-        EXPECT_EQ(line().ask(c.request, 51, quietMs).toHex(), c.reply.toHex()) << c.mode;
+        EXPECT_EQ(line().ask(c.request, 51, QuietMs).toHex(), c.reply.toHex()) << c.mode;
     }
     EXPECT_EQ(device().get(QStringLiteral("WS"), 1, 1), QList<int>{5}) << "a damaged reply still carries it out";
     EXPECT_EQ(taken("WS"), 1) << "an ignored one does not";
@@ -268,10 +250,10 @@ TEST_F(LedController, ScanFaults)
     for (const Case &c : cases) {
         ASSERT_TRUE(device().fault(QString::fromLatin1(c.mode), 1, c.parameters));
         expectReply(frame("CHK"), frame(QByteArray(8, '\0')));
-        EXPECT_EQ(line().ask(frame("SCAN"), 13, quietMs).toHex(), c.acknowledgement.toHex()) << c.mode;
+        EXPECT_EQ(line().ask(frame("SCAN"), 13, QuietMs).toHex(), c.acknowledgement.toHex()) << c.mode;
         EXPECT_EQ(scanning(), QByteArray(c.mode) != "ignore") << c.mode;
         ASSERT_TRUE(step(120000));
-        EXPECT_EQ(line().drain(quietMs).toHex(), c.result.toHex()) << c.mode;
+        EXPECT_EQ(line().drain(QuietMs).toHex(), c.result.toHex()) << c.mode;
         EXPECT_FALSE(scanning()) << c.mode;
     }
 }
@@ -284,7 +266,7 @@ TEST_F(LedController, AwayAndBack)
     expectSilence(frame("CHK"));
     expectSilence(ledCommand("WS", 1, hex("05")));
     ASSERT_TRUE(step(120000));
-    EXPECT_EQ(line().drain(quietMs), QByteArray()) << "the result falls due while away and is lost";
+    EXPECT_EQ(line().drain(QuietMs), QByteArray()) << "the result falls due while away and is lost";
     ASSERT_TRUE(order({{"op", "away"}, {"ms", 0}}));
     expectReply(frame("CHK"), frame(QByteArray(8, '\0')));
     EXPECT_EQ(device().get(QStringLiteral("WS"), 1, 1), QList<int>{0}) << "nothing heard while away";

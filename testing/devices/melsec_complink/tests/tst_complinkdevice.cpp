@@ -1,4 +1,4 @@
-#include "serialdevice.h"
+#include "onaserialline.h"
 
 #include <QDeadlineTimer>
 #include <QJsonObject>
@@ -41,16 +41,13 @@ struct Format
 const Format formatOne;
 const Format formatFour{true};
 
-class ComputerLink : public ::testing::Test
+class ComputerLink : public OnASerialLine
 {
 protected:
-    void start(const QStringList &arguments = {})
+    ComputerLink()
+        : OnASerialLine(QStringLiteral("melsec_complink/complinkdevice.py"))
     {
-        m_line = std::make_unique<SerialDevice>(QStringLiteral("melsec_complink/complinkdevice.py"), arguments);
-        ASSERT_TRUE(m_line->start()) << m_line->lastError().toStdString();
     }
-    SerialDevice &line() { return *m_line; }
-    ScriptedDevice &device() { return m_line->device(); }
 
     // A read request and its data reply, which the panel then confirms.
     QByteArray read(const Format &format, const QByteArray &text, int dataCharacters)
@@ -59,9 +56,6 @@ protected:
         line().send(format.ack());
         return reply;
     }
-
-private:
-    std::unique_ptr<SerialDevice> m_line;
 };
 
 TEST_F(ComputerLink, TheExampleExchangeOfTheProtocol)

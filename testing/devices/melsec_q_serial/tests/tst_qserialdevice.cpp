@@ -1,5 +1,5 @@
 #include "bytesum.h"
-#include "serialdevice.h"
+#include "onaserialline.h"
 
 #include <QJsonObject>
 
@@ -72,23 +72,17 @@ QByteArray errorReply(const QByteArray &mark, int endCode)
     return framed(fixedHeader + le16(tail.size()) + tail);
 }
 
-class QSerialCpu : public ::testing::Test
+class QSerialCpu : public OnASerialLine
 {
 protected:
-    void start(const QStringList &arguments = {})
+    QSerialCpu()
+        : OnASerialLine(QStringLiteral("melsec_q_serial/qserialdevice.py"))
     {
-        m_line = std::make_unique<SerialDevice>(QStringLiteral("melsec_q_serial/qserialdevice.py"), arguments);
-        ASSERT_TRUE(m_line->start()) << m_line->lastError().toStdString();
     }
-    SerialDevice &line() { return *m_line; }
-    ScriptedDevice &device() { return m_line->device(); }
 
     QByteArray ask(const QByteArray &bytes, int count) { return line().ask(bytes, count); }
     // A request the CPU must leave unanswered.
     QByteArray askSilent(const QByteArray &bytes) { return line().ask(bytes, 1, 400); }
-
-private:
-    std::unique_ptr<SerialDevice> m_line;
 };
 
 TEST_F(QSerialCpu, StartUpReplyCarriesTheIdentificationByteAtByteSeven)

@@ -3,7 +3,6 @@ as its own process on a Unix-domain socket, and each test opens, writes and
 reads it with messages and frames built here from their layouts."""
 
 import errno
-import json
 import os
 import signal
 import socket
@@ -17,7 +16,9 @@ import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DEVICE = os.path.join(HERE, "..", "mpiadapter.py")
-WAIT_SECONDS = 10
+
+sys.path.insert(0, os.path.join(HERE, "..", ".."))
+from deviceprocess import WAIT_SECONDS, DeviceProcess, wait_until  # noqa: E402
 
 COUNTERS, TIMERS, INPUTS, OUTPUTS, FLAGS, DATA_BLOCK = 0x1C, 0x1D, 0x81, 0x82, 0x83, 0x84
 
@@ -99,16 +100,6 @@ def bits_write(area, db, byte, bit, values):
     return job(0x05, items, data)
 
 
-def wait_until(condition, what):
-    deadline = time.monotonic() + WAIT_SECONDS
-    while time.monotonic() < deadline:
-        result = condition()
-        if result:
-            return result
-        time.sleep(0.002)
-    raise AssertionError("timed out waiting for " + what)
-
-
 class Channel:
     """One open of the adapter: the calls of the driver over the socket."""
 
@@ -154,7 +145,7 @@ class Channel:
         return struct.unpack("<HHHH", self.pread(offset, 8))
 
 
-class Adapter:
+class Adapter(DeviceProcess):
     """The stand-in process and its control port."""
 
     def __init__(self, *arguments):
@@ -165,26 +156,13 @@ class Adapter:
         self.start()
 
     def start(self):
-        self.process = subprocess.Popen([sys.executable, "-u", DEVICE, "--unix", self.path] + self.arguments,
-                                        stdout=subprocess.PIPE, text=True)
-        ready = self.process.stdout.readline()
-        if not ready.startswith("READY control="):
-            self.stop()
-            raise AssertionError("the adapter did not start: %r" % ready)
-        self.control_socket = socket.create_connection(("127.0.0.1", int(ready.split("=")[1])), timeout=WAIT_SECONDS)
-        self.control_lines = self.control_socket.makefile("rwb")
+        super().start(DEVICE, ["--unix", self.path] + self.arguments, "the adapter")
 
     def stop(self, sig=signal.SIGKILL):
         for channel in self.channels:
             channel.close()
         self.channels = []
-        if hasattr(self, "control_socket"):
-            self.control_lines.close()
-            self.control_socket.close()
-            del self.control_socket
-        self.process.send_signal(sig)
-        self.process.wait(WAIT_SECONDS)
-        self.process.stdout.close()
+        super().stop(sig)
 
     def close(self):
         self.stop()
@@ -206,9 +184,7 @@ class Adapter:
         return wait_until(attempt, "the adapter listening")
 
     def control(self, **order):
-        self.control_lines.write(json.dumps(order).encode() + b"\n")
-        self.control_lines.flush()
-        answer = json.loads(self.control_lines.readline())
+        answer = super().control(**order)
         if not answer["ok"]:
             raise AssertionError("order %r refused: %s" % (order, answer["error"]))
         return answer

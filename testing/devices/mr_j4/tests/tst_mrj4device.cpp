@@ -1,5 +1,5 @@
 #include "bytesum.h"
-#include "serialdevice.h"
+#include "onaserialline.h"
 
 #include <QJsonObject>
 #include <QMap>
@@ -25,16 +25,13 @@ QByteArray reply(char station, char code, const QByteArray &data = {})
     return '\x02' + summed + byteSumDigits(summed);
 }
 
-class ServoLine : public ::testing::Test
+class ServoLine : public OnASerialLine
 {
 protected:
-    void start(const QStringList &arguments = {})
+    ServoLine()
+        : OnASerialLine(QStringLiteral("mr_j4/mrj4device.py"))
     {
-        m_line = std::make_unique<SerialDevice>(QStringLiteral("mr_j4/mrj4device.py"), arguments);
-        ASSERT_TRUE(m_line->start()) << m_line->lastError().toStdString();
     }
-    SerialDevice &line() { return *m_line; }
-    ScriptedDevice &device() { return m_line->device(); }
 
     QByteArray ask(const QByteArray &bytes, int count) { return line().ask(bytes, count); }
     void expectReply(const QByteArray &sent, const QByteArray &expected, const char *what)
@@ -43,9 +40,6 @@ protected:
     }
     // A request no amplifier on the line answers.
     QByteArray askSilent(const QByteArray &bytes) { return line().ask(bytes, 1, 400); }
-
-private:
-    std::unique_ptr<SerialDevice> m_line;
 };
 
 TEST_F(ServoLine, TheProtocolsExampleRequest)

@@ -1,5 +1,5 @@
 #include "bytesum.h"
-#include "serialdevice.h"
+#include "onaserialline.h"
 #include "waituntil.h"
 
 #include <QElapsedTimer>
@@ -48,16 +48,13 @@ QStringList fieldsOf(const QByteArray &frame)
     return match.hasMatch() ? match.capturedTexts().mid(1) : QStringList();
 }
 
-class Nutrunner : public ::testing::Test
+class Nutrunner : public OnASerialLine
 {
 protected:
-    void start(const QStringList &arguments = {})
+    Nutrunner()
+        : OnASerialLine(QStringLiteral("nutrunner/nutrunnerdevice.py"))
     {
-        m_line = std::make_unique<SerialDevice>(QStringLiteral("nutrunner/nutrunnerdevice.py"), arguments);
-        ASSERT_TRUE(m_line->start()) << m_line->lastError().toStdString();
     }
-    SerialDevice &line() { return *m_line; }
-    ScriptedDevice &device() { return m_line->device(); }
 
     QJsonObject order(const char *op, QJsonObject parameters = {})
     {
@@ -91,9 +88,6 @@ protected:
         return {};
     }
     QString answerOf(int id) { return answered(id).value(QStringLiteral("answer")).toString(); }
-
-private:
-    std::unique_ptr<SerialDevice> m_line;
 };
 
 TEST_F(Nutrunner, ARecordCarriesTheResultItIsGiven)

@@ -15,6 +15,9 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+from pcapwriter import TcpPcapWriter  # noqa: E402
+
 PORT = 9600
 CLIENT_PORT = 50123
 
@@ -83,53 +86,13 @@ def session_requests():
     return requests
 
 
-class PcapWriter:
-    """One TCP stream between 127.0.0.1:CLIENT_PORT and 127.0.0.1:PORT."""
-
-    def __init__(self, path):
-        self.file = open(path, "wb")
-        self.file.write(struct.pack("<IHHiIII", 0xA1B2C3D4, 2, 4, 0, 0, 65535, 1))
-        self.seq = {True: 1000, False: 5000}
-        self.time = 1_700_000_000.0
-        self.packet(True, b"", 0x02)
-        self.packet(False, b"", 0x12)
-        self.packet(True, b"", 0x10)
-
-    def packet(self, from_client, payload, flags=0x18):
-        source, destination = (CLIENT_PORT, PORT) if from_client else (PORT, CLIENT_PORT)
-        syn = flags & 0x02
-        seq = self.seq[from_client]
-        ack = self.seq[not from_client] if flags & 0x10 else 0
-        tcp = struct.pack(">HHIIBBHHH", source, destination, seq, ack, 5 << 4, flags, 65535, 0, 0)
-        length = 20 + len(tcp) + len(payload)
-        ip = struct.pack(">BBHHHBBH4s4s", 0x45, 0, length, 0, 0x4000, 64, 6, 0,
-                         socket.inet_aton("127.0.0.1"), socket.inet_aton("127.0.0.1"))
-        ip = ip[:10] + struct.pack(">H", self.checksum(ip)) + ip[12:]
-        frame = b"\x00" * 12 + b"\x08\x00" + ip + tcp + payload
-        self.seq[from_client] = seq + len(payload) + (1 if syn else 0)
-        self.time += 0.001
-        seconds = int(self.time)
-        self.file.write(struct.pack("<IIII", seconds, int((self.time - seconds) * 1e6), len(frame), len(frame)))
-        self.file.write(frame)
-
-    @staticmethod
-    def checksum(header):
-        total = sum(struct.unpack(">%dH" % (len(header) // 2), header))
-        while total >> 16:
-            total = (total & 0xFFFF) + (total >> 16)
-        return ~total & 0xFFFF
-
-    def close(self):
-        self.file.close()
-
-
 def main():
     device, tcp, control = start(sys.argv[1])
     try:
         stream = socket.create_connection(("127.0.0.1", tcp), timeout=3)
         with tempfile.TemporaryDirectory() as folder:
             path = os.path.join(folder, "fins.pcap")
-            capture = PcapWriter(path)
+            capture = TcpPcapWriter(path, PORT, CLIENT_PORT)
             requests = session_requests()
             for request in requests:
                 stream.sendall(request)

@@ -14,7 +14,6 @@ Usage: python3 hostlinkcapture.py <finsdevice.py>
 
 import os
 import select
-import socket
 import struct
 import subprocess
 import sys
@@ -23,7 +22,9 @@ import time
 import tty
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from finscapture import PcapWriter, verdict  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+from finscapture import verdict  # noqa: E402
+from pcapwriter import UdpPcapWriter  # noqa: E402
 
 PORT = 9600
 CLIENT_PORT = 50124
@@ -83,28 +84,6 @@ def fins_body(frame, answer):
     return bytes([icf, 0, 2, 0, 0, da2, 0, 0, sa2, sid]) + bytes.fromhex(fields[8:])
 
 
-class UdpCapture(PcapWriter):
-    """FINS/UDP datagrams between 127.0.0.1:CLIENT_PORT and 127.0.0.1:PORT."""
-
-    def __init__(self, path):
-        self.file = open(path, "wb")
-        self.file.write(struct.pack("<IHHiIII", 0xA1B2C3D4, 2, 4, 0, 0, 65535, 1))
-        self.time = 1_700_000_000.0
-
-    def packet(self, from_client, payload, flags=0):
-        source, destination = (CLIENT_PORT, PORT) if from_client else (PORT, CLIENT_PORT)
-        udp = struct.pack(">HHHH", source, destination, 8 + len(payload), 0)
-        length = 20 + len(udp) + len(payload)
-        ip = struct.pack(">BBHHHBBH4s4s", 0x45, 0, length, 0, 0x4000, 64, 17, 0,
-                         socket.inet_aton("127.0.0.1"), socket.inet_aton("127.0.0.1"))
-        ip = ip[:10] + struct.pack(">H", self.checksum(ip)) + ip[12:]
-        frame = b"\x00" * 12 + b"\x08\x00" + ip + udp + payload
-        self.time += 0.001
-        seconds = int(self.time)
-        self.file.write(struct.pack("<IIII", seconds, int((self.time - seconds) * 1e6), len(frame), len(frame)))
-        self.file.write(frame)
-
-
 def receive_answer(line):
     answer = b""
     deadline = time.monotonic() + ANSWER_TIMEOUT
@@ -125,7 +104,7 @@ def main():
         device.stdout.readline()
         with tempfile.TemporaryDirectory() as folder:
             path = os.path.join(folder, "hostlink-fins.pcap")
-            capture = UdpCapture(path)
+            capture = UdpPcapWriter(path, PORT, CLIENT_PORT)
             requests = session_requests()
             for request in requests:
                 os.write(line, request)

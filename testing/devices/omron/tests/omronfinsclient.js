@@ -6,10 +6,8 @@
 'use strict';
 
 const assert = require('assert');
-const childProcess = require('child_process');
-const net = require('net');
 const path = require('path');
-const readline = require('readline');
+const { startDevice, controlChannel } = require('../../devicenode');
 
 const [device, npmFolder] = process.argv.slice(2);
 const fins = require(path.resolve(npmFolder, 'node_modules', 'omron-fins'));
@@ -22,35 +20,6 @@ function fail(error) {
     if (child)
         child.kill();
     process.exit(1);
-}
-
-function startDevice() {
-    return new Promise((resolve, reject) => {
-        child = childProcess.spawn('/usr/bin/python3', [device, '--tcp', '0', '--server-node', '7', '--client-node', '33'],
-                                   { stdio: ['ignore', 'pipe', 'inherit'] });
-        child.on('error', reject);
-        child.on('exit', code => reject(new Error('the device ended with ' + code)));
-        readline.createInterface({ input: child.stdout }).once('line', line => {
-            const ports = /^READY tcp=(\d+) control=(\d+)$/.exec(line);
-            ports ? resolve({ tcp: +ports[1], control: +ports[2] }) : reject(new Error('no READY line: ' + line));
-        });
-    });
-}
-
-function controlChannel(port) {
-    const socket = net.connect(port, '127.0.0.1');
-    const lines = readline.createInterface({ input: socket });
-    const waiting = [];
-    lines.on('line', line => waiting.shift()(JSON.parse(line)));
-    return {
-        order(object) {
-            return new Promise(resolve => {
-                waiting.push(resolve);
-                socket.write(JSON.stringify(object) + '\n');
-            });
-        },
-        close() { socket.end(); },
-    };
 }
 
 function call(client, method, ...args) {
@@ -66,7 +35,8 @@ function call(client, method, ...args) {
 }
 
 async function main() {
-    const ports = await startDevice();
+    child = await startDevice(device, ['--server-node', '7', '--client-node', '33']);
+    const ports = child.ports;
     const control = controlChannel(ports.control);
     assert.ok((await control.order({ op: 'set', area: 'D', start: 100, values: [0x1234, 0x7FFF, 7] })).ok);
 

@@ -1,4 +1,4 @@
-#include "scripteddevice.h"
+#include "tcpdevicesession.h"
 
 #include <QTcpSocket>
 #include <QtEndian>
@@ -62,49 +62,18 @@ QByteArray finsReply(int sid, const char *command, int endCode, const QByteArray
     return tcpHeader(2, 0, frame.size()) + frame;
 }
 
-struct FinsSession
+// A FINS/TCP connection: a packet is the 8 bytes of "FINS" and its length,
+// and the length they give.
+struct FinsSession : TcpDeviceSession
 {
     explicit FinsSession(const QStringList &arguments = {})
-        : device(QStringLiteral("omron/finsdevice.py"), arguments)
+        : TcpDeviceSession(QStringLiteral("omron/finsdevice.py"), arguments, 8,
+                           [](const QByteArray &header) { return 8 + int(qFromBigEndian<quint32>(header.constData() + 4)); },
+                           2000)
     {
-        started = device.startTcp() && connect();
-    }
-
-    bool connect()
-    {
-        socket.abort();
-        socket.connectToHost(QStringLiteral("127.0.0.1"), device.tcpPort());
-        return socket.waitForConnected(3000);
-    }
-
-    // Sends the request and collects one FINS/TCP packet (or what came
-    // within the time-out).
-    QByteArray ask(const QByteArray &request, int timeoutMs = 2000)
-    {
-        socket.write(request);
-        socket.waitForBytesWritten(timeoutMs);
-        return receive(timeoutMs);
-    }
-
-    QByteArray receive(int timeoutMs = 2000)
-    {
-        while (true) {
-            const QByteArray head = socket.peek(16);
-            if (head.size() >= 8) {
-                const int total = 8 + int(qFromBigEndian<quint32>(head.constData() + 4));
-                if (socket.bytesAvailable() >= total)
-                    return socket.read(total);
-            }
-            if (!socket.waitForReadyRead(timeoutMs))
-                return socket.readAll();
-        }
     }
 
     bool exchangeNodes() { return ask(nodeRequest).size() == 24; }
-
-    ScriptedDevice device;
-    QTcpSocket socket;
-    bool started = false;
 };
 
 TEST(FinsDeviceTest, TheNodeAddressExchangeAssignsTheClientItsNode)

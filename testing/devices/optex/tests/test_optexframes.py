@@ -7,6 +7,7 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 import optexsensor  # noqa: E402
+import devicekit  # noqa: E402  (on the path the devices set)
 
 
 class Session:
@@ -77,15 +78,7 @@ class Garbage(unittest.TestCase):
         for sensor in (optexsensor.Cd33Sensor(), optexsensor.Cd5Sensor()):
             buffer = b"".join(generator.choice(pieces) + bytes([generator.randrange(256)]) for _ in range(20000))
             answered = 0
-            while buffer:
-                length = sensor.request_length(buffer)
-                if length == 0:
-                    break
-                if length < 0:
-                    self.assertLessEqual(-length, len(buffer))
-                    buffer = buffer[-length:]
-                    continue
-                request, buffer = buffer[:length], buffer[length:]
+            for request in devicekit.requests_in(sensor, buffer):
                 reply = sensor.answer(request, Session())
                 answered += reply is not None
             self.assertGreater(answered, 0, type(sensor).__name__)

@@ -1,7 +1,7 @@
 // The scripted OPTEX sensors pinned by their frames: requests in, the exact
 // replies out, and the sensors' settings checked on the control port.
 
-#include "serialdevice.h"
+#include "onaserialline.h"
 
 #include <QJsonObject>
 
@@ -11,23 +11,15 @@
 
 namespace {
 
-const int quietMs = 400;
-
-class OptexSensor : public ::testing::Test
+class OptexSensor : public OnASerialLine
 {
 protected:
-    void start(const QStringList &arguments)
+    OptexSensor()
+        : OnASerialLine(QStringLiteral("optex/optexsensor.py"))
     {
-        m_line = std::make_unique<SerialDevice>(QStringLiteral("optex/optexsensor.py"), arguments);
-        ASSERT_TRUE(m_line->start()) << m_line->lastError().toStdString();
     }
-    SerialDevice &line() { return *m_line; }
-    ScriptedDevice &device() { return m_line->device(); }
     int setting(const char *area) { return device().get(QString::fromLatin1(area), 0, 1).value(0, -1); }
     bool set(const char *area, int value) { return device().set(QString::fromLatin1(area), 0, {value}); }
-
-private:
-    std::unique_ptr<SerialDevice> m_line;
 };
 
 // -- CD33 -------------------------------------------------------------------
@@ -172,7 +164,7 @@ TEST_F(OptexCd33, AReplyWithoutEtxFillsThirtyTwoBytes)
 {
     ASSERT_TRUE(set("MODE", 0));
     ASSERT_TRUE(device().fault(QStringLiteral("no_etx")));
-    const QByteArray reply = askRaw(frame("MODE"), quietMs);
+    const QByteArray reply = askRaw(frame("MODE"), QuietMs);
     EXPECT_EQ(reply, QByteArray("\x02HIGHEST").leftJustified(32, '0'));
     EXPECT_FALSE(reply.contains('\x03'));
     EXPECT_EQ(ask("MODE"), frame("HIGHEST")) << "the next reply is whole";
@@ -192,7 +184,7 @@ TEST_F(OptexCd33, FaultsWaitForTheCommandTheyName)
     EXPECT_EQ(setting("MODE"), 2);
     ASSERT_TRUE(device().fault(QStringLiteral("silence"), 1, {{"command", "ON"}}));
     EXPECT_EQ(ask("OFF"), accepted);
-    EXPECT_EQ(askRaw(frame("ON 600"), quietMs), QByteArray());
+    EXPECT_EQ(askRaw(frame("ON 600"), QuietMs), QByteArray());
     EXPECT_EQ(ask("ON 600"), accepted);
 }
 
@@ -201,8 +193,8 @@ TEST_F(OptexCd33, GarbageIsDroppedWithoutAReply)
     ASSERT_TRUE(set("AVG", 1));
     EXPECT_EQ(askRaw("junk" + frame("AVG")), frame("MEDIUM")) << "bytes before STX";
     EXPECT_EQ(askRaw("\x02" "AV" + frame("AVG")), frame("MEDIUM")) << "a frame a new STX interrupts";
-    EXPECT_EQ(askRaw("\x02" + QByteArray(40, 'A'), quietMs), QByteArray()) << "a frame without an end";
-    EXPECT_EQ(askRaw(frame(QByteArray(31, 'A')), quietMs), QByteArray()) << "a frame of 33 bytes";
+    EXPECT_EQ(askRaw("\x02" + QByteArray(40, 'A'), QuietMs), QByteArray()) << "a frame without an end";
+    EXPECT_EQ(askRaw(frame(QByteArray(31, 'A')), QuietMs), QByteArray()) << "a frame of 33 bytes";
     EXPECT_EQ(ask("AVG"), frame("MEDIUM"));
 }
 
@@ -339,7 +331,7 @@ TEST_F(OptexCd5, DamagedRequestsGetNoReply)
 {
     QByteArray badCheck = query('M');
     badCheck[4] = char(badCheck[4] ^ 1);
-    EXPECT_EQ(line().ask(badCheck, 6, quietMs), QByteArray()) << "a wrong check code";
+    EXPECT_EQ(line().ask(badCheck, 6, QuietMs), QByteArray()) << "a wrong check code";
     EXPECT_EQ(line().ask("\x02M?\x04" + query('M'), 6), reply(QByteArray::fromHex("100000")))
         << "a frame without ETX in its place is dropped byte by byte";
     EXPECT_EQ(line().ask("xy" + query('p'), 6), digitReply('2')) << "bytes before STX";
@@ -353,7 +345,7 @@ TEST_F(OptexCd5, FamilyFaultsDamageOneReply)
     const Case cases[] = {{"bad_bcc", badCheck}, {"short", digitReply('2').left(5)}, {"reject", refusal}};
     for (const Case &c : cases) {
         ASSERT_TRUE(device().fault(QString::fromLatin1(c.mode)));
-        EXPECT_EQ(line().ask(query('p'), 6, quietMs), c.expected) << c.mode;
+        EXPECT_EQ(line().ask(query('p'), 6, QuietMs), c.expected) << c.mode;
         EXPECT_EQ(ask(query('p')), digitReply('2')) << c.mode << ": the next reply is whole";
     }
     ASSERT_TRUE(device().fault(QStringLiteral("reject")));
@@ -365,7 +357,7 @@ TEST_F(OptexCd5, TheTypeQueryCanStaySilent)
 {
     ASSERT_TRUE(device().fault(QStringLiteral("silence"), 1, {{"letter", "p"}}));
     EXPECT_EQ(ask(query('M')), reply(QByteArray::fromHex("100000"))) << "the measurement passes";
-    EXPECT_EQ(line().ask(query('p'), 6, quietMs), QByteArray());
+    EXPECT_EQ(line().ask(query('p'), 6, QuietMs), QByteArray());
     EXPECT_EQ(ask(query('p')), digitReply('2'));
 }
 

@@ -2,7 +2,7 @@
 // requests in, the exact answers out, and the stations' memory checked on
 // the control port.
 
-#include "serialdevice.h"
+#include "onaserialline.h"
 
 #include <QJsonObject>
 
@@ -30,22 +30,16 @@ QByteArray errorAnswer(const QByteArray &station, const QByteArray &code)
     return framed('%' + station + '!' + code);
 }
 
-class Mewtocol : public ::testing::Test
+class Mewtocol : public OnASerialLine
 {
 protected:
-    void start(const QStringList &arguments = {})
+    Mewtocol()
+        : OnASerialLine(QStringLiteral("panasonic/mewtocoldevice.py"))
     {
-        m_line = std::make_unique<SerialDevice>(QStringLiteral("panasonic/mewtocoldevice.py"), arguments);
-        ASSERT_TRUE(m_line->start()) << m_line->lastError().toStdString();
     }
-    SerialDevice &line() { return *m_line; }
-    ScriptedDevice &device() { return m_line->device(); }
 
     // A request and an answer of `length` characters.
     QByteArray ask(const QByteArray &text, int length) { return line().ask(framed(text), length); }
-
-private:
-    std::unique_ptr<SerialDevice> m_line;
 };
 
 TEST_F(Mewtocol, TheProtocolsExamplesAnswerAsTheyShould)

@@ -1,4 +1,4 @@
-#include "serialdevice.h"
+#include "onaserialline.h"
 
 #include <QElapsedTimer>
 #include <QJsonObject>
@@ -20,16 +20,13 @@ QByteArray boardInformation(const char *loadcell, const char *plus = "3000g", co
            + "\r\nLimit Minus : " + minus + "\r\nCapture rate : " + rate + "\r\n";
 }
 
-class ScaleBoard : public ::testing::Test
+class ScaleBoard : public OnASerialLine
 {
 protected:
-    void start(const QStringList &arguments = {})
+    ScaleBoard()
+        : OnASerialLine(QStringLiteral("scale/scaledevice.py"))
     {
-        m_line = std::make_unique<SerialDevice>(QStringLiteral("scale/scaledevice.py"), arguments);
-        ASSERT_TRUE(m_line->start()) << m_line->lastError().toStdString();
     }
-    SerialDevice &line() { return *m_line; }
-    ScriptedDevice &device() { return m_line->device(); }
 
     void expectAnswer(const QByteArray &command, const QByteArray &answer)
     {
@@ -48,9 +45,6 @@ protected:
                                    "reset", "caprate", "start", "readbuf", "limit", "capacity", "set", "saverate"};
         return value("TAKEN", names.indexOf(QString::fromLatin1(command)));
     }
-
-private:
-    std::unique_ptr<SerialDevice> m_line;
 };
 
 TEST_F(ScaleBoard, TheBoardInformationNamesItsSettings)

@@ -9,6 +9,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import lustdrive  # noqa: E402
 import smartmotor  # noqa: E402
 import tecodrive  # noqa: E402
+import devicekit  # noqa: E402  (on the path the devices set)
 
 
 class Session:
@@ -28,17 +29,9 @@ def chop(device, buffer):
     """The requests request_length() finds in `buffer`, each handled in turn
     (the Lust drive's state depends on the requests before)."""
     found = []
-    while buffer:
-        length = device.request_length(buffer)
-        if length == 0:
-            break
-        if length < 0:
-            assert -length <= len(buffer)
-            buffer = buffer[-length:]
-            continue
-        found.append(buffer[:length])
-        answer(device, buffer[:length])
-        buffer = buffer[length:]
+    for request in devicekit.requests_in(device, buffer):
+        found.append(request)
+        answer(device, request)
     return found
 
 

@@ -3,7 +3,7 @@
 // Frames are written out by hand from the protocols; memory is set and
 // checked on the control port.
 
-#include "serialdevice.h"
+#include "onaserialline.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -15,23 +15,9 @@
 
 namespace {
 
-class OnALine : public ::testing::Test
+class OnALine : public OnASerialLine
 {
 protected:
-    void start(const QString &script, const QStringList &arguments = {})
-    {
-        m_line = std::make_unique<SerialDevice>(script, arguments);
-        ASSERT_TRUE(m_line->start()) << m_line->lastError().toStdString();
-    }
-    SerialDevice &line() { return *m_line; }
-    ScriptedDevice &device() { return m_line->device(); }
-    // The reply to `request` when it should be `expected`: as many bytes,
-    // and then nothing more on the line.
-    QByteArray ask(const QByteArray &request, const QByteArray &expected)
-    {
-        const QByteArray reply = line().ask(request, qMax(1, int(expected.size())), expected.isEmpty() ? 400 : 5000);
-        return reply + line().drain();
-    }
     bool setText(const QString &area, const QString &text)
     {
         const QJsonObject order{{"op", "set"}, {"area", area}, {"start", 0}, {"values", QJsonArray{text}}};
@@ -42,9 +28,6 @@ protected:
         const QJsonObject order{{"op", "get"}, {"area", area}, {"start", 0}, {"count", 1}};
         return device().control(order).value(QStringLiteral("values")).toArray().at(0).toString();
     }
-
-private:
-    std::unique_ptr<SerialDevice> m_line;
 };
 
 // -- Lust ----------------------------------------------------------------------
@@ -82,7 +65,7 @@ QByteArray lustReply(char code, char station = 'A')
 class Lust : public OnALine
 {
 protected:
-    void SetUp() override { ASSERT_NO_FATAL_FAILURE(start(QStringLiteral("servo/lustdrive.py"))); }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(startScript(QStringLiteral("servo/lustdrive.py"))); }
     QString parameter(int number) { return QStringLiteral("P%1").arg(number); }
 };
 
@@ -92,7 +75,7 @@ TEST_F(Lust, ReadsAndWritesEveryFormAsTheFramesSay)
     EXPECT_EQ(lustWrite("20100=012C"), QByteArray::fromHex("04410232303130303d30313243" "03") + char(0x7D))
         << "20100=012C with ETX folds to 0x7D";
     ASSERT_TRUE(device().set(parameter(5), 0, {0x012C}));
-    EXPECT_EQ(ask(lustRead("20005"), lustAnswer("20005=012C")), lustAnswer("20005=012C"));
+    EXPECT_EQ(answerTo(lustRead("20005"), lustAnswer("20005=012C")), lustAnswer("20005=012C"));
 
     struct Case
     {
@@ -116,20 +99,20 @@ TEST_F(Lust, ReadsAndWritesEveryFormAsTheFramesSay)
          {int(0xFFFE8000), 0x10000}},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(ask(lustWrite(c.write), lustReply(ACK)), lustReply(ACK)) << c.write.constData();
+        EXPECT_EQ(answerTo(lustWrite(c.write), lustReply(ACK)), lustReply(ACK)) << c.write.constData();
         EXPECT_EQ(device().get(parameter(c.parameter), c.index, c.stored.size()), c.stored) << c.write.constData();
-        EXPECT_EQ(ask(lustRead(c.read), lustAnswer(c.answer)), lustAnswer(c.answer)) << c.read.constData();
-        EXPECT_EQ(ask(QByteArray(1, EOT), {}), QByteArray()) << "the close is not answered";
+        EXPECT_EQ(answerTo(lustRead(c.read), lustAnswer(c.answer)), lustAnswer(c.answer)) << c.read.constData();
+        EXPECT_EQ(answerTo(QByteArray(1, EOT), {}), QByteArray()) << "the close is not answered";
     }
 }
 
 TEST_F(Lust, ATextParameterTakesTheTextFrameAndAnswersItsText)
 {
-    EXPECT_EQ(ask(lustWrite(QByteArray("20035=axis one") + '\0'), lustReply(ACK)), lustReply(ACK));
+    EXPECT_EQ(answerTo(lustWrite(QByteArray("20035=axis one") + '\0'), lustReply(ACK)), lustReply(ACK));
     EXPECT_EQ(text(parameter(35)), QStringLiteral("axis one"));
     ASSERT_TRUE(setText(parameter(35), QStringLiteral("ready")));
-    EXPECT_EQ(ask(lustRead("20035"), lustAnswer("20035=ready")), lustAnswer("20035=ready"));
-    EXPECT_EQ(ask(lustWrite("700350000001=41"), lustReply(NAK)), lustReply(NAK)) << "no indexed write of a text";
+    EXPECT_EQ(answerTo(lustRead("20035"), lustAnswer("20035=ready")), lustAnswer("20035=ready"));
+    EXPECT_EQ(answerTo(lustWrite("700350000001=41"), lustReply(NAK)), lustReply(NAK)) << "no indexed write of a text";
 }
 
 TEST_F(Lust, RefusalsAndOtherStationsChangeNothing)
@@ -140,13 +123,13 @@ TEST_F(Lust, RefusalsAndOtherStationsChangeNothing)
     const QByteArray refused[] = {wrongCheck, lustWrite("20020=01"), lustWrite("20020=000001"), lustWrite("20099=0001"),
                                   lustWrite("700120001601=0001"), lustRead("20099"), lustRead("700120000000")};
     for (const QByteArray &request : refused) {
-        EXPECT_EQ(ask(request, lustReply(NAK)), lustReply(NAK)) << request.toHex().constData();
-        ask(QByteArray(1, EOT), {});
+        EXPECT_EQ(answerTo(request, lustReply(NAK)), lustReply(NAK)) << request.toHex().constData();
+        answerTo(QByteArray(1, EOT), {});
     }
     const QByteArray unanswered[] = {lustRead("20020", 'B'), lustWrite("20020=0001", 'B'), "20020\x05",
                                      "\x04" "A200\x04"};
     for (const QByteArray &request : unanswered)
-        EXPECT_EQ(ask(request, {}), QByteArray()) << request.toHex().constData();
+        EXPECT_EQ(answerTo(request, {}), QByteArray()) << request.toHex().constData();
     EXPECT_EQ(device().get(parameter(20), 0, 1), QList<int>{0x5555});
 }
 
@@ -177,9 +160,9 @@ TEST_F(Lust, FaultsComeOnceAndTheNextAnswerIsRight)
     };
     for (const Case &c : cases) {
         ASSERT_TRUE(device().fault(QString::fromLatin1(c.mode), 1, c.parameters));
-        EXPECT_EQ(ask(c.request, c.reply), c.reply) << c.mode;
-        EXPECT_EQ(ask(read, right), right) << "after " << c.mode;
-        EXPECT_EQ(ask(QByteArray(1, EOT), {}), QByteArray());
+        EXPECT_EQ(answerTo(c.request, c.reply), c.reply) << c.mode;
+        EXPECT_EQ(answerTo(read, right), right) << "after " << c.mode;
+        EXPECT_EQ(answerTo(QByteArray(1, EOT), {}), QByteArray());
     }
     EXPECT_EQ(device().get(parameter(5), 0, 1), QList<int>{0x012C}) << "a refused write stores nothing";
 }
@@ -187,30 +170,30 @@ TEST_F(Lust, FaultsComeOnceAndTheNextAnswerIsRight)
 TEST_F(Lust, TheRequestLogHoldsTheClosesApart)
 {
     ASSERT_TRUE(device().clearLog());
-    ask(lustRead("20005"), lustAnswer("20005=0000"));
-    ask(QByteArray(1, EOT), {});
+    answerTo(lustRead("20005"), lustAnswer("20005=0000"));
+    answerTo(QByteArray(1, EOT), {});
     EXPECT_EQ(device().requests(), (QStringList{lustRead("20005").toHex(), "04"}));
 }
 
 TEST_F(OnALine, ALustDriveAnswersEachOfItsStationsWithItsParameters)
 {
-    ASSERT_NO_FATAL_FAILURE(start(QStringLiteral("servo/lustdrive.py"),
+    ASSERT_NO_FATAL_FAILURE(startScript(QStringLiteral("servo/lustdrive.py"),
                                   {"--station", "0,3", "--parameters", "12:INT16:9,900:INT8"}));
-    EXPECT_EQ(ask(lustWrite("700120000702=FFFE0003", 'C'), lustReply(ACK, 'C')), lustReply(ACK, 'C'));
-    EXPECT_EQ(ask(lustRead("700120000702", '@'), lustAnswer("700120000702=FFFE0003", '@')),
+    EXPECT_EQ(answerTo(lustWrite("700120000702=FFFE0003", 'C'), lustReply(ACK, 'C')), lustReply(ACK, 'C'));
+    EXPECT_EQ(answerTo(lustRead("700120000702", '@'), lustAnswer("700120000702=FFFE0003", '@')),
               lustAnswer("700120000702=FFFE0003", '@'));
-    EXPECT_EQ(ask(lustWrite("20900=80", '@'), lustReply(ACK, '@')), lustReply(ACK, '@'));
+    EXPECT_EQ(answerTo(lustWrite("20900=80", '@'), lustReply(ACK, '@')), lustReply(ACK, '@'));
     EXPECT_EQ(device().get(QStringLiteral("P900"), 0, 1), QList<int>{0x80});
-    EXPECT_EQ(ask(lustRead("20005", 'C'), lustReply(NAK, 'C')), lustReply(NAK, 'C')) << "not in its table";
-    EXPECT_EQ(ask(lustRead("20012"), {}), QByteArray()) << "station 1 is another drive";
+    EXPECT_EQ(answerTo(lustRead("20005", 'C'), lustReply(NAK, 'C')), lustReply(NAK, 'C')) << "not in its table";
+    EXPECT_EQ(answerTo(lustRead("20012"), {}), QByteArray()) << "station 1 is another drive";
 }
 
 TEST_F(Lust, ADriveThatWentAwayAnswersWhenBack)
 {
     ASSERT_TRUE(device().goAway(800));
-    EXPECT_EQ(ask(lustRead("20005"), {}), QByteArray());
+    EXPECT_EQ(answerTo(lustRead("20005"), {}), QByteArray());
     QThread::msleep(800 + 500); // and a margin for a loaded machine
-    EXPECT_EQ(ask(lustRead("20005"), lustAnswer("20005=0000")), lustAnswer("20005=0000"));
+    EXPECT_EQ(answerTo(lustRead("20005"), lustAnswer("20005=0000")), lustAnswer("20005=0000"));
 }
 
 // -- TECO ----------------------------------------------------------------------
@@ -226,7 +209,7 @@ QByteArray teco(const QByteArray &text)
 class Teco : public OnALine
 {
 protected:
-    void SetUp() override { ASSERT_NO_FATAL_FAILURE(start(QStringLiteral("servo/tecodrive.py"))); }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(startScript(QStringLiteral("servo/tecodrive.py"))); }
 };
 
 const QString TecoParameters = QStringLiteral("P");
@@ -235,8 +218,8 @@ TEST_F(Teco, CommandsReadAndWriteWordsAndDoubleWords)
 {
     EXPECT_EQ(teco("R521"), QByteArray("R521EA"));
     ASSERT_TRUE(device().set(TecoParameters, 0x21, {0x00ABCDEF}));
-    EXPECT_EQ(ask("R521EA", teco("%CDEF")), teco("%CDEF"));
-    EXPECT_EQ(ask(teco("L521"), teco("%00ABCDEF")), teco("%00ABCDEF"));
+    EXPECT_EQ(answerTo("R521EA", teco("%CDEF")), teco("%CDEF"));
+    EXPECT_EQ(answerTo(teco("L521"), teco("%00ABCDEF")), teco("%00ABCDEF"));
 
     struct Case
     {
@@ -253,9 +236,9 @@ TEST_F(Teco, CommandsReadAndWriteWordsAndDoubleWords)
         {"M5FF00000001", "R5FF", "%0001", 0xFF, 1},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(ask(teco(c.write), "%"), QByteArray("%")) << c.write.constData();
+        EXPECT_EQ(answerTo(teco(c.write), "%"), QByteArray("%")) << c.write.constData();
         EXPECT_EQ(device().get(TecoParameters, c.parameter, 1), QList<int>{c.stored}) << c.write.constData();
-        EXPECT_EQ(ask(teco(c.read), teco(c.answer)), teco(c.answer)) << c.read.constData();
+        EXPECT_EQ(answerTo(teco(c.read), teco(c.answer)), teco(c.answer)) << c.read.constData();
     }
 }
 
@@ -265,8 +248,8 @@ TEST_F(Teco, ACommandItCannotTakeIsAnsweredWithTheErrorMark)
     wrongSum[wrongSum.size() - 1] = wrongSum.back() == '0' ? '1' : '0';
     const QByteArray refused[] = {wrongSum, teco("W52100G1"), teco("R5X1")};
     for (const QByteArray &request : refused)
-        EXPECT_EQ(ask(request, "!"), QByteArray("!")) << request.constData();
-    EXPECT_EQ(ask("Q5", {}), QByteArray()) << "no command";
+        EXPECT_EQ(answerTo(request, "!"), QByteArray("!")) << request.constData();
+    EXPECT_EQ(answerTo("Q5", {}), QByteArray()) << "no command";
     EXPECT_EQ(device().get(TecoParameters, 0x21, 1), QList<int>{0});
 }
 
@@ -295,8 +278,8 @@ TEST_F(Teco, FaultsComeOnceAndTheNextAnswerIsRight)
     };
     for (const Case &c : cases) {
         ASSERT_TRUE(device().fault(QString::fromLatin1(c.mode), 1, c.parameters));
-        EXPECT_EQ(ask(c.request, c.reply), c.reply) << c.mode;
-        EXPECT_EQ(ask(teco("R521"), right), right) << "after " << c.mode;
+        EXPECT_EQ(answerTo(c.request, c.reply), c.reply) << c.mode;
+        EXPECT_EQ(answerTo(teco("R521"), right), right) << "after " << c.mode;
     }
     EXPECT_EQ(right.size() + 2, 9) << "the long answer of R5";
     EXPECT_EQ(device().get(TecoParameters, 0x21, 1), QList<int>{0xBEEF}) << "an error answer stores nothing";
@@ -305,9 +288,9 @@ TEST_F(Teco, FaultsComeOnceAndTheNextAnswerIsRight)
 TEST_F(Teco, ADriveThatWentAwayAnswersWhenBack)
 {
     ASSERT_TRUE(device().goAway(800));
-    EXPECT_EQ(ask(teco("R521"), {}), QByteArray());
+    EXPECT_EQ(answerTo(teco("R521"), {}), QByteArray());
     QThread::msleep(800 + 500); // and a margin for a loaded machine
-    EXPECT_EQ(ask(teco("R521"), teco("%0000")), teco("%0000"));
+    EXPECT_EQ(answerTo(teco("R521"), teco("%0000")), teco("%0000"));
 }
 
 // -- SmartMotor ----------------------------------------------------------------
@@ -320,14 +303,14 @@ QByteArray motor(const QByteArray &text, int station = 1)
 class SmartMotor : public OnALine
 {
 protected:
-    void SetUp() override { ASSERT_NO_FATAL_FAILURE(start(QStringLiteral("servo/smartmotor.py"))); }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(startScript(QStringLiteral("servo/smartmotor.py"))); }
 };
 
 TEST_F(SmartMotor, ReportsAssignmentsAndCommandsAsTheLanguageSays)
 {
     EXPECT_EQ(motor("RPA"), QByteArray::fromHex("815250410d"));
     ASSERT_TRUE(device().set(QStringLiteral("PA"), 0, {-250}));
-    EXPECT_EQ(ask(motor("RPA"), "RPA -250\r"), QByteArray("RPA -250\r"));
+    EXPECT_EQ(answerTo(motor("RPA"), "RPA -250\r"), QByteArray("RPA -250\r"));
 
     struct Case
     {
@@ -342,27 +325,27 @@ TEST_F(SmartMotor, ReportsAssignmentsAndCommandsAsTheLanguageSays)
         {"ab[3]=255", "Rab[3]", "Rab[3] -1\r"}, {"q=1", "Rq", "Rq 1\r"},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(ask(motor(c.assignment), c.assignment + '\r'), c.assignment + '\r');
-        EXPECT_EQ(ask(motor(c.report), c.answer), c.answer);
+        EXPECT_EQ(answerTo(motor(c.assignment), c.assignment + '\r'), c.assignment + '\r');
+        EXPECT_EQ(answerTo(motor(c.report), c.answer), c.answer);
     }
     ASSERT_TRUE(device().set(QStringLiteral("W"), 2, {0x0008}));
-    EXPECT_EQ(ask(motor("RW(2)"), "RW(2) 8\r"), QByteArray("RW(2) 8\r"));
+    EXPECT_EQ(answerTo(motor("RW(2)"), "RW(2) 8\r"), QByteArray("RW(2) 8\r"));
     ASSERT_TRUE(device().set(QStringLiteral("Bp"), 0, {1}));
-    EXPECT_EQ(ask(motor("RBp"), "RBp 1\r"), QByteArray("RBp 1\r"));
-    EXPECT_EQ(ask(motor("G"), "G\r"), QByteArray("G\r"));
+    EXPECT_EQ(answerTo(motor("RBp"), "RBp 1\r"), QByteArray("RBp 1\r"));
+    EXPECT_EQ(answerTo(motor("G"), "G\r"), QByteArray("G\r"));
     EXPECT_EQ(device().get(QStringLiteral("PA"), 0, 1), QList<int>{1000}) << "G moves to the target";
-    EXPECT_EQ(ask(motor("X"), "X\r"), QByteArray("X\r"));
+    EXPECT_EQ(answerTo(motor("X"), "X\r"), QByteArray("X\r"));
 }
 
 TEST_F(SmartMotor, WhatItCannotCarryOutIsEchoedAlone)
 {
     const QByteArray refused[] = {"Bp=1", "W=5", "PA=12.5", "al[51]=1", "RFOO", "Ral[51]"};
     for (const QByteArray &text : refused)
-        EXPECT_EQ(ask(motor(text), text + '\r'), text + '\r');
+        EXPECT_EQ(answerTo(motor(text), text + '\r'), text + '\r');
     EXPECT_EQ(device().get(QStringLiteral("Bp"), 0, 1), QList<int>{0});
     EXPECT_EQ(device().get(QStringLiteral("PA"), 0, 1), QList<int>{0});
-    EXPECT_EQ(ask(motor("PA=5", 2), {}), QByteArray()) << "another motor";
-    EXPECT_EQ(ask("RPA\r", {}), QByteArray()) << "no address byte";
+    EXPECT_EQ(answerTo(motor("PA=5", 2), {}), QByteArray()) << "another motor";
+    EXPECT_EQ(answerTo("RPA\r", {}), QByteArray()) << "no address byte";
 }
 
 TEST_F(SmartMotor, FaultsComeOnceAndTheNextAnswerIsRight)
@@ -384,25 +367,25 @@ TEST_F(SmartMotor, FaultsComeOnceAndTheNextAnswerIsRight)
     };
     for (const Case &c : cases) {
         ASSERT_TRUE(device().fault(QString::fromLatin1(c.mode), 1, c.parameters));
-        EXPECT_EQ(ask(c.request, c.reply), c.reply) << c.mode;
-        EXPECT_EQ(ask(motor("RPA"), right), right) << "after " << c.mode;
+        EXPECT_EQ(answerTo(c.request, c.reply), c.reply) << c.mode;
+        EXPECT_EQ(answerTo(motor("RPA"), right), right) << "after " << c.mode;
     }
 }
 
 TEST_F(OnALine, ASmartMotorAnswersEachOfItsAddresses)
 {
-    ASSERT_NO_FATAL_FAILURE(start(QStringLiteral("servo/smartmotor.py"), {"--station", "0,3"}));
-    EXPECT_EQ(ask(motor("PA=17", 3), "PA=17\r"), QByteArray("PA=17\r"));
-    EXPECT_EQ(ask(motor("RPA", 0), "RPA 17\r"), QByteArray("RPA 17\r"));
-    EXPECT_EQ(ask(motor("RPA", 1), {}), QByteArray());
+    ASSERT_NO_FATAL_FAILURE(startScript(QStringLiteral("servo/smartmotor.py"), {"--station", "0,3"}));
+    EXPECT_EQ(answerTo(motor("PA=17", 3), "PA=17\r"), QByteArray("PA=17\r"));
+    EXPECT_EQ(answerTo(motor("RPA", 0), "RPA 17\r"), QByteArray("RPA 17\r"));
+    EXPECT_EQ(answerTo(motor("RPA", 1), {}), QByteArray());
 }
 
 TEST_F(SmartMotor, AMotorThatWentAwayAnswersWhenBack)
 {
     ASSERT_TRUE(device().goAway(800));
-    EXPECT_EQ(ask(motor("RPA"), {}), QByteArray());
+    EXPECT_EQ(answerTo(motor("RPA"), {}), QByteArray());
     QThread::msleep(800 + 500); // and a margin for a loaded machine
-    EXPECT_EQ(ask(motor("RPA"), "RPA 0\r"), QByteArray("RPA 0\r"));
+    EXPECT_EQ(answerTo(motor("RPA"), "RPA 0\r"), QByteArray("RPA 0\r"));
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 #include "bytesum.h"
-#include "serialdevice.h"
+#include "onaserialline.h"
 
 #include <QJsonObject>
 
@@ -33,23 +33,18 @@ QByteArray parameters()
     return hex("0102030405060708090A");
 }
 
-class SirUnit : public ::testing::Test
+class SirUnit : public OnASerialLine
 {
 protected:
-    void SetUp() override
+    SirUnit()
+        : OnASerialLine(QStringLiteral("sir/sirdevice.py"))
     {
-        m_line = std::make_unique<SerialDevice>(QStringLiteral("sir/sirdevice.py"));
-        ASSERT_TRUE(m_line->start()) << m_line->lastError().toStdString();
     }
-    SerialDevice &line() { return *m_line; }
-    ScriptedDevice &device() { return m_line->device(); }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(start()); }
 
     // A frame the unit must not answer.
     QByteArray askSilent(const QByteArray &bytes) { return line().ask(bytes, 1, 400); }
     QList<int> taken() { return device().get(QStringLiteral("TAKEN"), 0, 6); }
-
-private:
-    std::unique_ptr<SerialDevice> m_line;
 };
 
 TEST_F(SirUnit, TheProtocolsExampleFrames)

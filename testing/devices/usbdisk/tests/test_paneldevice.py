@@ -4,14 +4,10 @@ transfer tool with its own reads and writes of that file."""
 
 import base64
 import hashlib
-import json
 import os
-import socket
 import struct
-import subprocess
 import sys
 import tempfile
-import time
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -19,8 +15,10 @@ sys.path.insert(0, os.path.join(HERE, ".."))
 import diskmailbox as mb  # noqa: E402
 import diskroot  # noqa: E402
 
+sys.path.insert(0, os.path.join(HERE, "..", ".."))
+from deviceprocess import DeviceProcess, wait_until  # noqa: E402
+
 DEVICE = os.path.join(HERE, "..", "paneldevice.py")
-WAIT_SECONDS = 10
 
 
 def pattern(size, seed=7):
@@ -28,50 +26,28 @@ def pattern(size, seed=7):
     return bytes((i * 31 + i // 251 + seed) & 0xFF for i in range(size))
 
 
-def wait_until(condition, what):
-    deadline = time.monotonic() + WAIT_SECONDS
-    while time.monotonic() < deadline:
-        result = condition()
-        if result:
-            return result
-        time.sleep(0.002)
-    raise AssertionError("timed out waiting for " + what)
-
-
-class PanelDevice:
+class PanelDevice(DeviceProcess):
     """The device process, its control port and the PC's side of its volume."""
 
     def __init__(self, folder=None):
         self.temp = tempfile.TemporaryDirectory()
         self.volume_path = diskroot.make_disk(self.temp.name)
-        arguments = [sys.executable, "-u", DEVICE, "--volume", self.volume_path, "--poll-ms", "2"]
+        arguments = ["--volume", self.volume_path, "--poll-ms", "2"]
         if folder:
             arguments += ["--files", folder]
-        self.process = subprocess.Popen(arguments, stdout=subprocess.PIPE, text=True)
-        ready = self.process.stdout.readline()
-        if not ready.startswith("READY control="):
-            self.close()
-            raise AssertionError("device did not start: %r" % ready)
-        self.control_socket = socket.create_connection(("127.0.0.1", int(ready.split("=")[1])), timeout=WAIT_SECONDS)
-        self.control_lines = self.control_socket.makefile("rwb")
+        try:
+            self.start(DEVICE, arguments, "device")
+        except AssertionError:
+            self.temp.cleanup()
+            raise
         self.volume = os.open(self.volume_path, os.O_RDWR)
         self.sequence = 1000
 
     def close(self):
         if hasattr(self, "volume"):
             os.close(self.volume)
-        if hasattr(self, "control_socket"):
-            self.control_lines.close()
-            self.control_socket.close()
-        self.process.kill()
-        self.process.wait(WAIT_SECONDS)
-        self.process.stdout.close()
+        self.stop()
         self.temp.cleanup()
-
-    def control(self, **order):
-        self.control_lines.write(json.dumps(order).encode() + b"\n")
-        self.control_lines.flush()
-        return json.loads(self.control_lines.readline())
 
     # -- the PC's side -----------------------------------------------------
 

@@ -8,6 +8,7 @@ import unittest
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 import asciidevice  # noqa: E402
 import vsdevice  # noqa: E402
+import devicekit  # noqa: E402  (on the path the devices set)
 
 
 class Session:
@@ -300,15 +301,8 @@ class Garbage(unittest.TestCase):
         for plc in (vsdevice.VsPlc(), asciidevice.AsciiPlc()):
             buffer = b"".join(generator.choice(pieces) + bytes([generator.randrange(256)]) for _ in range(20000))
             answered = 0
-            while buffer:
-                length = plc.request_length(buffer)
-                if length < 0:
-                    buffer = buffer[-length:]
-                    continue
-                if length == 0:
-                    break
-                answered += plc.answer(buffer[:length], Session()) is not None
-                buffer = buffer[length:]
+            for request in devicekit.requests_in(plc, buffer):
+                answered += plc.answer(request, Session()) is not None
             self.assertGreater(answered, 0, type(plc).__name__)
 
 

@@ -3,7 +3,7 @@
 // by hand from the protocols; the PLCs' memory is set and checked on the
 // control port.
 
-#include "serialdevice.h"
+#include "onaserialline.h"
 
 #include <QHostAddress>
 #include <QJsonArray>
@@ -33,19 +33,13 @@ const QByteArray readD2345 = hex("100201070020A045230002001003") + "32";
 // 10 10 03.
 const QByteArray d2345Reply = hex("10060105000034121010031003") + "5F";
 
-class VsOnALine : public ::testing::Test
+class VsOnALine : public OnASerialLine
 {
 protected:
-    void start(const QStringList &arguments = {})
+    VsOnALine()
+        : OnASerialLine(vsScript)
     {
-        m_line = std::make_unique<SerialDevice>(vsScript, arguments);
-        ASSERT_TRUE(m_line->start()) << m_line->lastError().toStdString();
     }
-    SerialDevice &line() { return *m_line; }
-    ScriptedDevice &device() { return m_line->device(); }
-
-private:
-    std::unique_ptr<SerialDevice> m_line;
 };
 
 TEST_F(VsOnALine, ReadsAndWritesAnswerAsTheFramesSay)

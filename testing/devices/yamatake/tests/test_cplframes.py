@@ -1,45 +1,16 @@
 """The CPL controller's framing, answers, refusals and faults, without a line."""
 
-import argparse
 import os
 import sys
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 import cplcontroller  # noqa: E402
-
-
-class Session:
-    def __init__(self, fault=None):
-        self.fault = fault
-
-
-def request(text, check=None):
-    """STX, text, ETX, the checksum (`check` instead when given), CR LF."""
-    covered = b"\x02" + text + b"\x03"
-    if check is None:
-        check = b"%02X" % (-sum(covered) % 256)
-    return covered + check + b"\r\n"
-
-
-def answer(text):
-    return request(text)
+from cplexchange import answer, ask, configured, request  # noqa: E402
 
 
 def controller(*arguments):
-    device = cplcontroller.CplController()
-    parser = argparse.ArgumentParser()
-    device.add_arguments(parser)
-    device.configure(parser.parse_args(list(arguments)))
-    return device
-
-
-def ask(device, frame, fault=None):
-    if fault is not None and fault.get("mode") is not None:
-        device.faults.append(dict(fault, count=1))
-    taken = device.take_fault() if device.takes_faults(frame) else None
-    session = Session(taken if taken and taken["mode"] in cplcontroller.FAMILY_FAULTS else None)
-    return device.answer(frame, session)
+    return configured(cplcontroller.CplController(), *arguments)
 
 
 class Checksums(unittest.TestCase):

@@ -1,20 +1,15 @@
 """The DCP controller's program files: the file commands' frames and answers,
 the open program, the refusals and the faults, without a line."""
 
-import argparse
 import os
 import sys
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 import cplcontroller  # noqa: E402
+from cplexchange import ask, configured  # noqa: E402
 
 NOT_USED = "7FFF"
-
-
-class Session:
-    def __init__(self, fault=None):
-        self.fault = fault
 
 
 def bare(text):
@@ -44,19 +39,7 @@ def block(segment, sp1=0, time=0, pid=1, tag=""):
 
 
 def dcp(*arguments):
-    device = cplcontroller.CplController()
-    parser = argparse.ArgumentParser()
-    device.add_arguments(parser)
-    device.configure(parser.parse_args(["--model", "dcp", *arguments]))
-    return device
-
-
-def ask(device, frame, fault=None):
-    if fault is not None:
-        device.faults.append(dict(fault, count=1))
-    taken = device.take_fault() if device.takes_faults(frame) else None
-    session = Session(taken if taken and taken["mode"] in cplcontroller.FAMILY_FAULTS else None)
-    return device.answer(frame, session)
+    return configured(cplcontroller.CplController(), "--model", "dcp", *arguments)
 
 
 FIRST, SECOND = block(1, sp1=-5, time=90, tag="AB"), block(2, sp1=250, time=5999)
@@ -76,10 +59,7 @@ class Framing(unittest.TestCase):
 
     def test_only_the_dcp_takes_frames_without_a_checksum(self):
         for model, heard in (("dcp", True), ("sdc", False), ("nx", False)):
-            device = cplcontroller.CplController()
-            parser = argparse.ArgumentParser()
-            device.add_arguments(parser)
-            device.configure(parser.parse_args(["--model", model]))
+            device = configured(cplcontroller.CplController(), "--model", model)
             self.assertEqual(device.heard(bare(b"0100XRD00000001")) is not None, heard, model)
             self.assertIsNotNone(device.heard(checked(b"0100XRD00000001")), model)
 
@@ -92,10 +72,7 @@ class Framing(unittest.TestCase):
 
     def test_frames_of_the_sdc_and_the_nx_get_no_file_commands(self):
         for model in ("sdc", "nx"):
-            device = cplcontroller.CplController()
-            parser = argparse.ArgumentParser()
-            device.add_arguments(parser)
-            device.configure(parser.parse_args(["--model", model]))
+            device = configured(cplcontroller.CplController(), "--model", model)
             self.assertEqual(ask(device, checked(b"0100XFO,3,R,0")), checked(b"0100X99"), model)
 
 

@@ -1,7 +1,6 @@
 """The DMC50 controllers' frames, answers, refusals, stations, faults and
 frame log, without a line."""
 
-import argparse
 import os
 import sys
 import unittest
@@ -9,22 +8,7 @@ import unittest
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 import cpl  # noqa: E402
 import dmc50controller  # noqa: E402
-
-
-class Session:
-    def __init__(self, fault=None):
-        self.fault = fault
-
-
-def request(text, check=None):
-    """STX, text, ETX, the checksum (`check` instead when given), CR LF."""
-    covered = b"\x02" + text + b"\x03"
-    if check is None:
-        check = b"%02X" % (-sum(covered) % 256)
-    return covered + check + b"\r\n"
-
-
-answer = request
+from cplexchange import answer, ask, configured, request  # noqa: E402
 
 
 def hex32(*numbers):
@@ -40,20 +24,7 @@ def write(station, *pairs):
 
 
 def line(*arguments):
-    device = dmc50controller.Dmc50Line()
-    parser = argparse.ArgumentParser()
-    device.add_arguments(parser)
-    device.configure(parser.parse_args(list(arguments)))
-    return device
-
-
-def ask(device, frame, fault=None):
-    if fault is not None:
-        device.check_fault(fault)
-        device.faults.append(dict(fault, count=1))
-    taken = device.take_fault() if device.takes_faults(frame) else None
-    session = Session(taken if taken and taken["mode"] in cpl.FAMILY_FAULTS else None)
-    return device.answer(frame, session)
+    return configured(dmc50controller.Dmc50Line(), *arguments)
 
 
 class Frames(unittest.TestCase):

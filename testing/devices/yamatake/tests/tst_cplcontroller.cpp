@@ -3,7 +3,7 @@
 // control port, the frame log a driver's test counts on, and the faults.
 
 #include "cplframe.h"
-#include "serialdevice.h"
+#include "onaserialline.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -17,34 +17,22 @@
 
 namespace {
 
-const int quietMs = 400;
-
-class CplController : public ::testing::Test
+class CplController : public OnASerialLine
 {
 protected:
-    void start(const QStringList &arguments = {})
+    CplController()
+        : OnASerialLine(QStringLiteral("yamatake/cplcontroller.py"))
     {
-        m_line = std::make_unique<SerialDevice>(QStringLiteral("yamatake/cplcontroller.py"), arguments);
-        ASSERT_TRUE(m_line->start()) << m_line->lastError().toStdString();
     }
-    SerialDevice &line() { return *m_line; }
-    ScriptedDevice &device() { return m_line->device(); }
 
     void expectAnswer(const QByteArray &text, const QByteArray &answer)
     {
         const QByteArray expected = cplFramed(answer);
         EXPECT_EQ(line().ask(cplFramed(text), expected.size()), expected) << text.constData();
     }
-    void expectSilence(const QByteArray &request)
-    {
-        EXPECT_EQ(line().ask(request, 1, quietMs), QByteArray()) << request.toHex().constData();
-    }
     QJsonArray frames() { return device().control({{"op", "frames"}}).value(QStringLiteral("frames")).toArray(); }
     bool away(int ms) { return device().control({{"op", "away"}, {"ms", ms}}).value(QStringLiteral("ok")).toBool(); }
     int words(int start) { return device().get(QStringLiteral("W"), start, 1).value(0, -1); }
-
-private:
-    std::unique_ptr<SerialDevice> m_line;
 };
 
 TEST_F(CplController, TheProtocolsExamplesAnswerAsTheyShould)
@@ -184,15 +172,11 @@ TEST_F(CplController, FaultsHitTheNextAnswersAndTheControllerThenAnswersAgain)
     ASSERT_TRUE(device().set(QStringLiteral("W"), 0x64, {0x1234}));
     const QByteArray read = cplFramed("0100XRD00640001");
     const QByteArray normal = cplFramed("0100X00" "1234");
-    QByteArray badSum = normal;
-    badSum.replace(badSum.size() - 4, 2,
-                   QByteArray::number((normal.mid(normal.size() - 4, 2).toInt(nullptr, 16) + 1) % 256, 16)
-                       .rightJustified(2, '0').toUpper());
-    struct Case { const char *mode; QJsonObject parameters; QByteArray answer; };
-    const Case cases[] = {
+    EXPECT_EQ(QByteArray(normal.left(10) + "\r\n").size(), 12);
+    expectFaultedAnswers(line(), device(), read, normal, {
         {"end_code", {{"code", "41"}}, cplFramed("0100X41")},
         {"end_code", {}, cplFramed("0100X99")},
-        {"bad_sum", {}, badSum},
+        {"bad_sum", {}, withChecksumOneUp(normal)},
         {"short", {}, normal.left(10) + "\r\n"},
         {"other_station", {}, cplFramed("0200X00" "1234")},
         {"short_data", {}, cplFramed("0100X00")},
@@ -200,14 +184,7 @@ TEST_F(CplController, FaultsHitTheNextAnswersAndTheControllerThenAnswersAgain)
         {"cut", {{"keep", 12}}, normal.left(12)},
         {"ignore", {}, {}},
         {"silence", {}, {}},
-    };
-    for (const Case &c : cases) {
-        ASSERT_TRUE(device().fault(QString::fromLatin1(c.mode), 1, c.parameters)) << c.mode;
-        EXPECT_EQ(line().ask(read, qMax(1, int(c.answer.size())), quietMs), c.answer) << c.mode;
-        EXPECT_EQ(line().ask(read, normal.size()), normal) << "after " << c.mode;
-    }
-    EXPECT_EQ(QByteArray(normal.left(10) + "\r\n").size(), 12);
-    EXPECT_FALSE(device().fault(QStringLiteral("melt")));
+    });
 }
 
 TEST_F(CplController, AFaultOnOneCommandWaitsForIt)

@@ -4,7 +4,7 @@
 // driver's test counts RN and WN frames on, and the faults.
 
 #include "cplframe.h"
-#include "serialdevice.h"
+#include "onaserialline.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -18,7 +18,6 @@
 
 namespace {
 
-const int quietMs = 400;
 // An answer without data: to a write, or a refusal.
 const int bareAnswerSize = 13;
 
@@ -56,25 +55,18 @@ QByteArray readAnswer(int number, const QList<quint32> &values)
     return cplFramed(text);
 }
 
-class Dmc50Controller : public ::testing::Test
+class Dmc50Controller : public OnASerialLine
 {
 protected:
-    void start(const QStringList &arguments = {})
+    Dmc50Controller()
+        : OnASerialLine(QStringLiteral("yamatake/dmc50controller.py"))
     {
-        m_line = std::make_unique<SerialDevice>(QStringLiteral("yamatake/dmc50controller.py"), arguments);
-        ASSERT_TRUE(m_line->start()) << m_line->lastError().toStdString();
     }
-    SerialDevice &line() { return *m_line; }
-    ScriptedDevice &device() { return m_line->device(); }
 
     void expectRead(int number, const QList<quint32> &addresses, const QList<quint32> &values)
     {
         const QByteArray expected = readAnswer(number, values);
         EXPECT_EQ(line().ask(readFrame(number, addresses), expected.size()), expected) << "station " << number;
-    }
-    void expectSilence(const QByteArray &request)
-    {
-        EXPECT_EQ(line().ask(request, 1, quietMs), QByteArray()) << request.toHex().constData();
     }
     static QString registers(int number) { return QStringLiteral("R@%1").arg(number); }
     int value(int number, int address) { return device().get(registers(number), address, 1).value(0, -1); }
@@ -85,9 +77,6 @@ protected:
         away.insert(QStringLiteral("op"), QStringLiteral("away"));
         return device().control(away).value(QStringLiteral("ok")).toBool();
     }
-
-private:
-    std::unique_ptr<SerialDevice> m_line;
 };
 
 TEST_F(Dmc50Controller, TheLowLatencyConfirmationReadsWhatTheTestSets)
@@ -180,14 +169,10 @@ TEST_F(Dmc50Controller, FaultsHitTheNextAnswersAndTheControllerThenAnswersAgain)
     const QByteArray read = readFrame(1, {0x2016, 0x2017});
     const QByteArray normal = readAnswer(1, {200, 0x0A0B0C0D});
     ASSERT_EQ(normal.right(4), QByteArray("1D\r\n")) << "a checksum with a letter";
-    QByteArray badSum = normal;
-    badSum.replace(badSum.size() - 4, 2,
-                   QByteArray::number((normal.mid(normal.size() - 4, 2).toInt(nullptr, 16) + 1) % 256, 16)
-                       .rightJustified(2, '0').toUpper());
-    struct Case { const char *mode; QJsonObject parameters; QByteArray answer; };
-    const Case cases[] = {
+    EXPECT_EQ(QByteArray(normal.left(10) + "\r\n").size(), 12);
+    expectFaultedAnswers(line(), device(), read, normal, {
         {"end_code", {{"code", "05"}}, cplFramed("0100X05")},
-        {"bad_sum", {}, badSum},
+        {"bad_sum", {}, withChecksumOneUp(normal)},
         {"lower_sum", {}, normal.left(normal.size() - 4) + "1d\r\n"},
         {"short", {}, normal.left(10) + "\r\n"},
         {"other_station", {}, readAnswer(2, {200, 0x0A0B0C0D})},
@@ -195,14 +180,7 @@ TEST_F(Dmc50Controller, FaultsHitTheNextAnswersAndTheControllerThenAnswersAgain)
         {"extra_data", {}, readAnswer(1, {200, 0x0A0B0C0D, 0})},
         {"ignore", {}, {}},
         {"silence", {}, {}},
-    };
-    for (const Case &c : cases) {
-        ASSERT_TRUE(device().fault(QString::fromLatin1(c.mode), 1, c.parameters)) << c.mode;
-        EXPECT_EQ(line().ask(read, qMax(1, int(c.answer.size())), quietMs), c.answer) << c.mode;
-        EXPECT_EQ(line().ask(read, normal.size()), normal) << "after " << c.mode;
-    }
-    EXPECT_EQ(QByteArray(normal.left(10) + "\r\n").size(), 12);
-    EXPECT_FALSE(device().fault(QStringLiteral("melt")));
+    });
     EXPECT_FALSE(device().fault(QStringLiteral("ignore"), 1, {{"to", 5}})) << "no station 5 on the line";
 }
 

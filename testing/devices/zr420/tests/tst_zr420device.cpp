@@ -3,7 +3,7 @@
 // its memory checked on the control port, its faults and its absence.
 
 #include "bytesum.h"
-#include "serialdevice.h"
+#include "onaserialline.h"
 
 #include <QElapsedTimer>
 #include <QJsonObject>
@@ -14,8 +14,6 @@
 #include <memory>
 
 namespace {
-
-const int quietMs = 400;
 
 QByteArray hex(const char *digits)
 {
@@ -32,38 +30,23 @@ QByteArray frame(int command, const QByteArray &data = {})
 }
 
 const QByteArray measure = hex("A1");
-const QByteArray start = hex("FFEE0003F001");
+const QByteArray startRun = hex("FFEE0003F001");
 const QByteArray started = hex("FFEE010301F201");
 const QList<int> example = {0x05, 0x41, 0x02, 0x58, 0x85, 0x67};
 const QByteArray exampleReply = hex("A1054102588567");
 
-class Zr420Controller : public ::testing::Test
+class Zr420Controller : public OnASerialLine
 {
 protected:
-    void SetUp() override
+    Zr420Controller()
+        : OnASerialLine(QStringLiteral("zr420/zr420device.py"))
     {
-        m_line = std::make_unique<SerialDevice>(QStringLiteral("zr420/zr420device.py"));
-        ASSERT_TRUE(m_line->start()) << m_line->lastError().toStdString();
     }
-    SerialDevice &line() { return *m_line; }
-    ScriptedDevice &device() { return m_line->device(); }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(start()); }
 
-    // The whole reply and nothing after it.
-    void expectReply(const QByteArray &request, const QByteArray &reply)
-    {
-        EXPECT_EQ(line().ask(request, reply.size()).toHex(), reply.toHex()) << request.toHex().constData();
-        EXPECT_EQ(line().drain(), QByteArray()) << request.toHex().constData() << ": nothing after the reply";
-    }
-    void expectSilence(const QByteArray &request)
-    {
-        EXPECT_EQ(line().ask(request, 1, quietMs), QByteArray()) << request.toHex().constData();
-    }
     bool away(int ms) { return device().control({{"op", "away"}, {"ms", ms}}).value(QStringLiteral("ok")).toBool(); }
     int measured() { return device().get(QStringLiteral("MEASURED"), 0, 1).value(0, -1); }
     int run() { return device().get(QStringLiteral("RUN"), 0, 1).value(0, -1); }
-
-private:
-    std::unique_ptr<SerialDevice> m_line;
 };
 
 TEST_F(Zr420Controller, AnswersTheMeasurementRequestWithItsEchoAndTheMemory)
@@ -85,7 +68,7 @@ TEST_F(Zr420Controller, SpeaksTheSirUnitsFramesBetweenMeasurements)
     const QByteArray parameters = hex("0102030405060708090A");
     struct Case { QByteArray request; QByteArray reply; };
     const Case cases[] = {
-        {start, started},
+        {startRun, started},
         {measure, exampleReply},
         {frame(1, parameters), hex("FFEE010101F001")},
         {hex("FFEE0004F101"), hex("FFEE010401F301")},
@@ -107,7 +90,7 @@ TEST_F(Zr420Controller, ABytePastAnyRequestIsLoggedAndUnanswered)
     expectReply(hex("FFA1"), hex("A1000000000000"));
     EXPECT_EQ(device().requests(), QStringList({"a2", "a3", "00", "ff", "a1"}))
         << "an FF without its EE begins nothing: the A1 behind it is a request";
-    QByteArray badSum = start;
+    QByteArray badSum = startRun;
     badSum[5] = char(badSum[5] + 1);
     expectSilence(badSum);
     EXPECT_EQ(run(), 0);
@@ -131,14 +114,14 @@ TEST_F(Zr420Controller, FaultsMisshapeTheNextRequestTheyWaitFor)
         {"cut", {{"keep", 3}}, measure, hex("A10541"), measure, exampleReply},
         {"echo", {}, measure, hex("A2054102588567"), measure, exampleReply},
         {"echo", {{"byte", 0x5E}}, measure, hex("5E054102588567"), measure, exampleReply},
-        {"echo", {}, start, started, measure, hex("A2054102588567")},
-        {"refuse", {}, measure, exampleReply, start, refused},
-        {"garble", {{"index", 0}}, measure, hex("5E054102588567"), start, started},
+        {"echo", {}, startRun, started, measure, hex("A2054102588567")},
+        {"refuse", {}, measure, exampleReply, startRun, refused},
+        {"garble", {{"index", 0}}, measure, hex("5E054102588567"), startRun, started},
     };
     for (const Case &c : cases) {
         ASSERT_TRUE(device().fault(QString::fromLatin1(c.mode), 1, c.parameters)) << c.mode;
         expectSilence(hex("A2"));
-        EXPECT_EQ(line().ask(c.first, 7, quietMs).toHex(), c.firstReply.toHex()) << c.mode;
+        EXPECT_EQ(line().ask(c.first, 7, QuietMs).toHex(), c.firstReply.toHex()) << c.mode;
         EXPECT_EQ(line().ask(c.second, 7).toHex(), c.secondReply.toHex()) << c.mode;
         EXPECT_EQ(line().drain(), QByteArray()) << c.mode << ": one request each";
     }
@@ -151,7 +134,7 @@ TEST_F(Zr420Controller, GoesAwayAndComesBack)
     ASSERT_TRUE(device().fault(QStringLiteral("echo")));
     ASSERT_TRUE(away(60000));
     expectSilence(measure);
-    expectSilence(start);
+    expectSilence(startRun);
     EXPECT_EQ(run(), 0) << "nothing is carried out while away";
     EXPECT_EQ(measured(), 0);
     ASSERT_TRUE(away(0));

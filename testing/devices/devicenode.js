@@ -1,4 +1,4 @@
-// What the node checks of the EtherNet/IP device share: starting the device
+// What the node checks of the scripted TCP devices share: starting a device
 // on a free port, its control port, and bounded waits.
 'use strict';
 

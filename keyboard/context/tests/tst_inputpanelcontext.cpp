@@ -14,7 +14,7 @@
 #include "numinputpanel.h"
 #include "tagsystem.h"
 #include "testhost.h"
-#include "valuebytes.h"
+#include "wordbytes.h"
 
 #include <QApplication>
 #include <QJsonArray>
@@ -46,7 +46,7 @@ QJsonObject projectDescription()
     };
 }
 
-using namespace ValueBytes;
+using namespace WordBytes;
 
 QString labelText(InputPanel *panel, const char *name)
 {

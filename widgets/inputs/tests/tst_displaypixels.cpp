@@ -8,7 +8,7 @@
 #include "pixelreference.h"
 #include "tagwritetesting.h"
 #include "testhost.h"
-#include "valuebytes.h"
+#include "wordbytes.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -31,7 +31,7 @@ QJsonObject projectDescription()
                                          tag(I32, "i32", 5, "HR5"), tag(Text, "text", 8, "HR20", 8)});
 }
 
-using namespace ValueBytes;
+using namespace WordBytes;
 
 // One way of showing a value: the tag, the number layout and the value.
 struct Format

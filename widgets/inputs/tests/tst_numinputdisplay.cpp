@@ -11,7 +11,7 @@
 #include "tagsystem.h"
 #include "tagwritetesting.h"
 #include "testhost.h"
-#include "valuebytes.h"
+#include "wordbytes.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -38,7 +38,7 @@ QJsonObject projectDescription()
                                          tag(MinTag, "min", 3, "HR25")});
 }
 
-using namespace ValueBytes;
+using namespace WordBytes;
 
 // Answers the display's read actions as the I/O processor would, from a
 // value the test sets, and counts them.

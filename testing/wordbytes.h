@@ -1,5 +1,5 @@
-#ifndef VALUEBYTES_H
-#define VALUEBYTES_H
+#ifndef WORDBYTES_H
+#define WORDBYTES_H
 
 #include <QByteArray>
 #include <QtEndian>
@@ -8,7 +8,7 @@
 
 // A tag value as the device words of a little-endian link hold it, for the
 // tests that set a value on an offline link and read what a widget shows.
-namespace ValueBytes {
+namespace WordBytes {
 
 template<typename T>
 QByteArray littleEndian(T value)
@@ -32,6 +32,6 @@ inline QByteArray doubleBytes(double value)
     return littleEndian(bits);
 }
 
-} // namespace ValueBytes
+} // namespace WordBytes
 
-#endif // VALUEBYTES_H
+#endif // WORDBYTES_H

@@ -53,14 +53,7 @@ QString KReferenceTrend::getCurveDisplayName(int index) const
 
 void KReferenceTrend::simulateupdate()
 {
-    // A window wider than a minute spaces the samples out, so that they
-    // fill it in the same minute.
-    const double step = m_axisX->getDisplayWindow() / 60.0;
-    unsigned int time;
-    if (step > 1 && !m_times.isEmpty())
-        time = unsigned(m_times.size() * step + m_times.first());
-    else
-        time = unsigned(QDateTime::currentSecsSinceEpoch());
+    const unsigned int time = nextSimulatedTime();
     m_times << time;
     const qint64 yMin = m_axisY->minValue();
     const qint64 span = qint64(m_axisY->maxValue()) - yMin;

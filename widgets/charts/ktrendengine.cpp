@@ -4,6 +4,7 @@
 #include "kxycurve.h"
 #include "plotpainting.h"
 
+#include <QDateTime>
 #include <QPainter>
 
 namespace {
@@ -55,6 +56,14 @@ void KTrendEngine::drawSampleData(bool on)
     else
         m_simulationTimer.stop();
     update();
+}
+
+unsigned int KTrendEngine::nextSimulatedTime() const
+{
+    const double step = m_axisX->getDisplayWindow() / 60.0;
+    if (step > 1 && !m_times.isEmpty())
+        return unsigned(m_times.size() * step + m_times.first());
+    return unsigned(QDateTime::currentSecsSinceEpoch());
 }
 
 QString KTrendEngine::timeFormatText(int format)

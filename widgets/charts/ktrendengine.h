@@ -61,6 +61,9 @@ protected:
     virtual void drawMarkerLineAndNote(QPainter &painter) = 0;
 
     void deleteCurves();
+    // The time of the next simulated sample: now, or, in a window wider
+    // than a minute, spaced out so that the samples fill it in a minute.
+    unsigned int nextSimulatedTime() const;
     // The grid, marker type, time format, logging group, both axes and the
     // curves, in the order of the settings stream; reading replaces the
     // curves with those the stream holds.

@@ -34,12 +34,7 @@ KXYTrend2::KXYTrend2()
 
 void KXYTrend2::simulateupdate()
 {
-    const double step = m_axisX->getDisplayWindow() / 60.0;
-    unsigned int time;
-    if (step > 1 && !m_times.isEmpty())
-        time = unsigned(m_times.size() * step + m_times.first());
-    else
-        time = unsigned(QDateTime::currentSecsSinceEpoch());
+    const unsigned int time = nextSimulatedTime();
     // The preview drops its oldest sample once it holds two windows.
     if (m_times.size() >= MaxPreviewSamples) {
         m_times.removeFirst();

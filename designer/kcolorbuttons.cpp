@@ -18,6 +18,21 @@ KColor plainColorOfBrush(const KBrush &brush)
 
 } // namespace
 
+KColorButton::KColorButton(QWidget *parent)
+    : KColorButton(new KColorPanelWidget, parent)
+{
+}
+
+KColorButton::KColorButton(const QString &theme, QWidget *parent)
+    : KColorButton(new KColorPanelWidget(theme), parent)
+{
+}
+
+KColorButton::KColorButton(int themeIndex, QWidget *parent)
+    : KColorButton(new KColorPanelWidget(themeIndex), parent)
+{
+}
+
 KColorButton::KColorButton(KColorPanelWidget *picker, QWidget *parent)
     : QWidget(parent)
     , m_picker(picker)
@@ -63,21 +78,6 @@ void KColorButton::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
 }
 
-KColorFillButton::KColorFillButton(QWidget *parent)
-    : KColorButton(new KColorPanelWidget, parent)
-{
-}
-
-KColorFillButton::KColorFillButton(const QString &theme, QWidget *parent)
-    : KColorButton(new KColorPanelWidget(theme), parent)
-{
-}
-
-KColorFillButton::KColorFillButton(int themeIndex, QWidget *parent)
-    : KColorButton(new KColorPanelWidget(themeIndex), parent)
-{
-}
-
 KColor KColorFillButton::getCurrentBlock() const
 {
     return picker()->getPressedBlock();
@@ -88,21 +88,6 @@ KColor KColorFillButton::objectColor(KColorThemeObject *object) const
     return plainColorOfBrush(editsBlink() ? object->fillBrushBlink() : object->fillBrush());
 }
 
-KColorBorderButton::KColorBorderButton(QWidget *parent)
-    : KColorButton(new KColorPanelWidget, parent)
-{
-}
-
-KColorBorderButton::KColorBorderButton(const QString &theme, QWidget *parent)
-    : KColorButton(new KColorPanelWidget(theme), parent)
-{
-}
-
-KColorBorderButton::KColorBorderButton(int themeIndex, QWidget *parent)
-    : KColorButton(new KColorPanelWidget(themeIndex), parent)
-{
-}
-
 KColor KColorBorderButton::getCurrentBlockColor() const
 {
     return picker()->getPressedBlock();
@@ -111,21 +96,6 @@ KColor KColorBorderButton::getCurrentBlockColor() const
 KColor KColorBorderButton::objectColor(KColorThemeObject *object) const
 {
     return plainColorOf(editsBlink() ? object->linePenBlink() : object->linePen());
-}
-
-KColorFontButton::KColorFontButton(QWidget *parent)
-    : KColorButton(new KColorPanelWidget, parent)
-{
-}
-
-KColorFontButton::KColorFontButton(const QString &theme, QWidget *parent)
-    : KColorButton(new KColorPanelWidget(theme), parent)
-{
-}
-
-KColorFontButton::KColorFontButton(int themeIndex, QWidget *parent)
-    : KColorButton(new KColorPanelWidget(themeIndex), parent)
-{
 }
 
 KColor KColorFontButton::getCurrentBlockColor() const

@@ -21,6 +21,11 @@ class KColorButton : public QWidget
     Q_OBJECT
 
 public:
+    // A picker of the current theme, of the theme of that name, or of the
+    // theme at that index.
+    explicit KColorButton(QWidget *parent = nullptr);
+    KColorButton(const QString &theme, QWidget *parent = nullptr);
+    KColorButton(int themeIndex, QWidget *parent = nullptr);
     ~KColorButton() override;
 
     void setCurrentBlock(const KColor &color);
@@ -38,8 +43,6 @@ signals:
     void blockPress(KColor color);
 
 protected:
-    explicit KColorButton(KColorPanelWidget *picker, QWidget *parent);
-
     bool editsBlink() const { return objectName().contains(QLatin1String("blink")); }
     // The colour of the edited widget this button works on; an unset colour
     // when it is no plain theme colour.
@@ -50,6 +53,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    KColorButton(KColorPanelWidget *picker, QWidget *parent);
+
     KColorPanelWidget *m_picker;
     KColorThemeObject *m_object = nullptr;
 };
@@ -59,9 +64,7 @@ class KColorFillButton : public KColorButton
     Q_OBJECT
 
 public:
-    explicit KColorFillButton(QWidget *parent = nullptr);
-    KColorFillButton(const QString &theme, QWidget *parent = nullptr);
-    KColorFillButton(int themeIndex, QWidget *parent = nullptr);
+    using KColorButton::KColorButton;
 
     KColor getCurrentBlock() const;
 
@@ -80,9 +83,7 @@ class KColorBorderButton : public KColorButton
     Q_OBJECT
 
 public:
-    explicit KColorBorderButton(QWidget *parent = nullptr);
-    KColorBorderButton(const QString &theme, QWidget *parent = nullptr);
-    KColorBorderButton(int themeIndex, QWidget *parent = nullptr);
+    using KColorButton::KColorButton;
 
     KColor getCurrentBlockColor() const;
 
@@ -103,9 +104,7 @@ class KColorFontButton : public KColorButton
     Q_OBJECT
 
 public:
-    explicit KColorFontButton(QWidget *parent = nullptr);
-    KColorFontButton(const QString &theme, QWidget *parent = nullptr);
-    KColorFontButton(int themeIndex, QWidget *parent = nullptr);
+    using KColorButton::KColorButton;
 
     KColor getCurrentBlockColor() const;
 

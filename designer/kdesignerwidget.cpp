@@ -25,7 +25,7 @@ bool drawingBackground = false;
 } // namespace
 
 KDesignerWidget::KDesignerWidget(QDesignerFormWindowInterface *formWindow, QWidget *parent, bool mainContainer)
-    : QDesignerWidget(formWindow, parent)
+    : KThemedWidget<QDesignerWidget>(formWindow, parent)
     , m_mainContainer(mainContainer)
 {
     setPrimitive(true);
@@ -53,70 +53,6 @@ KColorMapping *KDesignerWidget::defaultColorTheme()
     return management->getDefaultColorTheme();
 }
 
-void KDesignerWidget::setFillBrush(const KBrush &brush)
-{
-    KColorThemeObjectBase::setFillBrush(brush);
-    update();
-}
-
-void KDesignerWidget::setLinePen(const KPen &pen)
-{
-    KColorThemeObjectBase::setLinePen(pen);
-    update();
-}
-
-void KDesignerWidget::setFontPen(const KPen &pen)
-{
-    KColorThemeObjectBase::setFontPen(pen);
-    update();
-}
-
-void KDesignerWidget::setFillBrushBlink(const KBrush &brush)
-{
-    KColorThemeObjectBase::setFillBrushBlink(brush);
-    repaint();
-}
-
-void KDesignerWidget::setLinePenBlink(const KPen &pen)
-{
-    KColorThemeObjectBase::setLinePenBlink(pen);
-    repaint();
-}
-
-void KDesignerWidget::setFontPenBlink(const KPen &pen)
-{
-    KColorThemeObjectBase::setFontPenBlink(pen);
-}
-
-void KDesignerWidget::setFillBlinkTime(int ms)
-{
-    setBlinkTime(ms, m_fillBlinkTime, m_fillPhase, m_fillTimer);
-}
-
-void KDesignerWidget::setLineBlinkTime(int ms)
-{
-    setBlinkTime(ms, m_lineBlinkTime, m_linePhase, m_lineTimer);
-}
-
-void KDesignerWidget::setFontBlinkTime(int ms)
-{
-    setBlinkTime(ms, m_fontBlinkTime, m_fontPhase, m_fontTimer);
-}
-
-void KDesignerWidget::setBlinkTime(int ms, int &stored, bool &phase, QTimer &timer)
-{
-    ms = qMax(ms, 0);
-    if (ms == stored)
-        return;
-    timer.stop();
-    stored = ms;
-    phase = true;
-    if (ms > 0)
-        startBlinking(timer, ms);
-    else
-        update();
-}
-
 void KDesignerWidget::startBlinking(QTimer &timer, int ms)
 {
     if (m_mainContainer)
@@ -125,20 +61,17 @@ void KDesignerWidget::startBlinking(QTimer &timer, int ms)
 
 void KDesignerWidget::fontblinkTimeup()
 {
-    m_fontPhase = !m_fontPhase;
-    update();
+    flipPhase(m_fontPhase);
 }
 
 void KDesignerWidget::fillblinkTimeup()
 {
-    m_fillPhase = !m_fillPhase;
-    update();
+    flipPhase(m_fillPhase);
 }
 
 void KDesignerWidget::lineblinkTimeup()
 {
-    m_linePhase = !m_linePhase;
-    update();
+    flipPhase(m_linePhase);
 }
 
 QString KDesignerWidget::streamExport(const KBrush &fill)

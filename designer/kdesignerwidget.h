@@ -1,10 +1,9 @@
 #ifndef KDESIGNERWIDGET_H
 #define KDESIGNERWIDGET_H
 
-#include "kcolorthemeobject.h"
+#include "kthemedwidget.h"
 
 #include <QRect>
-#include <QTimer>
 
 #include <QtDesigner/private/qdesigner_widget_p.h>
 
@@ -18,7 +17,7 @@ class QDesignerFormWindowInterface;
 // page paints its fill only and never blinks.
 //
 // It stays a Qt Designer form widget, so forms store it as "QWidget".
-class KDesignerWidget : public QDesignerWidget, public KColorThemeObjectBase
+class KDesignerWidget : public KThemedWidget<QDesignerWidget>
 {
     Q_OBJECT
     Q_INTERFACES(KColorThemeObject)
@@ -37,22 +36,6 @@ public:
     // The theme the form names, else the global default theme.
     KColorMapping *defaultColorTheme() override;
 
-    void setFillBrush(const KBrush &brush) override;
-    void setLinePen(const KPen &pen) override;
-    void setFontPen(const KPen &pen) override;
-    void setFillBrushBlink(const KBrush &brush) override;
-    void setLinePenBlink(const KPen &pen) override;
-    void setFontPenBlink(const KPen &pen) override;
-    // A negative time counts as 0 (no blinking); a new time restarts the
-    // element on its normal value.
-    void setFillBlinkTime(int ms) override;
-    void setLineBlinkTime(int ms) override;
-    void setFontBlinkTime(int ms) override;
-
-    bool fillTimerRunning() const { return m_fillTimer.isActive(); }
-    bool lineTimerRunning() const { return m_lineTimer.isActive(); }
-    bool fontTimerRunning() const { return m_fontTimer.isActive(); }
-
     // The colour settings as Base64 text: the editor settings stream, and the
     // compiled form whose fill is rendered for the frame's size.
     QString _widgetStreamExport();
@@ -61,6 +44,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // A page never blinks.
+    void startBlinking(QTimer &timer, int ms) override;
 
 protected slots:
     void fontblinkTimeup();
@@ -69,8 +54,6 @@ protected slots:
 
 private:
     QString streamExport(const KBrush &fill);
-    void setBlinkTime(int ms, int &stored, bool &phase, QTimer &timer);
-    void startBlinking(QTimer &timer, int ms);
     void paintFill(QPainter &painter, const QRect &exposed);
     void paintBackgroundScreen(QPainter &painter, const QString &uri);
     void paintGrid(QPainter &painter, const QRect &exposed);
@@ -78,9 +61,6 @@ private:
 
     QRect m_frame;
     bool m_mainContainer;
-    QTimer m_fontTimer;
-    QTimer m_fillTimer;
-    QTimer m_lineTimer;
 };
 
 #endif // KDESIGNERWIDGET_H

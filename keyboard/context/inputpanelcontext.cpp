@@ -62,18 +62,6 @@ int keypadKindOf(BaseSystem base)
     return InputPanelContext::DecimalKind;
 }
 
-// The keypad kind a widget's "BaseSystem" property names.
-int keypadKindOf(const QString &baseSystem)
-{
-    if (baseSystem == QLatin1String("Hex"))
-        return InputPanelContext::HexKind;
-    if (baseSystem == QLatin1String("Bcd"))
-        return InputPanelContext::BcdKind;
-    if (baseSystem == QLatin1String("Oct"))
-        return InputPanelContext::OctKind;
-    return InputPanelContext::DecimalKind;
-}
-
 NumericKeypad::BaseSystem keypadBaseOf(int kind)
 {
     switch (kind) {
@@ -357,7 +345,7 @@ bool InputPanelContext::openForFocusWidget(int eventType)
     if (!panel) {
         const QVariant baseSystem = widget->property(BaseSystemKey);
         if (baseSystem.isValid()) {
-            panel = generateInputPanel(keypadKindOf(baseSystem.toString()));
+            panel = generateInputPanel(keypadKindOf(baseSystemNamed(baseSystem.toString())));
         } else if (integerValidator) {
             m_inputInfo.insert(QLatin1String(MaxValue), 10);
             panel = generateInputPanel(DigitStringKind);

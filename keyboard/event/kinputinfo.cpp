@@ -58,12 +58,16 @@ bool hasScaling(const Info &info)
 
 BaseSystem baseSystem(const Info &info)
 {
-    const QString base = value(info, BaseSystemKey).toString();
-    if (base == QLatin1String("Hex"))
+    return baseSystemNamed(value(info, BaseSystemKey).toString());
+}
+
+BaseSystem baseSystemNamed(const QString &name)
+{
+    if (name == QLatin1String("Hex"))
         return BaseSystem::Hex;
-    if (base == QLatin1String("Oct"))
+    if (name == QLatin1String("Oct"))
         return BaseSystem::Oct;
-    if (base == QLatin1String("Bcd"))
+    if (name == QLatin1String("Bcd"))
         return BaseSystem::Bcd;
     return BaseSystem::Decimal;
 }

@@ -57,6 +57,7 @@ int recipeInputLengthForWrite(const Info &info);
 bool hasScaling(const Info &info);
 // "Hex", "Oct" and "Bcd" exactly, else decimal.
 BaseSystem baseSystem(const Info &info);
+BaseSystem baseSystemNamed(const QString &name);
 // "keyboardName" "Numeric": the digit-string keypad instead of the
 // character keyboard.
 bool wantsDigitStringKeypad(const Info &info);

@@ -82,15 +82,8 @@ NumericEntryCheck::Result NumericEntryCheck::checkRadixEntry(const QString &entr
         return checkReal(double(value), ok, m_minDouble, m_maxDouble, entry, decimalText);
     }
 
-    QString decimalText;
-    switch (compareWithRange(entry, base, &decimalText)) {
-    case RangeVerdict::Inside:
-        return {Accepted, decimalText};
-    case RangeVerdict::Outside:
-        return {OutOfRange, entry};
-    case RangeVerdict::Unparsed:
-        break;
-    }
+    if (const std::optional<Result> result = rangeResult(entry, base, entry))
+        return *result;
     // An entry that does not parse counts as 0 for the range; the line then
     // shows that 0, but the entry is refused all the same.
     return {FormatIncorrect, zeroInRange() ? QStringLiteral("0") : entry};
@@ -113,16 +106,24 @@ NumericEntryCheck::Result NumericEntryCheck::checkDecimalInteger(const QString &
             scaled += QString(m_decimals - places, QLatin1Char('0'));
     }
 
+    if (const std::optional<Result> result = rangeResult(scaled, 10, entry))
+        return *result;
+    return {FormatIncorrect, entry};
+}
+
+std::optional<NumericEntryCheck::Result> NumericEntryCheck::rangeResult(const QString &digits, int radix,
+                                                                       const QString &entry) const
+{
     QString decimalText;
-    switch (compareWithRange(scaled, 10, &decimalText)) {
+    switch (compareWithRange(digits, radix, &decimalText)) {
     case RangeVerdict::Inside:
-        return {Accepted, decimalText};
+        return Result{Accepted, decimalText};
     case RangeVerdict::Outside:
-        return {OutOfRange, entry};
+        return Result{OutOfRange, entry};
     case RangeVerdict::Unparsed:
         break;
     }
-    return {FormatIncorrect, entry};
+    return std::nullopt;
 }
 
 template<typename Real>

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <optional>
+
 // The check a numeric keypad makes when the operator presses "ENT": does the
 // entry parse in the keypad's base, does it lie within the permitted range,
 // and which text leaves the keypad. Hexadecimal, octal and BCD entries leave
@@ -66,6 +68,9 @@ private:
     // Parses `digits` in `radix` and compares it with the integer range;
     // `decimalText` receives the value in decimal when it parsed.
     RangeVerdict compareWithRange(const QString &digits, int radix, QString *decimalText) const;
+    // The result the range gives `digits` for `entry`: accepted in decimal
+    // inside it, refused outside it; nothing when the digits do not parse.
+    std::optional<Result> rangeResult(const QString &digits, int radix, const QString &entry) const;
     bool zeroInRange() const;
 
     int m_base = 0;

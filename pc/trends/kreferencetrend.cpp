@@ -6,7 +6,6 @@
 #include "kcontrolbaseobject.h"
 #include "kdatastream.h"
 #include "kxycurve.h"
-#include "kxytrend2.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -16,8 +15,6 @@
 #include <QRandomGenerator>
 
 namespace {
-
-constexpr int SimulationInterval = 1000;
 
 AbstractDataLoggerService *dataLogger()
 {
@@ -34,37 +31,9 @@ KReferenceTrend::KReferenceTrend()
     m_axisX->setDisplayWindow(60, false);
     m_axisX->setMainTickInterval(10, false);
     m_axisX->setMinorTickInterval(4, false);
-    m_axisX->setTickTextFormat(KXYTrend2::timeFormatText(m_tickTimeFormat), true);
+    m_axisX->setTickTextFormat(timeFormatText(m_tickTimeFormat), true);
     m_curves << new KXYTrendCurve(0);
     connect(&m_simulationTimer, &QTimer::timeout, this, &KReferenceTrend::simulateupdate);
-}
-
-KReferenceTrend::~KReferenceTrend()
-{
-    deleteCurves();
-}
-
-void KReferenceTrend::deleteCurves()
-{
-    qDeleteAll(m_curves);
-    m_curves.clear();
-}
-
-void KReferenceTrend::setTickTimeFormat(int format, bool update)
-{
-    if (format == m_tickTimeFormat)
-        return;
-    const QString text = KXYTrend2::timeFormatText(format);
-    if (format == -1)
-        m_axisX->setTickTextFormat(text, true);
-    else if (!text.isNull())
-        m_axisX->setTickTextFormat(text, update);
-    m_tickTimeFormat = format;
-}
-
-QString KReferenceTrend::getLinerMarkerNote() const
-{
-    return KXYTrend2::markerNoteFormat(lineMarkerType);
 }
 
 QString KReferenceTrend::getCurveDisplayName(int index) const
@@ -80,50 +49,11 @@ QString KReferenceTrend::getCurveDisplayName(int index) const
         .value(column);
 }
 
-KXYTrendCurve *KReferenceTrend::addCurve()
-{
-    auto *curve = new KXYTrendCurve(m_curves.size());
-    m_curves << curve;
-    update();
-    return curve;
-}
-
-void KReferenceTrend::setCurves(const QList<KXYTrendCurve *> &curves)
-{
-    m_curves.clear();
-    for (KXYTrendCurve *curve : curves) {
-        if (curve)
-            m_curves << curve;
-    }
-}
-
 // --- simulation -------------------------------------------------------------
-
-void KReferenceTrend::drawSampleData(bool on)
-{
-    if (on == m_simulating)
-        return;
-    m_times.clear();
-    for (KXYTrendCurve *curve : m_curves)
-        curve->values.clear();
-    m_simulating = on;
-    if (on)
-        m_simulationTimer.start(SimulationInterval);
-    else
-        m_simulationTimer.stop();
-    update();
-}
 
 void KReferenceTrend::simulateupdate()
 {
-    // A window wider than a minute spaces the samples out, so that they
-    // fill it in the same minute.
-    const double step = m_axisX->getDisplayWindow() / 60.0;
-    unsigned int time;
-    if (step > 1 && !m_times.isEmpty())
-        time = unsigned(m_times.size() * step + m_times.first());
-    else
-        time = unsigned(QDateTime::currentSecsSinceEpoch());
+    const unsigned int time = nextSimulatedTime();
     m_times << time;
     const qint64 yMin = m_axisY->minValue();
     const qint64 span = qint64(m_axisY->maxValue()) - yMin;
@@ -131,12 +61,6 @@ void KReferenceTrend::simulateupdate()
         curve->values << int(yMin + qMin(span, qint64(QRandomGenerator::global()->generateDouble() * double(span + 1))));
     m_axisX->setEndTime(time, true);
     update();
-}
-
-void KReferenceTrend::getInterpretRange(int &first, int &last) const
-{
-    first = PlotPainting::firstVisibleSample(m_times, m_axisX->beginTime());
-    last = m_times.size() - 1;
 }
 
 // --- layout and painting ----------------------------------------------------
@@ -154,31 +78,10 @@ void KReferenceTrend::resetLayout()
     resetMainPad();
 }
 
-void KReferenceTrend::resizeEvent(QResizeEvent *)
-{
-    resetLayout();
-}
-
-void KReferenceTrend::paintEvent(QPaintEvent *)
-{
-    resizeEvent(nullptr);
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    KColorMapping *mapping = defaultColorTheme();
-    const qint64 begin = m_axisX->beginTime();
-    // The grid skips an axis whose main tick interval is 0 or below.
-    paintPlot(painter, mapping, begin, begin + m_axisX->getDisplayWindow());
-    int first = -1;
-    int last = -1;
-    getInterpretRange(first, last);
-    PlotPainting::drawTrendCurves(painter, m_curves, m_times, first, m_transform, m_plotRect, mapping,
-                                  enablePointMarker);
-    painter.setClipping(false);
-    drawMarkerLineAndNote(painter);
-}
-
 void KReferenceTrend::drawMarkerLineAndNote(QPainter &painter)
 {
+    // The curves leave their clip set; the marker and its note go outside it.
+    painter.setClipping(false);
     KPen line = m_axisX->linePen();
     KPen font = m_axisX->fontPen();
     QFont noteFont = this->font();
@@ -220,30 +123,12 @@ void KReferenceTrend::mousePressEvent(QMouseEvent *)
 
 void KReferenceTrend::widgetStreamExport(KDataStream &stream)
 {
-    stream << enableGridX << enableGridY << gridXPen << gridYPen << backgroundBrush << lineMarkerType
-           << m_tickTimeFormat << m_loggingGroupId;
-    m_axisX->widgetStreamExport(stream);
-    m_axisY->widgetStreamExport(stream);
-    stream << int(m_curves.size());
-    for (KXYTrendCurve *curve : m_curves)
-        curve->widgetStreamExport(stream);
+    writeSettings(stream);
 }
 
 void KReferenceTrend::widgetStreamImport(KDataStream &stream)
 {
-    stream >> enableGridX >> enableGridY >> gridXPen >> gridYPen >> backgroundBrush >> lineMarkerType
-        >> m_tickTimeFormat >> m_loggingGroupId;
-    m_axisX->widgetStreamImport(stream);
-    m_axisY->widgetStreamImport(stream);
-    deleteCurves();
-    int count = 0;
-    stream >> count;
-    // The count is bounded by what the stream holds: each curve reads a record.
-    for (int i = 0; i < count && stream.status() == QDataStream::Ok && !stream.atEnd(); ++i) {
-        auto *curve = new KXYTrendCurve(0);
-        curve->widgetStreamImport(stream);
-        m_curves << curve;
-    }
+    readSettings(stream);
     dropMissingColumns();
 }
 

@@ -6,76 +6,12 @@
 #include "kstandardcolortheme.h"
 
 KColorThemeWidget::KColorThemeWidget(QWidget *parent)
-    : QWidget(parent)
+    : KThemedWidget<QWidget>(parent)
 {
     setAutoFillBackground(false);
     connect(&m_fillTimer, &QTimer::timeout, this, &KColorThemeWidget::fillblinkTimeup);
     connect(&m_fontTimer, &QTimer::timeout, this, &KColorThemeWidget::fontblinkTimeup);
     connect(&m_lineTimer, &QTimer::timeout, this, &KColorThemeWidget::lineblinkTimeup);
-}
-
-void KColorThemeWidget::setFillBrush(const KBrush &brush)
-{
-    KColorThemeObjectBase::setFillBrush(brush);
-    repaint();
-}
-
-void KColorThemeWidget::setLinePen(const KPen &pen)
-{
-    KColorThemeObjectBase::setLinePen(pen);
-    repaint();
-}
-
-void KColorThemeWidget::setFontPen(const KPen &pen)
-{
-    KColorThemeObjectBase::setFontPen(pen);
-    repaint();
-}
-
-void KColorThemeWidget::setFillBrushBlink(const KBrush &brush)
-{
-    KColorThemeObjectBase::setFillBrushBlink(brush);
-    repaint();
-}
-
-void KColorThemeWidget::setLinePenBlink(const KPen &pen)
-{
-    KColorThemeObjectBase::setLinePenBlink(pen);
-    repaint();
-}
-
-void KColorThemeWidget::setFontPenBlink(const KPen &pen)
-{
-    KColorThemeObjectBase::setFontPenBlink(pen);
-}
-
-void KColorThemeWidget::setFillBlinkTime(int ms)
-{
-    setBlinkTime(ms, m_fillBlinkTime, m_fillPhase, m_fillTimer);
-}
-
-void KColorThemeWidget::setLineBlinkTime(int ms)
-{
-    setBlinkTime(ms, m_lineBlinkTime, m_linePhase, m_lineTimer);
-}
-
-void KColorThemeWidget::setFontBlinkTime(int ms)
-{
-    setBlinkTime(ms, m_fontBlinkTime, m_fontPhase, m_fontTimer);
-}
-
-void KColorThemeWidget::setBlinkTime(int ms, int &stored, bool &phase, QTimer &timer)
-{
-    ms = qMax(ms, 0);
-    if (ms == stored)
-        return;
-    timer.stop();
-    stored = ms;
-    phase = true;
-    if (ms == 0)
-        update();
-    else
-        startBlinkTimer(timer, ms);
 }
 
 void KColorThemeWidget::setFrameStyleOption(const KStyleOptionFrameV3 &frame)
@@ -136,8 +72,7 @@ void KColorThemeWidget::flipPhase(bool &phase)
 {
     if (KHost::disablePaint())
         return;
-    phase = !phase;
-    update();
+    KThemedWidget<QWidget>::flipPhase(phase);
 }
 
 void KColorThemeWidget::fontblinkTimeup()

@@ -30,60 +30,11 @@ KXYTrend2::KXYTrend2()
     connect(&m_simulationTimer, &QTimer::timeout, this, &KXYTrend2::simulateupdate);
 }
 
-KXYTrend2::~KXYTrend2()
-{
-    m_simulationTimer.stop();
-    deleteCurves();
-}
-
-void KXYTrend2::deleteCurves()
-{
-    qDeleteAll(m_curves);
-    m_curves.clear();
-}
-
-void KXYTrend2::setCurves(const QList<KXYTrendCurve *> &curves)
-{
-    m_curves.clear();
-    for (KXYTrendCurve *curve : curves) {
-        if (curve)
-            m_curves << curve;
-    }
-}
-
-KXYTrendCurve *KXYTrend2::addCurve()
-{
-    auto *curve = new KXYTrendCurve(m_curves.size());
-    m_curves << curve;
-    update();
-    return curve;
-}
-
 // --- preview ----------------------------------------------------------------
-
-void KXYTrend2::drawSampleData(bool on)
-{
-    if (on == m_simulating)
-        return;
-    m_times.clear();
-    for (KXYTrendCurve *curve : m_curves)
-        curve->values.clear();
-    m_simulating = on;
-    if (on)
-        m_simulationTimer.start(1000);
-    else
-        m_simulationTimer.stop();
-    update();
-}
 
 void KXYTrend2::simulateupdate()
 {
-    const double step = m_axisX->getDisplayWindow() / 60.0;
-    unsigned int time;
-    if (step > 1 && !m_times.isEmpty())
-        time = unsigned(m_times.size() * step + m_times.first());
-    else
-        time = unsigned(QDateTime::currentSecsSinceEpoch());
+    const unsigned int time = nextSimulatedTime();
     // The preview drops its oldest sample once it holds two windows.
     if (m_times.size() >= MaxPreviewSamples) {
         m_times.removeFirst();
@@ -103,54 +54,10 @@ void KXYTrend2::simulateupdate()
 
 // --- texts ------------------------------------------------------------------
 
-QString KXYTrend2::timeFormatText(int format)
-{
-    switch (format) {
-    case 0: return QStringLiteral("hh:mm");
-    case 1: return QStringLiteral("mm:ss");
-    case 2: return QStringLiteral("hh:mm:ss");
-    case -1: return QLatin1String("");
-    default: return QString();
-    }
-}
-
-QString KXYTrend2::markerNoteFormat(int type)
-{
-    switch (type) {
-    case 1: return QStringLiteral("MM/dd/yyyy");
-    case 2: return QStringLiteral("hh:mm:ss");
-    case 3: return QStringLiteral("MM/dd/yyyy hh:mm:ss");
-    default: return QString();
-    }
-}
-
-void KXYTrend2::setTickTimeFormat(int format, bool now)
-{
-    if (format == m_tickTimeFormat)
-        return;
-    const QString text = timeFormatText(format);
-    if (format == -1)
-        m_axisX->setTickTextFormat(text, true);
-    else if (!text.isNull())
-        m_axisX->setTickTextFormat(text, now);
-    m_tickTimeFormat = format;
-}
-
-QString KXYTrend2::getLinerMarkerNote() const
-{
-    return markerNoteFormat(lineMarkerType);
-}
-
 // The data logger is not part of this panel yet: no group names a curve.
 QString KXYTrend2::getCurveDisplayName(int) const
 {
     return QString();
-}
-
-void KXYTrend2::getInterpretRange(int &first, int &last) const
-{
-    first = PlotPainting::firstVisibleSample(m_times, m_axisX->beginTime());
-    last = m_times.size() - 1;
 }
 
 // --- layout and painting ----------------------------------------------------
@@ -159,28 +66,6 @@ void KXYTrend2::resetLayout()
 {
     // A strip above the plot for the marker note.
     layOut(parentWidget() ? QFontMetrics(parentWidget()->font()).lineSpacing() : 0);
-}
-
-void KXYTrend2::resizeEvent(QResizeEvent *)
-{
-    resetLayout();
-}
-
-void KXYTrend2::paintEvent(QPaintEvent *)
-{
-    resizeEvent(nullptr);
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    KColorMapping *mapping = defaultColorTheme();
-
-    const qint64 begin = m_axisX->beginTime();
-    paintPlot(painter, mapping, begin, begin + m_axisX->getDisplayWindow());
-    int first = -1;
-    int last = -1;
-    getInterpretRange(first, last);
-    PlotPainting::drawTrendCurves(painter, m_curves, m_times, first, m_transform, m_plotRect, mapping,
-                                  enablePointMarker);
-    drawMarkerLineAndNote(painter);
 }
 
 void KXYTrend2::drawMarkerLineAndNote(QPainter &painter)
@@ -227,30 +112,13 @@ void KXYTrend2::mousePressEvent(QMouseEvent *event)
 
 void KXYTrend2::widgetStreamExport(KDataStream &stream)
 {
-    stream << enableGridX << enableGridY << gridXPen << gridYPen << backgroundBrush << lineMarkerType
-           << m_tickTimeFormat << m_loggingGroupId;
-    m_axisX->widgetStreamExport(stream);
-    m_axisY->widgetStreamExport(stream);
-    stream << int(m_curves.size());
-    for (KXYTrendCurve *curve : m_curves)
-        curve->widgetStreamExport(stream);
+    writeSettings(stream);
     stream << loadingBufferBoundary;
 }
 
 void KXYTrend2::widgetStreamImport(KDataStream &stream)
 {
-    deleteCurves();
-    stream >> enableGridX >> enableGridY >> gridXPen >> gridYPen >> backgroundBrush >> lineMarkerType
-        >> m_tickTimeFormat >> m_loggingGroupId;
-    m_axisX->widgetStreamImport(stream);
-    m_axisY->widgetStreamImport(stream);
-    int count = 0;
-    stream >> count;
-    for (int i = 0; i < count && stream.status() == QDataStream::Ok && !stream.atEnd(); ++i) {
-        auto *curve = new KXYTrendCurve(0);
-        curve->widgetStreamImport(stream);
-        m_curves << curve;
-    }
+    readSettings(stream);
     if (stream.KVersion() > 74)
         stream >> loadingBufferBoundary;
     // Without a data logger no group exists to name the curves.

@@ -14,6 +14,14 @@ namespace {
 
 const QString subScreenMark = QStringLiteral("sub");
 
+// Reads a compiled file's head; false for a head of another kind of file.
+bool readValidHead(KDataStream &stream)
+{
+    KFileHead head;
+    stream >> head;
+    return KFileHead::validationFile(head);
+}
+
 bool writeFile(const QString &path, const std::function<void(KDataStream &)> &writeBody)
 {
     QSaveFile file(path);
@@ -86,9 +94,7 @@ bool KCompiledScreenFile::readObjectPool(KCompiledData &pool)
     if (!file.open(QIODevice::ReadOnly))
         return false;
     KDataStream stream(&file, KDataStream::Read);
-    KFileHead head;
-    stream >> head;
-    if (!KFileHead::validationFile(head))
+    if (!readValidHead(stream))
         return false;
     pool.streamImport(stream);
     return stream.status() == QDataStream::Ok;
@@ -100,9 +106,7 @@ bool KCompiledScreenFile::readInformation(int &startScreen, QHash<int, QString> 
     if (!file.open(QIODevice::ReadOnly))
         return false;
     KDataStream stream(&file, KDataStream::Read);
-    KFileHead head;
-    stream >> head;
-    if (!KFileHead::validationFile(head))
+    if (!readValidHead(stream))
         return false;
     KScreenInfoData info;
     stream >> info;
@@ -126,12 +130,11 @@ bool KCompiledScreenLoader::open(int id)
         return false;
     }
     m_stream = std::make_unique<KDataStream>(&m_file, KDataStream::Read);
-    KFileHead head;
-    *m_stream >> head;
+    const bool validHead = readValidHead(*m_stream);
     KCompiledScreenData data;
     *m_stream >> data;
     // A screen larger than any panel would take gigabytes to paint.
-    if (!KFileHead::validationFile(head) || m_stream->status() != QDataStream::Ok
+    if (!validHead || m_stream->status() != QDataStream::Ok
         || !RecordLimits::holdsGeometry(data.firstRect)) {
         m_error = QStringLiteral("Compiled screen %1 is damaged").arg(id);
         m_stream.reset();

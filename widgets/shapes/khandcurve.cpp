@@ -165,6 +165,15 @@ bool KHandPointsWidget::mousePosition(QMouseEvent *mouse, QPointF &position)
     return true;
 }
 
+bool KHandPointsWidget::startStroke(int type, const QPointF &at)
+{
+    if (m_state != 1 || type != Press)
+        return false;
+    m_points.append(at);
+    m_state = 2;
+    return true;
+}
+
 KHandCurve1::KHandCurve1(QWidget *parent)
     : KHandPointsWidget(parent)
 {
@@ -176,11 +185,8 @@ int KHandCurve1::runState(int type, QMouseEvent *mouse, QKeyEvent *)
     QPointF at;
     if (!mousePosition(mouse, at))
         return Ignored;
-    if (m_state == 1 && type == Press) {
-        m_points.append(at);
-        m_state = 2;
+    if (startStroke(type, at))
         return Drawing;
-    }
     if (m_state == 2 && type == Move) {
         if (m_points.isEmpty() || m_points.last().toPoint() != at.toPoint()) {
             m_points.append(at);
@@ -212,11 +218,8 @@ int KHandCurve2::runState(int type, QMouseEvent *mouse, QKeyEvent *)
     if (!mousePosition(mouse, at))
         return Ignored;
     at = at.toPoint();
-    if (m_state == 1 && type == Press) {
-        m_points.append(at);
-        m_state = 2;
+    if (startStroke(type, at))
         return Drawing;
-    }
     if (m_state == 2 && (type == Move || type == Release)) {
         m_points.append(at);
         if (type == Release)
@@ -267,11 +270,8 @@ int KHandCurve3::runState(int type, QMouseEvent *mouse, QKeyEvent *)
     QPointF at;
     if (!mousePosition(mouse, at))
         return Ignored;
-    if (m_state == 1 && type == Press) {
-        m_points.append(at);
-        m_state = 2;
+    if (startStroke(type, at))
         return Drawing;
-    }
     if (m_state != 2 || m_points.isEmpty())
         return Ignored;
     switch (type) {

@@ -48,6 +48,9 @@ protected:
     void readPointVector(KDataStream &stream);
     // The position of a mouse event, or nothing for a missing event.
     static bool mousePosition(QMouseEvent *mouse, QPointF &position);
+    // A press while the widget waits for its first point starts the stroke
+    // there; false for any other event or state.
+    bool startStroke(int type, const QPointF &at);
 
     QVector<QPointF> m_points;
 };

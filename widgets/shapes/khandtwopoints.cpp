@@ -64,6 +64,14 @@ void KHandTwoPointWidget::setPoints(const QPoint &first, const QPoint &second)
     fitToBoundingBox();
 }
 
+void KHandTwoPointWidget::showRestored(const QRect &area, const KBrush &fill, const KPen &line)
+{
+    m_drawn = true;
+    setGeometry(area);
+    setFillBrush(fill);
+    setLinePen(line);
+}
+
 void KHandTwoPointWidget::calcBoundingBox()
 {
     const int w = linePenWidth();
@@ -153,10 +161,7 @@ void KHandLine::initWidget(KDataStream &stream)
                                          && RecordLimits::holdsPoints({m_first, m_second})
                                          && RecordLimits::holdsLineWidth(line.pen().widthF())))
         return;
-    m_drawn = true;
-    setGeometry(area);
-    setFillBrush(fill);
-    setLinePen(line);
+    showRestored(area, fill, line);
 }
 
 KHandVector::KHandVector(QWidget *parent)
@@ -197,10 +202,7 @@ void KHandVector::initWidget(KDataStream &stream)
     if (!RecordLimits::check(stream, RecordLimits::holdsGeometry(area)
                                          && RecordLimits::holdsLineWidth(line.pen().widthF())))
         return;
-    m_drawn = true;
-    setGeometry(area);
-    setFillBrush(fill);
-    setLinePen(line);
+    showRestored(area, fill, line);
 }
 
 KHandGeneralWidget::KHandGeneralWidget(QWidget *parent)

@@ -29,6 +29,8 @@ public:
 protected:
     void writePoints(KDataStream &stream) const;
     void readPoints(KDataStream &stream);
+    // Shows the shape as a compiled record restores it.
+    void showRestored(const QRect &area, const KBrush &fill, const KPen &line);
 
     QPoint m_first;
     QPoint m_second;

@@ -14,6 +14,7 @@
 #include "numinputpanel.h"
 #include "tagsystem.h"
 #include "testhost.h"
+#include "wordbytes.h"
 
 #include <QApplication>
 #include <QJsonArray>
@@ -22,11 +23,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
-#include <QtEndian>
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 
 namespace {
 
@@ -47,20 +46,7 @@ QJsonObject projectDescription()
     };
 }
 
-template<typename T>
-QByteArray littleEndian(T value)
-{
-    QByteArray bytes(int(sizeof(T)), '\0');
-    qToLittleEndian(value, bytes.data());
-    return bytes;
-}
-
-QByteArray floatBytes(float value)
-{
-    quint32 bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return littleEndian(bits);
-}
+using namespace WordBytes;
 
 QString labelText(InputPanel *panel, const char *name)
 {

@@ -9,12 +9,13 @@
 #include "khost.h"
 #include "kstandardcolortheme.h"
 #include "streamtesting.h"
-#include "themevalues.h"
+#include "themetesting.h"
 #include "waituntil.h"
 
 #include <gtest/gtest.h>
 
-using namespace ThemeValues;
+using ThemeTesting::themeBrush;
+using ThemeTesting::themePen;
 
 namespace {
 
@@ -60,32 +61,32 @@ TEST_F(MultiStateThemeTest, UnconfiguredWidgetAnswersDefaults)
 TEST_F(MultiStateThemeTest, RecordsAreMadeOnlyInRangeOneAtATimeAndKeptSorted)
 {
     Lamp lamp;
-    lamp.setFillBrush(brush(Qt::red), 5);
-    lamp.setFillBrush(brush(Qt::red), 3);
+    lamp.setFillBrush(themeBrush(Qt::red), 5);
+    lamp.setFillBrush(themeBrush(Qt::red), 3);
     lamp.setFillBlinkTime(100, -1);
     EXPECT_TRUE(lamp.themeStates().states.isEmpty());
 
-    lamp.setFillBrush(brush(Qt::red), 2);
+    lamp.setFillBrush(themeBrush(Qt::red), 2);
     EXPECT_EQ(stateNumbers(lamp), QList<int>{2}) << "no records for the states in between";
     EXPECT_EQ(lamp.themeStates().findStateIndex(2), 0);
     EXPECT_EQ(lamp.themeStates().findStateIndex(1), -1);
     EXPECT_EQ(lamp.maxUsedControlState(), 2);
 
-    lamp.setLinePen(pen(Qt::blue, 1), 0);
+    lamp.setLinePen(themePen(Qt::blue, 1), 0);
     lamp.setFontBlinkTime(-7, 1);
     EXPECT_EQ(stateNumbers(lamp), (QList<int>{0, 1, 2}));
     EXPECT_EQ(lamp.fontBlinkTime(1), -7) << "the base stores the time as given";
-    EXPECT_EQ(lamp.linePen(), pen(Qt::blue, 1)) << "single-state calls act on the current state";
+    EXPECT_EQ(lamp.linePen(), themePen(Qt::blue, 1)) << "single-state calls act on the current state";
 }
 
 TEST_F(MultiStateThemeTest, PaintingValuesAreByListPosition)
 {
     Lamp lamp;
-    lamp.setFillBrush(brush(Qt::red), 0);
-    lamp.setFillBrush(brush(Qt::green), 2);
-    lamp.setLinePen(pen(Qt::blue, 3), 2);
-    EXPECT_EQ(lamp.paintingFillBrush(1), brush(Qt::green));
-    EXPECT_EQ(lamp.paintingLinePen(1), pen(Qt::blue, 3));
+    lamp.setFillBrush(themeBrush(Qt::red), 0);
+    lamp.setFillBrush(themeBrush(Qt::green), 2);
+    lamp.setLinePen(themePen(Qt::blue, 3), 2);
+    EXPECT_EQ(lamp.paintingFillBrush(1), themeBrush(Qt::green));
+    EXPECT_EQ(lamp.paintingLinePen(1), themePen(Qt::blue, 3));
     EXPECT_EQ(lamp.paintingFillBrush(-1), KBrush());
     EXPECT_EQ(lamp.paintingFillBrush(2), KBrush());
 }
@@ -93,15 +94,15 @@ TEST_F(MultiStateThemeTest, PaintingValuesAreByListPosition)
 TEST_F(MultiStateThemeTest, SwitchingStartsTheNewStatesBlinkingAndResetsTheOld)
 {
     Lamp lamp;
-    lamp.setFillBrush(brush(Qt::red), 1);
-    lamp.setFillBrushBlink(brush(Qt::blue), 1);
+    lamp.setFillBrush(themeBrush(Qt::red), 1);
+    lamp.setFillBrushBlink(themeBrush(Qt::blue), 1);
     lamp.setFillBlinkTime(20, 1);
     EXPECT_FALSE(lamp.fillTimerRunning()) << "state 1 is not current";
 
     lamp.setCurrentControlState(1);
     EXPECT_TRUE(lamp.fillTimerRunning());
     EXPECT_FALSE(lamp.lineTimerRunning() || lamp.fontTimerRunning());
-    ASSERT_TRUE(waitUntil([&] { return lamp.currentFillBrush() == brush(Qt::blue); }));
+    ASSERT_TRUE(waitUntil([&] { return lamp.currentFillBrush() == themeBrush(Qt::blue); }));
 
     lamp.setCurrentControlState(0);
     EXPECT_FALSE(lamp.fillTimerRunning());
@@ -109,7 +110,7 @@ TEST_F(MultiStateThemeTest, SwitchingStartsTheNewStatesBlinkingAndResetsTheOld)
     EXPECT_NE(lamp.themeStates().find(0), nullptr) << "the state switched to gets a record";
 
     lamp.setCurrentControlState(1);
-    EXPECT_EQ(lamp.currentFillBrush(), brush(Qt::red));
+    EXPECT_EQ(lamp.currentFillBrush(), themeBrush(Qt::red));
 }
 
 TEST_F(MultiStateThemeTest, NegativeStateSelectsZeroAndTheSameStateDoesNothing)
@@ -134,7 +135,7 @@ TEST_F(MultiStateThemeTest, StateBeyondTheCountIsCurrentWithoutRecordOrBlinking)
 {
     Lamp lamp;
     lamp.setFillBlinkTime(30, 0);
-    lamp.setFillBrush(brush(Qt::red), 0);
+    lamp.setFillBrush(themeBrush(Qt::red), 0);
     ASSERT_TRUE(lamp.fillTimerRunning());
     lamp.setCurrentControlState(3);
     EXPECT_EQ(lamp.currentControlState(), 3);
@@ -251,7 +252,7 @@ TEST_F(MultiStateThemeTest, CompiledStateRecordBakesGradientFillsIntoImages)
     gradient.setColorAt(0, KColor(QColor(Qt::red)));
     gradient.setColorAt(1, KColor(QColor(Qt::blue)));
     data.fillBrush.setKGradient(&gradient);
-    data.fillBrushBlink = brush(Qt::green);
+    data.fillBrushBlink = themeBrush(Qt::green);
 
     KCompiledData pool(KCompiledData::CompileStorage);
     armKTMData record;
@@ -262,7 +263,7 @@ TEST_F(MultiStateThemeTest, CompiledStateRecordBakesGradientFillsIntoImages)
     ASSERT_EQ(image.size(), QSize(40, 10));
     EXPECT_GT(QColor(image.pixel(1, 5)).red(), 200);
     EXPECT_GT(QColor(image.pixel(38, 5)).blue(), 200);
-    EXPECT_EQ(pool.getKBrush(record.fillBrushBlink), brush(Qt::green)) << "plain colours stay colours";
+    EXPECT_EQ(pool.getKBrush(record.fillBrushBlink), themeBrush(Qt::green)) << "plain colours stay colours";
 
     armKTMData plain;
     plain.setData(&pool, data);

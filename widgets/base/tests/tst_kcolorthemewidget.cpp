@@ -7,14 +7,15 @@
 #include "kgradient.h"
 #include "khost.h"
 #include "kstandardcolortheme.h"
-#include "themevalues.h"
+#include "themetesting.h"
 #include "waituntil.h"
 
 #include <QLabel>
 
 #include <gtest/gtest.h>
 
-using namespace ThemeValues;
+using ThemeTesting::themeBrush;
+using ThemeTesting::themePen;
 
 namespace {
 
@@ -101,12 +102,12 @@ TEST_F(ColorThemeWidgetTest, ThemeComesFromTheNearestThemedAncestorElseTheManage
 TEST_F(ColorThemeWidgetTest, NewWidgetShowsItsNormalValuesWithNoTimer)
 {
     KColorThemeWidget w;
-    w.setFillBrush(brush(Qt::red));
-    w.setFillBrushBlink(brush(Qt::blue));
-    w.setFontPen(pen(Qt::black, 1));
-    w.setFontPenBlink(pen(Qt::white, 1));
-    EXPECT_EQ(w.currentFillBrush(), brush(Qt::red));
-    EXPECT_EQ(w.currentFontPen(), pen(Qt::black, 1));
+    w.setFillBrush(themeBrush(Qt::red));
+    w.setFillBrushBlink(themeBrush(Qt::blue));
+    w.setFontPen(themePen(Qt::black, 1));
+    w.setFontPenBlink(themePen(Qt::white, 1));
+    EXPECT_EQ(w.currentFillBrush(), themeBrush(Qt::red));
+    EXPECT_EQ(w.currentFontPen(), themePen(Qt::black, 1));
     EXPECT_FALSE(w.fillTimerRunning() || w.lineTimerRunning() || w.fontTimerRunning());
     EXPECT_TRUE(w.isFontBlinking()) << "true while the normal font pen shows";
 }
@@ -114,27 +115,27 @@ TEST_F(ColorThemeWidgetTest, NewWidgetShowsItsNormalValuesWithNoTimer)
 TEST_F(ColorThemeWidgetTest, BlinkingAlternatesOncePerInterval)
 {
     KColorThemeWidget w;
-    w.setFillBrush(brush(Qt::red));
-    w.setFillBrushBlink(brush(Qt::blue));
+    w.setFillBrush(themeBrush(Qt::red));
+    w.setFillBrushBlink(themeBrush(Qt::blue));
     w.setFillBlinkTime(60);
-    EXPECT_EQ(w.currentFillBrush(), brush(Qt::red));
+    EXPECT_EQ(w.currentFillBrush(), themeBrush(Qt::red));
     EXPECT_FALSE(w.lineTimerRunning() || w.fontTimerRunning()) << "channels blink on their own";
 
-    const QVector<qint64> changes = phaseChangeTimes([&] { return w.currentFillBrush() == brush(Qt::red); }, 2);
+    const QVector<qint64> changes = phaseChangeTimes([&] { return w.currentFillBrush() == themeBrush(Qt::red); }, 2);
     ASSERT_EQ(changes.size(), 2);
     // Coarse timers may fire up to 5 % early; the rest is slack for the
     // loop that watches. Counted from the start, so that a tick watched late
     // cannot make the next one look early.
     EXPECT_GE(changes[0], 54);
     EXPECT_GE(changes[1], 2 * 54);
-    EXPECT_EQ(w.currentFillBrush(), brush(Qt::red)) << "a full cycle is two intervals";
+    EXPECT_EQ(w.currentFillBrush(), themeBrush(Qt::red)) << "a full cycle is two intervals";
 }
 
 TEST_F(ColorThemeWidgetTest, NoBlinkIntervalRunsBelowTenMilliseconds)
 {
     KColorThemeWidget w;
-    w.setLinePen(pen(Qt::black, 1));
-    w.setLinePenBlink(pen(Qt::red, 1));
+    w.setLinePen(themePen(Qt::black, 1));
+    w.setLinePenBlink(themePen(Qt::red, 1));
     w.setLineBlinkTime(1);
     EXPECT_EQ(w.lineBlinkTime(), 1) << "the stored time is the project's";
     const QVector<qint64> changes = phaseChangeTimes([&] { return w.currentLinePen() == w.linePen(); }, 6);
@@ -145,30 +146,30 @@ TEST_F(ColorThemeWidgetTest, NoBlinkIntervalRunsBelowTenMilliseconds)
 TEST_F(ColorThemeWidgetTest, SameTimeAgainKeepsThePhaseAndNegativeTimeStops)
 {
     KColorThemeWidget w;
-    w.setFontPen(pen(Qt::black, 1));
-    w.setFontPenBlink(pen(Qt::white, 1));
+    w.setFontPen(themePen(Qt::black, 1));
+    w.setFontPenBlink(themePen(Qt::white, 1));
     w.setFontBlinkTime(20);
-    ASSERT_TRUE(waitUntil([&] { return w.currentFontPen() == pen(Qt::white, 1); }));
+    ASSERT_TRUE(waitUntil([&] { return w.currentFontPen() == themePen(Qt::white, 1); }));
     w.setFontBlinkTime(20);
-    EXPECT_EQ(w.currentFontPen(), pen(Qt::white, 1)) << "not restarted";
+    EXPECT_EQ(w.currentFontPen(), themePen(Qt::white, 1)) << "not restarted";
     EXPECT_TRUE(w.fontTimerRunning());
 
     w.setFontBlinkTime(-5);
     EXPECT_EQ(w.fontBlinkTime(), 0);
     EXPECT_FALSE(w.fontTimerRunning());
-    EXPECT_EQ(w.currentFontPen(), pen(Qt::black, 1));
+    EXPECT_EQ(w.currentFontPen(), themePen(Qt::black, 1));
 }
 
 TEST_F(ColorThemeWidgetTest, TicksAreIgnoredWhilePaintingIsDisabled)
 {
     KColorThemeWidget w;
-    w.setFillBrush(brush(Qt::red));
-    w.setFillBrushBlink(brush(Qt::blue));
+    w.setFillBrush(themeBrush(Qt::red));
+    w.setFillBrushBlink(themeBrush(Qt::blue));
     KHost::setDisablePaint(true);
     w.setFillBlinkTime(10);
-    EXPECT_TRUE(phaseChangeTimes([&] { return w.currentFillBrush() == brush(Qt::red); }, 1, 120).isEmpty());
+    EXPECT_TRUE(phaseChangeTimes([&] { return w.currentFillBrush() == themeBrush(Qt::red); }, 1, 120).isEmpty());
     KHost::setDisablePaint(false);
-    EXPECT_EQ(phaseChangeTimes([&] { return w.currentFillBrush() == brush(Qt::red); }, 1).size(), 1);
+    EXPECT_EQ(phaseChangeTimes([&] { return w.currentFillBrush() == themeBrush(Qt::red); }, 1).size(), 1);
 }
 
 TEST_F(ColorThemeWidgetTest, SettersRepaintAtOnceExceptTheFontBlinkPen)
@@ -185,12 +186,12 @@ TEST_F(ColorThemeWidgetTest, SettersRepaintAtOnceExceptTheFontBlinkPen)
         int repaints;
     };
     const Case cases[] = {
-        {"setFillBrush", [&] { w.setFillBrush(brush(Qt::red)); }, 1},
-        {"setFillBrushBlink", [&] { w.setFillBrushBlink(brush(Qt::blue)); }, 1},
-        {"setLinePen", [&] { w.setLinePen(pen(Qt::red, 2)); }, 1},
-        {"setLinePenBlink", [&] { w.setLinePenBlink(pen(Qt::blue, 2)); }, 1},
-        {"setFontPen", [&] { w.setFontPen(pen(Qt::red, 1)); }, 1},
-        {"setFontPenBlink", [&] { w.setFontPenBlink(pen(Qt::blue, 1)); }, 0},
+        {"setFillBrush", [&] { w.setFillBrush(themeBrush(Qt::red)); }, 1},
+        {"setFillBrushBlink", [&] { w.setFillBrushBlink(themeBrush(Qt::blue)); }, 1},
+        {"setLinePen", [&] { w.setLinePen(themePen(Qt::red, 2)); }, 1},
+        {"setLinePenBlink", [&] { w.setLinePenBlink(themePen(Qt::blue, 2)); }, 1},
+        {"setFontPen", [&] { w.setFontPen(themePen(Qt::red, 1)); }, 1},
+        {"setFontPenBlink", [&] { w.setFontPenBlink(themePen(Qt::blue, 1)); }, 0},
     };
     for (const Case &c : cases) {
         const int before = w.paints;

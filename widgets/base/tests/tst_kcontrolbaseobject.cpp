@@ -6,7 +6,7 @@
 #include "kstandardcolortheme.h"
 #include "khost.h"
 #include "streamtesting.h"
-#include "themevalues.h"
+#include "themetesting.h"
 #include "testhost.h"
 
 #include <QFrame>
@@ -14,7 +14,8 @@
 #include <gtest/gtest.h>
 
 using namespace StreamTesting;
-using namespace ThemeValues;
+using ThemeTesting::themeBrush;
+using ThemeTesting::themePen;
 
 namespace {
 
@@ -23,12 +24,12 @@ void dress(KControlBaseObject &w)
 {
     w.setGeometry(10, 20, 100, 40);
     w.setObjectName(QStringLiteral("w"));
-    w.setLinePen(pen(Qt::red, 1));
-    w.setLinePenBlink(pen(Qt::green, 2));
-    w.setFontPen(pen(Qt::blue, 1));
-    w.setFontPenBlink(pen(Qt::yellow, 1));
-    w.setFillBrush(brush(Qt::cyan));
-    w.setFillBrushBlink(brush(Qt::magenta));
+    w.setLinePen(themePen(Qt::red, 1));
+    w.setLinePenBlink(themePen(Qt::green, 2));
+    w.setFontPen(themePen(Qt::blue, 1));
+    w.setFontPenBlink(themePen(Qt::yellow, 1));
+    w.setFillBrush(themeBrush(Qt::cyan));
+    w.setFillBrushBlink(themeBrush(Qt::magenta));
     w.setFillBlinkTime(500);
     w.setFontBlinkTime(0);
     w.setLineBlinkTime(300);
@@ -277,7 +278,7 @@ TEST_F(ControlBaseTest, CompiledFillBrushesAreImagesOfTheWidgetInItsTheme)
     KBrush texture;
     texture.setTextureIndex(0);
     source.setFillBrush(texture);
-    source.setFillBrushBlink(brush(Qt::red));
+    source.setFillBrushBlink(themeBrush(Qt::red));
     KCompiledData compiler(KCompiledData::CompileStorage);
     armKControlBaseObject record;
     source.compileDataExport(&compiler, &record);
@@ -286,7 +287,7 @@ TEST_F(ControlBaseTest, CompiledFillBrushesAreImagesOfTheWidgetInItsTheme)
     ASSERT_EQ(fill.type(), KBrush::TextureImageType);
     EXPECT_EQ(fill.textureImage(), themes->getDefaultColorTheme()->getTextureIndex(0).toImage())
         << "the texture of the widget's theme";
-    EXPECT_EQ(compiler.getKBrush(record.fillBrushBlink), brush(Qt::red));
+    EXPECT_EQ(compiler.getKBrush(record.fillBrushBlink), themeBrush(Qt::red));
 }
 
 TEST_F(ControlBaseTest, DamagedRecordsLoadDefaultsWithoutACrash)

@@ -5,13 +5,14 @@
 #include "imagecollection.h"
 #include "kcompileddata.h"
 #include "streamtesting.h"
-#include "themevalues.h"
+#include "themetesting.h"
 #include "testhost.h"
 
 #include <gtest/gtest.h>
 
 using namespace StreamTesting;
-using namespace ThemeValues;
+using ThemeTesting::themeBrush;
+using ThemeTesting::themePen;
 
 namespace {
 
@@ -55,7 +56,7 @@ TEST_F(MultiStateTest, DeniedUntilGrantedAndStateChangesReachTheReceiver)
 TEST_F(MultiStateTest, SettingsTextCarriesTheStates)
 {
     KControlMultiStateBaseObject source(nullptr, 4);
-    source.stateData(2).fillBrush = brush(Qt::red);
+    source.stateData(2).fillBrush = themeBrush(Qt::red);
     source.stateData(0).fontBlinkTime = 250;
     source.setCurrentControlState(1);
     const QString text = source.property("__zqeditor_p_widget_stream").toString();
@@ -74,7 +75,7 @@ TEST_F(MultiStateTest, SettingsTextCarriesTheStates)
     EXPECT_EQ(target.totalControlState(), 4);
     EXPECT_EQ(target.currentControlState(), 1);
     ASSERT_EQ(target.themeStates().states.size(), 3);
-    EXPECT_EQ(target.themeStates().states.at(2).fillBrush, brush(Qt::red));
+    EXPECT_EQ(target.themeStates().states.at(2).fillBrush, themeBrush(Qt::red));
     EXPECT_EQ(target.themeStates().states.at(0).fontBlinkTime, 250);
 }
 
@@ -83,7 +84,7 @@ TEST_F(MultiStateTest, OlderListLayoutGivesOneRecordPerFillBrush)
     const int oldVersion = 6;
     const QByteArray body = writtenBy([](KDataStream &s) {
         s << QStringLiteral("Ctl0042") << 0 << 3
-          << QList<KBrush>{brush(Qt::red), brush(Qt::green)} << QList<KBrush>{brush(Qt::blue)}
+          << QList<KBrush>{themeBrush(Qt::red), themeBrush(Qt::green)} << QList<KBrush>{themeBrush(Qt::blue)}
           << QList<int>{100, 200} << QList<bool>{false, true}
           << QList<KPen>{} << QList<KPen>{} << QList<int>{} << QList<bool>{}
           << QList<KPen>{} << QList<KPen>{} << QList<int>{} << QList<bool>{}
@@ -98,8 +99,8 @@ TEST_F(MultiStateTest, OlderListLayoutGivesOneRecordPerFillBrush)
     const auto &states = control.themeStates().states;
     ASSERT_EQ(states.size(), 2);
     EXPECT_EQ(states.at(0).stateNumber, 0);
-    EXPECT_EQ(states.at(1).fillBrush, brush(Qt::green));
-    EXPECT_EQ(states.at(0).fillBrushBlink, brush(Qt::blue));
+    EXPECT_EQ(states.at(1).fillBrush, themeBrush(Qt::green));
+    EXPECT_EQ(states.at(0).fillBrushBlink, themeBrush(Qt::blue));
     EXPECT_EQ(states.at(1).fillBrushBlink, KBrush()) << "a shorter list leaves the default";
     EXPECT_EQ(states.at(1).fillBlinkTime, 200);
     // Loading switches away and back, so the current state starts blinking

@@ -11,6 +11,7 @@
 #include "kxychart2.h"
 #include "kxychartwidget.h"
 #include "kxycurve.h"
+#include "themetesting.h"
 #include "waituntil.h"
 
 #include <QElapsedTimer>
@@ -246,11 +247,7 @@ TEST(XYChart, ARestoredChartDrawsItsPointsOverThePicture)
     KXYChartWidget chart;
     chart.resize(300, 200);
     bindTable(chart, 5);
-    KPen blue;
-    KBrush blueBrush;
-    blueBrush.setKColor(KColor(QColor(Qt::blue)));
-    blue.setKBrush(blueBrush);
-    blue.setQPen(QPen(Qt::blue, 3));
+    const KPen blue = ThemeTesting::themePen(Qt::blue, 3);
     chart.curves().first()->setLinePen(blue);
     QByteArray bytes;
     {

@@ -11,6 +11,7 @@
 #include "kxycurve.h"
 #include "kxytrend2.h"
 #include "plotpainting.h"
+#include "themetesting.h"
 
 #include <QFontMetrics>
 #include <QCoreApplication>
@@ -21,17 +22,12 @@
 
 namespace {
 
-KBrush fixedBrush(const QColor &color)
-{
-    KBrush brush;
-    brush.setKColor(KColor(color));
-    return brush;
-}
+using ThemeTesting::themeBrush;
 
 KPen fixedPen(const QColor &color, int width)
 {
     KPen pen;
-    pen.setKBrush(fixedBrush(color));
+    pen.setKBrush(themeBrush(color));
     QPen plain = pen.pen();
     plain.setWidth(width);
     pen.setQPen(plain);
@@ -44,7 +40,7 @@ struct RedChart
     RedChart()
     {
         engine.resize(300, 200);
-        engine.backgroundBrush = fixedBrush(Qt::red);
+        engine.backgroundBrush = themeBrush(Qt::red);
         engine.enableGridX = false;
         engine.enableGridY = false;
         engine.resizeEvent(nullptr);
@@ -140,7 +136,7 @@ TEST(PlotEngines, AnAreaIsFilledDownToThePlotBottom)
     RedChart chart;
     chart.engine.curveStyle = KCurveStyle::LineArea;
     chart.curve()->setLinePen(fixedPen(Qt::blue, 1));
-    chart.curve()->setFillBrush(fixedBrush(Qt::green));
+    chart.curve()->setFillBrush(themeBrush(Qt::green));
     chart.curve()->setData({{0, 100}, {150, 100}});
     const QPoint under = chart.pixelOf(75, 50);
     const QPoint over = chart.pixelOf(75, 120);
@@ -224,7 +220,7 @@ TEST(PlotEngines, TheMarkerLineStandsAtFourSeventhsOfThePlot)
     auto *engine = new KXYTrend2;
     engine->setParent(&owner);
     engine->resize(300, 200);
-    engine->backgroundBrush = fixedBrush(Qt::red);
+    engine->backgroundBrush = themeBrush(Qt::red);
     engine->enableGridX = false;
     engine->enableGridY = false;
     QImage image = renderedOver(*engine);

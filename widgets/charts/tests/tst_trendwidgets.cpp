@@ -13,6 +13,7 @@
 #include "kxycurve.h"
 #include "kxytrend2.h"
 #include "kxytrendwidget.h"
+#include "themetesting.h"
 
 #include <QImage>
 #include <QJsonArray>
@@ -228,11 +229,7 @@ TEST(Trends, TheRunTimeTrendDrawsItsMarkerLineOverThePicture)
     KCompiledData pool(KCompiledData::CompileStorage);
     KXYTrendWidget trend;
     trend.resize(320, 200);
-    KPen blue;
-    KBrush blueBrush;
-    blueBrush.setKColor(KColor(QColor(Qt::blue)));
-    blue.setKBrush(blueBrush);
-    blue.setQPen(QPen(Qt::blue, 2));
+    const KPen blue = ThemeTesting::themePen(Qt::blue, 2);
     trend.setLinePen(blue);
     const QByteArray bytes = compiled(trend, pool);
     const QRect plot = trend.engine()->plotRect();

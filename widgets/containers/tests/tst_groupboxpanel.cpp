@@ -8,6 +8,7 @@
 #include "kpanel.h"
 
 #include <QFrame>
+#include <QVector>
 
 #include <gtest/gtest.h>
 
@@ -176,35 +177,35 @@ TEST(Panel, FirstPaintMovesDirectChildrenByTheOffsetOnce)
 
 TEST(Panel, BorderWidthFollowsTheFrameShape)
 {
+    const QColor white(Qt::white);
     const QColor fill(Qt::yellow);
     const QColor line(Qt::blue);
+    struct Pixel
     {
-        // No frame: the fill leaves a one-pixel margin and no line is drawn.
-        KPanel panel(true, nullptr);
-        readInto(panel, compiledPanel(0, frameOf(QFrame::NoFrame, QFrame::Plain), 2));
-        const QImage image = GraphicsTesting::rendered(&panel);
-        EXPECT_EQ(image.pixelColor(0, 40), QColor(Qt::white));
-        EXPECT_EQ(image.pixelColor(1, 40), fill);
-        EXPECT_EQ(image.pixelColor(50, 40), fill);
-    }
+        int x;
+        QColor colour;
+    };
+    struct Case
     {
-        // A plain box of line width 2 is drawn with an 8-pixel pen: 4 pixels
-        // of it fall inside the panel.
-        KPanel panel(true, nullptr);
-        readInto(panel, compiledPanel(0, frameOf(QFrame::Box, QFrame::Plain), 2));
-        const QImage image = GraphicsTesting::rendered(&panel);
-        EXPECT_EQ(image.pixelColor(0, 40), line);
-        EXPECT_EQ(image.pixelColor(3, 40), line);
-        EXPECT_EQ(image.pixelColor(5, 40), fill);
-        EXPECT_EQ(image.pixelColor(50, 40), fill);
-    }
-    {
+        const char *what;
+        QFrame::Shape shape;
+        QVector<Pixel> row40;
+    };
+    const Case cases[] = {
+        // The fill leaves a one-pixel margin and no line is drawn.
+        {"no frame", QFrame::NoFrame, {{0, white}, {1, fill}, {50, fill}}},
+        // Line width 2 is drawn with an 8-pixel pen: 4 pixels of it fall
+        // inside the panel.
+        {"a plain box", QFrame::Box, {{0, line}, {3, line}, {5, fill}, {50, fill}}},
         // Any other shape: a 4-pixel pen, 2 pixels inside.
+        {"a panel", QFrame::Panel, {{1, line}, {3, fill}}},
+    };
+    for (const Case &c : cases) {
         KPanel panel(true, nullptr);
-        readInto(panel, compiledPanel(0, frameOf(QFrame::Panel, QFrame::Plain), 2));
+        readInto(panel, compiledPanel(0, frameOf(c.shape, QFrame::Plain), 2));
         const QImage image = GraphicsTesting::rendered(&panel);
-        EXPECT_EQ(image.pixelColor(1, 40), line);
-        EXPECT_EQ(image.pixelColor(3, 40), fill);
+        for (const Pixel &pixel : c.row40)
+            EXPECT_EQ(image.pixelColor(pixel.x, 40), pixel.colour) << c.what << " at x " << pixel.x;
     }
 }
 

@@ -10,22 +10,6 @@
 
 namespace GraphicsTesting {
 
-KBrush solidBrush(const QColor &color)
-{
-    KBrush brush;
-    brush.setKColor(KColor(color));
-    brush.setQBrush(QBrush(color));
-    return brush;
-}
-
-KPen solidPen(const QColor &color, int width)
-{
-    KPen pen;
-    pen.setQPen(QPen(QBrush(color), width));
-    pen.setKBrush(solidBrush(color));
-    return pen;
-}
-
 QImage rendered(QWidget *widget)
 {
     QImage image(widget->size(), QImage::Format_ARGB32);

@@ -1,8 +1,7 @@
 #ifndef GRAPHICSTESTING_H
 #define GRAPHICSTESTING_H
 
-#include "kbrush.h"
-#include "kpen.h"
+#include "themetesting.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -13,8 +12,8 @@ class QWidget;
 // Shared steps of the graphic widget tests.
 namespace GraphicsTesting {
 
-KBrush solidBrush(const QColor &color);
-KPen solidPen(const QColor &color, int width);
+using ThemeTesting::solidBrush;
+using ThemeTesting::solidPen;
 
 // What the widget paints, at its own size.
 QImage rendered(QWidget *widget);

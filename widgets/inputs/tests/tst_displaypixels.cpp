@@ -8,14 +8,13 @@
 #include "pixelreference.h"
 #include "tagwritetesting.h"
 #include "testhost.h"
+#include "wordbytes.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QtEndian>
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
 
 namespace {
@@ -32,20 +31,7 @@ QJsonObject projectDescription()
                                          tag(I32, "i32", 5, "HR5"), tag(Text, "text", 8, "HR20", 8)});
 }
 
-template<typename T>
-QByteArray littleEndian(T value)
-{
-    QByteArray bytes(int(sizeof(T)), '\0');
-    qToLittleEndian(value, bytes.data());
-    return bytes;
-}
-
-QByteArray floatBytes(float value)
-{
-    quint32 bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return littleEndian(bits);
-}
+using namespace WordBytes;
 
 // One way of showing a value: the tag, the number layout and the value.
 struct Format

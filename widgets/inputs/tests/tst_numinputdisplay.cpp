@@ -11,12 +11,12 @@
 #include "tagsystem.h"
 #include "tagwritetesting.h"
 #include "testhost.h"
+#include "wordbytes.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
-#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -38,27 +38,7 @@ QJsonObject projectDescription()
                                          tag(MinTag, "min", 3, "HR25")});
 }
 
-template<typename T>
-QByteArray littleEndian(T value)
-{
-    QByteArray bytes(int(sizeof(T)), '\0');
-    qToLittleEndian(value, bytes.data());
-    return bytes;
-}
-
-QByteArray floatBytes(float value)
-{
-    quint32 bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return littleEndian(bits);
-}
-
-QByteArray doubleBytes(double value)
-{
-    quint64 bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return littleEndian(bits);
-}
+using namespace WordBytes;
 
 // Answers the display's read actions as the I/O processor would, from a
 // value the test sets, and counts them.

@@ -10,6 +10,7 @@
 #include "streamtesting.h"
 #include "tagwritetesting.h"
 #include "testhost.h"
+#include "themetesting.h"
 #include "waituntil.h"
 
 #include <QJsonArray>
@@ -49,6 +50,18 @@ protected:
     ControllerProject project{projectDescription(), {}};
     TestHost host;
 };
+
+// What `paint` draws with a painter on an image of the display's size that
+// shows `ground` first.
+template<typename Paint>
+QImage paintedOver(const QWidget &display, const QColor &ground, Paint paint)
+{
+    QImage image(display.size(), QImage::Format_ARGB32);
+    image.fill(ground);
+    QPainter painter(&image);
+    paint(painter);
+    return image;
+}
 
 } // namespace
 
@@ -363,18 +376,8 @@ TEST(InputDisplayPainting, TheInputFrameDrawsItsButtonInTheLineColour)
     KTextInputDisplay display;
     display.resize(150, 50);
     display.setFrameStyleDescription(QStringLiteral("InputFrame"));
-    KPen red;
-    red.setQPen(QPen(QBrush(Qt::red), 2));
-    KBrush redBrush;
-    redBrush.setKColor(KColor(QColor(Qt::red)));
-    redBrush.setQBrush(QBrush(Qt::red));
-    red.setKBrush(redBrush);
-    display.setLinePen(red);
-    QImage image(display.size(), QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    display.drawFrame(painter, 2);
-    painter.end();
+    display.setLinePen(ThemeTesting::solidPen(Qt::red, 2));
+    const QImage image = paintedOver(display, Qt::white, [&](QPainter &painter) { display.drawFrame(painter, 2); });
     // The button part is the last 30 pixels (150 / 5); its inside is filled.
     EXPECT_EQ(image.pixel(135, 25), QColor(Qt::red).rgb());
     EXPECT_EQ(image.pixel(60, 25), QColor(Qt::white).rgb()) << "the text part stays open";
@@ -436,15 +439,9 @@ TEST(InputDisplayPainting, TheBackgroundLeavesHalfTheFrameLine)
 {
     KTextInputDisplay display;
     display.resize(40, 30);
-    KBrush red;
-    red.setKColor(KColor(QColor(Qt::red)));
-    red.setQBrush(QBrush(Qt::red));
-    display.setFillBrush(red);
-    QImage image(display.size(), QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    display.drawBackground(painter, 3);
-    painter.end();
+    display.setFillBrush(ThemeTesting::solidBrush(Qt::red));
+    const QImage image =
+        paintedOver(display, Qt::white, [&](QPainter &painter) { display.drawBackground(painter, 3); });
     EXPECT_EQ(image.pixel(38, 28), QColor(Qt::red).rgb());
     EXPECT_EQ(image.pixel(39, 10), QColor(Qt::white).rgb());
     EXPECT_EQ(image.pixel(10, 29), QColor(Qt::white).rgb());
@@ -458,11 +455,7 @@ TEST(InputDisplayPainting, GlassDecorationsFollowTheirSwitches)
     auto decorated = [&](bool glass, bool gradient) {
         display.setGlassEffect(glass);
         display.setExtraGradient(gradient);
-        QImage image(display.size(), QImage::Format_ARGB32);
-        image.fill(Qt::gray);
-        QPainter painter(&image);
-        display.drawSpecialEffect(painter, 1);
-        return image;
+        return paintedOver(display, Qt::gray, [&](QPainter &painter) { display.drawSpecialEffect(painter, 1); });
     };
     QImage plain(display.size(), QImage::Format_ARGB32);
     plain.fill(Qt::gray);
@@ -485,10 +478,7 @@ TEST_F(TextInputDisplay, AQrDisplayPaintsItsTextAsASymbol)
     display.setValueTagRW(TextTag, true);
     display.setEncode(QStringLiteral("QR code"));
     // A white face without frame or glass, so that the reader sees only the symbol.
-    KBrush white;
-    white.setKColor(KColor(QColor(Qt::white)));
-    white.setQBrush(QBrush(Qt::white));
-    display.setFillBrush(white);
+    display.setFillBrush(ThemeTesting::solidBrush(Qt::white));
     display.setFrameStyleDescription(QStringLiteral("plain"));
     display.setGlassEffect(false);
     display.resize(260, 200);

@@ -2,6 +2,7 @@
 #define DRAWINGBOARD_H
 
 #include "khandwidget.h"
+#include "themetesting.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>
@@ -77,21 +78,7 @@ inline void resizeTo(QWidget *widget, const QSize &size)
     QCoreApplication::sendEvent(widget, &event);
 }
 
-inline KPen penOfWidth(int width, const QColor &color = Qt::black)
-{
-    KPen pen;
-    pen.setQPen(QPen(QBrush(color), width));
-    KBrush brush;
-    brush.setKColor(KColor(color));
-    pen.setKBrush(brush);
-    return pen;
-}
-
-inline KBrush solidBrush(const QColor &color)
-{
-    KBrush brush;
-    brush.setKColor(KColor(color));
-    return brush;
-}
+using ThemeTesting::themeBrush;
+using ThemeTesting::themePen;
 
 #endif // DRAWINGBOARD_H

@@ -67,7 +67,7 @@ class LineBoundingBox : public ::testing::TestWithParam<BoxCase>
 TEST_P(LineBoundingBox, GrowsByThePen)
 {
     KHandLine line;
-    line.setLinePen(penOfWidth(GetParam().penWidth));
+    line.setLinePen(themePen(Qt::black, GetParam().penWidth));
     line.setStateActivate(1);
     QMouseEvent press(QEvent::MouseButtonPress, {}, QPoint(10, 20), Qt::LeftButton, Qt::LeftButton, {});
     QMouseEvent release(QEvent::MouseButtonRelease, {}, QPoint(40, 30), Qt::LeftButton, Qt::NoButton, {});
@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(PenWidths, LineBoundingBox,
 TEST(HandLine, AThinLineMasksTenPixelsWide)
 {
     KHandLine line;
-    line.setLinePen(penOfWidth(1));
+    line.setLinePen(themePen(Qt::black, 1));
     line.setStateActivate(1);
     QMouseEvent press(QEvent::MouseButtonPress, {}, QPoint(0, 50), Qt::LeftButton, Qt::LeftButton, {});
     QMouseEvent release(QEvent::MouseButtonRelease, {}, QPoint(100, 50), Qt::LeftButton, Qt::NoButton, {});
@@ -101,8 +101,8 @@ TEST(HandLine, AThinLineMasksTenPixelsWide)
 TEST(HandLine, CompiledRecordLayoutAndRestore)
 {
     KHandLine line;
-    line.setLinePen(penOfWidth(4, Qt::blue));
-    line.setFillBrush(solidBrush(Qt::yellow));
+    line.setLinePen(themePen(Qt::blue, 4));
+    line.setFillBrush(themeBrush(Qt::yellow));
     line.setStateActivate(1);
     QMouseEvent press(QEvent::MouseButtonPress, {}, QPoint(10, 20), Qt::LeftButton, Qt::LeftButton, {});
     QMouseEvent release(QEvent::MouseButtonRelease, {}, QPoint(60, 30), Qt::LeftButton, Qt::NoButton, {});
@@ -117,7 +117,7 @@ TEST(HandLine, CompiledRecordLayoutAndRestore)
     ASSERT_EQ(fixed.size(), 49);
     EXPECT_EQ(body.left(49).toHex(), fixed.toHex());
     EXPECT_EQ(body.mid(49), StreamTesting::writtenBy([&](KDataStream &s) {
-                                s << solidBrush(Qt::yellow) << penOfWidth(4, Qt::blue);
+                                s << themeBrush(Qt::yellow) << themePen(Qt::blue, 4);
                             }).mid(4));
 
     KHandLine restored;
@@ -134,7 +134,7 @@ TEST(HandVector, ARestoredStarGrowsByItsPen)
 {
     KHandVector star;
     star.setGeometry(20, 30, 100, 80);
-    star.setLinePen(penOfWidth(1));
+    star.setLinePen(themePen(Qt::black, 1));
     star.setGeometry(20, 30, 100, 80);
     const QByteArray record = StreamTesting::writtenBy([&](KDataStream &s) { star.compileDataExport(s); });
     EXPECT_EQ(record.mid(4, 17).toHex(), qtForm(qint8(1), QRect(20, 30, 100, 80)).toHex());
@@ -148,7 +148,7 @@ TEST(HandVector, ARestoredStarGrowsByItsPen)
 TEST(HandGeneralWidget, ItsStreamCarriesOnlyThePoints)
 {
     KHandGeneralWidget source;
-    source.setLinePen(penOfWidth(7, Qt::red));
+    source.setLinePen(themePen(Qt::red, 7));
     source.setStateActivate(1);
     QMouseEvent press(QEvent::MouseButtonPress, {}, QPoint(5, 6), Qt::LeftButton, Qt::LeftButton, {});
     QMouseEvent release(QEvent::MouseButtonRelease, {}, QPoint(25, 26), Qt::LeftButton, Qt::NoButton, {});
@@ -169,7 +169,7 @@ TEST(HandLine, EditModeHandlesMoveTheEnds)
     QWidget screen;
     screen.resize(400, 400);
     KHandLine *line = new KHandLine(&screen);
-    line->setLinePen(penOfWidth(1));
+    line->setLinePen(themePen(Qt::black, 1));
     line->setStateActivate(1);
     QMouseEvent press(QEvent::MouseButtonPress, {}, QPoint(10, 10), Qt::LeftButton, Qt::LeftButton, {});
     QMouseEvent release(QEvent::MouseButtonRelease, {}, QPoint(60, 10), Qt::LeftButton, Qt::NoButton, {});
@@ -276,12 +276,12 @@ TEST(HandCurve3, ClickedVerticesAndADoubleClick)
 TEST(HandCurves, BoundingBoxAndResize)
 {
     KHandCurve1 curve;
-    curve.setLinePen(penOfWidth(2));
+    curve.setLinePen(themePen(Qt::black, 2));
     curve.setPoints(pointsOf({{10, 10}, {30, 20}}));
     EXPECT_EQ(curve.boundingBox(), QRect(QPoint(8, 8), QPoint(32, 22)));
 
     KHandCurve1 scaled;
-    scaled.setLinePen(penOfWidth(0));
+    scaled.setLinePen(themePen(Qt::black, 0));
     scaled.setPoints(pointsOf({{0, 0}, {20, 10}}));
     ASSERT_EQ(scaled.boundingBox().width(), 21);
     resizeTo(&scaled, QSize(42, scaled.boundingBox().height()));
@@ -304,7 +304,7 @@ TEST(HandCurves, EditModeHasOneHandlePerPoint)
     QWidget screen;
     screen.resize(300, 300);
     auto *curve = new KHandCurve3(&screen);
-    curve->setLinePen(penOfWidth(1));
+    curve->setLinePen(themePen(Qt::black, 1));
     curve->setPoints(pointsOf({{10, 10}, {20, 10}, {30, 20}, {40, 20}, {50, 30}}));
     curve->setGeometry(curve->boundingBox());
     curve->openEditMode(&screen);
@@ -320,7 +320,7 @@ TEST(HandCurves, EditModeHasOneHandlePerPoint)
 TEST(HandCurves, CompiledRecordOfFloatAndWholePoints)
 {
     KHandCurve1 curve;
-    curve.setLinePen(penOfWidth(1));
+    curve.setLinePen(themePen(Qt::black, 1));
     curve.setPoints(pointsOf({{1.5, 2}, {10, 20}}));
     curve.setGeometry(curve.boundingBox());
     const QByteArray record = StreamTesting::writtenBy([&](KDataStream &s) { curve.compileDataExport(s); });

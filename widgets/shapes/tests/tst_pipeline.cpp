@@ -111,7 +111,7 @@ TEST(PipeLine, TubeWidthIsAtLeastFiveAndNotStored)
 TEST(PipeLine, PaintsWithTheTubeWidth)
 {
     KPipeLine pipe;
-    pipe.setLinePen(penOfWidth(20, Qt::blue));
+    pipe.setLinePen(themePen(Qt::blue, 20));
     pipe.setPoints({{0, 30}, {100, 30}});
     pipe.setGeometry(pipe.boundingBox());
     // The box starts 20 above the line: the tube of 10 covers rows 15 to 25.

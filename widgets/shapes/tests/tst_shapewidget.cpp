@@ -14,7 +14,7 @@ struct PaintedStar
     explicit PaintedStar(const KBrush &fill)
     {
         star.setGeometry(0, 0, 100, 100);
-        star.setLinePen(penOfWidth(1));
+        star.setLinePen(themePen(Qt::black, 1));
         star.setGeometry(0, 0, 100, 100);
         star.setFillBrush(fill);
         star.grab();
@@ -29,7 +29,7 @@ const QPoint OutsideStar(5, 95);
 
 TEST(ShapeMask, SolidFillMasksTheWholeStarAndNothingOutside)
 {
-    PaintedStar painted(solidBrush(Qt::red));
+    PaintedStar painted(themeBrush(Qt::red));
     EXPECT_TRUE(painted.masks(StarCentre));
     EXPECT_FALSE(painted.masks(OutsideStar));
 }
@@ -41,7 +41,7 @@ TEST(ShapeMask, TransparentOrNoFillMasksOnlyTheOutline)
     EXPECT_FALSE(empty.masks(StarCentre));
     EXPECT_TRUE(empty.masks(QPoint(49, 1)) || empty.masks(QPoint(49, 2))) << "the outline near the top tip";
 
-    PaintedStar clear(solidBrush(QColor(255, 0, 0, 0)));
+    PaintedStar clear(themeBrush(QColor(255, 0, 0, 0)));
     EXPECT_FALSE(clear.masks(StarCentre));
 }
 
@@ -63,7 +63,7 @@ TEST(ShapeMask, MaskBrushRules)
 
 TEST(ShapeMask, AMaskBuiltEarlierStaysWhenMaskingIsTurnedOff)
 {
-    PaintedStar painted(solidBrush(Qt::red));
+    PaintedStar painted(themeBrush(Qt::red));
     painted.star.setMasked(false);
     painted.star.setFillBrush(KBrush());
     painted.star.grab();
@@ -73,10 +73,10 @@ TEST(ShapeMask, AMaskBuiltEarlierStaysWhenMaskingIsTurnedOff)
 
 TEST(ShapeMask, ABlinkFillIsStoredButThePictureKeepsTheNormalFill)
 {
-    PaintedStar painted(solidBrush(Qt::red));
+    PaintedStar painted(themeBrush(Qt::red));
     painted.star.setFillBrushBlink(KBrush());
     EXPECT_EQ(painted.star.fillBrushBlink(), KBrush());
-    EXPECT_EQ(painted.star.fillBrush(), solidBrush(Qt::red));
+    EXPECT_EQ(painted.star.fillBrush(), themeBrush(Qt::red));
     const QImage picture = painted.star.grab().toImage();
     EXPECT_EQ(QColor(picture.pixel(StarCentre)), QColor(Qt::red));
 }
@@ -85,8 +85,8 @@ TEST(ShapeSettings, Base64StreamCarriesColoursBlinkAndTransform)
 {
     KHandLine source;
     source.setControlName(QStringLiteral("pump line"));
-    source.setLinePen(penOfWidth(3, Qt::blue));
-    source.setFillBrushBlink(solidBrush(Qt::green));
+    source.setLinePen(themePen(Qt::blue, 3));
+    source.setFillBrushBlink(themeBrush(Qt::green));
     source.setFillBlinkTime(500);
     source.setTransform(QTransform::fromTranslate(4, 5).rotate(90));
     const QString text = source.property("__zqeditor_p_widget_stream").toString();
@@ -96,7 +96,7 @@ TEST(ShapeSettings, Base64StreamCarriesColoursBlinkAndTransform)
     EXPECT_TRUE(copy.setProperty("__zqeditor_p_widget_stream", text));
     EXPECT_EQ(copy.getControlName(), QStringLiteral("pump line"));
     EXPECT_EQ(copy.linePen(), source.linePen());
-    EXPECT_EQ(copy.fillBrushBlink(), solidBrush(Qt::green));
+    EXPECT_EQ(copy.fillBrushBlink(), themeBrush(Qt::green));
     EXPECT_EQ(copy.fillBlinkTime(), 500);
     EXPECT_TRUE(copy.fillTimerRunning());
     EXPECT_EQ(copy.transform(), source.transform());

@@ -1,10 +1,9 @@
 #ifndef SYMBOLTESTING_H
 #define SYMBOLTESTING_H
 
-#include "kbrush.h"
-#include "kpen.h"
 #include "symbolclasses.h"
 #include "symbolrecipe.h"
+#include "themetesting.h"
 
 #include <QApplication>
 #include <QColor>
@@ -40,21 +39,8 @@ inline void sendResize(QWidget &widget, const QSize &size, const QSize &oldSize)
     QApplication::sendEvent(&widget, &event);
 }
 
-inline KBrush solidBrush(const QColor &color)
-{
-    KBrush brush;
-    brush.setKColor(KColor(color));
-    brush.setQBrush(QBrush(color));
-    return brush;
-}
-
-inline KPen solidPen(const QColor &color, int width)
-{
-    KPen pen;
-    pen.setQPen(QPen(QBrush(color), width));
-    pen.setKBrush(solidBrush(color));
-    return pen;
-}
+using ThemeTesting::solidBrush;
+using ThemeTesting::solidPen;
 
 // What the widget paints, on a transparent ground, at its own size.
 inline QImage rendered(QWidget &widget)

@@ -38,17 +38,28 @@ def texture(name):
     return png(width, height, lambda x, y: first if ((x // period) + (y // period)) % 2 else second)
 
 
+def write_if_changed(path, data):
+    """Leaves a file that already holds data untouched, so that configuring
+    again does not make the build compile the resources and relink."""
+    try:
+        with open(path, "rb") as f:
+            if f.read() == data:
+                return
+    except FileNotFoundError:
+        pass
+    with open(path, "wb") as f:
+        f.write(data)
+
+
 def main():
     out, names = sys.argv[1], sorted(set(sys.argv[2:]))
     os.makedirs(os.path.join(out, "back"), exist_ok=True)
     for name in names:
-        with open(os.path.join(out, "back", name), "wb") as f:
-            f.write(texture(name))
-    with open(os.path.join(out, "themetextures.qrc"), "w") as f:
-        f.write('<RCC>\n  <qresource prefix="/lib/images">\n')
-        for name in names:
-            f.write('    <file>back/%s</file>\n' % name)
-        f.write("  </qresource>\n</RCC>\n")
+        write_if_changed(os.path.join(out, "back", name), texture(name))
+    qrc = '<RCC>\n  <qresource prefix="/lib/images">\n'
+    qrc += "".join('    <file>back/%s</file>\n' % name for name in names)
+    qrc += "  </qresource>\n</RCC>\n"
+    write_if_changed(os.path.join(out, "themetextures.qrc"), qrc.encode())
 
 
 if __name__ == "__main__":

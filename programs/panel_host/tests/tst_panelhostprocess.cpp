@@ -1,11 +1,13 @@
-// The host program on the sample project without any outside peer: bad
-// command lines and projects, offline simulation, and the signals that
-// end it.
+// The host program on the sample project, with no peer but a test slave
+// where a recipe must reach one: bad command lines and projects, offline
+// simulation, the actions it carries out or not, and the signals that end
+// it.
 #include "fixtureproject.h"
 #include "hostrun.h"
 #include "kaction.h"
 #include "kdatastream.h"
 #include "kfilehead.h"
+#include "sampleonslave.h"
 
 #include <QDate>
 #include <QDir>
@@ -377,19 +379,22 @@ TEST(PanelHostProcess, TheActionsItRunsAreReportedAsTheyWent)
 // an earlier one is printed as such, with why.
 TEST(PanelHostProcess, ActionsThatAreNotCarriedOutSaySoAndWhy)
 {
-    SampleProject project(UnusedPort);
-    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    // The second write finds the first under way: the recipe of three
+    // fields goes to a slave that takes each, with a pause after each.
+    SampleOnSlave sample;
+    ASSERT_TRUE(sample.isReady());
     const auto action = [](const QString &processor, const QString &name, QMap<QString, QVariant> parameters,
                            const QString &version = "0") {
         KAction one;
         one.addServiceItem(processor, name, version, parameters, "000");
         return one.exportStringData();
     };
-    const QMap<QString, QVariant> mixes{{"Recipe Group", 0}};
-    const HostRun run = runHost({"--project", project.path(), "--duration", "0.5",
+    const QMap<QString, QVariant> noGroup{{"Recipe Group", 0}};
+    const QMap<QString, QVariant> mixes{{"Recipe Group", 1}};
+    const HostRun run = runHost({"--project", sample.project.path(), "--duration", "0.5",
                                  "--action", action("SystemKActionProcessor", "Set WiFi", {}),
                                  "--action", action("SystemKActionProcessor", "RunMacro", {{"Macro Name", "Nope"}}),
-                                 "--action", action("RecipeService", "AppendRecipe", mixes, "2"),
+                                 "--action", action("RecipeService", "AppendRecipe", noGroup, "2"),
                                  "--action", action("RecipeService", "WriteRecipeToPLC", mixes, "2"),
                                  "--action", action("RecipeService", "WriteRecipeToPLC", mixes, "2")});
     ASSERT_TRUE(run.finished);

@@ -329,6 +329,11 @@ public:
                                      QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact))
                                          .mid(1)
                                          .chopped(1)));
+            // The tag database takes a negative id for "no such tag".
+            if (id < 0)
+                return fail(QStringLiteral("tag \"%1\" has the id %2: tag ids are 0 or more")
+                                .arg(tag["name"].toString())
+                                .arg(id));
             if (TagSystem::isNotNormalTag(id))
                 return fail(QStringLiteral("tag \"%1\" has the id %2, which the runtime reserves (20000 to 21000 "
                                            "for system tags, 30000 to 60000 for recipe tags)")

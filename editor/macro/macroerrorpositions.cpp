@@ -62,8 +62,14 @@ void MacroCompileTools::setErrorFromLua(const QString &luaError)
         return;
     }
     g_last_error_line = fields.value(1).toInt();
-    const QString message = formatStringFromLua(fields.value(2));
-    g_last_error_msg = message.isEmpty() ? tr("unexpected symbol") : message;
+    // Lua's reason may hold colons itself; the blanks around it are kept
+    // where a reason is reworded.
+    const QString reason = fields.mid(2).join(QLatin1Char(':'));
+    const QString message = formatStringFromLua(reason);
+    if (!message.isEmpty())
+        g_last_error_msg = message;
+    else
+        g_last_error_msg = reason.trimmed().isEmpty() ? tr("unexpected symbol") : reason.trimmed();
 }
 
 void MacroCompileTools::mapErrorLine(const QMap<int, QString> &headerLines)

@@ -16,7 +16,9 @@ KLcd *KLcd::getInstance()
 KLcd::KLcd(QObject *parent)
     : QObject(parent)
 {
-    setLcdBrightness(getLocalSetting(), false);
+    // The level the panel starts at is no change the operator asked for:
+    // where it is simulated it is not told.
+    applyLevel(getLocalSetting(), false, SysfsFile::Notice::Quiet);
 }
 
 int KLcd::getLocalSetting() const
@@ -32,11 +34,16 @@ void KLcd::setLocalSetting(int level)
 
 bool KLcd::setLcdBrightness(int level, bool store)
 {
+    return applyLevel(level, store, SysfsFile::Notice::Tell);
+}
+
+bool KLcd::applyLevel(int level, bool store, SysfsFile::Notice notice)
+{
     if (!isLevel(level)) {
         qDebug() << "brightness level range error" << level;
         return false;
     }
-    const bool written = SysfsFile::write(QString::fromLatin1(BrightnessFile), level);
+    const bool written = SysfsFile::write(QString::fromLatin1(BrightnessFile), level, notice);
     m_level = level;
     if (store)
         setLocalSetting(level);

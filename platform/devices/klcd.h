@@ -1,6 +1,8 @@
 #ifndef KLCD_H
 #define KLCD_H
 
+#include "sysfsfile.h"
+
 #include <QObject>
 
 // The ARM panel's LCD backlight: 21 levels, 0 to 20, written to the
@@ -45,6 +47,8 @@ signals:
     void brightnessChanged(int level);
 
 private:
+    bool applyLevel(int level, bool store, SysfsFile::Notice notice);
+
     int m_level = 0;
 };
 

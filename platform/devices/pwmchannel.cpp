@@ -31,5 +31,11 @@ void PwmChannel::enable(bool on)
 
 void PwmChannel::write(const QString &file, qint64 value)
 {
-    SysfsFile::write(QString::fromLatin1(ChipFolder) + QLatin1Char('/') + file, value);
+    // Where the writes are simulated the first tone's first write is told:
+    // a tone is several writes, and asking for the channel at start sounds
+    // nothing.
+    const bool tone = file != QLatin1String("export");
+    const bool tell = tone && !m_toneTold.exchange(true);
+    SysfsFile::write(QString::fromLatin1(ChipFolder) + QLatin1Char('/') + file, value,
+                     tell ? SysfsFile::Notice::Tell : SysfsFile::Notice::Quiet);
 }

@@ -3,8 +3,11 @@
 
 #include <QString>
 
+#include <atomic>
+
 // The buzzer's PWM output: channel 0 of chip 1 of the kernel's PWM class,
-// driven through its sysfs files (below the root folder).
+// driven through its sysfs files (below the root folder; on a PC simulated,
+// see SysfsFile).
 class PwmChannel
 {
 public:
@@ -25,6 +28,10 @@ public:
 protected:
     // One number into one file of the chip (a name below the chip folder).
     virtual void write(const QString &file, qint64 value);
+
+private:
+    // Set by the first tone, from whichever thread sounds the buzzer.
+    std::atomic<bool> m_toneTold{false};
 };
 
 #endif // PWMCHANNEL_H

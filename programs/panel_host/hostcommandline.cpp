@@ -30,7 +30,9 @@ HostCommandLine::Result HostCommandLine::parse(const QStringList &arguments, con
                                    QStringLiteral("NAME=VALUE"));
     const QCommandLineOption writeWait("write-wait",
                                        QStringLiteral("How long the writes and actions wait for the first values of "
-                                                      "the watched tags (default: 2 seconds)."),
+                                                      "the watched tags and for the written tags' stations to answer "
+                                                      "(default: 2 seconds, or a written station's time-out times its "
+                                                      "tries if longer)."),
                                        QStringLiteral("SECONDS"));
     const QCommandLineOption action("action", QStringLiteral("Runs a stored action (the text a control keeps) "
                                                              "after the writes, as a press would. Repeatable."),

@@ -94,11 +94,14 @@ int main(int argc, char **argv)
                 duration.start();
         });
     }
-    if (host.start() && !stopped) {
+    const bool started = host.start();
+    if (started && !stopped)
         app.exec();
-        if (!options.screenshotFile.isEmpty())
-            host.saveScreenshot(options.screenshotFile);
-    }
+    // Also when the run ended during the start (a damaged start screen's
+    // box waited out the run): the window shows what it came to. A project
+    // that did not start has no window, and the screenshot says so.
+    if (!options.screenshotFile.isEmpty())
+        host.saveScreenshot(options.screenshotFile);
     host.shutDown();
     return host.exitCode();
 }

@@ -8,6 +8,7 @@
 #include "kcompilefile.h"
 #include "khost.h"
 #include "kmessagecenter.h"
+#include "storagesync.h"
 
 #include <QDataStream>
 #include <QDebug>
@@ -81,8 +82,8 @@ void AlarmHistory::initRuntime()
     m_info = Info();
     m_items.clear();
 
-    // Without a whole info record the count of records is not known: the
-    // records are counted anew from the record file.
+    // Without a whole info record the count of records is not known; the
+    // records are counted from the record file in any case.
     bool counted = false;
     if (QFile::exists(m_infoPath)) {
         QFile info(m_infoPath);
@@ -95,7 +96,7 @@ void AlarmHistory::initRuntime()
         m_info.version = got >= 4 ? qFromLittleEndian<qint32>(bytes) : 0;
         m_info.recordCount = got >= 8 ? qFromLittleEndian<qint32>(bytes + 4) : 0;
         m_info.backupCount = got >= 12 ? qFromLittleEndian<qint32>(bytes + 8) : 0;
-        counted = got == InfoSize && m_info.recordCount >= 0 && m_info.backupCount >= 0;
+        counted = got == InfoSize && m_info.backupCount >= 0;
         // A damaged count below none is taken as none.
         m_info.backupCount = qMax(0, m_info.backupCount);
         qDebug() << "history inof ver" << m_info.version << " num " << m_info.recordCount << "backup count"
@@ -114,21 +115,25 @@ void AlarmHistory::initRuntime()
             qDebug() << "AlarmHistory::initRuntime create history file error";
         return;
     }
-    loadRecords(counted);
-    if (!counted && !m_items.isEmpty()) {
-        qWarning().noquote() << "AlarmHistory: the history info file" << m_infoPath << "is incomplete; it is rebuilt from"
-                             << m_items.size() << "records";
-        if (!writeInfo())
-            report(tr("Cannot write the alarm history %1").arg(QDir::toNativeSeparators(m_infoPath)));
-    }
+    const qint32 infoCount = m_info.recordCount;
+    loadRecords();
+    if ((counted && infoCount == m_info.recordCount) || (!counted && m_items.isEmpty()))
+        return;
+    // The records are what the history holds: an info zeroed, stale or torn
+    // (a power cut between an append and its count) must not cut them.
+    const QString held = tr("the history file holds %n record(s)", nullptr, m_items.size());
+    report(counted ? tr("The alarm history info counts %1 record(s), but %2; the info is rewritten")
+                         .arg(infoCount)
+                         .arg(held)
+                   : tr("The alarm history info is incomplete, but %1; the info is rewritten").arg(held));
+    if (!writeInfo())
+        report(tr("Cannot write the alarm history %1").arg(QDir::toNativeSeparators(m_infoPath)));
 }
 
-// Reads as many records as the info counts (every whole record when it is
-// not `counted`), stopping early at the end of the file: after a power cut
-// during a rewrite the info may count records that the new file no longer
-// holds. Bytes after the last counted record, an append the info never
-// counted, are cut off so that later appends follow a whole record.
-void AlarmHistory::loadRecords(bool counted)
+// Reads every whole record of the record file. A record cut short at the
+// end (a power cut during an append) is cut off, so that later appends
+// follow a whole record.
+void AlarmHistory::loadRecords()
 {
     QFile file(m_historyPath);
     if (!file.open(QIODevice::ReadWrite)) {
@@ -138,7 +143,7 @@ void AlarmHistory::loadRecords(bool counted)
     QDataStream in(&file);
     prepare(in);
     qint64 end = 0;
-    for (int i = 0; (!counted || i < m_info.recordCount) && !in.atEnd(); ++i) {
+    while (!in.atEnd()) {
         AlarmHistoryItem record;
         in >> record;
         if (in.status() != QDataStream::Ok)
@@ -146,7 +151,7 @@ void AlarmHistory::loadRecords(bool counted)
         m_items.prepend(record);
         end = file.pos();
     }
-    if (file.size() > end && !file.resize(end))
+    if (file.size() > end && !(file.resize(end) && syncToStorage(file)))
         qDebug() << "AlarmHistory::initRuntime cannot cut the history file to its records";
     m_info.recordCount = m_items.size();
 }
@@ -160,6 +165,8 @@ bool AlarmHistory::writeInfo()
     qToLittleEndian<qint32>(m_info.version, bytes);
     qToLittleEndian<qint32>(m_info.recordCount, bytes + 4);
     qToLittleEndian<qint32>(m_info.backupCount, bytes + 8);
+    // Not pushed to the storage: the records, which are, tell the count
+    // when a power cut loses this write.
     return info.write(bytes, InfoSize) == InfoSize && info.flush();
 }
 
@@ -175,7 +182,7 @@ void AlarmHistory::addItem(const AlarmItem *item, const QString &information)
         QDataStream out(&file);
         prepare(out);
         out << record;
-        appended = out.status() == QDataStream::Ok && file.flush();
+        appended = out.status() == QDataStream::Ok && syncToStorage(file);
     }
     if (appended)
         ++m_info.recordCount;

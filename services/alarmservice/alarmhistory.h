@@ -47,9 +47,11 @@ private:
 //   "hmialarmhistoryinfo"  12 bytes, little-endian int32s: version, record
 //                          count, records added since the last backup
 //
-// An event appends one record and rewrites the 12 bytes; a removal writes
-// a new record file and renames it over the old one, so that a power cut
-// leaves the old history or the new one, never none. The owner trims it
+// An event appends one record, pushed to the storage, and rewrites the 12
+// bytes; a removal writes a new record file and renames it over the old
+// one, so that a power cut leaves the old history or the new one, never
+// none. The records the file holds are the history: an info that counts
+// otherwise is reported and rewritten. The owner trims it
 // (clearFirstHalf) and backs it up (needBackup) before adding. Exports are
 // text files on USB storage, an SD card or the local backup folder;
 // progress and failures go to the message center. GUI thread only.
@@ -127,7 +129,7 @@ private:
         qint32 backupCount = 0;
     };
 
-    void loadRecords(bool counted);
+    void loadRecords();
     bool writeInfo();
     // Writes every record into a new record file, then the info.
     void rewriteFiles();

@@ -1,8 +1,10 @@
 #include "kmodbusrtuthread.h"
 
 #include "communicatorinterface.h"
+#include "connectionpacing.h"
 #include "devicesetting.h"
 #include "kcompilefile.h"
+#include "kmessagecenter.h"
 #include "modbusstatecontext.h"
 #include "modbusstatecontextfactory.h"
 #include "modbussynccommrecord.h"
@@ -14,6 +16,7 @@
 
 #include <QDeadlineTimer>
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QVector>
 
 #include <poll.h>
@@ -21,6 +24,8 @@
 namespace {
 
 constexpr int AnswerPollMs = 250;
+// How often a slave whose line went away looks at its stop flag.
+constexpr int StopCheckMs = 100;
 
 } // namespace
 
@@ -91,7 +96,7 @@ void KModbusRtuThread::run()
         return;
     }
     settlePort(PortState::Open);
-    const RtuSerialBackend *line = channel.get();
+    RtuSerialBackend *line = channel.get();
     const int droppedBefore = m_dropped;
     const QSharedPointer<ModbusStateContext> context =
         ModbusStateRtuContextFactory().createContext(std::move(channel), this);
@@ -101,8 +106,14 @@ void KModbusRtuThread::run()
     while (!m_stop) {
         // Answers that came too late for the request before are dropped
         // before the next request asks the links again.
-        if (m_device->device_wait_readable(RtuSerialBackend::ReadTimeoutMs) == 0)
+        const int readable = m_device->device_wait_readable(RtuSerialBackend::ReadTimeoutMs);
+        if (readable == 0)
             continue;
+        if (readable < 0) {
+            if (!reopenLostLine(*line))
+                break;
+            continue;
+        }
         dropLateAnswers(*context);
         const int state = context->onMasterReadable();
         m_dropped = droppedBefore + line->droppedFrames();
@@ -117,6 +128,40 @@ void KModbusRtuThread::run()
         }
     }
     m_pool->release(record);
+}
+
+// A line that went away (an adapter unplugged, a hung-up tty) fails every
+// wait at once: it is told once, closed, and opened again at the pace of
+// a lost connection until it is back or the slave stops.
+bool KModbusRtuThread::reopenLostLine(RtuSerialBackend &line)
+{
+    const QString port = m_setting->portName;
+    KHost::postMessage(this, QStringLiteral("Modbus RTU slave"),
+                       QStringLiteral("%1 went away (%2); it is opened again every second or two until it is back")
+                           .arg(port, PcErrorText::of(m_device->device_error())));
+    m_device->device_close();
+    m_lineLost = true;
+    ConnectionPacing pacing;
+    QElapsedTimer lost;
+    lost.start();
+    pacing.failed(lost.elapsed());
+    while (!m_stop) {
+        if (!pacing.mayTry(lost.elapsed())) {
+            QThread::msleep(StopCheckMs);
+            continue;
+        }
+        if (line.connect()) {
+            line.flush();
+            m_lineLost = false;
+            KHost::removeMessage(this);
+            qInfo().noquote() << QStringLiteral("Modbus RTU slave: %1 is back after %2 ms").arg(port).arg(lost.elapsed());
+            return true;
+        }
+        // A port that opened but could not be set up is closed for the next try.
+        m_device->device_close();
+        pacing.failed(lost.elapsed());
+    }
+    return false;
 }
 
 void KModbusRtuThread::settlePort(PortState state, const QString &error)

@@ -19,6 +19,7 @@ class DeviceSetting;
 class ModbusSyncCommRecordPool;
 class ModbusTagCommandCache;
 class ModbusStateContext;
+class RtuSerialBackend;
 
 // The Modbus RTU slave on one serial port: one master's requests are read
 // off the line and served from the project's tags through the four address
@@ -52,6 +53,8 @@ public:
     int droppedFrames() const { return m_dropped; }
     // Any thread: whether a request waits for the poll threads' answers.
     bool waitsForAnswers() const { return m_waitingForAnswers; }
+    // Any thread: whether the line went away and is being opened again.
+    bool lineLost() const { return m_lineLost; }
 
     enum class PortState { Opening, Open, Failed };
     // Any thread: waits at most `timeoutMs` for the run to open its port
@@ -77,6 +80,8 @@ protected:
 private:
     void loadMaps();
     void settlePort(PortState state, const QString &error = QString());
+    // False when the slave was stopped before the line came back.
+    bool reopenLostLine(RtuSerialBackend &line);
     // In the waiting state: reads and drops what the links' sockets hold.
     void dropLateAnswers(ModbusStateContext &context);
     // Waits for the poll threads' answers to the request in progress, until
@@ -98,6 +103,7 @@ private:
     std::unique_ptr<ModbusTagCommandCache> m_tagCommands;
     std::atomic<int> m_dropped{0};
     std::atomic<bool> m_waitingForAnswers{false};
+    std::atomic<bool> m_lineLost{false};
     mutable QMutex m_portLock;
     QWaitCondition m_portSettled;
     PortState m_portState = PortState::Opening;

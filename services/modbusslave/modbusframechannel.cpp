@@ -1,5 +1,7 @@
 #include "modbusframechannel.h"
 
+#include <QDebug>
+
 #include <cerrno>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -33,27 +35,38 @@ bool ModbusFrameChannel::writeAll(const QByteArray &bytes)
 ModbusTcpChannel::ModbusTcpChannel(int descriptor, int slaveId)
     : ModbusFrameChannel(descriptor, slaveId)
 {
-    m_received.reserve(ModbusFrames::MaxMbapFrameSize);
+    m_received.reserve(MaxHeldBytes);
 }
 
 bool ModbusTcpChannel::holdsRequest() const
 {
-    return ModbusFrames::inspectMbapFrame(m_received) != ModbusFrames::Parse::NeedMore;
+    return !sending() && ModbusFrames::inspectMbapFrame(m_received) != ModbusFrames::Parse::NeedMore;
+}
+
+int ModbusTcpChannel::readInto(int room)
+{
+    char buffer[MaxHeldBytes];
+    const ssize_t received = ::recv(descriptor(), buffer, size_t(qMin(room, MaxHeldBytes)), MSG_DONTWAIT);
+    if (received == 0)
+        return Closed;
+    if (received < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+        return Failed;
+    if (received > 0)
+        m_received.append(buffer, int(received));
+    return Incomplete;
 }
 
 int ModbusTcpChannel::receive(ModbusRequestFrame &frame)
 {
+    if (!sendQueued())
+        return Failed;
+    if (sending())
+        return Incomplete;
     if (!holdsRequest()) {
         // What is held is less than the frame it begins, so there is room.
-        char buffer[ModbusFrames::MaxMbapFrameSize];
-        const int room = ModbusFrames::MaxMbapFrameSize - m_received.size();
-        const ssize_t received = ::recv(descriptor(), buffer, size_t(room), MSG_DONTWAIT);
-        if (received == 0)
-            return Closed;
-        if (received < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
-            return Failed;
-        if (received > 0)
-            m_received.append(buffer, int(received));
+        const int read = readInto(ModbusFrames::MaxMbapFrameSize - m_received.size());
+        if (read != Incomplete)
+            return read;
     }
     switch (ModbusFrames::takeMbapFrame(m_received, frame)) {
     case ModbusFrames::Parse::Complete:
@@ -66,9 +79,37 @@ int ModbusTcpChannel::receive(ModbusRequestFrame &frame)
     return Failed;
 }
 
+int ModbusTcpChannel::hold()
+{
+    if (m_received.size() >= MaxHeldBytes) {
+        qDebug().noquote() << QStringLiteral("Modbus: a master sent more than %1 bytes of requests while one "
+                                             "waited; closing its connection")
+                                  .arg(MaxHeldBytes);
+        return Overflow;
+    }
+    return readInto(MaxHeldBytes - m_received.size());
+}
+
 bool ModbusTcpChannel::send(const ModbusRequestFrame &request, const QByteArray &pdu)
 {
-    return writeAll(ModbusFrames::mbapFrame(request.transactionId, request.unitId, pdu));
+    m_unsent += ModbusFrames::mbapFrame(request.transactionId, request.unitId, pdu);
+    return sendQueued();
+}
+
+bool ModbusTcpChannel::sendQueued()
+{
+    while (!m_unsent.isEmpty()) {
+        const ssize_t sent = ::send(descriptor(), m_unsent.constData(), size_t(m_unsent.size()),
+                                    MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (sent < 0 && errno == EINTR)
+            continue;
+        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return true;
+        if (sent <= 0)
+            return false;
+        m_unsent.remove(0, int(sent));
+    }
+    return true;
 }
 
 int ModbusRtuChannel::receive(ModbusRequestFrame &frame)

@@ -11,8 +11,8 @@
 class ModbusFrameChannel
 {
 public:
-    // Results of receive().
-    enum Received { Closed = 0, Failed = -1, Incomplete = -2 };
+    // Results of receive() and hold().
+    enum Received { Closed = 0, Failed = -1, Incomplete = -2, Overflow = -3 };
 
     ModbusFrameChannel(int descriptor, int slaveId);
     virtual ~ModbusFrameChannel();
@@ -24,12 +24,21 @@ public:
 
     // The size of the request's data unit (> 0), or a Received value.
     virtual int receive(ModbusRequestFrame &frame) = 0;
+    // While a request waits for its answers: keeps what the master sends
+    // for later receive() calls. Incomplete while there is room, otherwise
+    // a Received value; a transport that gets its frames handed over has
+    // nothing to keep.
+    virtual int hold() { return Incomplete; }
     // True when the next receive() has a request (or bytes that cannot
     // begin one) at hand without reading the transport: a master may send
     // several requests at once.
     virtual bool holdsRequest() const { return false; }
-    // True when the whole response went out.
+    // True when the whole response went out, or (on a transport that can
+    // wait) is queued behind what the master has not taken yet.
     virtual bool send(const ModbusRequestFrame &request, const QByteArray &pdu) = 0;
+    // True while a response waits for the master to take what was sent
+    // before; no request is served meanwhile.
+    virtual bool sending() const { return false; }
 
 protected:
     bool writeAll(const QByteArray &bytes);
@@ -39,20 +48,38 @@ private:
     int m_slaveId;
 };
 
-// Modbus on TCP over a connected stream socket. The socket is read only
-// while no whole request is held, and never beyond the longest frame, so
-// a master cannot make the connection hold more than that.
+// Modbus on TCP over a connected stream socket. While the connection
+// waits for a request, the socket is read only while no whole request is
+// held, and never beyond the longest frame. While a request waits for its
+// answers, what the master sends is kept, up to MaxHeldBytes; a master
+// that sends more is one to close. A response the socket cannot take yet
+// is kept until it can, and the master's further requests stay with the
+// system meanwhile: a master that reads its answers slowly is slowed
+// down, never cut off, and costs no more than one response.
 class ModbusTcpChannel : public ModbusFrameChannel
 {
 public:
+    // What the requests held while one waits may fill: many longest
+    // frames, far more short ones.
+    static constexpr int MaxHeldBytes = 16 * ModbusFrames::MaxMbapFrameSize;
+
     ModbusTcpChannel(int descriptor, int slaveId);
 
     int receive(ModbusRequestFrame &frame) override;
+    int hold() override;
     bool holdsRequest() const override;
     bool send(const ModbusRequestFrame &request, const QByteArray &pdu) override;
+    bool sending() const override { return !m_unsent.isEmpty(); }
 
 private:
+    // Reads at most `room` bytes onto what is held; a Received value.
+    int readInto(int room);
+    // Sends what the socket takes of the queued response; false when the
+    // socket failed.
+    bool sendQueued();
+
     QByteArray m_received;
+    QByteArray m_unsent;
 };
 
 // Modbus RTU on a serial line. The serial thread finds the frame's end by

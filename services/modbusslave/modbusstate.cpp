@@ -55,25 +55,15 @@ bool ModbusRtuWaitMasterReqState::serves(int function) const
     return function != 4 && ModbusWaitMasterReqX86State::serves(function);
 }
 
+// A master may keep several transactions open, or ask again when its own
+// time-out ran out: what it sends now is kept and served in its order once
+// the waiting request is answered.
 int ModbusWaitSyncCommRspX86State::onMasterReadable()
 {
     ModbusStateContext *connection = context();
-    if (!connection->driver()->preventTimeout())
+    if (connection->modbus()->hold() != ModbusFrameChannel::Incomplete)
         return connection->transitTo(ModbusStateContext::Ended);
-    // The new request goes into a buffer of its own: the waiting one is
-    // still needed for its reply.
-    ModbusRequestFrame request;
-    const int received = connection->modbus()->receive(request);
-    if (received == ModbusFrameChannel::Incomplete)
-        return connection->currentState();
-    if (received <= 0)
-        return connection->transitTo(ModbusStateContext::Ended);
-    if (request.unitId != connection->modbus()->slaveId()) {
-        connection->stampActivity();
-        return connection->currentState();
-    }
-    connection->replyException(request, 5);
-    return connection->transitTo(ModbusStateContext::WaitingForRequest);
+    return connection->currentState();
 }
 
 int ModbusWaitSyncCommRspX86State::onSyncCommReadable(int socket)

@@ -143,16 +143,11 @@ quint16 ModbusStateContext::requestWord(int at) const
 
 bool ModbusStateContext::replyException(int code)
 {
-    return replyException(m_request, code);
-}
-
-bool ModbusStateContext::replyException(const ModbusRequestFrame &request, int code)
-{
-    const char function = request.pdu.isEmpty() ? char(0) : request.pdu.at(0);
+    const char function = m_request.pdu.isEmpty() ? char(0) : m_request.pdu.at(0);
     QByteArray pdu;
     pdu.append(char(quint8(function) | 0x80));
     pdu.append(char(code));
-    return m_channel->send(request, pdu);
+    return m_channel->send(m_request, pdu);
 }
 
 bool ModbusStateContext::sendReply()

@@ -77,7 +77,6 @@ public:
     bool requestHeader(quint8 &function, quint16 &address) const;
 
     bool replyException(int code);
-    bool replyException(const ModbusRequestFrame &request, int code);
     bool sendReply();
     void drainSocket(int socket);
 
@@ -116,6 +115,8 @@ private:
     int writeSingle(bool coil, quint16 address);
     int writeMultiple(bool coils, quint16 address);
     bool writesAtOnce(int socket) const;
+    static bool holdsAlready(CommunicatorInterface *link, const CommunicatorCommand &command,
+                             const QByteArray &value);
     int sendWrites(const SocketWrites &writes);
     int refuse(int code, int result = Refused);
     bool sendLine(int socket, int length);

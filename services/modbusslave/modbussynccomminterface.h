@@ -26,8 +26,8 @@ public:
     virtual bool forceUsingReadCache() = 0;
     // Milliseconds a request may wait for the poll threads' answers.
     virtual unsigned long tagsRwTimeout() = 0;
-    // Write single values through the link at once, and answer a request
-    // that comes while another waits with exception 5.
+    // Write values through the link at once instead of waiting for the
+    // poll thread's answer.
     virtual bool preventTimeout() = 0;
 };
 

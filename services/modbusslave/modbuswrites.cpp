@@ -45,7 +45,7 @@ int ModbusStateContext::writeSingle(bool coil, quint16 address)
     const quint16 word = requestWord(3);
     const QByteArray value = coil ? ModbusValues::fromSingleCoil(word) : ModbusValues::fromSingleRegister(word);
     m_response = m_request.pdu;
-    if (link->readCache(command) == value)
+    if (holdsAlready(link, command, value))
         return WriteReplyReady;
     const int socket = socketForLink(linkId);
     if (writesAtOnce(socket))
@@ -90,7 +90,7 @@ int ModbusStateContext::writeMultiple(bool coils, quint16 address)
             return refuse(2);
         const QByteArray value = coils ? ModbusValues::fromCoils(data, quantity, index, command.length)
                                        : ModbusValues::fromRegisters(data, quantity, index, command.getDataSize());
-        if (link->readCache(command) == value)
+        if (holdsAlready(link, command, value))
             continue;
         const int socket = socketForLink(linkId);
         if (writesAtOnce(socket)) {
@@ -113,6 +113,17 @@ int ModbusStateContext::writeMultiple(bool coils, quint16 address)
 bool ModbusStateContext::writesAtOnce(int socket) const
 {
     return socket < 0 || m_driver->preventTimeout();
+}
+
+// The device already holds a value the link's cache holds, as long as the
+// write's station is sound. What the cache of a station in error, switched
+// off or never read is not known to be the device's: such a write goes
+// through the link like any other, and what the link makes of it is the
+// answer.
+bool ModbusStateContext::holdsAlready(CommunicatorInterface *link, const CommunicatorCommand &command,
+                                      const QByteArray &value)
+{
+    return link->writeStationSound(command) && link->readCache(command) == value;
 }
 
 int ModbusStateContext::sendWrites(const SocketWrites &writes)

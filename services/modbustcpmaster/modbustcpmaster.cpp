@@ -234,7 +234,7 @@ void ModBusTCPMaster::serveOnePass()
     QVector<pollfd> waiting;
     waiting.reserve(d->watched.count());
     for (const int socket : d->watched.sockets())
-        waiting.append(pollfd{socket, POLLIN, 0});
+        waiting.append(pollfd{socket, wantedEvents(socket), 0});
     d->readyCount = ::poll(waiting.data(), nfds_t(waiting.size()), PassTimeoutMs);
     if (d->readyCount < 0) {
         const int error = errno;
@@ -254,6 +254,16 @@ void ModBusTCPMaster::serveOnePass()
     const QList<int> idle = serveMasters();
     d->table.checkTagsRwTimeouts();
     checkIdle(idle);
+}
+
+// A connection whose master has not taken its last response yet is
+// watched for room to send it only: the requests it sends meanwhile stay
+// with the system, and a ready socket that is not read cannot make the
+// loop spin.
+short ModBusTCPMaster::wantedEvents(int socket) const
+{
+    const QSharedPointer<ModbusStateContext> context = d->table.context(socket);
+    return context && context->modbus()->sending() ? POLLOUT : POLLIN;
 }
 
 void ModBusTCPMaster::acceptConnection()

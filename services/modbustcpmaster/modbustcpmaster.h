@@ -79,6 +79,7 @@ private:
     struct Private;
 
     void serveOnePass();
+    short wantedEvents(int socket) const;
     void acceptConnection();
     void serveLineAnswers();
     QList<int> serveMasters();

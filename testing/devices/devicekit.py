@@ -31,7 +31,12 @@ Faults every device knows (any other mode is the family's, see Device.fault):
   split  [at, pause_ms] the reply in two writes, `pause_ms` apart (`at` may
                        be a list of offsets: one write more for each)
   slow   [ms]          the reply after `ms`
-  garble [index]       the byte at `index` (default: the last) inverted
+  garble [index, xor]  the byte at `index` (default: the last) XORed with
+                       `xor` (default 0xFF: inverted); the rest of the reply,
+                       its sum or CRC included, stays as made for the right
+                       bytes: a data byte changed on the line. A reply too
+                       short to hold `index` goes out as it is and leaves
+                       the fault for the next one
   replace hex          these bytes instead of the reply
   junk   hex           these bytes before the reply
 
@@ -108,6 +113,16 @@ class SparseArea(Area):
     def check(self, start, count):
         if start < 0 or count < 0 or start + count > self.size:
             raise IndexError("elements %d..%d outside the area of %d" % (start, start + count - 1, self.size))
+
+
+def crc16(data, crc=0):
+    """CRC-16 (polynomial 0x8005, reflected: 0xA001) of `data` from `crc`:
+    0 gives CRC-16/ARC, 0xFFFF the CRC of Modbus RTU."""
+    for byte in data:
+        crc ^= byte
+        for _ in range(8):
+            crc = (crc >> 1) ^ 0xA001 if crc & 1 else crc >> 1
+    return crc
 
 
 def station_numbers(text, highest=31):
@@ -428,7 +443,10 @@ class Server:
             reply = bytes.fromhex(fault["hex"]) + reply
         elif mode == "garble" and reply:
             index = fault.get("index", len(reply) - 1)
-            reply = reply[:index] + bytes([reply[index] ^ 0xFF]) + reply[index + 1:]
+            if index < len(reply):
+                reply = reply[:index] + bytes([reply[index] ^ (int(fault.get("xor", 0xFF)) & 0xFF)]) + reply[index + 1:]
+            else:
+                self.give_back(fault)
         elif mode == "cut":
             reply = reply[:fault.get("keep", len(reply) // 2)]
         elif mode == "slow":
@@ -443,6 +461,12 @@ class Server:
                 session.stream.write(reply[begin:end])
         else:
             session.stream.write(reply)
+
+    def give_back(self, fault):
+        """Orders `fault` again for the next request, ahead of the others."""
+        fault["count"] += 1
+        if fault not in self.device.faults:
+            self.device.faults.insert(0, fault)
 
     # -- control -----------------------------------------------------------
 

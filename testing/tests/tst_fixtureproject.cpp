@@ -302,6 +302,10 @@ TEST(FixtureProject, BadDescriptionsFailWithAClearMessage)
         {R"({"tags": [{"id": " 30000 ", "name": "padded", "address": "HR1"}]})",
          "tag \"padded\" has the id 30000, which the runtime reserves (20000 to 21000 for system tags, 30000 to "
          "60000 for recipe tags)"},
+        {R"({"tags": [{"id": -1, "name": "minus", "address": "HR1"}]})",
+         "tag \"minus\" has the id -1: tag ids are 0 or more"},
+        {R"({"tags": [{"id": 0, "name": "zero", "address": "HR1"}, {"id": "-20", "name": "text", "address": "HR2"}]})",
+         "tag \"text\" has the id -20: tag ids are 0 or more"},
         {R"({"tags": [{"id": "t1", "name": "word", "address": "HR1"}]})",
          "tag \"word\" has the id \"t1\", which is not a whole number"},
         {R"({"tags": [{"id": 7.5, "name": "half", "address": "HR1"}]})",

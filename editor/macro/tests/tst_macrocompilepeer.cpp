@@ -118,7 +118,7 @@ TEST_F(MacroCompilePeerTest, ErrorsPointAtTheMainMacroLineOrNameTheSubMacro)
         int line;
         const char *message;
     } cases[] = {
-        {"SubA()\nx = = 1", "#hr2_u16 = 1", 2, "unexpected symbol"},
+        {"SubA()\nx = = 1", "#hr2_u16 = 1", 2, "unexpected symbol near '='"},
         {"SubA()", "y = 1\n#hr2_u16 = = 1", 0, "Syntax error in sub macro [SubA]"},
         {"SubA()\n#nothing = 1", "y = 1", 2, "Tag name 'nothing' doesn't exist"},
         {"SubA()", "#nothing = 1", 0, "Syntax error in sub macro [SubA]"},

@@ -80,13 +80,13 @@ TEST_F(MacroCompilePipeline, ErrorLinesAreTheMainMacrosOrNameTheSubMacro)
         int line;
         const char *message;
     } cases[] = {
-        {"x = = 1\nSubA()", "y = 2", 1, "unexpected symbol"},
+        {"x = = 1\nSubA()", "y = 2", 1, "unexpected symbol near '='"},
         {"x = 1\nSubA()", "y = = 2", 0, "Syntax error in sub macro [SubA]"},
         {"x = 1\nSubA()\nMMOV(1)", "y = 2", 3, "invalid number of argument: must be even and greater than zero"},
         {"x = 1\nSubA()", "MMOV(1)", 0, "Syntax error in sub macro [SubA]"},
         {"x = 1\nSubA()\ny = ABS(1, 2)", "y = 2", 3, "Parameter count error: 1 is not displayed, only 2 is visible."},
         {"SubA()\nx = NOPE(1)", "y = 2", 2, "unknown symbol 'NOPE'"},
-        {"SubA()\nerror('stop')", "y = 2", 2, "unexpected symbol"},
+        {"SubA()\nerror('stop')", "y = 2", 2, "stop"},
         {"SubA()\n#nothing = 1", "y = 2", 2, "Tag name 'nothing' doesn't exist"},
         {"x = 1\nSubA()", "Main()", 0, "Macro contains recursive calling"},
     };
@@ -96,7 +96,7 @@ TEST_F(MacroCompilePipeline, ErrorLinesAreTheMainMacrosOrNameTheSubMacro)
 
 TEST_F(MacroCompilePipeline, WithoutSubMacrosTheLuaLinesAreTheUsersLines)
 {
-    expectError({{"Main", "x = 1\ny = 2\nif x then\nz = = 3\nend"}}, 4, "unexpected symbol");
+    expectError({{"Main", "x = 1\ny = 2\nif x then\nz = = 3\nend"}}, 4, "unexpected symbol near '='");
     expectError({{"Main", "x = 1\n\n\nFG(a, 2, 1)"}}, 4, "invalid 1st argument: must be constant");
     expectError({{"Main", ""}}, 0, "Empty content");
 }

@@ -97,7 +97,11 @@ TEST_F(MacroErrorPositions, TheEnginesErrorsGiveLineAndMessage)
         {"x = 1\nend\ny = 2", "end of the block should be  expected", 2},
         {"if x == 1 then\ny = 2\nend\nend", "end of the block should be  expected", 4},
         {"x = 1\n\nFOO()", "unknown symbol 'FOO'", 3},
-        {"x = 1\nx = = 2", "unexpected symbol", 2},
+        {"x = 1\nx = = 2", "unexpected symbol near '='", 2},
+        // Lua's own reason, where it is not one of the above.
+        {"x = 1\ny = \"open", "unfinished string near <eof>", 2},
+        {"x = 1\ny = \"open\nz = 2", "unfinished string near '\"open'", 2},
+        {"x = 1\n\ngoto nowhere", "no visible label 'nowhere' for <goto> at line 3", 3},
     };
     for (const auto &c : cases) {
         QByteArray chunk;

@@ -206,7 +206,7 @@ TEST_F(MacroDialogTest, CompileReportsTheErrorOfTheEditedText)
     const Case cases[] = {
         {"#a = 1\n#nosuch = 2", "ERROR!\nLine 2: Tag name 'nosuch' doesn't exist"},
         {"#a = #b + 1", "OK!"},
-        {"if then", "ERROR!\nLine 1: unexpected symbol"},
+        {"if then", "ERROR!\nLine 1: unexpected symbol near 'then'"},
     };
     for (const Case &c : cases) {
         MessageBoxRecorder::clear();

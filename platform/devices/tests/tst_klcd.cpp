@@ -2,6 +2,7 @@
 #include "clock.h"
 #include "devicetesting.h"
 #include "klcd.h"
+#include "machinechanges.h"
 
 #include <QSignalSpy>
 
@@ -78,8 +79,10 @@ TEST_F(KLcdTest, AStoredLevelIsWhereTheNextStartBegins)
     EXPECT_EQ(fileText(Brightness), "12\n");
 }
 
+// A panel whose kernel has no backlight: the file is not made for it.
 TEST_F(KLcdTest, AMissingBacklightFileStillRecordsTheLevel)
 {
+    MachineChanges::Scope panelFirmware(true);
     QDir(inRoot("/sys")).removeRecursively();
     KLcd lcd;
     QSignalSpy changed(&lcd, &KLcd::brightnessChanged);

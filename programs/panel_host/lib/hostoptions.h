@@ -45,8 +45,9 @@ struct HostOptions
     QStringList watchedTags;
     // Tag name and value text of each write, in the order given.
     QList<QPair<QString, QString> > writes;
-    // How long the writes wait for the first values of the watched tags: a
-    // link that starts slowly (a bridge finding its device) needs longer.
+    // How long the writes wait for the first values of the watched and
+    // written tags: a link that starts slowly (a bridge finding its device)
+    // needs longer.
     qint64 firstValuesWaitMs = 2000;
     // Stored actions (the Base64 text a control keeps), run as presses
     // after the writes, in the order given.

@@ -19,6 +19,7 @@
 #include "userinputwatcher.h"
 
 #include <QCoreApplication>
+#include <QImageWriter>
 #include <QMessageBox>
 #include <QPixmap>
 
@@ -104,9 +105,10 @@ bool PanelDisplay::start(QString *error)
 
 bool PanelDisplay::saveScreenshot(const QString &file, QString *error)
 {
-    if (m_window->grab().save(file, "PNG"))
+    QImageWriter writer(file, "png");
+    if (writer.write(m_window->grab().toImage()))
         return true;
-    *error = QStringLiteral("cannot save the screenshot %1").arg(file);
+    *error = QStringLiteral("cannot save the screenshot %1: %2").arg(file, writer.errorString());
     return false;
 }
 

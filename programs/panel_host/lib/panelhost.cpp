@@ -87,6 +87,7 @@
 #include "triggerservice.h"
 #include "tagvaluetext.h"
 #include "tagwatcher.h"
+#include "writeoutcome.h"
 #include "typedcodecollector.h"
 
 #include <QCoreApplication>
@@ -100,6 +101,8 @@
 #include <QTime>
 #include <QThread>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -117,7 +120,7 @@ PanelHost::PanelHost(const HostOptions &options, QTextStream &out, QTextStream &
     , m_err(err)
     , m_linkStatus([this](const QString &text) {
         message(text);
-        writeWhenEveryWatchedTagHasAValue();
+        writeWhenReady();
     })
     , m_printed(out)
 {
@@ -483,7 +486,7 @@ bool PanelHost::resolveTags(const TagSystem &tags)
                                          [this, encodedName = m_printed.encodedName(name)](const QString &,
                                                                                           const QString &value) {
                                              m_printed.add(encodedName, value);
-                                             writeWhenEveryWatchedTagHasAValue();
+                                             writeWhenReady();
                                          }));
     }
     for (const auto &request : qAsConst(m_options.writes)) {
@@ -814,6 +817,7 @@ void PanelHost::attachObservers()
         if (auto *device = dynamic_cast<Communicator *>(m_controller->getCommunicatorInterface(linkId)))
             m_linkStatus.watch(device, linkId, watcher);
     }
+    watchWrittenTags();
     // Recipe and system tag values are pushed, not polled, and may come at
     // once: only after the list of polled watchers is whole, so that the
     // writes still wait for those.
@@ -824,6 +828,41 @@ void PanelHost::attachObservers()
             recipes->attachObserver(watcher);
     }
     prepareSession();
+}
+
+// A device link reads only what someone observes and connects only to read
+// it: a written tag whose station nothing watched is read is read like a
+// watched one, without printing, so that its link connects. The write
+// waits for its station to answer.
+void PanelHost::watchWrittenTags()
+{
+    for (const TagWrite &write : qAsConst(m_writes)) {
+        if (TagSystem::isRecipeID(write.tagId) || TagSystem::isSystemTag(write.name))
+            continue;
+        const int linkId = m_tags->getCommunicatorID(write.tagId);
+        auto *device = dynamic_cast<Communicator *>(m_controller->getCommunicatorInterface(linkId));
+        if (!device)
+            continue;
+        if (!m_linksOfWrites.contains(linkId)) {
+            m_linksOfWrites.insert(linkId);
+            connect(device, &Communicator::statusChanged, this, &PanelHost::writeWhenReady);
+        }
+        bool enabled = false;
+        const int station = device->writeStation(write.command, enabled);
+        const bool stationRead =
+            std::any_of(m_attachedWatchers.cbegin(), m_attachedWatchers.cend(), [&](TagWatcher *watcher) {
+                return m_tags->getCommunicatorID(watcher->tagId()) == linkId
+                       && device->writeStation(*watcher->command(), enabled) == station;
+            });
+        if (stationRead)
+            continue;
+        auto *watcher = new TagWatcher(*m_tags, write.tagId, write.name, write.command,
+                                       [this](const QString &, const QString &) { writeWhenReady(); });
+        m_watchers.append(watcher);
+        m_attachedWatchers.append(watcher);
+        m_writeReaders.insert(watcher);
+        m_linkStatus.watch(device, linkId, watcher);
+    }
 }
 
 void PanelHost::prepareSession()
@@ -1141,7 +1180,7 @@ bool PanelHost::requestWorks()
             continue;
         m_watchers.append(new TagWatcher(*m_tags, tagId, m_tags->getTagNameById(tagId), command,
                                          [this](const QString &, const QString &) {
-                                             writeWhenEveryWatchedTagHasAValue();
+                                             writeWhenReady();
                                          }));
     }
     return true;
@@ -1199,7 +1238,9 @@ bool PanelHost::saveScreenshot(const QString &file)
 {
     QString error;
     if (!m_display || !m_display->saveScreenshot(file, &error))
-        return fail(Failed, error.isEmpty() ? QStringLiteral("no window to save") : error);
+        return fail(Failed, error.isEmpty()
+                                ? QStringLiteral("cannot save the screenshot %1: no window shows").arg(file)
+                                : error);
     message(QStringLiteral("saved the window to %1").arg(QDir::toNativeSeparators(file)));
     return true;
 }
@@ -1208,26 +1249,54 @@ void PanelHost::scheduleWrites()
 {
     if (!hasWorkAfterStart())
         return;
-    // The links run once the event loop does; with watched tags the writes
-    // wait for their first values, so that the change shows.
-    m_writeDeadline.start(everyWatchedTagHasAValue() ? 0 : int(m_options.firstValuesWaitMs));
+    // The links run once the event loop does; the writes wait for the
+    // first values of the watched and written tags, so that a change shows
+    // and a device link has connected.
+    m_writeDeadline.start(readyToWrite() ? 0 : int(writeWaitMs()));
 }
 
-bool PanelHost::everyWatchedTagHasAValue() const
+// --write-wait, or longer where a written tag's station takes longer to
+// time out on each try of its first read: that read's outcome is then known.
+qint64 PanelHost::writeWaitMs() const
 {
-    // A refused tag gets no value to wait for.
+    qint64 wait = m_options.firstValuesWaitMs;
+    for (const TagWrite &write : qAsConst(m_writes)) {
+        const int linkId = m_tags->getCommunicatorID(write.tagId);
+        if (auto *device = dynamic_cast<Communicator *>(m_controller->getCommunicatorInterface(linkId))) {
+            bool enabled = false;
+            const int station = device->writeStation(write.command, enabled);
+            const int tries = qMax(device->getRetryTimes(station), 0) + 1;
+            wait = qMax<qint64>(wait, qint64(device->getTimeOut(station)) * tries);
+        }
+    }
+    return wait;
+}
+
+bool PanelHost::readyToWrite() const
+{
+    // A refused tag gets no value to wait for; a written tag that is not
+    // watched waits for its station only.
     for (const TagWatcher *watcher : qAsConst(m_attachedWatchers)) {
-        if (!watcher->hasValue() && !m_linkStatus.isRefused(watcher))
+        if (!watcher->hasValue() && !m_linkStatus.isRefused(watcher) && !m_writeReaders.contains(watcher))
+            return false;
+    }
+    for (const TagWrite &write : qAsConst(m_writes)) {
+        const int linkId = m_tags->getCommunicatorID(write.tagId);
+        if (!m_linksOfWrites.contains(linkId))
+            continue;
+        auto *device = dynamic_cast<Communicator *>(m_controller->getCommunicatorInterface(linkId));
+        bool enabled = false;
+        if (device && device->status(device->writeStation(write.command, enabled)) != CommunicatorStatus::Normal)
             return false;
     }
     return true;
 }
 
-void PanelHost::writeWhenEveryWatchedTagHasAValue()
+void PanelHost::writeWhenReady()
 {
     // Only once scheduled: watched tags can have their values while the
     // host is still starting, and a screen change then would find no screens.
-    if (m_written || !m_writeDeadline.isActive() || !everyWatchedTagHasAValue())
+    if (m_written || !m_writeDeadline.isActive() || !readyToWrite())
         return;
     writeTags();
 }
@@ -1251,7 +1320,8 @@ void PanelHost::writeTags()
         if (device)
             listenForWriteResults(device, linkId);
         if (!link->write(write.command, write.bytes))
-            fail(Failed, QStringLiteral("the link refused the write of %1").arg(write.name));
+            fail(Failed, QStringLiteral("%1 = %2 not sent: %3")
+                             .arg(write.name, write.text, WriteOutcome::notSentReason(link, linkId, write.command)));
         else if (device)
             m_pendingWrites.append({linkId, write});
         else
@@ -1297,21 +1367,42 @@ void PanelHost::listenForWriteResults(Communicator *link, int linkId)
     if (m_linksReportingWrites.contains(linkId))
         return;
     m_linksReportingWrites.insert(linkId);
-    connect(link, &Communicator::writeFinished, this,
-            [this, linkId](const QString &key, bool written) { reportWriteResult(linkId, key, written); });
+    // Sent from the poll thread before the write's result, queued alike.
+    connect(link, &Communicator::addressRefused, this,
+            [this, linkId](int, int, const QString &address, const QString &reason) {
+                m_writeRefusals.insert({linkId, address}, reason);
+            });
+    // In the poll thread, as the write ends: the next read may clear the
+    // station error the write left.
+    connect(
+        link, &Communicator::writeFinished, this,
+        [this, link, linkId](const QString &key, bool written) {
+            const QHash<int, QString> errors = written ? QHash<int, QString>() : WriteOutcome::stationErrors(link);
+            QMetaObject::invokeMethod(this, [=] { reportWriteResult(linkId, key, written, errors); });
+        },
+        Qt::DirectConnection);
 }
 
-void PanelHost::reportWriteResult(int linkId, const QString &key, bool written)
+void PanelHost::reportWriteResult(int linkId, const QString &key, bool written,
+                                  const QHash<int, QString> &stationErrors)
 {
     for (int index = 0; index < m_pendingWrites.size(); ++index) {
         const PendingWrite &pending = m_pendingWrites.at(index);
         if (pending.linkId != linkId || !pending.write.command.hasKey(key))
             continue;
-        if (written)
+        if (written) {
+            // A refusal ends with the write that lands.
+            m_writeRefusals.remove({linkId, pending.write.command.address});
             message(QStringLiteral("wrote %1 = %2").arg(pending.write.name, pending.write.text));
-        else
-            fail(Failed, QStringLiteral("link %1 failed to write %2 = %3").arg(linkId).arg(pending.write.name,
-                                                                                       pending.write.text));
+        } else {
+            const QString refusal = m_writeRefusals.value({linkId, pending.write.command.address});
+            const QString reason =
+                WriteOutcome::failureReason(link(linkId), pending.write.command, refusal, stationErrors);
+            fail(Failed, QStringLiteral("link %1 failed to write %2 = %3%4")
+                             .arg(linkId)
+                             .arg(pending.write.name, pending.write.text,
+                                  reason.isEmpty() ? QString() : QStringLiteral(": ") + reason));
+        }
         m_pendingWrites.removeAt(index);
         return;
     }

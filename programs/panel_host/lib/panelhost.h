@@ -22,9 +22,12 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QList>
 #include <QVariant>
 #include <QObject>
+#include <QHash>
+#include <QPair>
 #include <QSet>
 #include <QString>
 #include <QTimer>
@@ -162,12 +165,16 @@ private:
     // Hands the links their block tables and attaches the host's own
     // observers: at start and after each screen session ended.
     void prepareSession();
+    void watchWrittenTags();
     void scheduleWrites();
-    bool everyWatchedTagHasAValue() const;
-    void writeWhenEveryWatchedTagHasAValue();
+    qint64 writeWaitMs() const;
+    // Whether every watched tag has its first value and every written tag's
+    // station answers.
+    bool readyToWrite() const;
+    void writeWhenReady();
     void writeTags();
     void listenForWriteResults(Communicator *link, int linkId);
-    void reportWriteResult(int linkId, const QString &key, bool written);
+    void reportWriteResult(int linkId, const QString &key, bool written, const QHash<int, QString> &stationErrors);
     void reportUnsentWrites();
     void reportUnfinishedWrites();
     void connectActionProcessors();
@@ -255,6 +262,12 @@ private:
     };
     QList<PendingWrite> m_pendingWrites;
     QSet<int> m_linksReportingWrites;
+    // The device links of the writes, and the watchers that read the written
+    // tags no one watches.
+    QSet<int> m_linksOfWrites;
+    QSet<const TagWatcher *> m_writeReaders;
+    // The latest reason each link gave for refusing an address.
+    QHash<QPair<int, QString>, QString> m_writeRefusals;
     QTimer m_writeDeadline;
     PrintedValues m_printed;
     bool m_guardsTheMachine = false;

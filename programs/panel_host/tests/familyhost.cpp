@@ -39,7 +39,7 @@ FamilyBench::FamilyBench(const FamilyRow &row)
         m_devices.push_back(std::make_unique<DeviceOnPort>(spec.script, spec.arguments));
 }
 
-void FamilyBench::start()
+void FamilyBench::start(const QJsonArray &moreTags)
 {
     ASSERT_TRUE(m_root.isValid());
     QString linkAddresses;
@@ -50,13 +50,25 @@ void FamilyBench::start()
             ASSERT_NO_FATAL_FAILURE(m_devices[k]->start(m_root.path(), spec.tty));
             continue;
         }
-        ASSERT_TRUE(device.startTcp()) << qPrintable(device.lastError());
-        linkAddresses += loopbackLinkAddress(spec.link, device.tcpPort());
+        ASSERT_TRUE(spec.udp ? device.startUdp() : device.startTcp()) << qPrintable(device.lastError());
+        linkAddresses += loopbackLinkAddress(spec.link, spec.udp ? device.udpPort() : device.tcpPort());
     }
     QString error;
     QJsonObject description = m_row.description;
     if (!m_row.sample.isEmpty()) {
         ASSERT_TRUE(FixtureProject::readFile(m_row.sample, {}, description, &error)) << qPrintable(error);
+    }
+    if (!moreTags.isEmpty()) {
+        const QJsonValue firstLink =
+            description.value(QLatin1String("links")).toArray().first().toObject().value(QLatin1String("id"));
+        QJsonArray tags = description.value(QLatin1String("tags")).toArray();
+        for (const QJsonValue &tag : moreTags) {
+            QJsonObject placed = tag.toObject();
+            if (!placed.contains(QLatin1String("link")))
+                placed.insert(QStringLiteral("link"), firstLink);
+            tags.append(placed);
+        }
+        description.insert(QStringLiteral("tags"), tags);
     }
     if (!linkAddresses.isEmpty()) {
         QJsonObject settings = description.value(QLatin1String("settings")).toObject();

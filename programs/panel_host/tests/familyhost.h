@@ -5,6 +5,7 @@
 #include "hostrun.h"
 #include "tempappdir.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -24,13 +25,15 @@
 
 // A scripted device (`script` of testing/devices with `arguments`) on the
 // serial port `tty` ("ttyO0") below the host's root folder; with no tty, on
-// TCP at 127.0.0.1, the address of the project's link `link`.
+// TCP (or with `udp` UDP) at 127.0.0.1, the address of the project's link
+// `link`.
 struct FamilyDevice
 {
     QString script;
     QStringList arguments;
     QString tty;
     int link = 1;
+    bool udp = false;
 };
 
 // `values` from element `number` of `area` in the memory of device `device`
@@ -136,8 +139,10 @@ class FamilyBench
 public:
     explicit FamilyBench(const FamilyRow &row);
 
-    // Starts the devices and builds the project; wrap in ASSERT_NO_FATAL_FAILURE.
-    void start();
+    // Starts the devices and builds the project, with `moreTags` beside the
+    // row's (those without a link on the project's first); wrap in
+    // ASSERT_NO_FATAL_FAILURE.
+    void start(const QJsonArray &moreTags = {});
     // The run of the host on the project with `arguments`, its COM ports
     // below the bench's root folder.
     HostRun run(const QStringList &arguments, int timeoutMs = 20000) const;

@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include <signal.h>
+#include <unistd.h>
 
 namespace {
 
@@ -191,6 +192,32 @@ bool waitForErrorText(QProcess &host, QByteArray &err, const QByteArray &text, i
     return true;
 }
 
+qint64 processorMs(qint64 pid, const QString &thread)
+{
+    const QString base = QStringLiteral("/proc/%1").arg(pid);
+    QStringList stats{base + QStringLiteral("/stat")};
+    if (!thread.isEmpty()) {
+        stats.clear();
+        const QDir tasks(base + QStringLiteral("/task"));
+        for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+            if (comm.open(QIODevice::ReadOnly) && thread.startsWith(QString::fromLocal8Bit(comm.readAll()).trimmed()))
+                stats << tasks.filePath(task + QStringLiteral("/stat"));
+        }
+    }
+    if (stats.size() != 1)
+        return -1;
+    QFile stat(stats.first());
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    // The fields after the command's closing parenthesis, from the state on.
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return -1;
+    return (fields.at(11).toLongLong() + fields.at(12).toLongLong()) * 1000 / ::sysconf(_SC_CLK_TCK);
+}
+
 qint64 terminateTimed(QProcess &host, int timeoutMs)
 {
     QElapsedTimer stopping;
@@ -297,13 +324,13 @@ bool copyBuiltPlugins(const TempAppDir &app, const QStringList &drivers, QString
 }
 
 QJsonObject ethernetLinkDescription(const QString &driver, const QString &model, int station,
-                                    const QJsonArray &tags)
+                                    const QJsonArray &tags, int retry)
 {
     return QJsonObject{
         {"links", QJsonArray{QJsonObject{{"id", 1}, {"name", "PLC"}, {"port", 2000}, {"driver", driver},
                                          {"model", model}}}},
         {"nodes", QJsonArray{QJsonObject{{"id", 1}, {"link", 1}, {"station", station}, {"timeout", 300},
-                                         {"retry", 1}, {"default", 1}, {"name", "CPU"}}}},
+                                         {"retry", retry}, {"default", 1}, {"name", "CPU"}}}},
         {"tags", tags},
     };
 }
@@ -314,9 +341,9 @@ QString loopbackLinkAddress(int link, quint16 port)
 }
 
 EthernetLinkProject::EthernetLinkProject(const QString &driver, const QString &model, quint16 port, int station,
-                                         const QJsonArray &tags)
+                                         const QJsonArray &tags, int retry)
 {
-    QJsonObject description = ethernetLinkDescription(driver, model, station, tags);
+    QJsonObject description = ethernetLinkDescription(driver, model, station, tags, retry);
     description.insert("settings", QJsonObject{{"link_ip_data", loopbackLinkAddress(1, port)}});
     buildWithPlugins(description, {driver}, m_app, &m_error);
 }
@@ -343,7 +370,7 @@ QJsonObject serialLinksDescription(const QList<SerialLinkSpec> &links, const QJs
         linkRows.append(QJsonObject{{"id", id}, {"name", QStringLiteral("PLC %1").arg(id)}, {"port", 1000 + id},
                                     {"rs", 2}, {"baud", spec.baud}, {"dataBits", 8}, {"stopBits", 0},
                                     {"parity", 0}, {"driver", spec.driver}, {"model", spec.model}});
-        nodes.append(QJsonObject{{"id", id}, {"link", id}, {"station", spec.station}, {"timeout", 300},
+        nodes.append(QJsonObject{{"id", id}, {"link", id}, {"station", spec.station}, {"timeout", spec.timeoutMs},
                                  {"retry", 1}, {"default", 1}, {"name", QStringLiteral("CPU %1").arg(id)}});
     }
     return QJsonObject{{"links", linkRows}, {"nodes", nodes}, {"tags", tags}};

@@ -107,22 +107,27 @@ bool waitForErrorText(QProcess &host, QByteArray &err, const QByteArray &text, i
 // the host did not end in time (it is killed then).
 qint64 terminateTimed(QProcess &host, int timeoutMs = 10000);
 
+// Processor time in milliseconds of the thread of `pid` named `thread` (as
+// the system shortens names, to 15 characters), or of the whole process
+// for an empty name; -1 when there is no such one thread.
+qint64 processorMs(qint64 pid, const QString &thread = QString());
+
 // The description of a project with one Ethernet link (1) of `driver` and
-// `model`, its node (`station`, 300 ms, one retry) and `tags` on it; its
-// address goes in the settings' "link_ip_data".
+// `model`, its node (`station`, 300 ms, `retry` retries) and `tags` on it;
+// its address goes in the settings' "link_ip_data".
 QJsonObject ethernetLinkDescription(const QString &driver, const QString &model, int station,
-                                    const QJsonArray &tags);
+                                    const QJsonArray &tags, int retry = 1);
 // The "link_ip_data" entry of link `link` at 127.0.0.1:`port`.
 QString loopbackLinkAddress(int link, quint16 port);
 
 // A project of its own of ethernetLinkDescription(`driver`, `model`,
-// `station`, `tags`) with the link to 127.0.0.1:`port`, and the built
+// `station`, `tags`, `retry`) with the link to 127.0.0.1:`port`, and the built
 // plug-in in the project's drivers folder.
 class EthernetLinkProject
 {
 public:
     EthernetLinkProject(const QString &driver, const QString &model, quint16 port, int station,
-                        const QJsonArray &tags);
+                        const QJsonArray &tags, int retry = 1);
 
     QString error() const { return m_error; }
     QString path() const { return m_app.path(); }
@@ -149,19 +154,20 @@ private:
     QString m_error;
 };
 
-// One serial link of a SerialLinkProject: its plug-in, model, baud rate and
-// the station of its node.
+// One serial link of a SerialLinkProject: its plug-in, model, baud rate,
+// the station of its node and the node's time-out.
 struct SerialLinkSpec
 {
     QString driver;
     QString model;
     int baud = 9600;
     int station = 0;
+    int timeoutMs = 300;
 };
 
 // The description of a project with the serial links `links`, link k + 1 on
 // COM k + 1 at 8N1 (a pty takes no parity and no 7-bit characters), each
-// with its node (300 ms, one retry), and `tags` on them.
+// with its node (one retry), and `tags` on them.
 QJsonObject serialLinksDescription(const QList<SerialLinkSpec> &links, const QJsonArray &tags);
 
 // A project of its own of serialLinksDescription(`links`, `tags`), with the

@@ -3,10 +3,11 @@
 // MS/TP relay to npm @bacnet-js/client's device (analog input 1 at 21.5,
 // analog value 3 at 20, binary value 4 inactive, and what a test adds) the
 // other. The link's driver starts the bridge server on the port; the host
-// watches and writes the device's objects. A later host run finds the
-// server running and starts no second one; a killed or hung server is
-// followed by exactly one new one.
+// watches and writes the device's objects. The server ends with the last
+// host that uses it; a killed or hung server is followed by exactly one new
+// one, and a line that goes away is served again when it is back.
 #include "bridgeline.h"
+#include "bridgelinelock.h"
 #include "fixtureproject.h"
 #include "hostrun.h"
 #include "tempappdir.h"
@@ -22,10 +23,21 @@
 
 #include <csignal>
 
+#include <unistd.h>
+
 namespace {
 
 // The server's start-up: the line's token passing and the device search.
 constexpr int ServingMs = 60000;
+// A server looks for its hosts twice a second and then ends its session.
+constexpr int HostGoneMs = 2000;
+// A line put back is opened again within the pacing's pause (two seconds
+// after ten failed tries).
+constexpr int LineReopenedMs = 3000;
+// Then the server waits, as any MS/TP master joining a line, until the
+// master that kept the line polls its address: up to one round of polls
+// over the 127 addresses, 95 ms each.
+constexpr int ValuesBackMs = 20000;
 
 class PanelHostBacnetBridge : public ::testing::Test
 {
@@ -181,16 +193,45 @@ protected:
         EXPECT_EQ(serverPid(), running.first());
     }
 
+    QString hostErrors()
+    {
+        hostErr += QString::fromUtf8(host.readAllStandardError());
+        return hostErr;
+    }
+    static qint64 residentKb(qint64 pid)
+    {
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+        if (!status.open(QIODevice::ReadOnly))
+            return 0;
+        for (const QByteArray &text : status.readAll().split('\n')) {
+            if (text.startsWith("VmRSS:"))
+                return text.mid(6).trimmed().split(' ').value(0).toLongLong();
+        }
+        return 0;
+    }
+    // User and system time in clock ticks.
+    static qint64 cpuTicks(qint64 pid)
+    {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return 0;
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        // After the name: state is field 3, utime 14 and stime 15.
+        return fields.value(11).toLongLong() + fields.value(12).toLongLong();
+    }
+
     BridgeLine line;
     TempAppDir app;
     QList<qint64> servers;
     QProcess host;
     QString hostOut;
+    QString hostErr;
 };
 
 } // namespace
 
-TEST_F(PanelHostBacnetBridge, WatchesObjectsThroughTheServerItStartsOnce)
+TEST_F(PanelHostBacnetBridge, WatchesObjectsThroughTheServerItStartsAndEndsWithIt)
 {
     open();
     // The first run frees the port, starts the server and waits for it to serve.
@@ -201,15 +242,93 @@ TEST_F(PanelHostBacnetBridge, WatchesObjectsThroughTheServerItStartsOnce)
     EXPECT_TRUE(first.values("bac_vendor").contains(QStringLiteral("260"))) << qPrintable(first.out.join('\n'));
     const qint64 pid = serverPid();
     ASSERT_GT(pid, 0);
-    ASSERT_FALSE(T24_V4202_BAC_SHM::HasCommError(line.image())) << T24_V4202_BAC_SHM::GetCommError(line.image()).toStdString();
 
-    // A later run goes on with the same server: values come at once.
-    const HostRun second = run({"--watch", "bac_ai1", "--duration", "8"});
+    // The server ends with the host that used it, and frees the line.
+    EXPECT_TRUE(waitUntil([&] { return hasEnded(pid); }, HostGoneMs)) << "server " << pid << " still runs";
+    EXPECT_TRUE(serversOfLine().isEmpty());
+    EXPECT_FALSE(BridgeLineLock(0).isHeld());
+
+    // A later run starts a server of its own.
+    const HostRun second = run({"--watch", "bac_ai1", "--duration", "45"}, ServingMs + 30000);
+    const qint64 again = serverPid();
     ASSERT_EQ(second.exitCode, 0) << qPrintable(second.err);
     EXPECT_EQ(second.values("bac_ai1"), QStringList{"21.5"}) << qPrintable(second.out.join('\n'));
-    // The same server served both runs.
-    EXPECT_EQ(serverPid(), pid);
+    EXPECT_NE(again, pid);
+}
+
+// A host killed while its server serves: the kernel lets the host's claim
+// on the line go, and the server, left without a user, ends.
+TEST_F(PanelHostBacnetBridge, AServerEndsWhenItsHostIsKilled)
+{
+    open();
+    start({"--watch", "bac_ai1", "--duration", "150"});
+    ASSERT_TRUE(waitUntil([&] { return hostValues("bac_ai1").contains(QStringLiteral("21.5")); }, ServingMs + 20000))
+        << qPrintable(hostOut);
+    const qint64 pid = serverPid();
+    ASSERT_GT(pid, 0);
+    host.kill();
+    ASSERT_TRUE(host.waitForFinished(5000));
+    EXPECT_TRUE(waitUntil([&] { return hasEnded(pid); }, HostGoneMs)) << "server " << pid << " still runs";
+    EXPECT_TRUE(serversOfLine().isEmpty());
+    EXPECT_FALSE(BridgeLineLock(0).isHeld());
+}
+
+// The server's line pulled for ten seconds (its pty pair ended, as an
+// unplugged adapter leaves it) and put back: the server stays small and
+// quiet meanwhile, the host tells the station's error once, and the values
+// come again from the same server.
+TEST_F(PanelHostBacnetBridge, ALineThatGoesAwayIsToldOnceAndServedAgainWhenItIsBack)
+{
+    open({QStringLiteral("values"), QStringLiteral("changing")});
+    start({"--watch", "bac_ai1", "--duration", "170"});
+    ASSERT_TRUE(waitUntil([&] { return hostValues("bac_ai1").size() >= 2; }, ServingMs + 20000))
+        << qPrintable(hostOut) << qPrintable(hostErrors());
+    const qint64 pid = serverPid();
+    ASSERT_GT(pid, 0);
+    const qint64 memoryBefore = residentKb(pid);
+    ASSERT_GT(memoryBefore, 0);
+
+    line.pullLine();
+    const qint64 cpuBefore = cpuTicks(pid);
+    QElapsedTimer gone;
+    gone.start();
+    qint64 memoryMost = memoryBefore;
+    // The host's output is read meanwhile, so that nothing waits for it.
+    waitUntil(
+        [&] {
+            memoryMost = qMax(memoryMost, residentKb(pid));
+            hostErrors();
+            hostValues("bac_ai1");
+            return false;
+        },
+        10000);
+    const double cpuShare = double(cpuTicks(pid) - cpuBefore) / ::sysconf(_SC_CLK_TCK) / (gone.elapsed() / 1000.0);
+    EXPECT_LT(memoryMost - memoryBefore, 50 * 1024) << "kB more while the line was gone";
+    EXPECT_LT(cpuShare, 0.05) << "of a core while the line was gone";
     EXPECT_TRUE(ProcessIsRunning(pid));
+    EXPECT_TRUE(T24_V4202_BAC_SHM::HasCommError(line.image())) << qPrintable(hostOut) << qPrintable(hostErrors());
+    EXPECT_TRUE(T24_V4202_BAC_SHM::GetCommError(line.image()).startsWith(QStringLiteral("serial line COM0 lost")))
+        << T24_V4202_BAC_SHM::GetCommError(line.image()).toStdString();
+
+    const double before = hostValues("bac_ai1").last().toDouble();
+    const QString failure = line.restoreLine();
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    // The server's standard output is the host's.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            hostValues("bac_ai1");
+            return hostOut.contains(QStringLiteral("serial line COM0 is back"));
+        },
+        LineReopenedMs))
+        << qPrintable(hostOut);
+    ASSERT_TRUE(waitUntil([&] { return hostValues("bac_ai1").last().toDouble() > before; }, ValuesBackMs))
+        << qPrintable(hostOut) << qPrintable(hostErrors());
+    EXPECT_EQ(hostOut.count(QStringLiteral("serial line COM0 lost")), 1) << qPrintable(hostOut);
+    EXPECT_EQ(serverPid(), pid);
+
+    const QString errors = hostErrors();
+    EXPECT_EQ(errors.count(QStringLiteral("station 112 in error: serial line COM0 lost")), 1) << qPrintable(errors);
+    EXPECT_EQ(errors.count(QStringLiteral("in error")), 2) << qPrintable(errors);  // the start's, and the line's
 }
 
 // On a PC the link's port is "COM1": the bridge takes it for the first
@@ -298,11 +417,20 @@ TEST_F(PanelHostBacnetBridge, TheImageOfAKilledServerLeadsToOneNewServer)
 TEST_F(PanelHostBacnetBridge, ADeviceLargerThanTheImageIsBridgedAsFarAsItFits)
 {
     open({QStringLiteral("values"), QStringLiteral("many=200")});
-    const HostRun watched = run({"--watch", "bac_av100,bac_av180", "--duration", "70"}, ServingMs + 60000);
+    const HostRun watched =
+        run({"--watch", "bac_av100,bac_av180,bac_av299", "--duration", "70"}, ServingMs + 60000);
     serverPid();
     ASSERT_EQ(watched.exitCode, 0) << qPrintable(watched.err);
     EXPECT_EQ(watched.values("bac_av100"), QStringList{"100"}) << qPrintable(watched.out.join('\n'));
     EXPECT_EQ(watched.values("bac_av180"), QStringList{"180"}) << qPrintable(watched.out.join('\n'));
+    // The tag on an object left out fails alone, told once; the station
+    // went in error only while the server started.
+    const QString told = watched.err + watched.out.join('\n');
+    EXPECT_EQ(told.count(QStringLiteral("bac_av299 refused: read AV.299.85 > left out, the device does not fit the image")),
+              1)
+        << qPrintable(told);
+    EXPECT_LE(told.count(QStringLiteral("in error")), 1) << qPrintable(told);
+    EXPECT_LE(told.count(QStringLiteral("answers again")), 1) << qPrintable(told);
 
     const qint64 pid = serverPid();
     ASSERT_GT(pid, 0);
@@ -347,4 +475,53 @@ TEST_F(PanelHostBacnetBridge, WritesTakeThePropertysTypeAndARefusedWriteFails)
     EXPECT_TRUE(refused.err.contains(QStringLiteral("failed to write bac_av3 = 27.5"))) << qPrintable(refused.err);
     EXPECT_FALSE(refused.err.contains(QStringLiteral("wrote bac_av3"))) << qPrintable(refused.err);
     EXPECT_FALSE(line.device.process->output(QProcess::StandardOutput).contains("write 2:3 85 27.5"));
+}
+
+// The device refuses writes to the binary value alone: that write fails
+// with the device's error class and code, the two after it are sent and
+// land, and the station stays Normal.
+TEST_F(PanelHostBacnetBridge, ARefusedWriteFailsAloneAndTheWritesAfterItLand)
+{
+    open();
+    ASSERT_TRUE(line.relay->control({{"op", "refuse"}, {"service", 15}, {"type", 5}, {"instance", 4}})
+                    .value("ok")
+                    .toBool(true));
+    const HostRun written = run({"--watch", "bac_av3", "--write", "bac_bv4=1", "--write", "bac_av3w=9", "--write",
+                                 "bac_av3=27.5", "--write-wait", "50", "--duration", "55"},
+                                ServingMs + 40000);
+    serverPid();
+    EXPECT_NE(written.exitCode, 0);
+    // Class property (2), code write-access-denied (40).
+    EXPECT_TRUE(written.err.contains(QStringLiteral("failed to write bac_bv4 = 1: refused: error:write refused: "
+                                                    "Error from device: 2 - 40")))
+        << qPrintable(written.err);
+    EXPECT_TRUE(written.err.contains(QStringLiteral("wrote bac_av3w = 9"))) << qPrintable(written.err);
+    EXPECT_TRUE(written.err.contains(QStringLiteral("wrote bac_av3 = 27.5"))) << qPrintable(written.err);
+    const QByteArray device = line.device.process->output(QProcess::StandardOutput);
+    EXPECT_TRUE(device.contains("write 2:3 85 9 ")) << device.toStdString();
+    EXPECT_TRUE(device.contains("write 2:3 85 27.5 ")) << device.toStdString();
+    EXPECT_FALSE(device.contains("write 5:4")) << device.toStdString();
+    EXPECT_EQ(written.values("bac_av3").last(), QStringLiteral("27.5"));
+    EXPECT_LE((written.err + written.out.join('\n')).count(QStringLiteral("in error")), 1) << qPrintable(written.err);
+}
+
+// A 64-bit whole-number tag on a Double property reads and writes its
+// number, and on a REAL too; a 32-bit one takes the REAL's bytes, as the
+// link's command does not tell it from a float tag.
+TEST_F(PanelHostBacnetBridge, ASixtyFourBitWholeNumberTagReadsAndWritesTheNumber)
+{
+    open({QStringLiteral("values"), QStringLiteral("double")});
+    const HostRun written = run({"--watch", "bac_av8_i64,bac_av3_u64,bac_av3_i32", "--write", "bac_av8_i64=5",
+                                 "--write", "bac_av3_u64=12", "--write-wait", "50", "--duration", "55"},
+                                ServingMs + 40000);
+    serverPid();
+    ASSERT_EQ(written.exitCode, 0) << qPrintable(written.err);
+    const QByteArray device = line.device.process->output(QProcess::StandardOutput);
+    EXPECT_TRUE(device.contains("write 2:8 85 5 ")) << device.toStdString();
+    EXPECT_TRUE(device.contains("write 2:3 85 12 ")) << device.toStdString();
+    EXPECT_EQ(written.values("bac_av8_i64"), (QStringList{"7", "5"})) << qPrintable(written.out.join('\n'));
+    EXPECT_EQ(written.values("bac_av3_u64"), (QStringList{"20", "12"})) << qPrintable(written.out.join('\n'));
+    // The REAL 20's bits, then the REAL 12's.
+    EXPECT_EQ(written.values("bac_av3_i32"), (QStringList{"1101004800", "1094713344"}))
+        << qPrintable(written.out.join('\n'));
 }

@@ -10,11 +10,14 @@
 #include "messagecenterlistwidget.h"
 #include "messagecenteritemwidget.h"
 #include "scopedrootfolder.h"
+#include "sysfsfile.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFileInfo>
+#include <QMutex>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
@@ -205,24 +208,37 @@ TEST_F(PanelHostMachine, TheBrightnessOfAnX86PanelIsReportedAsWhatBecameOfIt)
     }
 }
 
-// A level the backlight does not have is refused; one its device does not
-// take failed, and the message center says so; one it takes is done.
+// A level the backlight does not have is refused. On a PC a level is
+// simulated and recorded below the root folder; as the panel's firmware one
+// its device does not take failed, and the message center says so, and one
+// it takes is done.
 TEST(PanelHostBacklight, EachLevelIsReportedAsWhatBecameOfIt)
 {
     const struct
     {
+        bool firmware;
         bool backlightFile;
         QList<int> levels;
         QStringList printed;
+        QByteArray recorded;  // "missing" for no file
     } cases[] = {
         {false,
+         false,
          {25, 5},
-         {ActionLine.arg("SetBacklight", "refused"), ActionLine.arg("SetBacklight", "failed"),
-          "hmi_panel_host: Backlight: The backlight did not take level 5.\n"}},
-        {true, {5}, {ActionLine.arg("SetBacklight", "done")}},
+         {ActionLine.arg("SetBacklight", "refused"), ActionLine.arg("SetBacklight", "simulated"),
+          "hmi_panel_host: simulated: write /sys/class/backlight/backlight/brightness 5\n"},
+         "5\n"},
+        {true,
+         false,
+         {5},
+         {ActionLine.arg("SetBacklight", "failed"), "hmi_panel_host: Backlight: The backlight did not take level 5.\n"},
+         "missing"},
+        {true, true, {5}, {ActionLine.arg("SetBacklight", "done")}, "5\n"},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.backlightFile ? "with the backlight's file" : "without it");
+        SCOPED_TRACE(QStringLiteral("%1, %2").arg(c.firmware ? "as the panel's firmware" : "on a PC",
+                                                   c.backlightFile ? "with the backlight's file" : "without it")
+                         .toStdString());
         QTemporaryDir root;
         ScopedRootFolder rootFolder(root.path());
         const QString brightness = RootFolder::path("/sys/class/backlight/backlight/brightness");
@@ -231,6 +247,11 @@ TEST(PanelHostBacklight, EachLevelIsReportedAsWhatBecameOfIt)
         }
         SampleProject project(UnusedPort);
         ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+        if (c.firmware) {
+            QSettings platform(project.app().filePath("platform.ini"), QSettings::IniFormat);
+            platform.setValue("app/panel_firmware", 1);
+            platform.sync();
+        }
         HostOptions options;
         for (int level : c.levels)
             options.actions << systemActionText("SetBacklight", {{"brightness", level}});
@@ -240,16 +261,63 @@ TEST(PanelHostBacklight, EachLevelIsReportedAsWhatBecameOfIt)
             << qPrintable(host.err());
         for (const QString &line : c.printed)
             EXPECT_TRUE(host.err().contains(line)) << qPrintable(line) << "\nin\n" << qPrintable(host.err());
-        if (c.backlightFile) {
-            QFile file(brightness);
-            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-            EXPECT_EQ(file.readAll(), "5\n");
-        } else {
+        QFile file(brightness);
+        EXPECT_EQ(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("missing"), c.recorded);
+        if (c.firmware && !c.backlightFile) {
             EXPECT_TRUE(centerEntries(host).contains("Backlight\nThe backlight did not take level 5."))
                 << qPrintable(centerEntries(host).join(" | "));
         }
         host.shutDown();
     }
+}
+
+// A PC start opens none of the machine's kernel files for writing (the
+// backlight's, the buzzer's PWM channel): with no root folder of its own
+// nothing at all, as the PC runtime only files below its root folder; the
+// backlight level set is simulated. The file writer records instead of
+// opening, so that nothing of this machine's changes whatever the host does.
+TEST(PanelHostKernelFiles, APcStartOpensNoneOfTheMachinesKernelFiles)
+{
+    QStringList opened;
+    QMutex openedLock;
+    SysfsFile::setWriter([&](const QString &path, const QByteArray &) {
+        QMutexLocker locker(&openedLock);
+        opened << path;
+        return true;
+    });
+    RecordingCommandRunner runner;
+    const struct
+    {
+        bool pc;
+        bool ownRoot;
+    } cases[] = {{false, false}, {true, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.pc ? "as the PC runtime, below a root folder" : "with no root folder");
+        QTemporaryDir root;
+        ScopedRootFolder rootFolder(c.ownRoot ? root.path() : QString());
+        SampleProject project(UnusedPort);
+        ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+        HostOptions options;
+        options.pc = c.pc;
+        options.actions << systemActionText("SetBacklight", {{"brightness", 5}});
+        InProcessHost host(project, options);
+        ASSERT_TRUE(host.start()) << qPrintable(host.err());
+        ASSERT_TRUE(waitUntil([&] { return host.err().contains("SetBacklight: "); })) << qPrintable(host.err());
+        EXPECT_TRUE(host.err().contains(ActionLine.arg("SetBacklight", "simulated"))) << qPrintable(host.err());
+        EXPECT_TRUE(host.err().contains("simulated: write /sys/class/backlight/backlight/brightness 5\n"))
+            << qPrintable(host.err());
+        host.shutDown();
+        QMutexLocker locker(&openedLock);
+        if (c.ownRoot) {
+            EXPECT_FALSE(opened.isEmpty()) << "recorded below the root folder";
+            for (const QString &path : qAsConst(opened))
+                EXPECT_TRUE(path.startsWith(root.path() + "/sys/")) << qPrintable(path);
+        } else {
+            EXPECT_TRUE(opened.isEmpty()) << qPrintable(opened.join('\n'));
+        }
+        opened.clear();
+    }
+    SysfsFile::setWriter({});
 }
 
 // The text tags the panel acts on take whole texts: the name of a user

@@ -10,6 +10,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
@@ -132,6 +133,27 @@ TEST_P(PanelHostModbusRtu, ASlaveThatComesLateIsReadOnceItAnswers)
     const HostRun finished = host.finish();
     EXPECT_EQ(finished.exitCode, 0) << qPrintable(finished.err);
     EXPECT_EQ(finished.values("hr1"), QStringList{"4321"});
+}
+
+TEST_P(PanelHostModbusRtu, TheRequestUnderWayWhenTheRunEndsHoldsNoEnd)
+{
+    // Nothing answers, and the node waits 10 s for a reply: the run of 1 s
+    // ends at once all the same, and the request it cut short puts no
+    // station in error.
+    const SerialLinkProject patient(QList<SerialLinkSpec>{{"mb_rtu_slave_drv", "Modbus RTU", 19200, 1, 10000}},
+                                    rtuTags);
+    ASSERT_TRUE(patient.error().isEmpty()) << qPrintable(patient.error());
+
+    HostRootFolder hostRoot(root.path());
+    QElapsedTimer took;
+    took.start();
+    const HostRun finished =
+        runHost(GetParam().arguments + QStringList{"--project", patient.path(), "--watch", "hr1", "--duration", "1"});
+    // Start-up and the end take about a second, more on a busy machine.
+    EXPECT_LT(took.elapsed(), 5000);
+    EXPECT_EQ(finished.exitCode, 0) << qPrintable(finished.err);
+    EXPECT_TRUE(finished.values("hr1").isEmpty());
+    EXPECT_FALSE(finished.err.contains(QLatin1String("in error"))) << qPrintable(finished.err);
 }
 
 INSTANTIATE_TEST_SUITE_P(HostKinds, PanelHostModbusRtu,

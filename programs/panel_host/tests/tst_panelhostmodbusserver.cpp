@@ -12,12 +12,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonObject>
+#include <QThread>
 #include <QVector>
 
 #include <cerrno>
 #include <ostream>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -90,12 +92,42 @@ QByteArray mbap(quint16 transaction, const QByteArray &pdu)
     return frame;
 }
 
+// A request of `function` with two words, as a read's address and count
+// or a single write's address and value.
+QByteArray twoWords(int function, quint16 first, quint16 second)
+{
+    QByteArray pdu(1, char(function));
+    pdu.append(char(first >> 8)).append(char(first & 0xFF));
+    pdu.append(char(second >> 8)).append(char(second & 0xFF));
+    return pdu;
+}
+
 QByteArray readHolding(quint16 address, quint16 count)
 {
-    QByteArray pdu(1, char(3));
-    pdu.append(char(address >> 8)).append(char(address & 0xFF));
-    pdu.append(char(count >> 8)).append(char(count & 0xFF));
-    return pdu;
+    return twoWords(3, address, count);
+}
+
+// A write of one coil (function 5) or one register (6).
+QByteArray writeOne(int function, quint16 address, quint16 value)
+{
+    return twoWords(function, address, value);
+}
+
+// A multiple write (function 15 or 16) of `count` coils or registers held
+// by `data`.
+QByteArray writeMany(int function, quint16 address, quint16 count, const QByteArray &data)
+{
+    return twoWords(function, address, count) + char(data.size()) + data;
+}
+
+// `count` reads of one holding register, numbered from 0.
+QByteArray readStream(int count, quint16 address)
+{
+    QByteArray stream;
+    stream.reserve(count * 12);
+    for (int index = 0; index < count; ++index)
+        stream += mbap(quint16(index), readHolding(address, 1));
+    return stream;
 }
 
 struct Reply
@@ -115,9 +147,18 @@ public:
             ::close(m_socket);
     }
 
+    // What the system may hold of the replies before the master reads
+    // them; the system's own choice when 0. Before connectTo.
+    void setReceiveBuffer(int bytes) { m_receiveBuffer = bytes; }
+
     bool connectTo(quint16 port)
     {
         m_socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        // Each send goes out as its own segment, at once.
+        const int on = 1;
+        ::setsockopt(m_socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        if (m_receiveBuffer > 0)
+            ::setsockopt(m_socket, SOL_SOCKET, SO_RCVBUF, &m_receiveBuffer, sizeof m_receiveBuffer);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(port);
@@ -151,6 +192,39 @@ public:
         }
         return replies;
     }
+
+    // Sends as much of `bytes` as the server takes without reading a reply,
+    // until the sending made no progress for `stallMs` or `ms` passed: the
+    // bytes sent.
+    int sendWithoutReading(const QByteArray &bytes, int stallMs, int ms)
+    {
+        ::fcntl(m_socket, F_SETFL, ::fcntl(m_socket, F_GETFL) | O_NONBLOCK);
+        int sent = 0;
+        QElapsedTimer waited;
+        waited.start();
+        QElapsedTimer progress;
+        progress.start();
+        while (sent < bytes.size() && !progress.hasExpired(stallMs) && !waited.hasExpired(ms) && !m_closed) {
+            pollfd waiting{m_socket, POLLOUT, 0};
+            if (::poll(&waiting, 1, 50) <= 0)
+                continue;
+            if (waiting.revents & (POLLHUP | POLLERR)) {
+                m_closed = true;
+                break;
+            }
+            const ssize_t written = ::send(m_socket, bytes.constData() + sent, size_t(bytes.size() - sent),
+                                           MSG_NOSIGNAL);
+            if (written > 0) {
+                sent += int(written);
+                progress.restart();
+            } else if (errno != EAGAIN) {
+                m_closed = true;
+            }
+        }
+        return sent;
+    }
+
+    bool closed() const { return m_closed; }
 
     // True once the server closed the connection, within `ms`.
     bool closedWithin(int ms)
@@ -188,6 +262,7 @@ private:
     }
 
     int m_socket = -1;
+    int m_receiveBuffer = 0;
     bool m_closed = false;
     QByteArray m_received;
 };
@@ -303,6 +378,92 @@ TEST(PanelHostModbusServer, RequestsSentTogetherAreAnsweredInOrder)
     }
 }
 
+// A master that keeps several transactions open, or asks again before the
+// answer came, is answered in order and keeps its connection: here writes
+// of new values to hr1_u16 on the device link, each of which waits for
+// the link's poll thread, sent 5 ms apart in two segments, or 50 in one.
+TEST(PanelHostModbusServer, RequestsWhileOneWaitsForTheDeviceAreAnsweredInOrder)
+{
+    ServedSample sample({"HR:0=4321"});
+    ASSERT_TRUE(sample.serving);
+    struct Case
+    {
+        const char *name;
+        int count;
+        int segments;
+    };
+    const Case cases[] = {{"two segments 5 ms apart", 2, 2}, {"50 in one segment", 50, 1}};
+    quint16 value = 1000;
+    for (const Case &c : cases) {
+        RawMaster master;
+        ASSERT_TRUE(master.connectTo(sample.port)) << c.name;
+        QList<QByteArray> segments;
+        QList<QByteArray> sent;
+        for (int index = 0; index < c.count; ++index) {
+            sent.append(writeOne(6, 0, ++value));
+            const QByteArray frame = mbap(quint16(500 + index), sent.last());
+            if (segments.size() < c.segments)
+                segments.append(frame);
+            else
+                segments.last() += frame;
+        }
+        QList<Reply> replies;
+        for (int index = 0; index < segments.size(); ++index) {
+            if (index > 0)
+                QThread::msleep(5);
+            replies += master.exchange(segments.at(index), 0, 5000);
+        }
+        replies += master.exchange(QByteArray(), c.count - replies.size(), 30000);
+        EXPECT_FALSE(master.closed()) << c.name;
+        ASSERT_EQ(replies.size(), c.count) << c.name;
+        for (int index = 0; index < c.count; ++index) {
+            EXPECT_EQ(replies.at(index).transaction, 500 + index) << c.name << ", reply " << index;
+            EXPECT_EQ(replies.at(index).pdu.toHex(), sent.at(index).toHex()) << c.name << ", reply " << index;
+        }
+        EXPECT_EQ(sample.slave.readRegister(0), value) << c.name << ": the last write lands last";
+        const QList<Reply> after = master.exchange(mbap(7, readHolding(0, 1)), 1, 10000);
+        ASSERT_EQ(after.size(), 1) << c.name << ": the connection serves on";
+    }
+}
+
+// A master that sends more than 1,000,000 requests and reads none of the
+// replies for a while (as one that sends from one loop and reads in
+// another, late) is slowed down, not reset: the server stops taking its
+// requests while its replies wait, without spinning, and answers every one
+// in order once the master reads. Past the four megabytes of replies the
+// system holds for a socket, about 380,000, a full send buffer counted as a
+// failed send and reset the connection.
+TEST(PanelHostModbusServer, AMasterThatReadsLateIsSlowedDownNotReset)
+{
+    ServedSample sample({"HR:0=4321"});
+    ASSERT_TRUE(sample.serving);
+    ASSERT_EQ(pymodbus(sample.port, {R"(["holding", 0, 1])"}), QStringList{R"({"values": [4321]})"});
+    const qint64 before = residentKiB(sample.host->processId());
+    ASSERT_GT(before, 0);
+
+    constexpr int Count = 1000000;
+    const QByteArray stream = readStream(Count, 0);
+    RawMaster late;
+    late.setReceiveBuffer(64 * 1024);
+    ASSERT_TRUE(late.connectTo(sample.port));
+    const int sentUnread = late.sendWithoutReading(stream, 2000, 60000);
+    ASSERT_FALSE(late.closed()) << sentUnread / 12 << " requests sent before the server closed";
+    ASSERT_LT(sentUnread, stream.size()) << "the server took every request without its replies being read";
+    const qint64 stalledCpu = processorMs(sample.host->processId());
+    QThread::msleep(1000);
+    EXPECT_LT(processorMs(sample.host->processId()) - stalledCpu, 150) << "the host spins while the master reads nothing";
+
+    const QList<Reply> replies = late.exchange(stream.mid(sentUnread), Count, 120000);
+    EXPECT_FALSE(late.closed());
+    ASSERT_EQ(replies.size(), Count);
+    int wrong = 0;
+    for (int index = 0; index < Count; ++index)
+        wrong += replies.at(index).transaction != quint16(index) || replies.at(index).pdu != QByteArray::fromHex("030210e1");
+    EXPECT_EQ(wrong, 0);
+    const qint64 after = residentKiB(sample.host->processId());
+    EXPECT_LT(after - before, 3 * 1024) << before << " KiB before, " << after << " KiB after";
+}
+
 // A master that streams requests faster than they are answered does not
 // make the host hold them: every one is answered in order and the host's
 // memory stays where it was; bytes that never end a frame close the
@@ -316,10 +477,7 @@ TEST(PanelHostModbusServer, AStreamingMasterCostsNoMemory)
     ASSERT_GT(before, 0);
 
     constexpr int Count = 4 * 1024 * 1024 / 12;
-    QByteArray stream;
-    stream.reserve(Count * 12);
-    for (int index = 0; index < Count; ++index)
-        stream += mbap(quint16(index), readHolding(3, 1));
+    const QByteArray stream = readStream(Count, 3);
     RawMaster streaming;
     ASSERT_TRUE(streaming.connectTo(sample.port));
     const QList<Reply> replies = streaming.exchange(stream, Count, 120000);
@@ -357,6 +515,67 @@ TEST(PanelHostModbusServer, TheCacheModeServesNoValueOfADeadDevice)
     ASSERT_TRUE(sample.slave.resume());
     EXPECT_EQ(answers, QStringList{R"({"exception": 16})"});
     EXPECT_EQ(later, QVector<QString>(15, R"({"exception": 16})").toList());
+}
+
+// A device that stopped answering is never told written by a write of the
+// value its link read last: once the link is in error, each such write
+// (hr1_u16 at holding register 0 and do1_bit at coil 0, single and
+// multiple, four in one segment) goes to the device and gets an exception,
+// 15 or 16 as the link's time-out or the poll thread's failed write comes
+// first. With the device back the same writes are echoed.
+TEST(PanelHostModbusServer, AWriteOfTheLastReadValueToAStoppedDeviceFails)
+{
+    ServedSample sample({"HR:0=4321"}, {},
+                        {"--watch", "hr1_u16", "--watch", "do1_bit", "--duration", "120"});
+    ASSERT_TRUE(sample.serving);
+    ASSERT_TRUE(sample.host->waitForValue("hr1_u16", "4321"));
+    ASSERT_TRUE(sample.host->waitForValue("do1_bit", "0"));
+    const QList<QByteArray> writes{writeOne(6, 0, 4321), writeOne(5, 0, 0x0000),
+                                   writeMany(16, 0, 1, QByteArray::fromHex("10e1")),
+                                   writeMany(15, 0, 1, QByteArray::fromHex("00"))};
+    QByteArray together;
+    for (int index = 0; index < writes.size(); ++index)
+        together += mbap(quint16(900 + index), writes.at(index));
+    const auto exchangeWrites = [&](const char *when) {
+        RawMaster master;
+        EXPECT_TRUE(master.connectTo(sample.port)) << when;
+        const QList<Reply> replies = master.exchange(together, writes.size(), 60000);
+        EXPECT_FALSE(master.closed()) << when;
+        EXPECT_EQ(replies.size(), writes.size()) << when;
+        return replies;
+    };
+    const QStringList holding{R"(["holding", 0, 1])"};
+    const QStringList lastRead{R"({"values": [4321]})"};
+
+    ASSERT_TRUE(sample.slave.pause());
+    QStringList answers;
+    const bool inError = waitUntil([&] {
+        answers = pymodbus(sample.port, holding);
+        return answers == QStringList{R"({"exception": 16})"};
+    }, 30000);
+    const QList<Reply> whileStopped = inError ? exchangeWrites("stopped") : QList<Reply>();
+    ASSERT_TRUE(sample.slave.resume());
+    ASSERT_TRUE(inError) << "the link never fell into error: " << qPrintable(answers.join(' '));
+    for (int index = 0; index < whileStopped.size(); ++index) {
+        const QByteArray pdu = whileStopped.at(index).pdu;
+        const int function = writes.at(index).at(0);
+        EXPECT_EQ(whileStopped.at(index).transaction, 900 + index) << "write " << index;
+        EXPECT_EQ(pdu.size(), 2) << "write " << index << " answered " << pdu.toHex().constData();
+        EXPECT_EQ(quint8(pdu.at(0)), function | 0x80) << "write " << index;
+        EXPECT_TRUE(pdu.endsWith(char(15)) || pdu.endsWith(char(16)))
+            << "write " << index << " answered " << pdu.toHex().constData();
+    }
+
+    EXPECT_TRUE(waitUntil([&] { return pymodbus(sample.port, holding) == lastRead; }, 30000))
+        << "the link never answered again";
+    const QList<Reply> whenBack = exchangeWrites("back");
+    for (int index = 0; index < whenBack.size(); ++index) {
+        const QByteArray echo = writes.at(index).left(5);
+        EXPECT_EQ(whenBack.at(index).transaction, 900 + index) << "write " << index;
+        EXPECT_EQ(whenBack.at(index).pdu.toHex(), echo.toHex()) << "write " << index;
+    }
+    EXPECT_EQ(sample.slave.readRegister(0), 4321);
+    EXPECT_EQ(sample.slave.readCoil(0), 0);
 }
 
 // hr10_float is a 32-bit tag at holding register 1: a read of its two

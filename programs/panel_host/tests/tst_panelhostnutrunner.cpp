@@ -116,7 +116,8 @@ TEST_F(PanelHostNutrunner, AResultIsNotWritten)
     const HostRun run = this->run({"--write", "nut_torque=5", "--duration", "1"});
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(run.err.contains(QStringLiteral("the link refused the write of nut_torque"))) << qPrintable(run.err);
+    // The line is up: the write goes to the driver, which takes no result.
+    EXPECT_TRUE(run.err.contains(QStringLiteral("link 52 failed to write nut_torque = 5"))) << qPrintable(run.err);
 }
 
 // A stray byte or a 4000-byte noise burst before a run of results, a frame

@@ -78,6 +78,60 @@ TEST(PanelHostPeers, AsThePcRuntimeTheSlaveIsReadAndWrittenThroughThePcSockets)
     EXPECT_EQ(ModbusTestSlave::readRegistersAt(port, 9, 2), QVector<quint16>({0x0000, 0x4050}));
 }
 
+// A write alone, with nothing of its link watched: the link connects for
+// it, the slave gets it and the host says so, as the panel runtime and as
+// the PC runtime.
+TEST(PanelHostPeers, AWriteAloneReachesTheSlave)
+{
+    for (const QStringList &mode : {QStringList(), QStringList{"--pc"}}) {
+        SCOPED_TRACE(qPrintable(mode.join(' ')));
+        ModbusTestSlave slave = ModbusTestSlave::traced();
+        ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
+        SampleProject project(slave.port());
+        ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+
+        const HostRun run = runHost(QStringList{"--project", project.path(), "--write", "hr1_u16=77", "--duration",
+                                                "1"} + mode);
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
+        EXPECT_TRUE(run.err.contains("wrote hr1_u16 = 77")) << qPrintable(run.err);
+        // Function 16 on holding register 0: hr1_u16 is HR1.
+        EXPECT_TRUE(slave.requests().contains("16 0 1")) << qPrintable(slave.requests().join('\n'));
+        EXPECT_EQ(slave.readRegister(0), 77);
+    }
+}
+
+// With the slave gone the write is never sent, and the host says why
+// instead of calling it refused.
+TEST(PanelHostPeers, AWriteToAStoppedSlaveIsNotSentAndSaysWhy)
+{
+    quint16 port = 0;
+    {
+        ModbusTestSlave slave;
+        ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
+        port = slave.port();
+    }
+    SampleProject project(port);
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    const struct
+    {
+        QStringList mode;
+        QString reason;
+    } cases[] = {{{}, "Connection refused(111)"}, {{"--pc"}, "(10061)"}};
+    for (const auto &row : cases) {
+        SCOPED_TRACE(qPrintable(row.mode.join(' ')));
+        const HostRun run = runHost(QStringList{"--project", project.path(), "--write", "hr1_u16=77", "--write-wait",
+                                                "0.5", "--duration", "2"} + row.mode);
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, 1) << qPrintable(run.err);
+        const int notSent = run.err.indexOf("hr1_u16 = 77 not sent: link 2 did not connect to station 1 (");
+        ASSERT_GE(notSent, 0) << qPrintable(run.err);
+        EXPECT_TRUE(run.err.mid(notSent).section('\n', 0, 0).contains(row.reason)) << qPrintable(run.err);
+        EXPECT_FALSE(run.err.contains("refused the write")) << qPrintable(run.err);
+        EXPECT_FALSE(run.err.contains("wrote hr1_u16")) << qPrintable(run.err);
+    }
+}
+
 // The PLC holds a date and time in HR50 to HR55 (month 13: refused), which
 // the project connects to the clock control tags: the panel's clock follows.
 TEST(PanelHostPeers, ThePanelClockFollowsThePlcClockRegisters)
@@ -204,8 +258,11 @@ TEST(PanelHostPeers, WriteTheLinkRefusesIsReportedAndFailsTheRun)
     const HostRun run = runHost({"--project", project.path(), "--watch", "hr1_u16", "--write", "hr30_double=1.5",
                                  "--write", "hr1_u16=5", "--write", "hr40_u64=7", "--duration", "3"});
     EXPECT_EQ(run.exitCode, 1) << qPrintable(run.err);
-    EXPECT_TRUE(run.err.contains("link 2 failed to write hr30_double = 1.5")) << qPrintable(run.err);
-    EXPECT_TRUE(run.err.contains("link 2 failed to write hr40_u64 = 7")) << qPrintable(run.err);
+    // A refusal, with the driver's reason: nothing was sent for it.
+    EXPECT_TRUE(run.err.contains("link 2 failed to write hr30_double = 1.5: refused: unsupported data type"))
+        << qPrintable(run.err);
+    EXPECT_TRUE(run.err.contains("link 2 failed to write hr40_u64 = 7: refused: unsupported data type"))
+        << qPrintable(run.err);
     EXPECT_FALSE(run.err.contains("wrote hr30_double")) << qPrintable(run.err);
     EXPECT_FALSE(run.err.contains("wrote hr40_u64")) << qPrintable(run.err);
     EXPECT_TRUE(run.err.contains("wrote hr1_u16 = 5")) << qPrintable(run.err);

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -148,6 +149,37 @@ TEST(PanelHostProcess, ADamagedStartScreenHoldsNeitherATimedRunNorSigterm)
     ASSERT_TRUE(waitForErrorText(host, err, box, 30000)) << err.constData();
     EXPECT_GE(terminateTimed(host, 30000), 0) << (err + host.readAllStandardError()).constData();
     EXPECT_EQ(host.exitCode(), 0) << (err + host.readAllStandardError()).constData();
+}
+
+// A screenshot is taken when the start screen is damaged too (the box waited
+// out the run), and one that cannot be saved says why and fails the run.
+TEST(PanelHostProcess, AScreenshotIsTakenOrSaysWhyNot)
+{
+    SampleProject project(UnusedPort);
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    ASSERT_TRUE(writeFile(project.app().filePath("compile/screens/1"), QByteArray(40, '\xff')));
+    QTemporaryDir shots;
+    ASSERT_TRUE(shots.isValid());
+    const struct
+    {
+        QString file;
+        int exitCode;
+        QString told;
+    } cases[] = {
+        {shots.filePath("panel.png"), 0, "saved the window to " + shots.filePath("panel.png")},
+        {shots.filePath("no/such/folder/panel.png"), 1,
+         "cannot save the screenshot " + shots.filePath("no/such/folder/panel.png") + ": "},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(qPrintable(c.file));
+        const HostRun run = runHost({"--project", project.path(), "--gui", "--simulate", "--duration", "1",
+                                     "--screenshot", c.file},
+                                    60000);
+        ASSERT_TRUE(run.finished) << qPrintable(run.err);
+        EXPECT_EQ(run.exitCode, c.exitCode) << qPrintable(run.err);
+        EXPECT_TRUE(run.err.contains(c.told)) << qPrintable(run.err);
+        EXPECT_EQ(QImage(c.file).isNull(), c.exitCode != 0);
+    }
 }
 
 // As the PC runtime the host takes the panel the project is made for from
@@ -347,8 +379,8 @@ TEST(PanelHostProcess, ARunThatEndsBeforeItsWritesSaysSo)
 }
 
 // Each item of an action is reported as it went: a screen that exists is
-// shown, one that does not is refused, a backlight level that the machine
-// has no backlight for failed, and an action the runtime has not built, or
+// shown, one that does not is refused, a backlight level on a PC is
+// simulated, and an action the runtime has not built, or
 // no processor for it, is not available.
 TEST(PanelHostProcess, TheActionsItRunsAreReportedAsTheyWent)
 {
@@ -368,7 +400,7 @@ TEST(PanelHostProcess, TheActionsItRunsAreReportedAsTheyWent)
     EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
     for (const char *line : {"action SystemKActionProcessor ChangeScreen: done",
                              "action SystemKActionProcessor ChangeScreen: refused",
-                             "action SystemKActionProcessor SetBacklight: failed",
+                             "action SystemKActionProcessor SetBacklight: simulated",
                              "action NoSuchProcessor Anything: not available in this runtime"})
         EXPECT_TRUE(run.err.contains(QLatin1String(line))) << line << "\n" << qPrintable(run.err);
     EXPECT_FALSE(run.err.contains(QLatin1String("ran action"))) << qPrintable(run.err);
@@ -421,7 +453,8 @@ TEST(PanelHostProcess, TheScreenSaverActionIsCarriedOut)
                                  systemActionText(QStringLiteral("Call Screen Saver"))});
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
-    EXPECT_TRUE(run.err.contains("action SystemKActionProcessor Call Screen Saver: done")) << qPrintable(run.err);
+    // It darkens the backlight, which a PC simulates.
+    EXPECT_TRUE(run.err.contains("action SystemKActionProcessor Call Screen Saver: simulated")) << qPrintable(run.err);
 }
 
 // The offline driver's first generator steps "@inc1" by one every 300 ms;

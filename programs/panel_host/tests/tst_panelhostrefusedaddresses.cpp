@@ -1,11 +1,14 @@
 // The host end to end on links whose device or driver refuses some
 // addresses, against the families' scripted devices: an address the driver
 // does not send (Q5 on the A-series computer link) and addresses the device
-// answers with its error reply (the computer link's NAK, a FINS end code, an
-// MC end code, a KV error reply, Modbus exception 2 from the libmodbus
-// slave) fail alone, beside twenty good tags that read and write in the
-// same run; a device that drops every connection is connected again once a
-// second, not at the poll rate.
+// answers with its error reply fail alone, beside twenty good tags that
+// read and write in the same run. One table holds every family whose
+// device refuses an address with a reply of its protocol (FINS, MC, SLMP,
+// 1E, KV, FA-M3, Fenmar, DF1, MEWTOCOL, the Q-series CPU port, S7 on the
+// PPI line, Hitachi, the Yamatake SDC and NX controllers; the snap7 server's refusals are in tst_panelhosts7.cpp); the
+// computer link's NAK and Modbus exception 2 from the libmodbus slave have
+// tests of their own. A device that drops every connection is connected
+// again once a second, not at the poll rate.
 #include "deviceonport.h"
 #include "hostrun.h"
 #include "modbustestslave.h"
@@ -86,7 +89,6 @@ protected:
     ScriptedDevice device{QLatin1String(GetParam().script), GetParam().arguments};
 };
 
-using PanelHostRefusedAddresses = PanelHostTcpFamily;
 using PanelHostReconnectPacing = PanelHostTcpFamily;
 
 std::string familyName(const ::testing::TestParamInfo<TcpFamily> &info)
@@ -101,32 +103,214 @@ const TcpFamily mcBinary{"McBinary", "mc_3e_binary_drv", "Mitsubishi QJ71E71 Ser
                          {"--frame", "3e-binary"}, 0, "D",
                          // End code 4031: the head device lies beyond the timers.
                          "TN2100"};
-// The ASCII frame's driver takes a refusal's reply for a malformed one
-// (its data length is checked against the points first), as before.
 const TcpFamily mcAscii{"McAscii", "mc_3e_ascii_drv", "Mitsubishi QJ71E71 Series(ASCII)", "melsec_q/mcdevice.py",
-                        {"--frame", "3e-ascii"}, 0, "D", nullptr};
+                        {"--frame", "3e-ascii"}, 0, "D",
+                        // End code 4031, as above.
+                        "TN2100"};
+const TcpFamily slmp{"Slmp", "fx5u_builtin_eth_drv", "FX5U Ethernet", "melsec_q/mcdevice.py", {"--frame", "slmp"}, 0,
+                     "D",
+                     // End code 4031: the CPU has D0 to D7999.
+                     "D9000"};
+const TcpFamily mc1e{"Mc1e", "fx3u_eth_adapter_drv", "FX3U-ENET-ADP", "melsec_q/mcdevice.py", {"--frame", "1e"}, 0,
+                     "D",
+                     // End code 58: the adapter's CPU has D0 to D8511.
+                     "D9000"};
 const TcpFamily kv5000{"Kv5000", "kv5k_ethernet_drv", "KEYENCE KV-5000", "keyence/kvdevice.py",
                        {"--model", "kv5000"}, 1, "DM",
                        // E0: past the data memory.
                        "DM65535"};
 
+// Where a family's good words lie: the i-th at address `form` with
+// 100 + step * i, element 100 + step * i of the device's `area`; in an area
+// of bytes (`bytes`) a word is two elements, high byte first.
+struct WordPlace
+{
+    const char *form;
+    const char *area;
+    int step = 1;
+    bool bytes = false;
+};
+
+// A family whose device refuses an address with an error reply of its
+// protocol: its plug-in and device, on TCP or on COM1 (a pty pair), the
+// place of its good words and the address its device refuses.
+struct RefusingFamily
+{
+    std::string name;
+    QString driver;
+    QString model;
+    QString script;
+    QStringList arguments;
+    bool serial;
+    int station;
+    WordPlace words;
+    QString refusedAddress;
+    // How long the host runs: a serial line takes longer for 21 reads and
+    // 20 writes.
+    QString seconds = QStringLiteral("3");
+};
+
+void PrintTo(const RefusingFamily &family, std::ostream *os)
+{
+    *os << family.name;
+}
+
+RefusingFamily onTcp(const TcpFamily &family)
+{
+    return {family.name,      family.driver,  family.model,   family.script, family.arguments, false,
+            family.station,   {"", family.wordArea}, family.refusedAddress};
+}
+
+RefusingFamily onSerial(const char *name, const char *driver, const char *model, const char *script,
+                        const QStringList &arguments, int station, const WordPlace &words, const char *refusedAddress)
+{
+    return {name, driver, model, script, arguments, true, station, words, refusedAddress, QStringLiteral("5")};
+}
+
+QList<RefusingFamily> refusingFamilies()
+{
+    return {
+        onTcp(fins),
+        onTcp(mcBinary),
+        onTcp(mcAscii),
+        onTcp(slmp),
+        onTcp(mc1e),
+        onTcp(kv5000),
+        {"FenmarFbsTcp", "fenmar_fbs_tcp_drv", "FBs/FBe TCP", "fenmar/fbdevice.py", {"--stations", "1"}, false, 1,
+         {"R%1", "1:R"}, "R20000"},
+        // ER 03: the CPU has D00001 to D65535. Its D numbers have five digits.
+        {"Fam3", "fam3_pclink_tcp_drv", "FA-M3 Series TCP", "fam3/fam3device.py", {}, false, 1, {"D00%1", "D"},
+         "D99999"},
+        // STS F0, EXT STS 0A: the range runs past the end of N7 (1000
+        // elements); EXT STS 06 for a file that is not there.
+        onSerial("MicroLogixDf1", "micrologix_df1_drv", "MicroLogix DF1 RS232", "df1/df1device.py", {}, 1,
+                 {"N7:%1", "N7"}, "N7:2000"),
+        onSerial("Plc5Df1", "plc5_df1_drv", "PLC5 DF1 CRC", "df1/df1device.py", {}, 1, {"N7:%1", "N7"}, "N9:0"),
+        // End code 4031 in the 3C frame's NAK, as on TCP.
+        onSerial("Mc3c", "mc_3c_serial_drv", "Mitsubishi QJ71C24 Series", "melsec_q/mcdevice.py", {"--frame", "3c"},
+                 0, {"D%1", "D"}, "TN2100"),
+        // End code 4031 in the CPU port's error reply: TN0 to TN2047.
+        onSerial("MelsecQSerial", "melsec_q_serial_drv", "Mitsubishi Q Series", "melsec_q_serial/qserialdevice.py", {},
+                 1, {"D%1", "D"}, "TN3000"),
+        // FINS end code 1103 in Host Link frames, as on TCP.
+        onSerial("FinsHostLink", "omron_fins_hostlink_drv", "Omron CS/CJ", "omron/finsdevice.py", {"--mode", "run"}, 0,
+                 {"D%1", "D"}, "D32768"),
+        // C-mode end code 15: the PLC has HR0 to HR1535.
+        onSerial("HostLinkCMode", "omron_hostlink_c_drv", "Omron C", "omron/finsdevice.py", {"--mode", "run"}, 0,
+                 {"DM%1", "D"}, "HR2000"),
+        // E0: past the data memory, through the serial units.
+        onSerial("KvL20v", "keyence_l20v_drv", "KEYENCE KV-L20V Host Link", "keyence/kvdevice.py",
+                 {"--unit", "kv-l20v", "--station", "1"}, 1, {"DM%1", "DM"}, "DM65535"),
+        onSerial("Kv1000", "kv1k_serial_drv", "KEYENCE KV-1000", "keyence/kvdevice.py",
+                 {"--unit", "kv-1000", "--station", "1"}, 1, {"DM%1", "DM"}, "DM65535"),
+        // Error character 'a', invalid address: R has 10000 registers.
+        onSerial("FenmarFb", "fenmar", "Fenmar FB", "fenmar/fbdevice.py", {"--stations", "1"}, 1, {"R%1", "1:R"},
+                 "R20000"),
+        onSerial("FenmarFbs", "fenmar_fbs_drv", "FBs/FBe", "fenmar/fbdevice.py", {"--stations", "1"}, 1,
+                 {"R%1", "1:R"}, "R20000"),
+        // Error answer 60: DT has 32768 registers.
+        onSerial("Mewtocol", "panasonic_plc_drv", "Panasonic PLC Series", "panasonic/mewtocoldevice.py",
+                 {"--stations", "1"}, 1, {"DT%1", "DT@1"}, "DT40000"),
+        // Item return code 05: V holds 10240 bytes.
+        onSerial("S7_200Ppi", "s7_200_ppi_drv", "S7-200 PPI Drv", "ppi/ppidevice.py", {"--station", "2"}, 2,
+                 {"VW%1", "V", 2, true}, "VW20000"),
+        // Error 3 (the serial NAK's, the TCP answer's status): TC has 65536
+        // values, numbered in decimal.
+        onSerial("HitachiSerial", "hitachi_plc_drv", "Hitachi PLC", "hitachi/hitachidevice.py", {}, 0,
+                 {"TC%1", "TC"}, "TC65536"),
+        {"HitachiTcp", "hitachi_plc_eth_drv", "Hitachi PLC ETH", "hitachi/hitachidevice.py", {}, false, 0,
+         {"TC%1", "TC"}, "TC65536"},
+        // End code 41: the controllers have the words 0 to 999.
+        onSerial("YamatakeSdc", "yamatakesdc", "YamatakeSdc", "yamatake/cplcontroller.py",
+                 {"--model", "sdc", "--station", "1", "--words", "1000"}, 1, {"RAM%1", "W"}, "RAM2000"),
+        onSerial("YamatakeNx", "yamatake_nx_drv", "NX-D15/25", "yamatake/cplcontroller.py",
+                 {"--model", "nx", "--station", "1", "--words", "1000"}, 1, {"W%1", "W"}, "W2000"),
+    };
+}
+
+std::string refusingFamilyName(const ::testing::TestParamInfo<RefusingFamily> &info)
+{
+    return info.param.name;
+}
+
+class PanelHostRefusedAddresses : public ::testing::TestWithParam<RefusingFamily>
+{
+protected:
+    void SetUp() override
+    {
+        if (GetParam().serial) {
+            ASSERT_TRUE(m_root.isValid());
+            ASSERT_NO_FATAL_FAILURE(m_line.start(m_root.path(), "ttyO0"));
+        } else {
+            ASSERT_TRUE(m_line.device.startTcp()) << qPrintable(m_line.device.lastError());
+        }
+    }
+
+    ScriptedDevice &device() { return m_line.device; }
+    QString rootPath() const { return m_root.path(); }
+
+    int element(int i) const { return 100 + GetParam().words.step * i; }
+    QString address(int i) const
+    {
+        const WordPlace &words = GetParam().words;
+        const QString form = *words.form ? QLatin1String(words.form) : QLatin1String(words.area) + QLatin1String("%1");
+        return form.arg(element(i));
+    }
+    QList<int> elements(int value) const
+    {
+        return GetParam().words.bytes ? QList<int>{value >> 8, value & 0xFF} : QList<int>{value};
+    }
+    void setWord(int i, int value)
+    {
+        ASSERT_TRUE(device().set(QLatin1String(GetParam().words.area), element(i), elements(value)));
+    }
+    QList<int> word(int i)
+    {
+        return device().get(QLatin1String(GetParam().words.area), element(i), elements(0).size());
+    }
+
+private:
+    QTemporaryDir m_root;
+    DeviceOnPort m_line{GetParam().script, GetParam().arguments};
+};
+
 } // namespace
 
 TEST_P(PanelHostRefusedAddresses, AnAddressTheDeviceRefusesFailsAloneBesideTwentyGoodTags)
 {
-    const QString area = QLatin1String(GetParam().wordArea);
-    ASSERT_NO_FATAL_FAILURE(setGoodWords(device, area));
-    QJsonArray tags = RefusedNeighbours::goodTags(goodCount, 4, [this](int i) { return word(i); });
-    tags.append(RefusedNeighbours::tag(101, "refused", 4, QLatin1String(GetParam().refusedAddress)));
-    const EthernetLinkProject project(QLatin1String(GetParam().driver), QLatin1String(GetParam().model),
-                                      device.tcpPort(), GetParam().station, tags);
-    ASSERT_TRUE(project.error().isEmpty()) << qPrintable(project.error());
+    const RefusingFamily &family = GetParam();
+    for (int i = 0; i < goodCount; ++i)
+        ASSERT_NO_FATAL_FAILURE(setWord(i, 1000 + i));
+    QJsonArray tags = RefusedNeighbours::goodTags(goodCount, 4, [this](int i) { return address(i); });
+    tags.append(RefusedNeighbours::tag(101, "refused", 4, family.refusedAddress));
+    std::unique_ptr<EthernetLinkProject> tcpProject;
+    std::unique_ptr<SerialLinkProject> serialProject;
+    std::unique_ptr<HostRootFolder> hostRoot;
+    QString error;
+    QString path;
+    if (family.serial) {
+        serialProject.reset(new SerialLinkProject({{family.driver, family.model, 19200, family.station}}, tags));
+        error = serialProject->error();
+        path = serialProject->path();
+        hostRoot.reset(new HostRootFolder(rootPath()));
+    } else {
+        tcpProject.reset(
+            new EthernetLinkProject(family.driver, family.model, device().tcpPort(), family.station, tags));
+        error = tcpProject->error();
+        path = tcpProject->path();
+    }
+    ASSERT_TRUE(error.isEmpty()) << qPrintable(error);
 
-    const HostRun run = RefusedNeighbours::run(project.path(), goodCount, {"refused"}, writtenValue);
+    const HostRun run = RefusedNeighbours::run(path, goodCount, {"refused"}, writtenValue, family.seconds);
     EXPECT_NO_FATAL_FAILURE(RefusedNeighbours::expectRefusedFailAlone(run, goodCount, {"refused"}, firstValue));
-    expectWrittenWords(device, area);
-    EXPECT_EQ(device.acceptedConnections(), 1);
+    for (int i = 0; i < goodCount; ++i)
+        EXPECT_EQ(word(i), elements(2000 + i)) << qPrintable(address(i));
+    if (!family.serial)
+        EXPECT_EQ(device().acceptedConnections(), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Families, PanelHostRefusedAddresses, ::testing::ValuesIn(refusingFamilies()),
+                         refusingFamilyName);
 
 TEST_P(PanelHostReconnectPacing, ADeviceThatDropsEveryConnectionIsConnectedAgainOnceASecond)
 {
@@ -168,8 +352,6 @@ TEST_P(PanelHostReconnectPacing, TheStationsErrorIsToldWhenItComesAndWhenItGoes)
     EXPECT_GT(answered, failed) << qPrintable(run.err);
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, PanelHostRefusedAddresses, ::testing::Values(fins, mcBinary, kv5000),
-                         familyName);
 INSTANTIATE_TEST_SUITE_P(Families, PanelHostReconnectPacing, ::testing::Values(fins, mcBinary, mcAscii, kv5000),
                          familyName);
 

@@ -1,8 +1,9 @@
 // The host end to end on a project with an S7 link, against the snap7 S7
 // server: tags of data blocks and flags watched and written (the server's
 // memory read back after each write), and the server stopped and started
-// again while the host runs.
+// again while the host runs; data blocks the CPU refuses beside good tags.
 #include "hostrun.h"
+#include "refusedneighbours.h"
 #include "s7testserver.h"
 
 #include <QElapsedTimer>
@@ -117,4 +118,34 @@ TEST(PanelHostS7, ValuesResumeAfterTheServerRestartsAndNoneIsWrongInBetween)
     const HostRun run = host.finish();
     EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
     EXPECT_EQ(run.values("db1_w0"), QStringList({"100", "200", "300"})) << qPrintable(run.out.join('\n'));
+}
+
+// The snap7 server answers each item with its own return code: DB9 is no
+// data block of it (object does not exist), DB1.DBW4000 lies beyond the
+// 1024 bytes of DB1 (address out of range).
+TEST(PanelHostS7Refusals, ADataBlockTheCpuDoesNotHaveFailsAloneBesideTwentyGoodTags)
+{
+    constexpr int good = 20;
+    const auto words = [](int base) {
+        QByteArray bytes;
+        for (int i = 0; i < good; ++i)
+            bytes += QByteArray::fromHex(QByteArray::number(base + i, 16).rightJustified(4, '0'));
+        return bytes;
+    };
+    const auto value = [](int base) { return [base](int i) { return QString::number(base + i); }; };
+    S7TestServer server;
+    ASSERT_TRUE(server.start()) << qPrintable(server.lastError());
+    ASSERT_TRUE(server.setMemory("DB1", 100, words(1000)));
+    QJsonArray tags =
+        RefusedNeighbours::goodTags(good, 4, [](int i) { return QStringLiteral("DB1.DBW%1").arg(100 + 2 * i); });
+    tags.append(RefusedNeighbours::tag(101, "db9", 4, "DB9.DBW0"));
+    tags.append(RefusedNeighbours::tag(102, "beyond", 4, "DB1.DBW4000"));
+    const EthernetLinkProject project(QStringLiteral("s7_iso_tcp_drv"), QStringLiteral("ISO on TCP"), server.port(), 2,
+                                      tags);
+    ASSERT_TRUE(project.error().isEmpty()) << qPrintable(project.error());
+
+    const QStringList refused{"db9", "beyond"};
+    const HostRun run = RefusedNeighbours::run(project.path(), good, refused, value(2000));
+    EXPECT_NO_FATAL_FAILURE(RefusedNeighbours::expectRefusedFailAlone(run, good, refused, value(1000)));
+    EXPECT_EQ(server.memory("DB1", 100, 2 * good).toHex(), words(2000).toHex());
 }

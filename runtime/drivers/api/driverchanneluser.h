@@ -19,6 +19,11 @@ public:
     virtual void releaseChannel(AbstractDeviceInterface *channel) = 0;
 };
 
+// A driver whose exchanges go through a transport of its own instead of
+// the link's channel, or through a thread of its own, says so in its class:
+// Q_CLASSINFO("DriverTransport", "own"). The link then leaves telling a
+// refusal from a failure to it alone, as it does for a DriverChannelUser.
+
 #define DriverChannelUser_iid "com.veltrane.drivers.DriverChannelUser/1.0"
 Q_DECLARE_INTERFACE(DriverChannelUser, DriverChannelUser_iid)
 

@@ -1,5 +1,7 @@
 #include "driverinterface.h"
 
+#include "abstractdeviceinterface.h"
+
 namespace {
 const char notAssigned[] = "Not Assigned";
 }
@@ -44,9 +46,9 @@ bool DriverInterface::deviceSettingChanged(const DeviceSetting *)
     return true;
 }
 
-bool DriverInterface::isConnected(AbstractDeviceInterface *)
+bool DriverInterface::isConnected(AbstractDeviceInterface *channel)
 {
-    return true;
+    return !channel || channel->getDeviceType() == DEVICE_NONE || channel->isConnected();
 }
 
 DriverInterface::ErrorKind DriverInterface::lastErrorKind()

@@ -56,6 +56,10 @@ public:
     virtual void clearSessionCommand();
     // Told when the link switches to another IP/port pair.
     virtual bool deviceSettingChanged(const DeviceSetting *setting);
+    // Whether the device is connected: by default the channel's own state,
+    // whoever opened it, so that the link paces the attempts at a device that
+    // is gone; a link without a device is always connected. A driver that
+    // talks through a connection of its own tells that one's state.
     virtual bool isConnected(AbstractDeviceInterface *channel);
     // The kind of the last access's error; asked only while hasError().
     // A device failure unless the driver tells otherwise.

@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -118,15 +119,36 @@ void BacnetSerialPortTransport::Impl::close()
 
 int BacnetSerialPortTransport::Impl::read(unsigned char *buffer, int offset, int count, int timeout)
 {
-    if (m_fd < 0 || !buffer || offset < 0 || count < 0)
+    if (m_fd < 0 || !buffer || offset < 0 || count < 0) {
+        m_lastError = EBADF;
         return -1;
-    if (!setReadTimeout(timeout < 0 ? 0 : static_cast<unsigned int>(timeout)))
+    }
+    if (!setReadTimeout(timeout < 0 ? 0 : static_cast<unsigned int>(timeout))) {
+        m_lastError = errno;
         return -1;
+    }
     ssize_t got;
     do
         got = ::read(m_fd, buffer + offset, static_cast<size_t>(count));
     while (got < 0 && errno == EINTR);
+    if (got < 0) {
+        m_lastError = errno;
+        return -1;
+    }
+    // A hung-up terminal (an adapter unplugged) reads nothing at once, as
+    // a quiet line does after its time-out: only the hang-up tells them
+    // apart.
+    if (got == 0 && hungUp()) {
+        m_lastError = EIO;
+        return -1;
+    }
     return static_cast<int>(got);
+}
+
+bool BacnetSerialPortTransport::Impl::hungUp() const
+{
+    struct pollfd port = {m_fd, POLLIN, 0};
+    return ::poll(&port, 1, 0) > 0 && (port.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
 int BacnetSerialPortTransport::Impl::write(const unsigned char *buffer, int offset, int count)
@@ -241,6 +263,11 @@ void BacnetSerialPortTransport::Close()
 int BacnetSerialPortTransport::BytesToRead()
 {
     return m_impl->bytesToRead();
+}
+
+int BacnetSerialPortTransport::LastError() const
+{
+    return m_impl->lastError();
 }
 
 } // namespace BACnet

@@ -155,15 +155,22 @@ void BacnetAsyncResult::m_comm_OnComplexAck(BacnetClient *, const BacnetAddress 
 void BacnetAsyncResult::m_comm_OnError(BacnetClient *, const BacnetAddress &source, unsigned char, unsigned char,
                                        unsigned char invokeId, unsigned int errorClass, unsigned int errorCode)
 {
-    if (answers(source, invokeId))
-        setError(QStringLiteral("Error from device: %1 - %2").arg(errorClass).arg(errorCode));
+    if (!answers(source, invokeId))
+        return;
+    m_refusedByDevice = true;
+    setError(QStringLiteral("Error from device: %1 - %2").arg(errorClass).arg(errorCode));
 }
 
-void BacnetAsyncResult::m_comm_OnAbort(BacnetClient *, const BacnetAddress &source, unsigned char,
+void BacnetAsyncResult::m_comm_OnAbort(BacnetClient *, const BacnetAddress &source, unsigned char type,
                                        unsigned char invokeId, unsigned char reason)
 {
-    if (answers(source, invokeId))
-        setError(QStringLiteral("Abort from device: %1").arg(reason));
+    if (!answers(source, invokeId))
+        return;
+    m_refusedByDevice = true;
+    const bool reject = (type & APDU::PDU_TYPE_MASK) == APDU::PDU_TYPE_REJECT;
+    setError(QStringLiteral("%1 from device: %2")
+                 .arg(reject ? QStringLiteral("Reject") : QStringLiteral("Abort"))
+                 .arg(reason));
 }
 
 void BacnetAsyncResult::m_comm_OnSegment(BacnetClient *, const BacnetAddress &source, unsigned char,
@@ -405,17 +412,17 @@ bool BacnetClient::WritePropertyRequest(const BacnetObjectId &objectId, unsigned
 }
 
 bool BacnetClient::WritePropertyRequest(const BacnetObjectId &objectId, unsigned int propertyId,
-                                        const QList<BacnetValue> &values, QString &failure)
+                                        const QList<BacnetValue> &values, WriteFailure &failure)
 {
     const QSharedPointer<BacnetAddress> device = firstDeviceAddress();
     if (!device) {
-        failure = QStringLiteral("no device");
+        failure = {QStringLiteral("no device"), false};
         return false;
     }
     auto request = BeginWritePropertyRequest(device, objectId, propertyId, values, true, 0);
     if (awaitAnswer(request) && EndWritePropertyRequest(request))
         return true;
-    failure = request->hasError() ? request->errorText() : QStringLiteral("no answer");
+    failure = {request->hasError() ? request->errorText() : QStringLiteral("no answer"), request->refusedByDevice()};
     return false;
 }
 

@@ -47,6 +47,9 @@ public:
 
     bool hasError() const { return m_error; }
     QString errorText() const { return m_errorText; }
+    // The device answered with an Error, a Reject or an Abort: it heard the
+    // request and refused it.
+    bool refusedByDevice() const { return m_refusedByDevice; }
     unsigned char invokeId() const { return m_invokeId; }
     const std::vector<unsigned char> &result() const { return m_result; }
     // True for an answer from this request's device to its invoke id.
@@ -85,6 +88,7 @@ private:
     std::atomic<bool> m_completed{false};
     std::atomic<bool> m_error{false};
     QString m_errorText;
+    bool m_refusedByDevice = false;
     std::vector<unsigned char> m_result;
     ManualResetEvent m_done;
 };
@@ -180,11 +184,16 @@ public:
                               unsigned char invokeId = 0);
     bool WritePropertyRequest(const BacnetObjectId &objectId, unsigned int propertyId,
                               const QList<BacnetValue> &values, unsigned char invokeId = 0);
-    // The same to the first device; a refusal leaves the device's answer
-    // (an Error with its class and code, a Reject or an Abort with its
-    // reason) in `failure`, no answer at all "no answer".
+    // Why a write to the first device failed: the device's answer (an Error
+    // with its class and code, a Reject or an Abort with its reason) when it
+    // refused it, else "no answer" or what kept the request from the line.
+    struct WriteFailure
+    {
+        QString text;
+        bool refusedByDevice = false;
+    };
     bool WritePropertyRequest(const BacnetObjectId &objectId, unsigned int propertyId,
-                              const QList<BacnetValue> &values, QString &failure);
+                              const QList<BacnetValue> &values, WriteFailure &failure);
 
     QSharedPointer<BacnetAsyncResult> BeginReadPropertyMultipleRequest(
         QSharedPointer<BacnetAddress> address, const BacnetObjectId &objectId,

@@ -1,10 +1,12 @@
 #include "bacnetmstpprotocoltransport.h"
 
 #include "bacnetserialporttransport.h"
+#include "connectionpacing.h"
 #include "mstpline.h"
 #include "npdu.h"
 
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QMutexLocker>
 #include <QThreadPool>
 
@@ -14,26 +16,83 @@ namespace BACnet {
 
 namespace {
 
-// The serial port as the node's line; its waits take real time.
+// The serial port as the node's line; its waits take real time. A port
+// that fails (a hung-up terminal, an adapter unplugged) is closed, told
+// once, and opened again as often as the connection pacing lets it; in
+// between, the node sees a line that stays silent.
 class SerialMstpLine : public MstpLine
 {
 public:
-    SerialMstpLine(const QString &portName, int baudRate) : m_port(portName, baudRate) {}
+    SerialMstpLine(const QString &portName, int baudRate) : m_portName(portName), m_port(portName, baudRate)
+    {
+        m_clock.start();
+    }
 
     bool Open() override { return m_port.Open(); }
     int Read(unsigned char *buffer, int offset, int count, int timeout) override
     {
-        return m_port.Read(buffer, offset, count, timeout);
+        if (m_lost && !reopen(timeout))
+            return 0;
+        const int got = m_port.Read(buffer, offset, count, timeout);
+        if (got >= 0)
+            return got;
+        lose();
+        return 0;
     }
     void Write(const unsigned char *buffer, int offset, int count) override
     {
         // A lost frame is recovered by the token rules, not here.
-        m_port.Write(buffer, offset, count);
+        if (!m_lost)
+            m_port.Write(buffer, offset, count);
     }
     bool Wait(ManualResetEvent &event, unsigned long milliseconds) override { return event.WaitOne(milliseconds); }
+    void setLineObserver(LineObserver observer) override { m_observer = std::move(observer); }
 
 private:
+    // How often a wait for the next try looks at the clock.
+    static constexpr qint64 WaitStepMs = 100;
+
+    void lose()
+    {
+        const int error = m_port.LastError();
+        m_port.Close();
+        m_lost = true;
+        m_pacing.failed(m_clock.elapsed());
+        tell(QStringLiteral("serial line %1 lost: %2").arg(m_portName, QString::fromLocal8Bit(std::strerror(error))));
+    }
+    // Waits up to `timeout` ms for the pacing to allow a try, then tries;
+    // true when the port is open again.
+    bool reopen(int timeout)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (!m_pacing.mayTry(m_clock.elapsed())) {
+            const qint64 left = timeout - waited.elapsed();
+            if (left <= 0)
+                return false;
+            QThread::msleep(static_cast<unsigned long>(qMin(left, WaitStepMs)));
+        }
+        if (!m_port.Open()) {
+            m_pacing.failed(m_clock.elapsed());
+            return false;
+        }
+        m_pacing.succeeded();
+        m_lost = false;
+        tell(QString());
+        return true;
+    }
+    void tell(const QString &failure)
+    {
+        if (m_observer)
+            m_observer(failure);
+    }
+
+    const QString m_portName;
     BacnetSerialPortTransport m_port;
+    bool m_lost = false;
+    ConnectionPacing m_pacing;
+    QElapsedTimer m_clock;
+    LineObserver m_observer;
 };
 
 // The codes the state functions return: the transition taken.
@@ -92,11 +151,41 @@ BacnetMstpProtocolTransport::BacnetMstpProtocolTransport(std::unique_ptr<MstpLin
       m_line(std::move(line)),
       m_reader(m_line.get(), m_stopRequest)
 {
+    if (m_line)
+        m_line->setLineObserver([this](const QString &failure) { lineChanged(failure); });
 }
 
 BacnetMstpProtocolTransport::~BacnetMstpProtocolTransport()
 {
     Stop();
+}
+
+void BacnetMstpProtocolTransport::setLineObserver(std::function<void(const QString &failure)> observer)
+{
+    m_lineObserver = std::move(observer);
+}
+
+void BacnetMstpProtocolTransport::lineChanged(const QString &failure)
+{
+    m_lineLost = !failure.isEmpty();
+    if (m_lineLost)
+        dropQueuedFrames();
+    if (m_lineObserver)
+        m_lineObserver(failure);
+}
+
+void BacnetMstpProtocolTransport::RefuseSends()
+{
+    m_refusingSends = true;
+    dropQueuedFrames();
+}
+
+void BacnetMstpProtocolTransport::dropQueuedFrames()
+{
+    // What waits to go out goes nowhere: its senders stop waiting, and
+    // their answers time out as on a silent line.
+    while (const QSharedPointer<MessageFrame> frame = m_sendQueue.dequeue())
+        frame->sentEvent.Set();
 }
 
 bool BacnetMstpProtocolTransport::Start()
@@ -128,7 +217,7 @@ int BacnetMstpProtocolTransport::Send(const unsigned char *buffer, int offset, i
     // A message longer than a frame carries would be dropped by every
     // station on the line; one without a station to go to goes nowhere.
     if (m_TS < 0 || !buffer || offset < 0 || length < 0 || length > MSTP::MaxDataLength || !destination
-        || destination->adr.empty())
+        || destination->adr.empty() || m_lineLost || m_refusingSends)
         return -1;
     const unsigned char function = NPDU::DecodeFunction(ReceivedOctets(buffer + offset, length), 0);
     const unsigned char frameType = (function & NPDU::EXPECTING_REPLY) ? MSTP::DataExpectingReply

@@ -14,6 +14,7 @@
 #include <QWaitCondition>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 namespace BACnet {
@@ -86,6 +87,8 @@ public:
     BacnetMstpProtocolTransport &operator=(const BacnetMstpProtocolTransport &) = delete;
 
     void setClient(MstpClient *client) { m_client = client; }
+    // Before Start: who learns that the line went away and came back.
+    void setLineObserver(std::function<void(const QString &failure)> observer);
     short stationAddress() const { return m_TS; }
     // Opens the line and starts the node's thread; false when the line
     // does not open or the thread runs already.
@@ -94,10 +97,13 @@ public:
     // frame notifications still on their way to the client; the line stays
     // open.
     void Stop();
+    // For a node about to stop: every wait for a frame to go out ends, and
+    // every further message is refused, so that requests end at once.
+    void RefuseSends();
     // Queues one message (an NPDU and what follows it) for the first octet
     // of the destination's address. -1 without a station address, for a
-    // message longer than a frame carries or a destination without an
-    // address; TimedOut when waiting was asked for and the frame was not
+    // message longer than a frame carries, a destination without an
+    // address, while the line is gone or after RefuseSends; TimedOut when waiting was asked for and the frame was not
     // written within `timeout` ms (it stays queued); otherwise the length.
     int Send(const unsigned char *buffer, int offset, int length, QSharedPointer<BacnetAddress> destination,
              bool waitForTransmission, int timeout);
@@ -111,6 +117,8 @@ private:
     friend class MstpThread;
     friend class FrameRecieved;
     void mstp_thread();
+    void lineChanged(const QString &failure);
+    void dropQueuedFrames();
     int RunState(int code);
     bool Initialize();
     int Idle();
@@ -140,6 +148,9 @@ private:
     bool m_soleMaster = false;
     unsigned char m_replySource = 0;
     std::atomic<bool> m_stopRequest{false};
+    std::atomic<bool> m_lineLost{false};
+    std::atomic<bool> m_refusingSends{false};
+    std::function<void(const QString &failure)> m_lineObserver;
     MstpClient *m_client = nullptr;
     ManualResetEvent m_replyEvent;
     std::unique_ptr<MstpLine> m_line;

@@ -23,8 +23,10 @@ public:
     // True when the port is ready (also when it was open already).
     bool Open();
     // At most count octets into buffer + offset: the number read as soon as
-    // any octet is there, 0 when `timeout` ms pass without one, -1 on failure.
+    // any octet is there, 0 when `timeout` ms pass without one, -1 on failure
+    // (a closed port, a hung-up one among them; LastError says why).
     int Read(unsigned char *buffer, int offset, int count, int timeout);
+    int LastError() const;
     // Returns once the octets are handed to the line.
     int Write(const unsigned char *buffer, int offset, int count);
     void Close();

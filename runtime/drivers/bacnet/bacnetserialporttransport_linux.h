@@ -32,6 +32,8 @@ public:
     bool set485port(bool on);
     bool flushRx();
     int bytesToRead();
+    // The errno of the last read that failed; EIO for a hang-up.
+    int lastError() const { return m_lastError; }
 
     int portNumber() const { return m_ttys_no; }
     int descriptor() const { return m_fd; }
@@ -39,12 +41,15 @@ public:
     int lineSettingChanges() const { return m_lineSettingChanges; }
 
 private:
+    bool hungUp() const;
+
     const int m_ttys_no;
     const int m_baudRate;
     int m_fd = -1;
     unsigned int m_timeout = 0;
     const bool m_x86;
     int m_lineSettingChanges = 0;
+    int m_lastError = 0;
 };
 
 } // namespace BACnet

@@ -1,6 +1,10 @@
 #ifndef BACNET_MSTPLINE_H
 #define BACNET_MSTPLINE_H
 
+#include <QString>
+
+#include <functional>
+
 namespace BACnet {
 
 class ManualResetEvent;
@@ -23,6 +27,11 @@ public:
     // Waits until `event` is set or `milliseconds` have passed; the state
     // it then sees.
     virtual bool Wait(ManualResetEvent &event, unsigned long milliseconds) = 0;
+
+    // Told, from the node's thread, when the line goes away (the reason)
+    // and when it is back (an empty text), by lines that can go away.
+    using LineObserver = std::function<void(const QString &failure)>;
+    virtual void setLineObserver(LineObserver) {}
 };
 
 } // namespace BACnet

@@ -8,8 +8,10 @@
 #include "commandrunner.h"
 #include "devicesetting.h"
 #include "drivertools.h"
+#include "projectlookup.h"
 #include "t24_v4202_bac_shm.h"
 
+#include <cmath>
 #include <cstring>
 
 using Image = T24_V4202_BAC_SHM;
@@ -76,6 +78,39 @@ QByteArray sizedForTag(const BridgeImageReader::StoredValue &value, int size)
     return value.bytes.left(size).leftJustified(size, '\0');
 }
 
+bool isFloating(uint32_t tag)
+{
+    return tag == BACnet::BACNET_APPLICATION_TAG_REAL || tag == BACnet::BACNET_APPLICATION_TAG_DOUBLE;
+}
+
+// A stored REAL or Double as a 64-bit whole-number tag holds it, rounded;
+// nothing when such a tag cannot hold it.
+std::optional<QByteArray> wholeNumberBytes(const BridgeImageReader::StoredValue &value, BridgeWholeNumberTags::Kind kind)
+{
+    const double number = value.tag == BACnet::BACNET_APPLICATION_TAG_DOUBLE ? numberFrom<double>(value.bytes)
+                                                                             : numberFrom<float>(value.bytes);
+    const double rounded = std::round(number);
+    // 2^63 and 2^64, both exact as doubles; NaN fails every comparison.
+    constexpr double SignedEnd = 9223372036854775808.0;
+    constexpr double UnsignedEnd = 18446744073709551616.0;
+    if (kind == BridgeWholeNumberTags::Kind::Signed) {
+        if (!(rounded >= -SignedEnd && rounded < SignedEnd))
+            return std::nullopt;
+        return bytesOf(static_cast<qint64>(rounded));
+    }
+    if (!(rounded >= 0 && rounded < UnsignedEnd))
+        return std::nullopt;
+    return bytesOf(static_cast<quint64>(rounded));
+}
+
+// A 64-bit whole-number tag's bytes as the double that a REAL or Double
+// property takes.
+QByteArray floatingBytesOf(const QByteArray &data, BridgeWholeNumberTags::Kind kind)
+{
+    return bytesOf(kind == BridgeWholeNumberTags::Kind::Signed ? static_cast<double>(numberFrom<qint64>(data))
+                                                               : static_cast<double>(numberFrom<quint64>(data)));
+}
+
 } // namespace
 
 DriverBacnetBridgeClient::DriverBacnetBridgeClient() : DriverBacnetBridgeClient(Timing()) {}
@@ -86,9 +121,13 @@ DriverBacnetBridgeClient::DriverBacnetBridgeClient(const Timing &timing)
     m_clock.start();
 }
 
-// The server outlives the driver: a driver made again for the port goes on
-// with the same server.
+// The server ends on its own once its last driver has gone.
 DriverBacnetBridgeClient::~DriverBacnetBridgeClient() = default;
+
+bool DriverBacnetBridgeClient::isConnected(AbstractDeviceInterface *)
+{
+    return m_socket.isConnected();
+}
 
 bool DriverBacnetBridgeClient::init(AbstractDeviceInterface *channel)
 {
@@ -103,10 +142,19 @@ bool DriverBacnetBridgeClient::init(AbstractDeviceInterface *channel)
     if (m_baudRate == 0)
         m_baudRate = channel->getDeviceSetting()->baudRate;
     m_station = static_cast<unsigned char>(channel->getStationId());
+    m_wholeNumbers = BridgeWholeNumberTags::load(GetDatabaseName(),
+                                                 QStringLiteral("bacnet_bridge_tags_%1").arg(quintptr(this)),
+                                                 channel->getDeviceSetting()->linkId);
 
     m_shm.setKey(BacBridge::imageKey(QString::number(m_portNumber)));
     if (!m_line)
         m_line = std::make_unique<BridgeLineLock>(static_cast<unsigned int>(m_portNumber));
+    // Before any server is started: a server ends once no driver uses it.
+    if (!m_users) {
+        m_users = std::make_unique<BridgeLineUsers>(static_cast<unsigned int>(m_portNumber));
+        if (!m_users->join())
+            qWarning("%s: this host is not counted among the line's users", qPrintable(m_users->path(m_portNumber)));
+    }
     if (!m_line->isHeld()) {
         // An image left by a dead server is no longer true.
         if (attachOnce())
@@ -224,7 +272,13 @@ bool DriverBacnetBridgeClient::controlServer(const QByteArray &line, int replyMs
     }
     if (m_response.left(2).toLower() == "ok")
         return true;
-    setCommError(QString::fromLatin1(m_response).trimmed());
+    const QString answer = QString::fromLatin1(m_response).trimmed();
+    // The server, or the device through it, refused this command's address
+    // alone: the device answers as before.
+    if (m_response.startsWith(BacBridge::ReplyWriteRefused) || m_response == BacBridge::ReplyInvalidAddress)
+        setAddressRefused(answer);
+    else
+        setCommError(answer);
     return false;
 }
 
@@ -315,7 +369,36 @@ bool DriverBacnetBridgeClient::prepareCall(AbstractDeviceInterface *channel)
 QByteArray DriverBacnetBridgeClient::valueBytes(const CommunicatorCommand &command)
 {
     const std::optional<BridgeImageReader::StoredValue> value = storedValue(command);
-    return value ? sizedForTag(*value, command.getDataSize()) : QByteArray();
+    if (!value)
+        return {};
+    const BridgeWholeNumberTags::Kind kind = wholeNumberKind(command);
+    if (kind == BridgeWholeNumberTags::Kind::None || !isFloating(value->tag))
+        return sizedForTag(*value, command.getDataSize());
+    const std::optional<QByteArray> number = wholeNumberBytes(*value, kind);
+    if (!number)
+        setAddressRefused(QStringLiteral("read %1 > the value does not fit a 64-bit whole number").arg(command.address));
+    return number.value_or(QByteArray());
+}
+
+BridgeWholeNumberTags::Kind DriverBacnetBridgeClient::wholeNumberKind(const CommunicatorCommand &command) const
+{
+    const std::optional<BridgeAddress> address = BridgeAddress::parse(command.address);
+    if (command.dataType != CommunicatorCommand::QWordType || !address)
+        return BridgeWholeNumberTags::Kind::None;
+    return m_wholeNumbers.kindOf(*address);
+}
+
+QByteArray DriverBacnetBridgeClient::bytesToWrite(const CommunicatorCommand &command, const BridgeAddress &address,
+                                                  const QByteArray &data)
+{
+    const BridgeWholeNumberTags::Kind kind = wholeNumberKind(command);
+    if (kind == BridgeWholeNumberTags::Kind::None || data.size() != int(sizeof(qint64)))
+        return data;
+    Image::ImageLock lock(m_shm);
+    unsigned char *base = lock.base();
+    const std::optional<BridgeImageReader::StoredValue> stored =
+        base ? BridgeImageReader::value(base, address) : std::nullopt;
+    return stored && isFloating(stored->tag) ? floatingBytesOf(data, kind) : data;
 }
 
 std::optional<BridgeImageReader::StoredValue> DriverBacnetBridgeClient::storedValue(const CommunicatorCommand &command)
@@ -330,11 +413,21 @@ std::optional<BridgeImageReader::StoredValue> DriverBacnetBridgeClient::storedVa
             leftOut = !value && BridgeImageReader::leftOut(base, *address);
         }
     }
+    // The image's objects and properties are the device's: an address it
+    // lacks is refused, whatever the other tags do.
     if (!value) {
-        setCommError(QStringLiteral("read %1 > %2").arg(command.address, leftOut ? LeftOutText : InvalidAddressText));
+        setAddressRefused(
+            QStringLiteral("read %1 > %2").arg(command.address, leftOut ? LeftOutText : InvalidAddressText));
         return std::nullopt;
     }
     return value;
+}
+
+bool DriverBacnetBridgeClient::isLeftOut(const BridgeAddress &address)
+{
+    Image::ImageLock lock(m_shm);
+    unsigned char *base = lock.base();
+    return base && BridgeImageReader::leftOut(base, address);
 }
 
 QByteArray DriverBacnetBridgeClient::read(AbstractDeviceInterface *channel, const CommunicatorCommand &command)
@@ -369,10 +462,12 @@ bool DriverBacnetBridgeClient::write(AbstractDeviceInterface *channel, const Com
     if (!prepareCall(channel))
         return false;
     const std::optional<BridgeAddress> address = BridgeAddress::parse(command.address);
-    if (!address) {
-        setCommError(QStringLiteral("write %1 > invalid address").arg(command.address));
+    if (!address || isLeftOut(*address)) {
+        setAddressRefused(
+            QStringLiteral("write %1 > %2").arg(command.address, address ? LeftOutText : InvalidAddressText));
         return false;
     }
-    return controlServer(BacBridge::Write + address->digitForm().toLatin1() + ',' + data.toHex() + '\n',
+    return controlServer(BacBridge::Write + address->digitForm().toLatin1() + ','
+                             + bytesToWrite(command, *address, data).toHex() + '\n',
                          m_timing.writeReplyMs);
 }

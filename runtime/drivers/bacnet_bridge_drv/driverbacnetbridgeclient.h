@@ -4,6 +4,7 @@
 #include "communicatorcommand.h"
 #include "bridgeimagereader.h"
 #include "bridgelinelock.h"
+#include "bridgewholenumbertags.h"
 #include "connectionpacing.h"
 #include "driverbase.h"
 #include "klocalsocket.h"
@@ -24,7 +25,8 @@
 //
 // Addresses are "TYPE.INSTANCE.PROPERTY" (bridgeaddress.h). A bit tag takes
 // bit 0 of a stored value, a word tag the first two bytes of a stored REAL
-// or integer. While the server reports an error (its flag in the image),
+// or integer; a 64-bit integer tag of the project reads and writes a REAL
+// or Double property's number (bridgewholenumbertags.h). While the server reports an error (its flag in the image),
 // every call fails with the server's text.
 //
 // The first read or write frees the serial port (waits for the line to
@@ -37,10 +39,13 @@
 // the driver ends it and starts one new server the same way. While only
 // reading, the driver asks the server whether it is alive once a probe
 // interval. The session is sent again to every server the driver connects
-// to.
+// to. The driver counts its host among the line's users (bridgelinelock.h)
+// for as long as it lives; the server ends once no host uses the line.
 class DriverBacnetBridgeClient : public DriverBase
 {
     Q_OBJECT
+    // Its exchanges go through the bridge server, not the link's channel.
+    Q_CLASSINFO("DriverTransport", "own")
 
 public:
     struct Timing
@@ -66,6 +71,9 @@ public:
     bool isSupportSessionCommand() override { return true; }
     void setSessionCommand(QList<CommunicatorCommand> commands) override;
     void clearSessionCommand() override;
+    // The connection to the bridge server; the link's serial channel is
+    // closed for the server's sake.
+    bool isConnected(AbstractDeviceInterface *channel) override;
 
     // The session start line for `commands`: the objects the image lists,
     // each once, in the order of the commands.
@@ -99,6 +107,13 @@ private:
     // The stored value of the command's address, in the tag's size.
     QByteArray valueBytes(const CommunicatorCommand &command);
     std::optional<BridgeImageReader::StoredValue> storedValue(const CommunicatorCommand &command);
+    // A 64-bit whole-number tag's kind (none for any other tag).
+    BridgeWholeNumberTags::Kind wholeNumberKind(const CommunicatorCommand &command) const;
+    // What a write sends: a 64-bit whole-number tag's number as a double
+    // for a REAL or Double property, otherwise the tag's bytes.
+    QByteArray bytesToWrite(const CommunicatorCommand &command, const BridgeAddress &address, const QByteArray &data);
+    // The object is listed, but the image had no room for its values.
+    bool isLeftOut(const BridgeAddress &address);
 
     const Timing m_timing;
     int m_portNumber = -1;
@@ -108,12 +123,15 @@ private:
     KLocalSocket m_socket;
     QSharedMemory m_shm;
     std::unique_ptr<BridgeLineLock> m_line;
+    // This driver among the hosts that keep the port's server.
+    std::unique_ptr<BridgeLineUsers> m_users;
     // Each start of a server counts as failed until the server is reached.
     ConnectionPacing m_pacing;
     QElapsedTimer m_clock;
     // When the server last answered (m_clock).
     qint64 m_lastAnswerAt = 0;
     // The link's session, and whether the server connected to has it.
+    BridgeWholeNumberTags m_wholeNumbers;
     QList<CommunicatorCommand> m_session;
     bool m_sessionSent = false;
     QByteArray m_response;

@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QThread>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <cerrno>
 #include <cstdio>
@@ -32,6 +33,8 @@ constexpr unsigned char ClientMaxSegments = 0x70;
 constexpr unsigned char ClientWindowSize = 20;
 constexpr unsigned long DeviceSearchMs = 30000;
 constexpr int Failed = 1;
+// How often the server looks whether a host still uses its line.
+constexpr int UsersWatchMs = 500;
 
 void printUsage(const char *program)
 {
@@ -161,6 +164,10 @@ int runBridgeServer(int argc, char **argv)
         std::puts("the line is served already");
         return Failed;
     }
+    // A driver counts itself a user before it starts its server; a server
+    // started by hand has none until a host comes.
+    BridgeLineUsers users(portNumber);
+    bool used = users.anyone();
     QSharedMemory shm;
     if (!T24_V4202_BAC_SHM::InitShareMem(shm, BacBridge::imageKey(QString::fromLocal8Bit(argv[1])),
                                          T24_V4202_BAC_SHM::ImageSize)) {
@@ -177,6 +184,12 @@ int runBridgeServer(int argc, char **argv)
     client.setRetries(ClientRetries);
     client.setTimeout(ClientTimeoutMs);
     client.setMaxSegments(ClientMaxSegments);
+    T24V4202BacWorker worker(&client, &shm);
+    node->setLineObserver([&worker, portNumber](const QString &failure) {
+        std::puts(failure.isEmpty() ? qPrintable(QStringLiteral("serial line COM%1 is back").arg(portNumber))
+                                    : qPrintable(failure));
+        worker.noteLine(failure);
+    });
 
     const auto fail = [&](const char *message, bool stop) {
         SaveAndOutputErrMsg(shm, message);
@@ -207,7 +220,6 @@ int runBridgeServer(int argc, char **argv)
         return fail("can not get all objects properties", true);
 
     QThread workerThread;
-    T24V4202BacWorker worker(&client, &shm);
     worker.moveToThread(&workerThread);
     // The poll timer stops in its own thread when the thread ends.
     QObject::connect(&workerThread, &QThread::finished, &worker, &T24V4202BacWorker::endSession,
@@ -220,6 +232,23 @@ int runBridgeServer(int argc, char **argv)
         workerThread.wait();
         return fail("can not start IPC server", true);
     }
+
+    // The server ends with the last host that used it, and frees the line.
+    QTimer usersWatch;
+    QObject::connect(&usersWatch, &QTimer::timeout, [&] {
+        if (users.anyone()) {
+            used = true;
+        } else if (used) {
+            std::puts("no host uses the line any more");
+            usersWatch.stop();
+            // A read in progress (a device's properties one by one) ends at
+            // once instead of running on for seconds.
+            node->RefuseSends();
+            workerThread.quit();
+            app.quit();
+        }
+    });
+    usersWatch.start(UsersWatchMs);
 
     T24_V4202_BAC_SHM::ClearCommError(shm);
     app.exec();

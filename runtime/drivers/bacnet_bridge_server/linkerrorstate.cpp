@@ -9,6 +9,11 @@ void LinkErrorState::pollFailed(const QString &text)
     raise(text);
 }
 
+void LinkErrorState::lineLost(const QString &text)
+{
+    raise(text);
+}
+
 void LinkErrorState::writeFailed(const QString &text)
 {
     raise(text);

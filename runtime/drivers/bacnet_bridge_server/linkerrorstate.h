@@ -23,6 +23,8 @@ public:
     explicit LinkErrorState(QSharedMemory *image, MonotonicMs now);
 
     void pollFailed(const QString &text);
+    // The serial line went away; it goes down again as after a failed poll.
+    void lineLost(const QString &text);
     void writeFailed(const QString &text);
     // One object of `session` was read and stored.
     void pollSucceeded(const BACnet::BacnetObjectId &object, const BACnet::BacnetObjectIdList &session);

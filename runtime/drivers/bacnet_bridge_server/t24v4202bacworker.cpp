@@ -57,21 +57,31 @@ void T24V4202BacWorker::endSession()
 void T24V4202BacWorker::writeData(uint type, uint inst, uint property_id, BacnetValueList val_list)
 {
     qDebug() << "T24V4202BacWorker::writeData";
+    const QString line = lineFailure();
+    if (!line.isEmpty()) {
+        emit writeFinished(BacBridge::writeFailedReply(line));
+        return;
+    }
     const BacnetObjectId id(static_cast<unsigned short>(type), inst);
-    QString failure;
+    BacnetClient::WriteFailure failure;
     if (m_client->WritePropertyRequest(id, property_id, val_list, failure)) {
         emit writeFinished(BacBridge::ReplyOk);
         return;
     }
-    m_errors.writeFailed(id.ToString() + QStringLiteral(": write property error"));
-    emit writeFinished(BacBridge::writeFailedReply(failure));
+    // A device that refused the write answered: the failure is the write's
+    // alone, and the device is as reachable as before.
+    if (!failure.refusedByDevice)
+        m_errors.writeFailed(id.ToString() + QStringLiteral(": write property error"));
+    emit writeFinished(failure.refusedByDevice ? BacBridge::writeRefusedReply(failure.text)
+                                               : BacBridge::writeFailedReply(failure.text));
 }
 
 void T24V4202BacWorker::poll()
 {
     if (m_pollTimer)
         m_pollTimer->stop();
-    if (m_session.isEmpty())
+    // The line's return starts the rounds again.
+    if (m_session.isEmpty() || !lineFailure().isEmpty())
         return;
     if (m_pollIndex >= m_session.size())
         m_pollIndex = 0;
@@ -97,6 +107,9 @@ void T24V4202BacWorker::poll()
             m_image->unlock();
         }
         m_errors.pollSucceeded(id, m_session);
+    } else if (const QString line = lineFailure(); !line.isEmpty()) {
+        // The read failed because the line went away while it ran.
+        m_errors.lineLost(line);
     } else {
         m_errors.pollFailed(QStringLiteral("failed to fetch properties: ") + id.ToString());
     }
@@ -105,6 +118,30 @@ void T24V4202BacWorker::poll()
         m_pollIndex = m_pollIndex + 1 < m_session.size() ? m_pollIndex + 1 : 0;
         pollLater();
     }
+}
+
+void T24V4202BacWorker::noteLine(const QString &failure)
+{
+    {
+        QMutexLocker locker(&m_lineMutex);
+        m_lineFailure = failure;
+    }
+    QMetaObject::invokeMethod(this, &T24V4202BacWorker::lineChanged, Qt::QueuedConnection);
+}
+
+QString T24V4202BacWorker::lineFailure() const
+{
+    QMutexLocker locker(&m_lineMutex);
+    return m_lineFailure;
+}
+
+void T24V4202BacWorker::lineChanged()
+{
+    const QString failure = lineFailure();
+    if (!failure.isEmpty())
+        m_errors.lineLost(failure);
+    else if (!m_session.isEmpty() && m_pollTimer && !m_pollTimer->isActive())
+        pollLater();
 }
 
 void T24V4202BacWorker::pollLater()

@@ -4,6 +4,7 @@
 #include "bridgecommand.h"
 #include "linkerrorstate.h"
 
+#include <QMutex>
 #include <QObject>
 #include <QSharedMemory>
 #include <QTimer>
@@ -37,11 +38,19 @@ public slots:
     void writeData(uint type, uint inst, uint property_id, BACnet::BacnetValueList val_list);
     void poll();
 
+public:
+    // The serial line went away (`failure` says why) or is back (empty);
+    // from any thread. While it is gone nothing is read or written, and the
+    // flag stays up with the line's text alone.
+    void noteLine(const QString &failure);
+
 signals:
     // The reply to the write just carried out, once the device answered.
     void writeFinished(QByteArray reply);
 
 private:
+    void lineChanged();
+    QString lineFailure() const;
     void pollLater();
 
     BACnet::BacnetClient *m_client;
@@ -50,6 +59,8 @@ private:
     int m_pollIndex = 0;
     BACnet::BacnetObjectIdList m_session;
     LinkErrorState m_errors;
+    mutable QMutex m_lineMutex;
+    QString m_lineFailure;
 };
 
 #endif // T24V4202BACWORKER_H

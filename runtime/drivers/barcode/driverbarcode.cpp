@@ -64,8 +64,21 @@ QByteArray DriverBarcode::latestCode(const QByteArray &collected, const QString 
     return code.right(CodeBytes);
 }
 
+bool DriverBarcode::isReaderAddress(const QString &address)
+{
+    clearError();
+    if (address.startsWith(QLatin1String("S>")))
+        return true;
+    setAddressRefused(QStringLiteral("invalid address ") + address);
+    return false;
+}
+
 QByteArray DriverBarcode::read(AbstractDeviceInterface *channel, const CommunicatorCommand &command)
 {
+    // Unread input stays on the line for the next read of the reader's own
+    // address.
+    if (!isReaderAddress(command.address))
+        return QByteArray();
     bool anyByte = false;
     const QByteArray collected = collect(channel, anyByte);
     if (!anyByte)
@@ -74,8 +87,11 @@ QByteArray DriverBarcode::read(AbstractDeviceInterface *channel, const Communica
     return m_code;
 }
 
-bool DriverBarcode::write(AbstractDeviceInterface *channel, const CommunicatorCommand &, const QByteArray &data)
+bool DriverBarcode::write(AbstractDeviceInterface *channel, const CommunicatorCommand &command,
+                          const QByteArray &data)
 {
+    if (!isReaderAddress(command.address))
+        return false;
     if (data.isEmpty())
         return true;
     QByteArray bytes = data;

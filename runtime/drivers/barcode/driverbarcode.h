@@ -13,7 +13,8 @@ class CommunicatorCommand;
 // the bytes that arrived since the last read; bytes after that code's end
 // are dropped. For input without a carriage return an address "S>" plus one
 // character and a count n answers its last n bytes ("S>NULL" none). No code
-// is longer than its last CodeBytes bytes.
+// is longer than its last CodeBytes bytes. An address that is no "S>" form
+// is refused, the line untouched.
 class DriverBarcode : public DriverBase
 {
     Q_OBJECT
@@ -36,6 +37,8 @@ public:
     QByteArray lastCode() const { return m_code; }
 
 private:
+    // Clears the error; true for an "S>" address, else refuses it.
+    bool isReaderAddress(const QString &address);
     // What the line brings until it is quiet for one time-out, as far as a
     // code can need it: the last CodeBytes bytes.
     static QByteArray collect(AbstractDeviceInterface *channel, bool &anyByte);

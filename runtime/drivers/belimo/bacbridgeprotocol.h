@@ -29,7 +29,9 @@ constexpr char StartSession[] = "startsession:";
 constexpr char EndSession[] = "endsession:";
 // write:T.I.P,HEX  write one value, given as its bytes in the machine's
 // order (write:2.3.85,0000a040 is the REAL 5.0); answered once the device
-// has answered: "ok", or "error:write failed: " and the device's refusal
+// has answered: "ok"; "error:write refused: " and the device's answer when
+// it refused the write; "error:write failed: " and why when it did not
+// answer
 constexpr char Write[] = "write:";
 // shutdown:  end the server
 constexpr char Shutdown[] = "shutdown:";
@@ -49,10 +51,18 @@ constexpr int LongestReply = 80;
 // hold fits. A longer one is refused and its connection closed.
 constexpr int LongestCommandLine = 65536;
 
-// The reply to a write the device refused or never answered.
+constexpr char ReplyWriteRefused[] = "error:write refused: ";
+constexpr char ReplyWriteFailed[] = "error:write failed: ";
+
+// The reply to a write the device never answered.
 inline QByteArray writeFailedReply(const QString &why)
 {
-    return (QByteArrayLiteral("error:write failed: ") + why.toLatin1()).left(LongestReply - 1) + '\n';
+    return (ReplyWriteFailed + why.toLatin1()).left(LongestReply - 1) + '\n';
+}
+// The reply to a write the device refused: its Error, Reject or Abort.
+inline QByteArray writeRefusedReply(const QString &answer)
+{
+    return (ReplyWriteRefused + answer.toLatin1()).left(LongestReply - 1) + '\n';
 }
 
 } // namespace BacBridge

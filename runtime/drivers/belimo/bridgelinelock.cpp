@@ -132,3 +132,36 @@ bool BridgeLineLock::endHolder(int waitMs)
     ::close(process);
     return killed && !isHeld();
 }
+
+BridgeLineUsers::BridgeLineUsers(unsigned int portNumber) : m_path(path(portNumber)) {}
+
+BridgeLineUsers::~BridgeLineUsers()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+QString BridgeLineUsers::path(unsigned int portNumber)
+{
+    return QDir(QDir::tempPath()).filePath(QStringLiteral("t24_v4202_bac%1.users").arg(portNumber));
+}
+
+bool BridgeLineUsers::open()
+{
+    if (m_fd < 0)
+        m_fd = ::open(QFile::encodeName(m_path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    return m_fd >= 0;
+}
+
+bool BridgeLineUsers::join()
+{
+    struct flock lock = wholeFile(F_RDLCK);
+    return open() && ::fcntl(m_fd, F_OFD_SETLK, &lock) == 0;
+}
+
+bool BridgeLineUsers::anyone()
+{
+    // A write lock would conflict with every user's shared one.
+    struct flock lock = wholeFile(F_WRLCK);
+    return open() && ::fcntl(m_fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+}

@@ -43,4 +43,31 @@ private:
     bool m_taken = false;
 };
 
+// The hosts that use one serial port's bridge server: each driver of the
+// port holds a shared lock on a file beside the line's claim for as long as
+// it lives, and the kernel lets it go with the host however the host ends.
+// The server ends once the last of them has gone.
+class BridgeLineUsers
+{
+public:
+    explicit BridgeLineUsers(unsigned int portNumber);
+    ~BridgeLineUsers();
+    BridgeLineUsers(const BridgeLineUsers &) = delete;
+    BridgeLineUsers &operator=(const BridgeLineUsers &) = delete;
+
+    static QString path(unsigned int portNumber);
+
+    // Counts this process among the users; false when the file cannot be
+    // opened or locked.
+    bool join();
+    // Whether any process (but through this object) uses the line.
+    bool anyone();
+
+private:
+    bool open();
+
+    const QString m_path;
+    int m_fd = -1;
+};
+
 #endif // BRIDGELINELOCK_H

@@ -65,6 +65,7 @@ Interface::~Interface()
 
 int Interface::read(char *buf, int len)
 {
+    countUse();
     if (!m_device || !buf)
         return 0;
     const QDeadlineTimer deadline = readDeadline();
@@ -82,6 +83,7 @@ int Interface::read(char *buf, int len)
 
 int Interface::readSome(char *buf, int len)
 {
+    countUse();
     if (!m_device || !buf)
         return -1;
     if (!awaitInput(readDeadline()))
@@ -91,6 +93,7 @@ int Interface::readSome(char *buf, int len)
 
 int Interface::write(char *buf, int len)
 {
+    countUse();
     const int written = m_deviceType == DEVICE_RS485 ? rs485writen(buf, len) : writen(buf, len);
     if (m_writesAwaitReply && getTimeout() > 0) {
         m_replyDeadline = QDeadlineTimer(getTimeout() + transmitTimeMs(written), Qt::PreciseTimer);
@@ -133,6 +136,10 @@ bool Interface::connect()
 {
     if (!m_device || !m_deviceSetting)
         return false;
+    if (waitsCancelled()) {
+        countUse();
+        return false;
+    }
 
     const QString target = isSocketType() ? socketTarget() : m_deviceSetting->portName;
     m_awaitingReply = false;
@@ -142,7 +149,10 @@ bool Interface::connect()
     if (QLoggingCategory::defaultCategory()->isDebugEnabled())
         qDebug().nospace() << "Open device " << m_deviceSetting->portName << " return: " << opened
                            << " error: " << m_device->device_error();
-    return opened && applyDefaultConfig();
+    if (opened && applyDefaultConfig())
+        return true;
+    countUse();
+    return false;
 }
 
 QString Interface::socketTarget()
@@ -390,8 +400,21 @@ QDeadlineTimer Interface::readDeadline()
 bool Interface::awaitInput(const QDeadlineTimer &deadline)
 {
     if (deadline.isForever())
-        return true;
-    return m_device->device_wait_readable(int(qMin<qint64>(deadline.remainingTime(), INT_MAX))) > 0;
+        return !waitsCancelled();
+    return waitReadable(deadline) > 0;
+}
+
+int Interface::waitReadable(const QDeadlineTimer &deadline)
+{
+    constexpr qint64 sliceMs = 50;
+    forever {
+        if (waitsCancelled())
+            return -1;
+        const qint64 remainingMs = deadline.remainingTime();
+        const int ready = m_device->device_wait_readable(int(qMin(remainingMs, sliceMs)));
+        if (ready != 0 || remainingMs <= sliceMs)
+            return ready;
+    }
 }
 
 int Interface::transmitTimeMs(int len) const
@@ -405,6 +428,7 @@ int Interface::transmitTimeMs(int len) const
 
 bool Interface::discardUntilQuiet(int quietMs)
 {
+    countUse();
     if (!m_device)
         return false;
     // Long enough for the rest of the longest frame a device sends (a Modbus
@@ -414,7 +438,7 @@ bool Interface::discardUntilQuiet(int quietMs)
     const QDeadlineTimer limit(qMax(getTimeout(), quietMs) + transmitTimeMs(longestFrameBytes), Qt::PreciseTimer);
     char discarded[256];
     for (;;) {
-        const int ready = m_device->device_wait_readable(quietMs);
+        const int ready = waitReadable(QDeadlineTimer(quietMs, Qt::PreciseTimer));
         if (ready == 0)
             return true;
         if (ready < 0 || m_device->device_read(discarded, sizeof discarded) <= 0 || limit.hasExpired())

@@ -6,6 +6,8 @@
 #include <QDeadlineTimer>
 #include <QObject>
 
+#include <atomic>
+
 class DeviceObject;
 
 // The device channel of a link: owns the transport that the link's device
@@ -84,21 +86,38 @@ public:
     bool stop();
     bool testConfig();
 
+    // How many times the transport was written, read, drained until quiet
+    // or failed to open, from any thread: a driver call that leaves the
+    // count as it was sent nothing to the device, heard nothing from it and
+    // met no line that would not open.
+    quint64 useCount() const { return m_uses.load(std::memory_order_relaxed); }
+
+    // For a link that ends, from any thread: every wait for input fails
+    // from now on, the one under way within a slice of it, and no
+    // connection is opened any more, so the driver's request in flight
+    // gives up instead of waiting out its time-out. For good.
+    void cancelWaits() { m_waitsCancelled.store(true); }
+
 signals:
     void aboutToClose();
 
 private:
+    bool waitsCancelled() const { return m_waitsCancelled.load(); }
     // When the reply to the last write must be in (see the class comment).
     QDeadlineTimer readDeadline();
     // Waits for input until the deadline; a forever deadline leaves the
     // waiting to the transport.
     bool awaitInput(const QDeadlineTimer &deadline);
+    // device_wait_readable until the deadline, in slices that see
+    // cancelWaits(): < 0 once cancelled.
+    int waitReadable(const QDeadlineTimer &deadline);
     // How long `len` bytes take on the serial line; 0 on sockets.
     int transmitTimeMs(int len) const;
     bool discardUntilQuiet(int quietMs);
     bool isSerialType() const;
     bool isSocketType() const;
     void releaseDevice();
+    void countUse() { m_uses.fetch_add(1, std::memory_order_relaxed); }
     // "ip port time-out" of the socket in use, made again only when one of
     // them changed: a link whose device refuses opens it every second.
     QString socketTarget();
@@ -110,6 +129,8 @@ private:
     QDeadlineTimer m_replyDeadline;
     bool m_awaitingReply = false;
     bool m_writesAwaitReply = true;
+    std::atomic<quint64> m_uses{0};
+    std::atomic<bool> m_waitsCancelled{false};
     struct SocketTarget
     {
         QString ip;

@@ -3,6 +3,7 @@
 #include "abstractdeviceinterface.h"
 #include "df1frame.h"
 #include "df1pccc.h"
+#include "pcccstatus.h"
 
 #include <QVariant>
 
@@ -21,7 +22,7 @@ const int headerBytes = 6;
 // DLE, ETX and the CRC after the data.
 const int trailerBytes = 4;
 const unsigned char replyCommand = 0x4F;
-const unsigned char extendedStatus = 0xF0;
+const unsigned char extendedStatus = PcccExtendedStatus;
 
 bool isSymbol(const unsigned char *buf, unsigned char control)
 {
@@ -243,7 +244,11 @@ bool Df1Driver::checkSts(AbstractDeviceInterface *channel, const QString &addres
         return false;
     }
     sendAck(channel);
-    setCommError(QStringLiteral("invalid address:") + address);
+    const QString text = QStringLiteral("invalid address:") + address;
+    if (PcccStatusRefusesAddress(status, status == extendedStatus ? uchar(buffer.at(pos)) : 0))
+        setAddressRefused(text);
+    else
+        setCommError(text);
     return false;
 }
 

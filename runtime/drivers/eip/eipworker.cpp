@@ -5,6 +5,7 @@
 #include "cipplcdrivercallback.h"
 #include "connectionpacing.h"
 #include "eipencap.h"
+#include "pcccstatus.h"
 #include "lgxpipe.h"
 
 #include <QElapsedTimer>
@@ -68,6 +69,8 @@ public:
     // the links pace their devices, not as fast as it refuses.
     ConnectionPacing pacing;
     QElapsedTimer clock;
+    // What connectionIsOpened() says, for the driver's threads.
+    std::atomic<bool> opened{false};
 
     // Error text and flag, the state driver threads read.
     mutable std::mutex errorLock;
@@ -192,10 +195,17 @@ bool EipWorker::openConnection()
         setErrStr(errStr());
         return false;
     }
-    if (tryOpenConnection())
+    if (tryOpenConnection()) {
+        d->opened = true;
         return true;
+    }
     d->pacing.failed(d->clock.elapsed());
     return false;
+}
+
+bool EipWorker::isConnected() const
+{
+    return d->opened;
 }
 
 bool EipWorker::tryOpenConnection()
@@ -235,6 +245,7 @@ bool EipWorker::tryOpenConnection()
 
 void EipWorker::closeConnection()
 {
+    d->opened = false;
     if (d->connection) {
         _Forward_Close(d->connection);
         d->connection = nullptr;
@@ -268,6 +279,8 @@ bool EipWorker::isTagRefusal()
 {
     if (cip_err_type() == CIP_ERR_AB)
         return true;
+    if (cip_err_type() == CIP_ERR_PCCC)
+        return PcccStatusRefusesAddress(cip_errno(), cip_ext_errno());
     if (cip_err_type() != CIP_ERR_INTERNAL)
         return false;
     switch (cip_errno()) {

@@ -50,6 +50,9 @@ public:
     bool cacheValue(const QString &key, QByteArray &value, int offset) const;
     bool hasErr() const;
     QString errStr() const;
+    // Whether the session and connection with the controller are open; safe
+    // from any thread.
+    bool isConnected() const;
 
 protected:
     void run() override;

@@ -268,9 +268,14 @@ QByteArray DriverFA_M3_TCP::exchange(AbstractDeviceInterface *channel, int stati
     }
     if (FA_M3_TCP::IsNormalExit(reply, station))
         return reply;
-    if (FA_M3_TCP::IsErrorExit(reply, station) && reply.endsWith("\r\n"))
-        setCommError(QStringLiteral("error code = %1").arg(FA_M3_TCP::GetErrorCode(reply)));
-    else
+    if (FA_M3_TCP::IsErrorExit(reply, station) && reply.endsWith("\r\n")) {
+        const QString code = FA_M3_TCP::GetErrorCode(reply);
+        const QString text = QStringLiteral("error code = %1").arg(code);
+        if (FA_M3_TCP::ErrorCodeRefusesCommand(code))
+            setAddressRefused(text);
+        else
+            setCommError(text);
+    } else
         failAndDisconnect(channel, invalidResponse);
     return QByteArray();
 }
@@ -327,7 +332,7 @@ void DriverFA_M3_TCP::appendCmdToWriteCommError(AbstractDeviceInterface *channel
 
 void DriverFA_M3_TCP::prependCommand(const QString &description)
 {
-    const QString text = getLastError();
-    if (!text.contains(QLatin1Char('>')))
-        setCommError(description + text);
+    // The flag and the kind of the failure stay.
+    if (!getLastError().contains(QLatin1Char('>')))
+        prependToLastError(description);
 }

@@ -312,6 +312,9 @@ bool DriverFenmar::checkReplyError(const QByteArray &reply)
     const char code = reply.at(Fenmar::ReplyErrorOffset);
     if (code == '0')
         return true;
-    setCommError(replyErrorText(code));
+    if (replyErrorRefusesRequest(code))
+        setAddressRefused(replyErrorText(code));
+    else
+        setCommError(replyErrorText(code));
     return false;
 }

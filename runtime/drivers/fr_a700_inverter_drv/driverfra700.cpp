@@ -369,7 +369,17 @@ bool DriverFR_A700::exchangeWrite(AbstractDeviceInterface *channel, int length)
         setCommError(packetLoss);
         return false;
     }
-    setCommError(QStringLiteral("error code: H%1").arg(QLatin1Char(m_reply.at(FrA700::ErrorCodeOffset))));
+    return failRefusal();
+}
+
+bool DriverFR_A700::failRefusal()
+{
+    const char code = m_reply.at(FrA700::ErrorCodeOffset);
+    const QString text = QStringLiteral("error code: H%1").arg(QLatin1Char(code));
+    if (FrA700::ErrorCodeRefusesRequest(code))
+        setAddressRefused(text);
+    else
+        setCommError(text);
     return false;
 }
 
@@ -416,9 +426,8 @@ bool DriverFR_A700::checkNakRsp(int station)
     if (first == FrA700::STX)
         return true;
     if (first == FrA700::NAK)
-        setCommError(QStringLiteral("error code: H%1").arg(QLatin1Char(m_reply.at(FrA700::ErrorCodeOffset))));
-    else
-        setCommError(invalidResponse);
+        return failRefusal();
+    setCommError(invalidResponse);
     return false;
 }
 

@@ -87,6 +87,9 @@ private:
     // The first received bytes (at least a refusal's) start a read reply
     // of the node's station; otherwise sets why not.
     bool checkNakRsp(int station);
+    // The inverter's NAK in the reply buffer: a refusal of the request for
+    // its codes B and C, a failure otherwise. False, for returning.
+    bool failRefusal();
     // Sets the error of a reply shorter than `expected`: no response at
     // all, or a cut one.
     bool checkReplyLength(int expected);

@@ -100,3 +100,8 @@ unsigned readReplyValue(const QByteArray &reply)
 {
     return HexToUInt(reply.constData() + FrA700::DataOffset, dataDigitsOf(reply));
 }
+
+bool FrA700::ErrorCodeRefusesRequest(char code)
+{
+    return code == 'B' || code == 'C';
+}

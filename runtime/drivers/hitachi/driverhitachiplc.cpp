@@ -58,7 +58,8 @@ bool DriverHitachiPlc::runExchanges(AbstractDeviceInterface *channel, const std:
             shookHands = true;
         }
         exchange();
-        if (hasError())
+        // A refused address leaves the PLC's session as it was.
+        if (hasError() && lastErrorKind() != ErrorKind::AddressRefused)
             m_connected = false;
     });
 }
@@ -105,8 +106,13 @@ bool DriverHitachiPlc::writeBits(AbstractDeviceInterface *channel, const Hitachi
 
 QByteArray DriverHitachiPlc::transact(AbstractDeviceInterface *channel, const QByteArray &request, int answerSize)
 {
-    if (sendRequest(channel, request) < Hitachi::AcknowledgementSize) {
+    const QByteArray acknowledgement = sendRequest(channel, request);
+    if (acknowledgement.size() < Hitachi::AcknowledgementSize) {
         setCommError(noAnswer);
+        return QByteArray();
+    }
+    if (acknowledgement.front() == Hitachi::NAK) {
+        failRefusedRequest(hexDigitValue(acknowledgement.at(1)));
         return QByteArray();
     }
     const QByteArray answer = poll(channel, answerSize);
@@ -124,19 +130,22 @@ QByteArray DriverHitachiPlc::transact(AbstractDeviceInterface *channel, const QB
         setCommError(QStringLiteral("invalid response"));
         return QByteArray();
     }
+    if (!hitachiAnswerSumHolds(answer)) {
+        setCommError(QStringLiteral("checksum error"));
+        return QByteArray();
+    }
     return answer;
 }
 
-int DriverHitachiPlc::sendRequest(AbstractDeviceInterface *channel, const QByteArray &request)
+QByteArray DriverHitachiPlc::sendRequest(AbstractDeviceInterface *channel, const QByteArray &request)
 {
     QByteArray frame = request;
     if (!clearLineForRequest(channel))
-        return 0;
+        return QByteArray();
     channel->write(frame.data(), frame.size());
-    // What the acknowledgement holds is not documented; that it came is
-    // what counts.
-    char acknowledgement[Hitachi::AcknowledgementSize];
-    return qMax(0, channel->read(acknowledgement, Hitachi::AcknowledgementSize));
+    QByteArray acknowledgement(Hitachi::AcknowledgementSize, '\0');
+    acknowledgement.truncate(qMax(0, channel->read(acknowledgement.data(), Hitachi::AcknowledgementSize)));
+    return acknowledgement;
 }
 
 QByteArray DriverHitachiPlc::poll(AbstractDeviceInterface *channel, int answerSize)

@@ -15,8 +15,10 @@
 // Before its first access, and again after a failed one, the driver runs
 // the PLC's four-step handshake. Every exchange is tried 1 + the station's
 // retries times: one whose acknowledgement or answer does not arrive
-// whole, or whose data is not hexadecimal, is a failed try and delivers
-// nothing. The answer's sum is not checked (the PLC's is not documented).
+// whole, whose sum is wrong or whose data is not hexadecimal, is a failed
+// try and delivers nothing. A request the PLC refuses with NAK 3 (an
+// address it does not have) fails alone, untried again. The answer's sum is that of a request: every
+// character after STX up to the end of the data.
 class DriverHitachiPlc : public HitachiDriver
 {
     Q_OBJECT
@@ -44,11 +46,12 @@ private:
 
     // Sends `request`, takes the acknowledgement, polls and receives up to
     // `answerSize` characters. Empty, with the error set, unless the
-    // acknowledgement and the whole answer arrived.
+    // acknowledgement and the whole answer arrived; a refusing
+    // acknowledgement (NAK) is not polled for.
     QByteArray transact(AbstractDeviceInterface *channel, const QByteArray &request, int answerSize);
-    // Writes a request and takes its acknowledgement: how many of its
-    // bytes arrived.
-    int sendRequest(AbstractDeviceInterface *channel, const QByteArray &request);
+    // Writes a request and takes its acknowledgement: what arrived of its
+    // two bytes.
+    QByteArray sendRequest(AbstractDeviceInterface *channel, const QByteArray &request);
     // Polls for the answer to the last request: what arrived of its
     // `answerSize` characters.
     QByteArray poll(AbstractDeviceInterface *channel, int answerSize);

@@ -110,13 +110,20 @@ bool DriverHitachiPlc_ETH::transact(AbstractDeviceInterface *channel, unsigned c
         return false;
     if (channel->write(request.data(), request.size()) != request.size())
         return failAndDisconnect(channel, channel->getLastError());
-    const int answerSize = HitachiEth::AnswerHeadSize + dataSize;
-    QByteArray answer(answerSize, '\0');
-    const int received = qMax(0, channel->read(answer.data(), answerSize));
+    // The head first: an answer that refuses the request ends with it.
+    QByteArray head(HitachiEth::AnswerHeadSize, '\0');
+    const int received = qMax(0, channel->read(head.data(), head.size()));
     if (received == 0)
         return failAndDisconnect(channel, QStringLiteral("PLC no response"));
-    if (received < answerSize)
+    if (received < head.size())
         return failAndDisconnect(channel, QStringLiteral("packet loss"));
-    data = answer.mid(HitachiEth::AnswerHeadSize);
+    const int status = uchar(head.at(HitachiEth::StatusOffset));
+    if (status != 0) {
+        failRefusedRequest(status);
+        return false;
+    }
+    data = QByteArray(dataSize, '\0');
+    if (dataSize > 0 && channel->read(data.data(), dataSize) < dataSize)
+        return failAndDisconnect(channel, QStringLiteral("packet loss"));
     return true;
 }

@@ -17,6 +17,9 @@ namespace Hitachi {
 constexpr int AddressFieldSize = 6;
 // Bits a word of a bit area carries.
 constexpr int BitsPerWord = 16;
+// The PLC's error code for a request whose address it does not have (an
+// area code it does not know, a field outside the area).
+constexpr int AddressRefusal = 3;
 } // namespace Hitachi
 
 // The area code digit of the first area name found in `text` (searched in

@@ -14,11 +14,6 @@ bool HitachiDriver::validation(const QString &)
     return true;
 }
 
-bool HitachiDriver::isConnected(AbstractDeviceInterface *channel)
-{
-    return channel->isConnected();
-}
-
 QByteArray HitachiDriver::read(AbstractDeviceInterface *channel, const CommunicatorCommand &command)
 {
     clearError();
@@ -51,6 +46,16 @@ HitachiArea HitachiDriver::plannedArea(const CommunicatorCommand &command)
         return HitachiArea();
     }
     return area;
+}
+
+void HitachiDriver::failRefusedRequest(int code)
+{
+    if (code == Hitachi::AddressRefusal) {
+        setAddressRefused(QStringLiteral("PLC refused the address (error %1)").arg(code));
+        stopAttempts();
+        return;
+    }
+    setCommError(QStringLiteral("PLC refused the request (error %1)").arg(code));
 }
 
 QString withoutFullStops(const QString &address)

@@ -19,7 +19,6 @@ public:
     // Every address text is taken; what cannot go out is refused by read
     // and write.
     bool validation(const QString &text) override;
-    bool isConnected(AbstractDeviceInterface *channel) override;
     // Bits a byte each, 1 or 0; words as the command's bytes.
     QByteArray read(AbstractDeviceInterface *channel, const CommunicatorCommand &command) override;
 
@@ -40,6 +39,12 @@ protected:
     // byte first; empty, with the error set, on a failure.
     virtual QByteArray readBits(AbstractDeviceInterface *channel, const HitachiArea &area, int bits) = 0;
     virtual QByteArray readWords(AbstractDeviceInterface *channel, const HitachiArea &area, int words) = 0;
+
+    // The PLC refused a request with error `code` (the serial NAK's code
+    // character, the TCP answer's status byte): 3 names the address, which
+    // fails alone and is not retried; any other (a wrong sum, the form) is
+    // a failed exchange.
+    void failRefusedRequest(int code);
 };
 
 // The address text of a bit access: every "." removed.

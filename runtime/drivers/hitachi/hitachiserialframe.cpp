@@ -1,5 +1,6 @@
 #include "hitachiserialframe.h"
 
+#include "checksum.h"
 #include "drivertools.h"
 
 namespace {
@@ -37,10 +38,16 @@ QByteArray getPrefix(const char *hexText)
 
 QByteArray getChecksum(const QByteArray &frame)
 {
-    unsigned sum = 0;
-    for (int i = 1; i < frame.size(); ++i)
-        sum += static_cast<unsigned char>(frame.at(i));
-    return QByteArray::number(sum & 0xFF, 16).toUpper().rightJustified(2, '0') + Hitachi::CR;
+    // UInt8CheckSum answers 0 for an empty frame or a lone STX.
+    const unsigned char sum =
+        UInt8CheckSum(reinterpret_cast<const unsigned char *>(frame.constData()) + 1, frame.size() - 1);
+    return QByteArray::number(sum, 16).toUpper().rightJustified(2, '0') + Hitachi::CR;
+}
+
+bool hitachiAnswerSumHolds(const QByteArray &answer)
+{
+    const int summedEnd = answer.size() - Hitachi::SumAndCrSize;
+    return summedEnd > 1 && answer.endsWith(getChecksum(answer.left(summedEnd)));
 }
 
 QByteArray hitachiPollSequence()

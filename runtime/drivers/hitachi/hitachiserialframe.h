@@ -10,7 +10,8 @@
 // command ("40" read, "42" write), the area code as "0" and its digit, the
 // address field, the count, the write data, the sum of every byte after
 // STX as two upper-case hexadecimal characters, and CR. The PLC answers a
-// request with a two-byte acknowledgement; the answer itself is fetched
+// request with a two-byte acknowledgement (ACK CR, or NAK and the digit
+// of its error code when it refuses the request); the answer itself is fetched
 // with the poll sequence ENQ "01" CR. An answer's data begins at its 14th
 // character and is followed by a sum and CR. Stateless.
 
@@ -19,9 +20,14 @@ namespace Hitachi {
 constexpr char STX = 0x02;
 constexpr char CR = 0x0D;
 constexpr char ENQ = 0x05;
+// Leads an acknowledgement that refuses the request; its second byte is
+// the error code's digit.
+constexpr char NAK = 0x15;
 
 constexpr int AcknowledgementSize = 2;
 constexpr int AnswerDataOffset = 13;
+// The two sum digits and CR that end every frame.
+constexpr int SumAndCrSize = 3;
 // The answer to a write: its head, sum and CR.
 constexpr int WriteAnswerSize = 16;
 // The answers of the handshake's polls.
@@ -41,6 +47,9 @@ QByteArray getPrefix(const char *hexText);
 // The sum of every byte of `frame` after its STX as two upper-case
 // hexadecimal characters, and CR.
 QByteArray getChecksum(const QByteArray &frame);
+// Whether `answer` ends in the getChecksum() of what comes before its sum:
+// a damaged character of the answer makes it fail.
+bool hitachiAnswerSumHolds(const QByteArray &answer);
 // ENQ "01" CR: fetches the answer to the last request.
 QByteArray hitachiPollSequence();
 // The two requests of the handshake, in order.

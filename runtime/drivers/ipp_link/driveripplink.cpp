@@ -16,7 +16,6 @@
 #include <QtEndian>
 
 #include <cstring>
-#include <functional>
 
 using namespace IPPLink;
 
@@ -31,7 +30,6 @@ const DriverIdentity ippLinkIdentity = {
     1000, 1000, 1000,
 };
 // The shortest pause before a connection attempt.
-constexpr int MinConnectPauseMs = 100;
 // Response offsets: the byte count of a DO, DI or curtain read, the one of
 // an analogue read (behind a byte that is not interpreted), and its data.
 constexpr int BitCountOffset = 4;
@@ -92,28 +90,6 @@ QByteArray meterRecord(const unsigned char *meterData)
     return QByteArray(reinterpret_cast<const char *>(out), MeterDataSize);
 }
 
-// Disconnects the channel once an access that connected it is over.
-class DisconnectAfterAccess
-{
-public:
-    DisconnectAfterAccess(AbstractDeviceInterface *channel, bool active)
-        : m_channel(channel)
-        , m_active(active)
-    {
-    }
-    ~DisconnectAfterAccess()
-    {
-        if (m_active)
-            m_channel->disconnect();
-    }
-    DisconnectAfterAccess(const DisconnectAfterAccess &) = delete;
-    DisconnectAfterAccess &operator=(const DisconnectAfterAccess &) = delete;
-
-private:
-    AbstractDeviceInterface *m_channel;
-    bool m_active;
-};
-
 } // namespace
 
 DriverIppLink::DriverIppLink(QObject *parent)
@@ -153,7 +129,8 @@ QByteArray DriverIppLink::read(AbstractDeviceInterface *channel, const Communica
         return QByteArray();
 
     QByteArray result;
-    runWithRetries(channel, [&] {
+    m_accessReachesDevice = false;
+    runAttempts(channel, [&] {
         if (isByteAccess(command)) {
             result = readBytes(channel, command.address, command.getDataSize());
         } else if (isBitAccess(command)) {
@@ -164,6 +141,7 @@ QByteArray DriverIppLink::read(AbstractDeviceInterface *channel, const Communica
             result.clear();
         }
     });
+    endAccess(channel);
     if (hasError())
         appendCmdToReadCommError(stationOf(channel), command);
     return result;
@@ -175,7 +153,8 @@ bool DriverIppLink::write(AbstractDeviceInterface *channel, const CommunicatorCo
         return false;
 
     bool written = false;
-    runWithRetries(channel, [&] {
+    m_accessReachesDevice = false;
+    runAttempts(channel, [&] {
         if (isByteAccess(command)) {
             written = writeBytes(channel, command.address, data);
         } else if (isBitAccess(command)) {
@@ -186,19 +165,27 @@ bool DriverIppLink::write(AbstractDeviceInterface *channel, const CommunicatorCo
             written = false;
         }
     });
+    endAccess(channel);
     if (hasError())
         appendCmdToWriteCommError(stationOf(channel), command);
     return written;
 }
 
-void DriverIppLink::runWithRetries(AbstractDeviceInterface *channel, const std::function<void()> &attempt)
+bool DriverIppLink::isConnected(AbstractDeviceInterface *)
 {
-    for (int repeats = 0;; ++repeats) {
-        clearError();
-        attempt();
-        if (!hasError() || repeats >= channel->getRetryTimes())
-            return;
-    }
+    return m_deviceHeldConnection;
+}
+
+bool DriverIppLink::connectDevice(AbstractDeviceInterface *channel)
+{
+    m_accessReachesDevice = true;
+    return ensureConnected(channel);
+}
+
+void DriverIppLink::endAccess(AbstractDeviceInterface *channel)
+{
+    m_deviceHeldConnection = !m_accessReachesDevice || channel->isConnected();
+    channel->disconnect();
 }
 
 bool DriverIppLink::readDB(AbstractDeviceInterface *channel)
@@ -264,9 +251,8 @@ QByteArray DriverIppLink::readBits(AbstractDeviceInterface *channel, const QStri
 {
     if (!address.contains(QLatin1String("DO")) && !address.contains(QLatin1String("DI")))
         return QByteArray((count + 7) / 8, '\0');
-    if (!tryToConnect(channel))
+    if (!connectDevice(channel))
         return QByteArray();
-    const DisconnectAfterAccess session(channel, true);
     return readDIDOs(channel, ExtractPrefixSymbol(address), numberOf(address) - 1, count);
 }
 
@@ -274,9 +260,8 @@ QByteArray DriverIppLink::readBytes(AbstractDeviceInterface *channel, const QStr
 {
     const QByteArray prefix = ExtractPrefixSymbol(address.toUpper());
     const bool connects = m_readPrefixes.contains(prefix);
-    if (connects && !tryToConnect(channel))
+    if (connects && !connectDevice(channel))
         return QByteArray();
-    const DisconnectAfterAccess session(channel, connects);
     return readAddressedBytes(channel, prefix, address, length);
 }
 
@@ -312,10 +297,9 @@ bool DriverIppLink::writeBits(AbstractDeviceInterface *channel, const QString &a
         // A trigger fires on 1 only.
         if (m_triggerPrefixes.contains(prefix) && (data.isEmpty() || data.at(0) == 0))
             return true;
-        if (!tryToConnect(channel))
+        if (!connectDevice(channel))
             return false;
     }
-    const DisconnectAfterAccess session(channel, connects);
     return writeAddressedBits(channel, prefix, address, data, count);
 }
 
@@ -341,9 +325,8 @@ bool DriverIppLink::writeBytes(AbstractDeviceInterface *channel, const QString &
 {
     const QByteArray prefix = ExtractPrefixSymbol(address.toUpper());
     const bool connects = m_writePrefixes.contains(prefix);
-    if (connects && !tryToConnect(channel))
+    if (connects && !connectDevice(channel))
         return false;
-    const DisconnectAfterAccess session(channel, connects);
     return writeAddressedBytes(channel, prefix, address, data);
 }
 
@@ -589,40 +572,26 @@ bool DriverIppLink::exchange(AbstractDeviceInterface *channel, int requestLength
     return recvRsp(channel) && checkException(code);
 }
 
-bool DriverIppLink::tryToConnect(AbstractDeviceInterface *channel)
-{
-    if (channel->isConnected())
-        return true;
-    HRSleep(static_cast<unsigned long>(qMax(channel->getDelay(), MinConnectPauseMs)));
-    if (channel->connect())
-        return true;
-    setCommError(channel->getLastError());
-    return false;
-}
-
 bool DriverIppLink::recvRsp(AbstractDeviceInterface *channel)
 {
+    // A reply that does not come whole, or whose header is not this
+    // station's, leaves the stream in doubt: the connection closes, and the
+    // link paces the next one.
     resetRspBuf();
     char *buffer = reinterpret_cast<char *>(m_rsp);
-    if (channel->read(buffer, HeaderSize) != HeaderSize) {
-        setCommError(channel->getLastError());
-        return false;
-    }
+    if (channel->read(buffer, HeaderSize) != HeaderSize)
+        return failAndDisconnect(channel, channel->getLastError());
     m_rspLen = HeaderSize;
 
     unsigned char station = 0;
     unsigned short length = 0;
     UnpackHeader(m_rsp, station, length);
-    if (station != stationOf(channel) || length == 0 || length > BufferSize - HeaderSize) {
-        setCommError(tr("invalid response"));
-        return false;
-    }
+    if (station != stationOf(channel) || length == 0 || length > BufferSize - HeaderSize)
+        return failAndDisconnect(channel, tr("invalid response"));
     const int received = channel->read(buffer + HeaderSize, length);
     m_rspLen += qMax(received, 0);
-    if (received != length) {
-        setCommError(channel->getLastError());
-        return false;
-    }
+    if (received != length)
+        return failAndDisconnect(channel, channel->getLastError());
     return true;
 }
 

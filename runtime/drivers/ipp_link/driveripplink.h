@@ -10,13 +10,12 @@
 #include <QSet>
 #include <QString>
 
-#include <functional>
-
 // The driver of the Zevediduv ZUD-Oviv I/O station, over TCP only. Most
-// address kinds connect the channel before each access and disconnect it
-// afterwards. Before its first access the driver learns from the project
-// database which DO and DI bits the project's tags use, so that byte-wide
-// reads of inputs and outputs ask the device only for bits that exist.
+// address kinds connect the channel before each access (once, whatever
+// its retries) and disconnect it afterwards. Before its first access the
+// driver learns from the project database which DO and DI bits the
+// project's tags use, so that byte-wide reads of inputs and outputs ask the
+// device only for bits that exist.
 // Called from one thread at a time (the link's poll thread or a holder of
 // the link's I/O lock); it has no lock of its own.
 class DriverIppLink : public DriverBase
@@ -37,12 +36,19 @@ public:
 
     bool write(AbstractDeviceInterface *channel, const CommunicatorCommand &command, const QByteArray &data) override;
     QByteArray read(AbstractDeviceInterface *channel, const CommunicatorCommand &command) override;
+    // Whether the device held the last access's connection to its end: the
+    // channel is closed after every access, so its own state tells nothing.
+    bool isConnected(AbstractDeviceInterface *channel) override;
 
 private:
     static constexpr int BufferSize = 1024;
 
-    // One attempt, then repeats while it fails, at most the channel's retry count.
-    void runWithRetries(AbstractDeviceInterface *channel, const std::function<void()> &attempt);
+    // Connects the channel for an access that goes to the device: once an
+    // access, its attempts sharing the connection.
+    bool connectDevice(AbstractDeviceInterface *channel);
+    // Closes the channel once an access is over, noting whether the device
+    // still held the connection.
+    void endAccess(AbstractDeviceInterface *channel);
 
     // Valid-bit map.
     bool readDB(AbstractDeviceInterface *channel);
@@ -84,7 +90,6 @@ private:
 
     // The exchange every request goes through.
     bool exchange(AbstractDeviceInterface *channel, int requestLength, unsigned char code);
-    bool tryToConnect(AbstractDeviceInterface *channel);
     bool recvRsp(AbstractDeviceInterface *channel);
     // The response's code against the request's.
     bool checkException(unsigned char code);
@@ -107,6 +112,8 @@ private:
 
     int m_rspLen = 0;
     bool m_validBitsLoaded = false;
+    bool m_accessReachesDevice = false;
+    bool m_deviceHeldConnection = true;
     // Every SQL connection is used by the thread that made it; a driver may
     // be called from several threads, so it makes one per thread.
     const int m_instanceId;

@@ -61,6 +61,16 @@ QString noSuchGroup(const QString &address)
     return QStringLiteral("no recipe group %1 (0 to %2)").arg(address).arg(DriverKovrin::GroupCount - 1);
 }
 
+// Why `text` names no group: empty when it names one.
+QString refusalOf(const WrpAddress &address, const QString &text)
+{
+    if (!address.matches)
+        return QStringLiteral("invalid address ") + text;
+    if (address.group < 0)
+        return noSuchGroup(text);
+    return QString();
+}
+
 } // namespace
 
 DriverKovrin::DriverKovrin()
@@ -77,12 +87,9 @@ QByteArray DriverKovrin::read(AbstractDeviceInterface *, const CommunicatorComma
 {
     clearError();
     const WrpAddress address = wrpAddress(command.address);
-    if (!address.matches) {
-        qDebug("DriverKovrin::read  Wrong");
-        return QByteArray();
-    }
-    if (address.group < 0) {
-        setCommError(noSuchGroup(command.address));
+    const QString refusal = refusalOf(address, command.address);
+    if (!refusal.isEmpty()) {
+        setAddressRefused(refusal);
         return QByteArray();
     }
     return QByteArray(1, m_sent[address.group] ? 1 : 0);
@@ -91,15 +98,14 @@ QByteArray DriverKovrin::read(AbstractDeviceInterface *, const CommunicatorComma
 bool DriverKovrin::write(AbstractDeviceInterface *channel, const CommunicatorCommand &command, const QByteArray &data)
 {
     clearError();
-    if (command.dataType != CommunicatorCommand::BitType)
-        return command.dataType <= HighestDataType;
     const WrpAddress address = wrpAddress(command.address);
-    if (!address.matches)
-        return false;
-    if (address.group < 0) {
-        setCommError(noSuchGroup(command.address));
+    const QString refusal = refusalOf(address, command.address);
+    if (!refusal.isEmpty()) {
+        setAddressRefused(refusal);
         return false;
     }
+    if (command.dataType != CommunicatorCommand::BitType)
+        return command.dataType <= HighestDataType;
     if (data.isEmpty())
         return false;
     if (data.at(0) == 0) {

@@ -4,6 +4,7 @@
 #include "communicatorcommand.h"
 #include "drivertools.h"
 #include "kvaddress.h"
+#include "kvhostlink.h"
 
 namespace {
 
@@ -284,12 +285,9 @@ bool DriverKV5kEth::refuse(const QString &request, const char *reason)
 
 bool DriverKV5kEth::failErrorReply(const QString &request)
 {
-    // E0 names a device the controller does not have, E4 one it keeps
-    // from being written: that device's refusal. Any other error, a
-    // command it could not make out, is the line's.
     const QString reply = m_reader->replyText();
     const QString text = request + QStringLiteral(": error = ") + reply;
-    if (reply.startsWith(QLatin1String("E0")) || reply.startsWith(QLatin1String("E4")))
+    if (kvErrorRefusesDevice(reply))
         setAddressRefused(text);
     else
         setCommError(text);

@@ -108,3 +108,8 @@ int kvBuildWriteLine(char *cmd_buf, int cmd_buf_size, const char *command, const
     }
     return line.finish();
 }
+
+bool kvErrorRefusesDevice(const QString &reply)
+{
+    return reply.startsWith(QLatin1String("E0")) || reply.startsWith(QLatin1String("E4"));
+}

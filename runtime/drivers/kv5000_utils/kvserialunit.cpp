@@ -107,7 +107,16 @@ bool KvSerialUnitDriver::refusedByUnit(AbstractDeviceInterface *channel)
 {
     const QString reply = m_reply.replyText();
     closeConnection(channel);
-    setCommError(QStringLiteral("Response During an Error:") + reply);
+    return failErrorReply(reply);
+}
+
+bool KvSerialUnitDriver::failErrorReply(const QString &reply)
+{
+    const QString text = QStringLiteral("Response During an Error:") + reply;
+    if (kvErrorRefusesDevice(reply))
+        setAddressRefused(text);
+    else
+        setCommError(text);
     return false;
 }
 

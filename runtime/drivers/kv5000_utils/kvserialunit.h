@@ -62,6 +62,9 @@ protected:
     // error set to "Response During an Error:" and the reply, the
     // connection released. False, for returning.
     bool refusedByUnit(AbstractDeviceInterface *channel);
+    // The error "Response During an Error:" and the error reply `reply`: a
+    // refusal of the device for E0 and E4. False, for returning.
+    bool failErrorReply(const QString &reply);
     // A request the unit cannot be asked (an address it does not know, a
     // command or reply too long for its buffers): the error set, nothing
     // sent, no further attempt. False, or nothing, for returning.

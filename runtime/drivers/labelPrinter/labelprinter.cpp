@@ -105,21 +105,26 @@ QByteArray LabelPrinter::read(AbstractDeviceInterface *, const CommunicatorComma
         return QByteArray(1, m_finished);
     bool isNumber = false;
     const int n = address.mid(1).toInt(&isNumber, 10);
-    if (!isNumber)
+    const bool isNumberAddress =
+        isNumber && address.startsWith(QLatin1Char('V')) && n >= 0 && n < LabelValues::NumberCount;
+    const bool isStringAddress =
+        isNumber && address.startsWith(QLatin1Char('S')) && n >= 0 && n < LabelValues::StringCount;
+    if (!isNumberAddress && !isStringAddress) {
+        setAddressRefused(QStringLiteral("invalid address ") + address);
         return QByteArray();
-    if (address.startsWith(QLatin1Char('V')))
-        return n >= 0 && n < LabelValues::NumberCount ? readNumbers(command, n) : QByteArray();
-    if (address.startsWith(QLatin1Char('S')) && isBlockCommand(command))
-        return n >= 0 && n < LabelValues::StringCount ? m_values.strings[n] : QByteArray();
+    }
+    if (isNumberAddress && (isByteCommand(command) || isWordCommand(command) || isDoubleWordCommand(command)))
+        return readNumbers(command, n);
+    if (isStringAddress && isBlockCommand(command))
+        return m_values.strings[n];
+    refuseType(address);
     return QByteArray();
 }
 
 QByteArray LabelPrinter::readNumbers(const CommunicatorCommand &command, int n) const
 {
-    if (isByteCommand(command) || isWordCommand(command))
-        return shortToByteArray(m_values.numbers[n]);
     if (!isDoubleWordCommand(command))
-        return QByteArray();
+        return shortToByteArray(m_values.numbers[n]);
     QByteArray both = shortToByteArray(m_values.numbers[n]);
     if (n + 1 < LabelValues::NumberCount)
         both.append(shortToByteArray(m_values.numbers[n + 1]));
@@ -130,13 +135,32 @@ bool LabelPrinter::write(AbstractDeviceInterface *channel, const CommunicatorCom
 {
     clearError();
     const QString &address = command.address;
-    if (address == SetFile || address == Print || address == PrintFinished)
-        return isBitCommand(command) && writeStatus(channel, address, bitValue(data));
-    if (address.startsWith(QLatin1Char('V')) && (isByteCommand(command) || isWordCommand(command)
-                                                 || isDoubleWordCommand(command)))
+    if (address == SetFile || address == Print || address == PrintFinished) {
+        if (!isBitCommand(command))
+            return refuseType(address);
+        return writeStatus(channel, address, bitValue(data));
+    }
+    if (address == NoFile) {
+        setAddressRefused(address + QStringLiteral(" is read only"));
+        return false;
+    }
+    if (address.startsWith(QLatin1Char('V'))) {
+        if (!isByteCommand(command) && !isWordCommand(command) && !isDoubleWordCommand(command))
+            return refuseType(address);
         return writeNumbers(command, data);
-    if (address.startsWith(QLatin1Char('S')) && isBlockCommand(command))
+    }
+    if (address.startsWith(QLatin1Char('S'))) {
+        if (!isBlockCommand(command))
+            return refuseType(address);
         return writeString(command, data);
+    }
+    setAddressRefused(QStringLiteral("invalid address ") + address);
+    return false;
+}
+
+bool LabelPrinter::refuseType(const QString &address)
+{
+    setAddressRefused(address + QStringLiteral(" takes no such type"));
     return false;
 }
 

@@ -22,6 +22,8 @@ class CommunicatorCommand;
 // The command file lives in "labelPrinter/labelPrinter_setting.prn" of the
 // application folder. Reads never talk to the printer. A job the channel
 // does not take whole fails the print with the reason as last error.
+// Another address text, or a type its address does not take, is refused
+// with its reason.
 class LabelPrinter : public DriverBase
 {
     Q_OBJECT
@@ -64,7 +66,10 @@ private:
     bool writeStatus(AbstractDeviceInterface *channel, const QString &address, bool on);
     bool writeNumbers(const CommunicatorCommand &command, const QByteArray &data);
     bool writeString(const CommunicatorCommand &command, const QByteArray &data);
+    // Vn as a byte, word or double word.
     QByteArray readNumbers(const CommunicatorCommand &command, int n) const;
+    // Refuses the type of an access to `address`; false.
+    bool refuseType(const QString &address);
     // The index after the kind letter; false, with `missingText` or
     // `invalidText` as error, when there is none or it is no number.
     bool indexOf(const QString &address, int &n, const QString &missingText, const QString &invalidText);

@@ -89,6 +89,10 @@ bool DriverLedPanel::validation(const QString &)
 QByteArray DriverLedPanel::read(AbstractDeviceInterface *channel, const CommunicatorCommand &command)
 {
     const KeywordAddress address = readAddress(command.address);
+    if (!address.isValid()) {
+        refuseAddress(command.address);
+        return QByteArray();
+    }
     const int count = command.getDataSize();
     QByteArray result;
     runAttempts(channel, [&] {
@@ -101,10 +105,8 @@ QByteArray DriverLedPanel::read(AbstractDeviceInterface *channel, const Communic
             // While a scan runs the controller is left alone.
             if (!m_scanning) {
                 const QByteArray reply = exchange(channel, Request::Status);
-                if (reply.isEmpty()) {
-                    setCommError(QString());
+                if (reply.isEmpty())
                     return;
-                }
                 m_controllerInfo = controllerInfo(reply);
             }
             block = &m_controllerInfo;
@@ -112,10 +114,8 @@ QByteArray DriverLedPanel::read(AbstractDeviceInterface *channel, const Communic
         case ReadEnergyInfo:
             if (!m_scanning) {
                 const QByteArray reply = exchange(channel, Request::Energy);
-                if (reply.isEmpty()) {
-                    setCommError(QString());
+                if (reply.isEmpty())
                     return;
-                }
                 m_energyInfo = energyInfo(reply);
             }
             block = &m_energyInfo;
@@ -132,9 +132,6 @@ QByteArray DriverLedPanel::read(AbstractDeviceInterface *channel, const Communic
         case ReadAddressInfo:
             block = &m_addressInfo;
             break;
-        default:
-            setCommError(QString());
-            return;
         }
         if (address.index < 0 || address.index >= block->size()) {
             // No byte of the range is in the block, and no retry changes that.
@@ -153,6 +150,12 @@ bool DriverLedPanel::write(AbstractDeviceInterface *channel, const CommunicatorC
                            const QByteArray &data)
 {
     const KeywordAddress address = writeAddress(command.address);
+    // A block the driver fills takes a write that changes nothing; a text
+    // of no block at all is refused like its read.
+    if (!readAddress(command.address).isValid()) {
+        refuseAddress(command.address);
+        return false;
+    }
     const int count = command.getDataSize();
     return runAttempts(channel, [&] {
         switch (address.keyword) {
@@ -167,8 +170,8 @@ bool DriverLedPanel::write(AbstractDeviceInterface *channel, const CommunicatorC
             }
             m_address = m_setting.at(ControllerAddressByte);
             // A running scan takes no request; the bytes wait in the block.
-            if (!m_scanning && !runSettingRequest(channel))
-                setCommError(QString());
+            if (!m_scanning)
+                runSettingRequest(channel);
             break;
         default:
             break;
@@ -186,7 +189,7 @@ void DriverLedPanel::watchScan(AbstractDeviceInterface *channel)
         return;
     }
     // The controller sends the result unasked; it may be waiting in the input.
-    const QByteArray result = receive(channel, ScanResultSize);
+    const QByteArray result = receiveBytes(channel, ScanResultSize);
     if (!isValid(result, ScanResultSize))
         return;
     m_addressInfo = scanResult(result) + '\0';
@@ -244,8 +247,12 @@ bool DriverLedPanel::readAll(AbstractDeviceInterface *channel)
     const int frames = qMin(int(quint8(firstData.at(0))), MaxReadAllFrames);
     for (int i = 1; i < frames; ++i) {
         const QByteArray frame = receive(channel, ReadAllFrameSize);
-        if (!isValid(frame, ReadAllFrameSize))
+        if (frame.isEmpty())
             return false;
+        if (!isValid(frame, ReadAllFrameSize)) {
+            failDamagedReply();
+            return false;
+        }
         all.replace(i * ReadAllDataSize, ReadAllDataSize, readAllData(frame));
     }
     m_allLedInfo = all;
@@ -255,15 +262,21 @@ bool DriverLedPanel::readAll(AbstractDeviceInterface *channel)
 bool DriverLedPanel::sendLedCommand(AbstractDeviceInterface *channel, int kind)
 {
     const int replySize = ledReplySize(kind);
-    if (replySize == 0)
+    if (replySize == 0) {
+        setCommError(QStringLiteral("LED command %1 unknown: 1 to 6").arg(kind));
         return false;
+    }
     const char mode = m_setting.at(ModeByte);
     const SettingBytes parameter = ledParameters[kind - 1];
     const LedCommandData data{mode, m_setting.at(mode == ModeD ? LedNumberInModeD : LedNumberOtherwise),
                               m_setting.mid(parameter.offset, parameter.size)};
     const QByteArray reply = exchange(channel, ledCommand(kind, m_address, data), replySize);
-    if (!isValidLedReply(kind, reply))
+    if (reply.isEmpty())
         return false;
+    if (!isValidLedReply(kind, reply)) {
+        failDamagedReply();
+        return false;
+    }
     if (kind == int(LedCommand::FB))
         m_ledInfo = ledInfo(reply);
     return true;
@@ -274,8 +287,10 @@ QByteArray DriverLedPanel::exchange(AbstractDeviceInterface *channel, const QByt
     if (!clearLineForRequest(channel))
         return QByteArray();
     QByteArray frame = request;
-    if (channel->write(frame.data(), frame.size()) != frame.size())
+    if (channel->write(frame.data(), frame.size()) != frame.size()) {
+        setCommError(QStringLiteral("send failed"));
         return QByteArray();
+    }
     return receive(channel, replySize);
 }
 
@@ -283,13 +298,39 @@ QByteArray DriverLedPanel::exchange(AbstractDeviceInterface *channel, Request re
 {
     const int size = replySize(request);
     const QByteArray reply = exchange(channel, LedPanelFrames::request(request, m_address), size);
-    return isValid(reply, size) ? reply : QByteArray();
+    if (reply.isEmpty() || isValid(reply, size))
+        return reply;
+    failDamagedReply();
+    return QByteArray();
 }
 
 QByteArray DriverLedPanel::receive(AbstractDeviceInterface *channel, int size)
 {
     QByteArray bytes(size, '\0');
+    const int received = qMax(0, channel->read(bytes.data(), size));
+    if (received == size)
+        return bytes;
+    setCommError(received == 0 ? QStringLiteral("no reply")
+                               : QStringLiteral("short reply: %1 of %2 bytes").arg(received).arg(size));
+    return QByteArray();
+}
+
+QByteArray DriverLedPanel::receiveBytes(AbstractDeviceInterface *channel, int size)
+{
+    QByteArray bytes(size, '\0');
     if (channel->read(bytes.data(), size) != size)
         return QByteArray();
     return bytes;
+}
+
+void DriverLedPanel::failDamagedReply()
+{
+    setCommError(QStringLiteral("reply check sum error"));
+}
+
+void DriverLedPanel::refuseAddress(const QString &address)
+{
+    // Names no block of the controller: it is asked nothing, and no retry
+    // changes that.
+    setAddressRefused(QStringLiteral("invalid address ") + address);
 }

@@ -43,23 +43,32 @@ public:
     bool isScanning() const { return m_scanning; }
 
 private:
+    void refuseAddress(const QString &address);
     // Looks for the scan result once its time has come, else counts down.
     void watchScan(AbstractDeviceInterface *channel);
     // Stores `data` over `count` bytes at `offset` of `block`; false, with
     // the error set, when the range is not inside the block.
     bool store(QByteArray &block, int offset, int count, const QByteArray &data);
-    // Acts on the request bytes of the Setting block.
+    // Acts on the request bytes of the Setting block; false, with the
+    // error set, when the controller did not take it.
     bool runSettingRequest(AbstractDeviceInterface *channel);
     bool scan(AbstractDeviceInterface *channel);
     bool readAll(AbstractDeviceInterface *channel);
     bool sendLedCommand(AbstractDeviceInterface *channel, int kind);
 
-    // Drops unread input, sends `request` and receives its reply.
+    // Drops unread input, sends `request` and receives its reply: empty,
+    // with the error set, when it did not come whole.
     QByteArray exchange(AbstractDeviceInterface *channel, const QByteArray &request, int replySize);
-    // The reply to `request` when it came whole with its sum right, else empty.
+    // The reply to `request` when it came whole with its sum right, else
+    // empty with the error set.
     QByteArray exchange(AbstractDeviceInterface *channel, LedPanelFrames::Request request);
-    // The next `size` bytes of the line when they all came, else empty.
-    static QByteArray receive(AbstractDeviceInterface *channel, int size);
+    // The next `size` bytes of the line when they all came, else empty
+    // with the error set.
+    QByteArray receive(AbstractDeviceInterface *channel, int size);
+    // The same without an error: for what the controller sends unasked.
+    static QByteArray receiveBytes(AbstractDeviceInterface *channel, int size);
+    // Sets the error of a whole reply whose check failed.
+    void failDamagedReply();
 
     bool m_scanning = false;
     qint64 m_scanStartedMs = 0;

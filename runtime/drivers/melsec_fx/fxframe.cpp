@@ -1,5 +1,6 @@
 #include "fxframe.h"
 
+#include "checksum.h"
 #include "drivertools.h"
 
 #include <cctype>
@@ -29,13 +30,12 @@ bool allHexDigits(const char *text, unsigned count)
 
 unsigned fxCheckSum(const char *frame)
 {
-    unsigned sum = 0;
-    for (const char *c = frame + 1;; ++c) {
-        sum += static_cast<unsigned char>(*c);
-        if (*c == FxControl::ETX || *c == '\0')
-            break;
-    }
-    return sum % 256;
+    const char *end = frame + 1;
+    while (*end != FxControl::ETX && *end != '\0')
+        ++end;
+    // The ETX is summed too.
+    const int summed = int(end - frame) - (*end == FxControl::ETX ? 0 : 1);
+    return UInt8CheckSum(reinterpret_cast<const unsigned char *>(frame) + 1, summed);
 }
 
 QByteArray fxFrame(const QByteArray &text)

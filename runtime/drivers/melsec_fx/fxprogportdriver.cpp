@@ -45,7 +45,7 @@ DriverIdentity FxProgPortDriver::lineIdentity(const FxLine &line, const FxModel 
 
 QByteArray FxProgPortDriver::read(AbstractDeviceInterface *channel, const CommunicatorCommand &command)
 {
-    if (m_behaviour.inquiryAfterFailure && hasError())
+    if (m_behaviour.inquiryAfterFailure && lineFailedLast())
         initialize(channel);
     QByteArray data;
     runAttempts(channel, [&] { data = readOnce(channel, command); });
@@ -55,7 +55,7 @@ QByteArray FxProgPortDriver::read(AbstractDeviceInterface *channel, const Commun
 bool FxProgPortDriver::write(AbstractDeviceInterface *channel, const CommunicatorCommand &command,
                              const QByteArray &data)
 {
-    if (m_behaviour.inquiryAfterFailure && hasError())
+    if (m_behaviour.inquiryAfterFailure && lineFailedLast())
         initialize(channel);
     bool written = false;
     runAttempts(channel, [&] { written = writeOnce(channel, command, data); });
@@ -95,6 +95,7 @@ QByteArray FxProgPortDriver::readOnce(AbstractDeviceInterface *channel, const Co
     case CommunicatorCommand::DWordType:
         return readDWords(channel, command);
     default:
+        refuse(QStringLiteral("no support for the data type of ") + command.address);
         return QByteArray();
     }
 }
@@ -113,7 +114,7 @@ bool FxProgPortDriver::writeOnce(AbstractDeviceInterface *channel, const Communi
     case CommunicatorCommand::DWordType:
         return writeDWords(channel, command, data);
     default:
-        return false;
+        return refuse(QStringLiteral("no support for the data type of ") + command.address);
     }
 }
 
@@ -279,6 +280,11 @@ bool FxProgPortDriver::send(AbstractDeviceInterface *channel, const QByteArray &
 
 bool FxProgPortDriver::refuse(const QString &text)
 {
-    setCommError(text);
+    setAddressRefused(text);
     return false;
+}
+
+bool FxProgPortDriver::lineFailedLast()
+{
+    return hasError() && lastErrorKind() == ErrorKind::DeviceFailure;
 }

@@ -89,6 +89,9 @@ private:
     bool send(AbstractDeviceInterface *channel, const QByteArray &request);
     // Sets the error of a refused command; false, for returning.
     bool refuse(const QString &text);
+    // The last access failed on the line, not by a refusal: the PLC is
+    // asked again before the next.
+    bool lineFailedLast();
 
     const FxLine &m_line;
     const FxBehaviour m_behaviour;

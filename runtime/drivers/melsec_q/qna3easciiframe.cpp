@@ -84,7 +84,9 @@ bool QnA3EAsciiFrameParseReadWordsRspHeader(const char *reply, int length, int p
 {
     int announced = 0;
     quint16 code = 0;
-    if (!QnA3EAsciiFrameParseRspHeader(reply, length, announced, code) || (announced - endCodeDigits) / 4 != points)
+    // A refusal brings its error information in place of the data.
+    if (!QnA3EAsciiFrameParseRspHeader(reply, length, announced, code)
+        || (code == 0 && (announced - endCodeDigits) / 4 != points))
         return false;
     dataLength = announced;
     endCode = code;
@@ -96,7 +98,8 @@ bool QnA3EAsciiFrameParseReadBitsRspHeader(const char *reply, int length, int po
 {
     int announced = 0;
     quint16 code = 0;
-    if (!QnA3EAsciiFrameParseRspHeader(reply, length, announced, code) || announced != points + endCodeDigits)
+    if (!QnA3EAsciiFrameParseRspHeader(reply, length, announced, code)
+        || (code == 0 && announced != points + endCodeDigits))
         return false;
     dataLength = announced;
     endCode = code;

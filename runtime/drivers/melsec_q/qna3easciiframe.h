@@ -36,7 +36,8 @@ int QnA3EAsciiFramePackWriteBitsCmd(char *buffer, int size, quint16 timer, const
 // Accepts a reply of `length` characters with the reply head, a data length
 // from 1 to 256 that the length holds and a hexadecimal end code.
 bool QnA3EAsciiFrameParseRspHeader(const char *reply, int length, int &dataLength, quint16 &endCode);
-// As above, with the data length a read of `points` words or bits brings.
+// As above, with the data length a read of `points` words or bits brings
+// (any length for a refusal, whose end code is not 0).
 bool QnA3EAsciiFrameParseReadWordsRspHeader(const char *reply, int length, int points, int &dataLength,
                                             quint16 &endCode);
 bool QnA3EAsciiFrameParseReadBitsRspHeader(const char *reply, int length, int points, int &dataLength,

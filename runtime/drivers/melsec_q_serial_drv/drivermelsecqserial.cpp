@@ -120,6 +120,8 @@ QByteArray DriverMelsecQSerial::read(AbstractDeviceInterface *channel, const Com
             return;
         }
         reply.remove(0, start);
+        if (refused(reply))
+            return;
         if (!QSerialReadReplyData(reply, values)) {
             setCommError(QStringLiteral("SerialIOError: (CRC)"));
             return;
@@ -160,9 +162,18 @@ bool DriverMelsecQSerial::write(AbstractDeviceInterface *channel, const Communic
         const QByteArray reply = receiveReply(channel, 0);
         if (reply.isEmpty())
             setCommError(QStringLiteral("Device not connect.."));
-        else if (!QSerialWriteAccepted(reply))
+        else if (!QSerialWriteAccepted(reply) && !refused(reply.mid(qMax(0, reply.indexOf(QSerialDleStx)))))
             setCommError(QStringLiteral("SerialIOError: (CRC)"));
     });
+}
+
+bool DriverMelsecQSerial::refused(const QByteArray &reply)
+{
+    quint16 endCode = 0;
+    if (!QSerialRefusal(reply, endCode))
+        return false;
+    setAddressRefused(QString::asprintf("end code: %04X", endCode));
+    return true;
 }
 
 bool DriverMelsecQSerial::prepare(AbstractDeviceInterface *channel, const CommunicatorCommand &command,

@@ -37,6 +37,9 @@ private:
     // and a CPU through the start-up exchange; false with the error set,
     // or without one for a data type the driver does not serve.
     bool prepare(AbstractDeviceInterface *channel, const CommunicatorCommand &command, QSerialDevice &device);
+    // Whether `reply` is the CPU's refusal of the request: then refused with
+    // its end code, for that command alone.
+    bool refused(const QByteArray &reply);
     // The start-up exchange; false with the error set.
     bool initCom(AbstractDeviceInterface *channel);
     // Sends the request on a line cleared for it (nothing when it did not

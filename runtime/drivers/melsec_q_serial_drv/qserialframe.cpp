@@ -16,6 +16,10 @@ const char readCommand[] = "\x04\x01";
 const char writeCommand[] = "\x14\x01";
 const char readMark[] = "\x84\x01";
 const char writeMark[] = "\x94\x01";
+const char readRefusalMark[] = "\xC4\x01";
+const char writeRefusalMark[] = "\xD4\x01";
+// From the mark to the end code, in the body between DLE STX and DLE ETX.
+const int markToEndCode = 6;
 // Bytes from the 84 01 mark to the first data byte.
 const int markToData = 8;
 // The first byte of a reply's data; a DLE run before it is not data.
@@ -163,4 +167,20 @@ bool QSerialWriteAccepted(const QByteArray &reply)
     int etxAt = -1;
     return reply.size() >= QSerialMarkAt + 2 && reply.mid(QSerialMarkAt, 2) == QByteArray(writeMark, 2)
            && !summedReply(reply, etxAt).isEmpty();
+}
+
+bool QSerialRefusal(const QByteArray &reply, quint16 &endCode)
+{
+    int etxAt = -1;
+    if (!reply.startsWith(QSerialDleStx) || summedReply(reply, etxAt).isEmpty())
+        return false;
+    const int bodyStart = QSerialDleStx.size();
+    const QByteArray body = UnescapedDLE(reply.constData() + bodyStart, etxAt - bodyStart);
+    const int markAt = QSerialMarkAt - bodyStart;
+    const QByteArray mark = body.mid(markAt, 2);
+    if (body.size() != markAt + markToEndCode + 2
+        || (mark != QByteArray(readRefusalMark, 2) && mark != QByteArray(writeRefusalMark, 2)))
+        return false;
+    endCode = quint16(uchar(body.at(markAt + markToEndCode)) | uchar(body.at(markAt + markToEndCode + 1)) << 8);
+    return true;
 }

@@ -52,5 +52,9 @@ bool QSerialEndsReply(const char *reply, int len);
 bool QSerialReadReplyData(const QByteArray &reply, QByteArray &data);
 // Whether a write reply acknowledges the write: its 94 01 mark, DLE ETX and sum.
 bool QSerialWriteAccepted(const QByteArray &reply);
+// Whether a reply that begins with DLE STX is the CPU's refusal of the
+// request: its C4 01 (read) or D4 01 (write) mark, DLE ETX and sum; the
+// end code (C059, 4031 ...) goes to `endCode`.
+bool QSerialRefusal(const QByteArray &reply, quint16 &endCode);
 
 #endif // QSERIALFRAME_H

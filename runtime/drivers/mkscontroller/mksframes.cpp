@@ -1,5 +1,7 @@
 #include "mksframes.h"
 
+#include "checksum.h"
+
 namespace Mks {
 
 namespace {
@@ -22,16 +24,10 @@ bool parameterOf(const QString &address, QByteArray &parameter)
     return true;
 }
 
-char xorFold(char start, const QByteArray &text)
-{
-    for (char c : text)
-        start ^= c;
-    return start;
-}
-
 char blockCheck(const QByteArray &parameter, const QByteArray &value)
 {
-    return xorFold(xorFold('!', parameter), value + Etx);
+    const QByteArray covered = '!' + parameter + value + Etx;
+    return char(XorUInt8CheckSum(reinterpret_cast<const unsigned char *>(covered.constData()), covered.size()));
 }
 
 QByteArray pollRequest(int station, const QByteArray &parameter)
@@ -73,7 +69,7 @@ QString parseDataReply(const QByteArray &reply, const QByteArray &parameter, qin
     const QByteArray text = reply.mid(ValueOffset, etx - ValueOffset);
     // A message cut after its ETX has no check to match.
     if (etx + 1 >= reply.size() || reply.at(etx + 1) != blockCheck(parameter, text))
-        return QStringLiteral("BBC value error");
+        return QStringLiteral("BCC value error");
     bool ok = false;
     const qint32 number = text.toInt(&ok, 10);
     if (!ok)

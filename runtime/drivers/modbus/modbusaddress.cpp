@@ -62,6 +62,11 @@ bool isBits(const QByteArray &area)
     return isCoils(area) || beginsWith(area, "DI");
 }
 
+bool isKnown(const QByteArray &area)
+{
+    return isBits(area) || isHoldingRegisters(area) || beginsWith(area, "IR");
+}
+
 bool hasSwappedWords(const QString &addressText)
 {
     return addressText.contains(QLatin1String("SW"), Qt::CaseInsensitive);

@@ -33,6 +33,8 @@ bool isCoils(const QByteArray &area);
 bool isHoldingRegisters(const QByteArray &area);
 // Coils and discrete inputs.
 bool isBits(const QByteArray &area);
+// One of the areas above or input registers (IR).
+bool isKnown(const QByteArray &area);
 
 // "SW" anywhere in the address text: double words travel high word first.
 bool hasSwappedWords(const QString &addressText);

@@ -76,3 +76,9 @@ bool ModbusAsciiDriver::writeOnce(ModbusMaster &master, AbstractDeviceInterface 
     return ModbusAsciiCommands(master, channel, m_errors, validBitAddresses())
         .write(command, parseAsciiAddress(command.address), data);
 }
+
+bool ModbusAsciiDriver::namesArea(const QString &addressText) const
+{
+    const QByteArray area = parseAsciiAddress(addressText).area;
+    return ModbusArea::beginsWith(area, "D") || ModbusArea::isKnown(area);
+}

@@ -33,6 +33,8 @@ protected:
                         const CommunicatorCommand &command) override;
     bool writeOnce(ModbusMaster &master, AbstractDeviceInterface *channel, const CommunicatorCommand &command,
                    const QByteArray &data) override;
+    // Any D area as well: the ASCII dialect reads bits of it as inputs.
+    bool namesArea(const QString &addressText) const override;
 };
 
 #endif // MODBUSASCIIDRIVER_H

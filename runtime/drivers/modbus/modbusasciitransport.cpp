@@ -31,9 +31,13 @@ bool ModbusAsciiTransport::exchange(AbstractDeviceInterface *channel, const Modb
     const int length = ModbusAscii::PackFrame(m_request, bufferSize, request.station, request.pdu);
     if (length == 0)
         return fail(QStringLiteral("invalid request"));
-    if (!m_lateReplies.beginExchange(channel))
+    // A reply counts only from the station its address names.
+    if (!m_lateReplies.beginExchangeWith(channel, request.station))
         return fail(LateReplyGuard::notQuietText());
-    return m_lateReplies.finishExchange(exchangeOnce(channel, request, length, replyBody));
+    const bool replied = exchangeOnce(channel, request, length, replyBody);
+    // An exception reply that came whole leaves nothing on the line.
+    m_lateReplies.finishExchange(replied || m_errors.isExceptionReply());
+    return replied;
 }
 
 bool ModbusAsciiTransport::exchangeOnce(AbstractDeviceInterface *channel, const ModbusRequest &request, int length,

@@ -81,6 +81,7 @@ Result ModbusAttemptLoop::run(const std::function<Result()> &attempt)
 {
     Result result{};
     m_connectFailed = false;
+    m_commandConnection.startCommand();
     for (int attempts = 0;; ++attempts) {
         HRSleep(ulong(qMax(0, m_channel->getDelay())));
         m_errors.clear();
@@ -96,9 +97,16 @@ bool ModbusAttemptLoop::ensureConnected()
 {
     if (m_channel->isConnected())
         return true;
-    if (!m_channel->connect()) {
+    switch (m_commandConnection.ensureOpen(m_channel)) {
+    case CommandConnection::Open:
+        break;
+    case CommandConnection::Failed:
         m_errors.set(m_channel->getLastError());
         m_connectFailed = true;
+        return false;
+    case CommandConnection::NotAgain:
+        // The fault that closed this command's connection stays the error.
+        m_errors.set(m_errors.text());
         return false;
     }
     // Connecting leaves the socket with its default time-out (3000 ms),

@@ -1,6 +1,8 @@
 #ifndef MODBUSATTEMPTLOOP_H
 #define MODBUSATTEMPTLOOP_H
 
+#include "commandconnection.h"
+
 #include <QByteArray>
 
 #include <functional>
@@ -34,7 +36,8 @@ public:
         // Each attempt connects a channel that is not connected (TCP links,
         // which a failed exchange may have closed) and gives it the
         // station's reply time-out. A failed connect ends the command at
-        // once with the channel's error text, unmarked.
+        // once with the channel's error text, unmarked; a command opens one
+        // connection at most (see CommandConnection).
         ConnectEachAttempt
     };
 
@@ -61,6 +64,7 @@ private:
     ModbusErrorState &m_errors;
     CommandMark m_mark;
     Connection m_connection;
+    CommandConnection m_commandConnection;
     // The last connect failed: the command ended without its mark.
     bool m_connectFailed = false;
 };

@@ -4,6 +4,7 @@ void ModbusErrorState::set(const QString &text)
 {
     m_error = true;
     m_refusal = false;
+    m_exceptionReply = false;
     m_text = text;
 }
 
@@ -20,4 +21,5 @@ void ModbusErrorState::setException(int code, const QString &text)
         refuse(text);
     else
         set(text);
+    m_exceptionReply = true;
 }

@@ -12,6 +12,8 @@ class ModbusErrorState
 public:
     bool hasError() const { return m_error; }
     bool isRefusal() const { return m_error && m_refusal; }
+    // The error is the device's exception reply, which came whole.
+    bool isExceptionReply() const { return m_error && m_exceptionReply; }
     QString text() const { return m_text; }
 
     // Sets the flag and replaces the text.
@@ -30,6 +32,7 @@ public:
 private:
     bool m_error = false;
     bool m_refusal = false;
+    bool m_exceptionReply = false;
     QString m_text;
 };
 

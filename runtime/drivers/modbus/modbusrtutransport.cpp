@@ -19,11 +19,15 @@ ModbusRtuTransport::ModbusRtuTransport(ModbusErrorState &errors)
 bool ModbusRtuTransport::exchange(AbstractDeviceInterface *channel, const ModbusRequest &request,
                                   QByteArray &replyBody)
 {
-    if (!m_lateReplies.beginExchange(channel)) {
+    // A reply counts only from the station its address names.
+    if (!m_lateReplies.beginExchangeWith(channel, request.station)) {
         m_errors.set(LateReplyGuard::notQuietText());
         return false;
     }
-    return m_lateReplies.finishExchange(exchangeOnce(channel, request, replyBody));
+    const bool replied = exchangeOnce(channel, request, replyBody);
+    // An exception reply that came whole leaves nothing on the line.
+    m_lateReplies.finishExchange(replied || m_errors.isExceptionReply());
+    return replied;
 }
 
 bool ModbusRtuTransport::exchangeOnce(AbstractDeviceInterface *channel, const ModbusRequest &request,

@@ -18,7 +18,7 @@ ModbusStandardDriver::~ModbusStandardDriver() = default;
 
 QByteArray ModbusStandardDriver::read(AbstractDeviceInterface *channel, const CommunicatorCommand &command)
 {
-    if (!loadValidBitAddresses(channel))
+    if (!admitsArea(command) || !loadValidBitAddresses(channel))
         return QByteArray();
     ModbusMaster master(channel, *m_transport, m_errors, m_rules);
     return ModbusAttemptLoop(channel, m_errors, m_mark, m_connection).read(command, [&] {
@@ -29,7 +29,7 @@ QByteArray ModbusStandardDriver::read(AbstractDeviceInterface *channel, const Co
 bool ModbusStandardDriver::write(AbstractDeviceInterface *channel, const CommunicatorCommand &command,
                                  const QByteArray &data)
 {
-    if (!loadValidBitAddresses(channel))
+    if (!admitsArea(command) || !loadValidBitAddresses(channel))
         return false;
     ModbusMaster master(channel, *m_transport, m_errors, m_rules);
     return ModbusAttemptLoop(channel, m_errors, m_mark, m_connection).write(command, [&] {
@@ -49,6 +49,19 @@ bool ModbusStandardDriver::writeOnce(ModbusMaster &master, AbstractDeviceInterfa
 {
     const ModbusAddress address = ModbusAddress::parse(command.address);
     return ModbusStandardCommands(master, channel, m_errors, m_validBits.get()).write(command, address, data);
+}
+
+bool ModbusStandardDriver::namesArea(const QString &addressText) const
+{
+    return ModbusArea::isKnown(ModbusAddress::parse(addressText).area);
+}
+
+bool ModbusStandardDriver::admitsArea(const CommunicatorCommand &command)
+{
+    if (namesArea(command.address))
+        return true;
+    m_errors.refuse(QStringLiteral("no Modbus area in ") + command.address);
+    return false;
 }
 
 void ModbusStandardDriver::setTransport(std::unique_ptr<ModbusTransport> transport)

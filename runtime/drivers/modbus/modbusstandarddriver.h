@@ -40,6 +40,8 @@ protected:
                                 const CommunicatorCommand &command);
     virtual bool writeOnce(ModbusMaster &master, AbstractDeviceInterface *channel, const CommunicatorCommand &command,
                            const QByteArray &data);
+    // Whether the address text names an area the family's commands send.
+    virtual bool namesArea(const QString &addressText) const;
 
     void setTransport(std::unique_ptr<ModbusTransport> transport);
     void setCommandMark(ModbusAttemptLoop::CommandMark mark) { m_mark = mark; }
@@ -48,6 +50,9 @@ protected:
     void setLinkLookup(LinkLookup lookup) { m_linkLookup = lookup; }
 
 private:
+    // False, refused, for an address that names no Modbus area: nothing is
+    // sent for it.
+    bool admitsArea(const CommunicatorCommand &command);
     bool loadValidBitAddresses(AbstractDeviceInterface *channel);
 
     std::unique_ptr<ModbusTransport> m_transport;

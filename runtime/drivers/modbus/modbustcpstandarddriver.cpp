@@ -59,8 +59,3 @@ int ModbusTcpStandardDriver::supportedCommunicationFlags()
 {
     return DEVICE_TCP;
 }
-
-bool ModbusTcpStandardDriver::isConnected(AbstractDeviceInterface *channel)
-{
-    return channel && channel->isConnected();
-}

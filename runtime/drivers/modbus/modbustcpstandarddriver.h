@@ -36,9 +36,6 @@ public:
     QString getStringBasedDefaultDriverSetting() override;
     // TCP only.
     int supportedCommunicationFlags() override;
-    // The channel's connection state, which the exchanges keep true to the
-    // peer by closing the connection on its failures.
-    bool isConnected(AbstractDeviceInterface *channel) override;
 
 private:
     Framing m_framing;

@@ -21,6 +21,7 @@ const DriverIdentity mrJ4Identity = {
 };
 
 const QString noSupport = QStringLiteral("no support");
+const QString noDataType = QStringLiteral("no support for the data type");
 
 // The commands the driver sends.
 enum Command : unsigned char {
@@ -143,8 +144,11 @@ DriverMR_J4_A::DriverMR_J4_A()
 
 QByteArray DriverMR_J4_A::read(AbstractDeviceInterface *channel, const CommunicatorCommand &command)
 {
-    if (command.dataType > CommunicatorCommand::BitRunType)
+    if (command.dataType > CommunicatorCommand::BitRunType) {
+        setAddressRefused(noDataType);
+        insertAddressToErrorDescription(QStringLiteral("read ") + command.address);
         return QByteArray();
+    }
     QByteArray values;
     const bool done = runAttempts(channel, [&] { values = readOnce(channel, command); });
     if (hasError())
@@ -155,8 +159,10 @@ QByteArray DriverMR_J4_A::read(AbstractDeviceInterface *channel, const Communica
 bool DriverMR_J4_A::write(AbstractDeviceInterface *channel, const CommunicatorCommand &command,
                           const QByteArray &data)
 {
-    if (command.dataType > CommunicatorCommand::BitRunType)
+    if (command.dataType > CommunicatorCommand::BitRunType) {
+        setAddressRefused(noDataType);
         return false;
+    }
     return runAttempts(channel, [&] { writeOnce(channel, command, data); });
 }
 
@@ -385,7 +391,10 @@ bool DriverMR_J4_A::verifyReply(unsigned char station, int expectedLength)
     const QString error = J4ACheckReply(m_response, m_received, station, expectedLength);
     if (error.isEmpty())
         return true;
-    setCommError(error);
+    if (J4AReplyRefusesRequest(m_response, m_received, station))
+        setAddressRefused(error);
+    else
+        setCommError(error);
     return false;
 }
 
@@ -397,7 +406,7 @@ QByteArray DriverMR_J4_A::fail(const QString &text)
 
 void DriverMR_J4_A::insertAddressToErrorDescription(const QString &prefix)
 {
-    const QString text = getLastError();
-    if (!text.contains(QLatin1Char(':')))
-        setCommError(prefix + QStringLiteral(": ") + text);
+    // The flag and the kind of the failure stay.
+    if (!getLastError().contains(QLatin1Char(':')))
+        prependToLastError(prefix + QStringLiteral(": "));
 }

@@ -136,3 +136,13 @@ bool J4AParseValueField(const char *text, J4AValueField &field)
     field.value = qint32(value);
     return true;
 }
+
+bool J4AReplyRefusesRequest(const char *reply, int count, unsigned char station)
+{
+    if (count <= MrJ4::ReplyErrorOffset)
+        return false;
+    const char code = reply[MrJ4::ReplyErrorOffset];
+    const bool refusing = code == 'E' || code == 'e' || code == 'F' || code == 'f';
+    // The reply passed every check before its error code.
+    return refusing && J4ACheckReply(reply, count, station, 0) == J4AErrorCodeText(code);
+}

@@ -65,6 +65,10 @@ QString J4AErrorCodeText(char code);
 // it names, its error code, and for a read (`expectedLength` above 0) its
 // length and hexadecimal data. Empty when it passes, else the error text.
 QString J4ACheckReply(const char *reply, int count, unsigned char station, int expectedLength);
+// Whether a reply, sound up to its error code, refuses the request itself:
+// E, a command the amplifier does not serve; F, a data number it does not
+// take. The other codes tell a damaged frame.
+bool J4AReplyRefusesRequest(const char *reply, int count, unsigned char station);
 
 // Twelve data characters: four format characters, then eight hexadecimal
 // digits of a signed 32-bit value. `code` is the decimal-point code (the

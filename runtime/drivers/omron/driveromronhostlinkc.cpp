@@ -155,9 +155,18 @@ void DriverOmronHostLinkC::tryOnce(AbstractDeviceInterface *channel, const QByte
     else if (!exchange().answerMatchesUnitAndHeader(headerCode.constData()))
         setCommError(QStringLiteral("invalid response"));
     else if (exchange().answerEndCode() != "00")
-        setCommError(QStringLiteral("end code: %1").arg(QLatin1String(exchange().answerEndCode())));
+        failEndCode(exchange().answerEndCode());
     else if (received != answerLength || !isHexText(answerText(answerLength - HostLinkExchange::shortestAnswer)))
         setCommError(QStringLiteral("invalid response"));
+}
+
+void DriverOmronHostLinkC::failEndCode(const QByteArray &code)
+{
+    const QString text = QStringLiteral("end code: %1").arg(QLatin1String(code));
+    if (HostLinkExchange::endCodeRefusesCommand(code))
+        setAddressRefused(text);
+    else
+        setCommError(text);
 }
 
 QByteArray DriverOmronHostLinkC::answerText(int size) const
@@ -271,6 +280,6 @@ bool DriverOmronHostLinkC::writeBit(AbstractDeviceInterface *channel, const Host
 
 bool DriverOmronHostLinkC::refuseAddress(const QString &address)
 {
-    setCommError(QStringLiteral("Get address (%1) error.").arg(address));
+    setAddressRefused(QStringLiteral("Get address (%1) error.").arg(address));
     return false;
 }

@@ -45,6 +45,9 @@ private:
     // `answerLength` characters passes its checks; false with the error set.
     bool transact(AbstractDeviceInterface *channel, const QByteArray &text, int answerLength);
     void tryOnce(AbstractDeviceInterface *channel, const QByteArray &headerCode, int answerLength);
+    // The answer's end code other than 00: a refusal of the command's address
+    // for 15, a failure otherwise.
+    void failEndCode(const QByteArray &code);
     QByteArray answerText(int size) const;
 
     QByteArray readOnce(AbstractDeviceInterface *channel, const HostLinkCAddress &address,

@@ -183,7 +183,8 @@ void DriverOmronFinsEth::prependErrorContext(const char *operation, const QStrin
 bool DriverOmronFinsEth::prepare(AbstractDeviceInterface *channel)
 {
     if (!ensureConnected(channel)) {
-        setCommError(QStringLiteral("connect PLC>") + getLastError());
+        if (connectFailed())
+            setCommError(QStringLiteral("connect PLC>") + getLastError());
         stopAttempts();
         return false;
     }

@@ -266,6 +266,8 @@ bool DriverPanasonicPlc::checkErrRsp(const char *answer, int got)
         setCommError(invalidResponse);
     else if (!FPCheckBCC(answer, got))
         setCommError(QStringLiteral("checksum error"));
+    else if (FPErrorRefusesCommand(answer, got))
+        setAddressRefused(QStringLiteral("operation error!"));
     else
         setCommError(QStringLiteral("operation error!"));
     return false;

@@ -1,5 +1,6 @@
 #include "mewtocolframe.h"
 
+#include "checksum.h"
 #include "drivertools.h"
 
 #include <QList>
@@ -12,9 +13,7 @@ constexpr int otherWordDigits = 4;
 
 QByteArray bccOf(const char *text, int length)
 {
-    unsigned char bcc = 0;
-    for (int i = 0; i < length; ++i)
-        bcc ^= static_cast<unsigned char>(text[i]);
+    const unsigned char bcc = XorUInt8CheckSum(reinterpret_cast<const unsigned char *>(text), length);
     return QByteArray::number(bcc, 16).toUpper().rightJustified(2, '0');
 }
 
@@ -211,4 +210,12 @@ bool FPParseBitAddress(const QString &address, char &area, int &word, int &bit)
     word = wordValue;
     bit = bitValue;
     return true;
+}
+
+bool FPErrorRefusesCommand(const char *answer, int length)
+{
+    if (length < 6)
+        return false;
+    const QByteArray code(answer + 4, 2);
+    return code == "60" || code == "61" || code == "65" || code == "66";
 }

@@ -372,7 +372,11 @@ bool DriverPbaVarCom::rspHasError(int length)
     const QRegExp &error = m_variables.patterns().error;
     if (error.indexIn(replyText(length)) < 0)
         return false;
-    setCommError(QStringLiteral("ERR ") + error.cap(1));
+    const QString text = QStringLiteral("ERR ") + error.cap(1);
+    if (VarCom::errorRefusesVariable(error.cap(1)))
+        setAddressRefused(text);
+    else
+        setCommError(text);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "rgblamp.h"
 
 #include "abstractdeviceinterface.h"
+#include "checksum.h"
 #include "communicatorcommand.h"
 #include "drivertools.h"
 
@@ -70,10 +71,8 @@ QByteArray RgbLamp::kindData(int index) const
 
 int RgbLamp::getCheckSum(int index) const
 {
-    int sum = m_address + RGB_LENGTH[index] + RGB_COMMAND[index];
-    for (const char byte : kindData(index))
-        sum += quint8(byte);
-    return sum & 0xFF;
+    const QByteArray summed = mkBa(RGB_LENGTH[index]) + mkBa(m_address) + mkBa(RGB_COMMAND[index]) + kindData(index);
+    return UInt8CheckSum(reinterpret_cast<const unsigned char *>(summed.constData()), summed.size());
 }
 
 QByteArray RgbLamp::packCommand(int index) const
@@ -99,11 +98,19 @@ bool RgbLamp::write(AbstractDeviceInterface *channel, const CommunicatorCommand 
 {
     clearError();
     int *target = field(command.address);
-    if (!target || !isWordCommand(command))
+    if (!target) {
+        setAddressRefused(QStringLiteral("invalid address ") + command.address);
         return false;
+    }
+    if (!isWordCommand(command)) {
+        setAddressRefused(command.address + QStringLiteral(" takes a word only"));
+        return false;
+    }
     const int value = QByteArrayToWord(data);
-    if (!isValidValue(value))
+    if (!isValidValue(value)) {
+        setAddressRefused(QStringLiteral("value %1 out of 0 to 255").arg(value));
         return false;
+    }
     if (target == &m_address) {
         m_address = value;
         return true;
@@ -128,7 +135,7 @@ QByteArray RgbLamp::read(AbstractDeviceInterface *, const CommunicatorCommand &c
     clearError();
     const int *source = field(command.address);
     if (!source) {
-        qDebug() << "WTF";
+        setAddressRefused(QStringLiteral("invalid address ") + command.address);
         return QByteArray();
     }
     return wordToByteArray(quint16(*source));

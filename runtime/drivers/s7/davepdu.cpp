@@ -365,6 +365,27 @@ int _daveTestWriteResult(PDU *p)
     return p->data[0] == 0xFF ? 0 : p->data[0];
 }
 
+bool daveIsItemRefusal(int code)
+{
+    switch (code) {
+    case daveResNoPeripheralAtAddress:
+    case daveResItemNotAvailable200:
+    case daveAddressOutOfRange:
+    case daveResMultipleBitsNotSupported:
+    case daveWriteDataSizeMismatch:
+    case daveResItemNotAvailable:
+    case 0x8103: // object access not allowed
+    case 0x8105: // invalid address
+    case 0x8106: // data type not supported
+    case 0x8107: // data type not consistent
+    case 0x810A: // object does not exist
+    case 0x8702: // address invalid
+        return true;
+    default:
+        return false;
+    }
+}
+
 int daveGetPDUerror(PDU *p)
 {
     return isReply(p->header[1]) ? readWord(p->header + 10) : 0;

@@ -216,6 +216,11 @@ int daveGetDebug();
 void daveStringCopy(char *source, char *destination);
 void daveFree(void *p);
 const char *daveStrerror(int code);
+// Whether `code` is the PLC's refusal of one item (its return code: no
+// such object, an address beyond it, a type it does not take) or of the
+// request's address or type in the reply's error word, rather than a
+// failure of the PLC or of the line.
+bool daveIsItemRefusal(int code);
 
 // Result sets.
 daveResultSet *daveNewResultSet();

@@ -102,6 +102,10 @@ bool DriverScale::validation(const QString &)
 QByteArray DriverScale::read(AbstractDeviceInterface *channel, const CommunicatorCommand &command)
 {
     const KeywordAddress address = readAddress(command.address);
+    if (!address.isValid()) {
+        refuse(QStringLiteral("invalid address ") + command.address);
+        return QByteArray();
+    }
     const int offset = readOffset(address);
     const int size = command.getDataSize();
     QByteArray values;
@@ -131,9 +135,6 @@ QByteArray DriverScale::read(AbstractDeviceInterface *channel, const Communicato
         case Readbuf:
             values = readCapture(channel, offset, size);
             break;
-        default:
-            values.clear();
-            break;
         }
     });
     return hasError() ? QByteArray() : values;
@@ -162,7 +163,8 @@ bool DriverScale::write(AbstractDeviceInterface *channel, const CommunicatorComm
     case SetValue:
         return store(m_setValue, 2 * address.index, data, size, command.address);
     default:
-        return true;
+        return refuse(readAddress(command.address).isValid() ? command.address + QStringLiteral(" is read only")
+                                                             : QStringLiteral("invalid address ") + command.address);
     }
 }
 
@@ -411,6 +413,6 @@ QByteArray DriverScale::answerFrom(const QByteArray &block, int offset, int size
 
 bool DriverScale::refuse(const QString &text)
 {
-    setCommError(text);
+    setAddressRefused(text);
     return false;
 }

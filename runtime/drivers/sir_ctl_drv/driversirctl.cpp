@@ -77,6 +77,10 @@ bool DriverSirCtl::validation(const QString &)
 QByteArray DriverSirCtl::read(AbstractDeviceInterface *channel, const CommunicatorCommand &command)
 {
     const KeywordAddress address = readAddress(command.address);
+    if (!address.isValid()) {
+        refuseAddress(command.address);
+        return QByteArray();
+    }
     const int size = command.getDataSize();
     QByteArray values;
     runAttempts(channel, [&] {
@@ -96,9 +100,6 @@ QByteArray DriverSirCtl::read(AbstractDeviceInterface *channel, const Communicat
         case Countdown:
             values = readCountdown(channel, address.index, size);
             break;
-        default:
-            values.clear();
-            break;
         }
     });
     if (hasError())
@@ -110,6 +111,10 @@ bool DriverSirCtl::write(AbstractDeviceInterface *channel, const CommunicatorCom
                          const QByteArray &data)
 {
     const KeywordAddress address = writeAddress(command.address);
+    if (!address.isValid()) {
+        refuseAddress(command.address);
+        return false;
+    }
     if (address.keyword == SirParam)
         return writeParameters(address.index, data, command.getDataSize());
     bool written = true;
@@ -126,12 +131,19 @@ bool DriverSirCtl::write(AbstractDeviceInterface *channel, const CommunicatorCom
         case StopSir:
             written = writeCommandFlag(channel, m_stopFlag, data, SirFrame::frame(SirFrame::Stop), SirFrame::Stop);
             break;
-        default:
-            written = true;
-            break;
         }
     });
     return written && !hasError();
+}
+
+bool DriverSirCtl::isCommandAddress(const QString &text)
+{
+    return writeAddress(text).isValid();
+}
+
+void DriverSirCtl::refuseAddress(const QString &address)
+{
+    setAddressRefused(QStringLiteral("invalid address ") + address);
 }
 
 QByteArray DriverSirCtl::readParameters(AbstractDeviceInterface *channel, int offset, int size)
@@ -146,11 +158,19 @@ QByteArray DriverSirCtl::readParameters(AbstractDeviceInterface *channel, int of
         return answer;
     const QByteArray parameters = SirFrame::answerData(answer, SirFrame::ReadParameters, SirFrame::ParameterBytes);
     if (parameters.isEmpty()) {
-        setCommError(QStringLiteral("wrong parameter answer"));
+        failQueryAnswer(answer, QStringLiteral("parameter"));
         return parameters;
     }
     m_parameters = parameters;
     return m_parameters.mid(offset, size);
+}
+
+void DriverSirCtl::failQueryAnswer(const QByteArray &answer, const QString &query)
+{
+    // A whole answer of the size asked whose sum fails was damaged on the
+    // line; any other is not the answer asked for.
+    setCommError(SirFrame::sumHolds(answer) ? QStringLiteral("wrong %1 answer").arg(query)
+                                            : QStringLiteral("%1 answer check sum error").arg(query));
 }
 
 QByteArray DriverSirCtl::readCountdown(AbstractDeviceInterface *channel, int offset, int size)
@@ -167,7 +187,7 @@ QByteArray DriverSirCtl::readCountdown(AbstractDeviceInterface *channel, int off
         return answer;
     const QByteArray countdown = SirFrame::answerData(answer, SirFrame::ReadCountdown, SirFrame::CountdownBytes);
     if (countdown.isEmpty()) {
-        setCommError(QStringLiteral("wrong countdown answer"));
+        failQueryAnswer(answer, QStringLiteral("countdown"));
         return countdown;
     }
     m_countdown = countdown;

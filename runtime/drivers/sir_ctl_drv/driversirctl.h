@@ -20,6 +20,7 @@ class CommunicatorCommand;
 // that is short, of another command or with a wrong sum is an error, tried
 // again up to the node's retries. Parameter writes past the 10 bytes are
 // refused, so the set-parameter frame always carries what its length says.
+// A text that names none of the keywords is a refused address, unsent.
 class DriverSirCtl : public DriverBase
 {
     Q_OBJECT
@@ -46,10 +47,17 @@ protected:
     // Sends `frame` and reads an answer of `answerSize` bytes; the answer
     // when it came whole, else empty with the error set.
     QByteArray exchange(AbstractDeviceInterface *channel, const QByteArray &frame, int answerSize);
+    // Whether `text` names one of the commands the write takes.
+    static bool isCommandAddress(const QString &text);
+    // Refuses `address` as naming nothing this driver serves, unsent.
+    void refuseAddress(const QString &address);
 
 private:
     QByteArray readParameters(AbstractDeviceInterface *channel, int offset, int size);
     QByteArray readCountdown(AbstractDeviceInterface *channel, int offset, int size);
+    // Fails a query answer that is not the one asked for, saying whether
+    // its sum failed.
+    void failQueryAnswer(const QByteArray &answer, const QString &query);
     bool writeParameters(int offset, const QByteArray &data, int size);
     // A write of 1 sends `frame`; any other value only clears the flag.
     bool writeCommandFlag(AbstractDeviceInterface *channel, char &flag, const QByteArray &data,

@@ -68,10 +68,14 @@ QByteArray answerData(const QByteArray &answer, Command command, int dataBytes)
     const int size = HeadBytes + dataBytes + SumBytes;
     if (answer.size() != size || !answer.startsWith(head(dataBytes, command)))
         return QByteArray();
-    const QByteArray body = answer.left(size - SumBytes);
-    if (checkSum(body) != answer.right(SumBytes))
+    if (!sumHolds(answer))
         return QByteArray();
-    return body.mid(HeadBytes);
+    return answer.mid(HeadBytes, dataBytes);
+}
+
+bool sumHolds(const QByteArray &answer)
+{
+    return answer.size() > SumBytes && checkSum(answer.left(answer.size() - SumBytes)) == answer.right(SumBytes);
 }
 
 } // namespace SirFrame

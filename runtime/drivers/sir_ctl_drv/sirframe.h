@@ -39,6 +39,9 @@ QByteArray acknowledgement(Command command);
 // The size of the unit's answer to `command`.
 int answerSize(Command command);
 
+// Whether `answer` ends in the sum of the bytes before it.
+bool sumHolds(const QByteArray &answer);
+
 // The data of a query answer (`dataBytes` for its command) when the answer
 // is whole, carries the command's head and its sum is right; empty otherwise.
 QByteArray answerData(const QByteArray &answer, Command command, int dataBytes);

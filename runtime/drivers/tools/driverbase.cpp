@@ -4,6 +4,7 @@
 #include "devicesetting.h"
 #include "driversetting.h"
 
+#include <QScopedValueRollback>
 #include <QThread>
 #include <QVariant>
 
@@ -103,11 +104,6 @@ DriverInterface::ErrorKind DriverBase::lastErrorKind()
     return m_errorKind;
 }
 
-bool DriverBase::isConnected(AbstractDeviceInterface *channel)
-{
-    return !m_ownsConnection || channel->isConnected();
-}
-
 void DriverBase::setCommError(const QString &text)
 {
     m_lateReplies.exchangeFailed();
@@ -145,6 +141,8 @@ bool DriverBase::runAttempts(AbstractDeviceInterface *channel, const std::functi
 {
     const int attempts = 1 + qMax(0, channel->getRetryTimes());
     m_stopAttempts = false;
+    m_commandConnection.startCommand();
+    const QScopedValueRollback<bool> running(m_runningAttempts, true);
     for (int tried = 0; tried < attempts; ++tried) {
         waitCommandDelay(channel, m_minimumDelayMs);
         clearError();
@@ -172,10 +170,23 @@ bool DriverBase::runConnectedAttempts(AbstractDeviceInterface *channel, const st
 
 bool DriverBase::ensureConnected(AbstractDeviceInterface *channel)
 {
-    m_ownsConnection = true;
-    if (channel->isConnected() || channel->connect())
+    // Outside runAttempts each call is a command of its own.
+    if (!m_runningAttempts)
+        m_commandConnection.startCommand();
+    const CommandConnection::Outcome outcome = m_commandConnection.ensureOpen(channel);
+    m_connectFailed = outcome == CommandConnection::Failed;
+    switch (outcome) {
+    case CommandConnection::Open:
         return true;
-    setCommError(channel->getLastError());
+    case CommandConnection::Failed:
+        setCommError(channel->getLastError());
+        return false;
+    case CommandConnection::NotAgain:
+        break;
+    }
+    // The fault that closed the connection stays the reason.
+    setCommError(m_lastError);
+    stopAttempts();
     return false;
 }
 

@@ -1,6 +1,7 @@
 #ifndef DRIVERBASE_H
 #define DRIVERBASE_H
 
+#include "commandconnection.h"
 #include "devicetypes.h"
 #include "driverinterface.h"
 #include "latereplyguard.h"
@@ -79,10 +80,6 @@ public:
     QString getLastError() override;
     QObject *getThisObject() override;
     ErrorKind lastErrorKind() override;
-    // A driver that connects its channel itself (ensureConnected) tells the
-    // channel's state, so that the link paces the reconnects after a loss;
-    // any other is connected while it lives.
-    bool isConnected(AbstractDeviceInterface *channel) override;
 
     bool isDebugMode() const { return m_debug; }
     const DriverIdentity &identity() const { return m_identity; }
@@ -126,9 +123,14 @@ protected:
     bool runConnectedAttempts(AbstractDeviceInterface *channel, const std::function<void()> &attempt);
 
     // Opens a closed channel (TCP drivers connect it themselves); false with
-    // the channel's reason as the error. From the first call on, the driver
-    // owns its connection (see isConnected).
+    // the channel's reason as the error. The attempts of one runAttempts
+    // open one connection at most: once it has closed (a framing fault, a
+    // device that hangs up) the later attempts fail at once with the last
+    // error, and the link paces the next connection.
     bool ensureConnected(AbstractDeviceInterface *channel);
+    // Whether the last ensureConnected that failed tried to connect (rather
+    // than meet the connection its command had opened closed since).
+    bool connectFailed() const { return m_connectFailed; }
     // Sets the error and closes the channel, so that the next attempt starts
     // on a new connection; false, for returning.
     bool failAndDisconnect(AbstractDeviceInterface *channel, const QString &text);
@@ -149,7 +151,9 @@ private:
     bool m_error = false;
     ErrorKind m_errorKind = ErrorKind::DeviceFailure;
     bool m_stopAttempts = false;
-    bool m_ownsConnection = false;
+    bool m_runningAttempts = false;
+    bool m_connectFailed = false;
+    CommandConnection m_commandConnection;
     int m_minimumDelayMs = 0;
     QString m_lastError;
     LateReplyGuard m_lateReplies;

@@ -18,6 +18,18 @@ bool LateReplyGuard::beginExchange(AbstractDeviceInterface *channel)
     return true;
 }
 
+bool LateReplyGuard::beginExchangeWith(AbstractDeviceInterface *channel, int station)
+{
+    const auto last = m_lastStations.find(channel);
+    if (last == m_lastStations.end())
+        m_lastStations.insert(channel, station);
+    else if (last.value() != station) {
+        m_unsettled.remove(channel);
+        last.value() = station;
+    }
+    return beginExchange(channel);
+}
+
 void LateReplyGuard::exchangeFailed()
 {
     if (m_open)

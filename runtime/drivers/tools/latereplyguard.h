@@ -1,6 +1,7 @@
 #ifndef LATEREPLYGUARD_H
 #define LATEREPLYGUARD_H
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 
@@ -40,6 +41,12 @@ public:
 
     // Whether the next request on `channel` waits for a quiet line.
     bool isUnsettled(const AbstractDeviceInterface *channel) const;
+    // beginExchange for a driver that takes a reply only from the station it
+    // asked: a request to another station than the last one on `channel`
+    // goes out after a plain flush, whatever that one's exchange came to (a
+    // late reply of that station then fails the exchange, it is never a
+    // value), so a silent station costs the next one no quiet time.
+    bool beginExchangeWith(AbstractDeviceInterface *channel, int station);
 
     // Whether a failed exchange on `channel` can leave a reply on its way
     // that no connection close would shed: serial lines and datagrams.
@@ -49,6 +56,7 @@ private:
     // The line of the open exchange, when it is one that keeps late replies.
     const AbstractDeviceInterface *m_open = nullptr;
     QSet<const AbstractDeviceInterface *> m_unsettled;
+    QHash<const AbstractDeviceInterface *, int> m_lastStations;
 };
 
 #endif // LATEREPLYGUARD_H

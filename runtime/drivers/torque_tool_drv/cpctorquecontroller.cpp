@@ -179,6 +179,11 @@ WidgetWrapper *cpcTorqueController::curvePanels() const
     return m_panels;
 }
 
+QString cpcTorqueController::outsideBuffer(int offset, const char *symbol)
+{
+    return QStringLiteral("offset %1 lies outside %2").arg(offset).arg(QLatin1String(symbol));
+}
+
 QByteArray cpcTorqueController::buffer(Buffer which) const
 {
     QMutexLocker locker(&m_lock);
@@ -276,7 +281,12 @@ QByteArray cpcTorqueController::read(AbstractDeviceInterface *, const Communicat
         switch (entry.kind) {
         case ReadEntry::Bytes: {
             const int offset = QString(address).remove(QLatin1String(entry.symbol)).toInt();
-            return offset < 0 ? QByteArray() : m_buffers[size_t(entry.index)].mid(offset, command.getDataSize());
+            const QByteArray &buffer = m_buffers[size_t(entry.index)];
+            if (offset < 0 || offset >= buffer.size()) {
+                setAddressRefused(outsideBuffer(offset, entry.symbol));
+                return QByteArray();
+            }
+            return buffer.mid(offset, command.getDataSize());
         }
         case ReadEntry::Flag:
             return QByteArray(1, char(m_flags[size_t(entry.index)]));
@@ -296,7 +306,7 @@ QByteArray cpcTorqueController::read(AbstractDeviceInterface *, const Communicat
             return QByteArray();
         }
     }
-    setCommError(QStringLiteral("no symbol in address %1").arg(address));
+    setAddressRefused(QStringLiteral("no symbol in address %1").arg(address));
     return QByteArray();
 }
 
@@ -314,7 +324,7 @@ bool cpcTorqueController::write(AbstractDeviceInterface *, const CommunicatorCom
             // A span may run past the end and lengthen the buffer, but not
             // start beyond it.
             if (offset < 0 || offset > buffer.size()) {
-                setCommError(QStringLiteral("offset %1 lies outside %2").arg(offset).arg(QLatin1String(entry.symbol)));
+                setAddressRefused(outsideBuffer(offset, entry.symbol));
                 return false;
             }
             buffer.replace(offset, command.getDataSize(), data);
@@ -331,7 +341,7 @@ bool cpcTorqueController::write(AbstractDeviceInterface *, const CommunicatorCom
         m_flags[size_t(entry.flag)] = start ? 1 : 0;
         return true;
     }
-    setCommError(QStringLiteral("no symbol in address %1").arg(address));
+    setAddressRefused(QStringLiteral("no symbol in address %1").arg(address));
     return false;
 }
 

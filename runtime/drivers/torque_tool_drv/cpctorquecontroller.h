@@ -76,6 +76,8 @@ private:
     struct ReadEntry;
     struct WriteEntry;
     static const std::vector<WriteEntry> &writeTable();
+    // The refusal of an offset beyond a symbol's buffer.
+    static QString outsideBuffer(int offset, const char *symbol);
 
     // Status bytes 0 to 3 from frame bytes 44 and 45. The caller holds the lock.
     void updateStatusBar(const QByteArray &frame);

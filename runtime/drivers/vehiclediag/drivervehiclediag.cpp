@@ -51,12 +51,12 @@ bool DriverVehicleDiag::validation(const QString &)
 
 QByteArray DriverVehicleDiag::read(AbstractDeviceInterface *channel, const CommunicatorCommand &command)
 {
+    if (!namesBlock(command.address)) {
+        refuseAddress(command.address);
+        return QByteArray();
+    }
     QByteArray result;
     runAttempts(channel, [&] {
-        if (!namesBlock(command.address)) {
-            setCommError(QString());
-            return;
-        }
         const qint64 offset = offsetOf(command.address);
         const int count = command.getDataSize();
         result = m_block.read(offset, count, *m_source);
@@ -73,10 +73,20 @@ QByteArray DriverVehicleDiag::read(AbstractDeviceInterface *channel, const Commu
 bool DriverVehicleDiag::write(AbstractDeviceInterface *channel, const CommunicatorCommand &command,
                               const QByteArray &data)
 {
+    if (!namesBlock(command.address)) {
+        refuseAddress(command.address);
+        return false;
+    }
     return runAttempts(channel, [&] {
-        if (namesBlock(command.address) && !m_block.write(offsetOf(command.address), command.getDataSize(), data)) {
+        if (!m_block.write(offsetOf(command.address), command.getDataSize(), data)) {
             setCommError(outsideBlock);
             stopAttempts();
         }
     });
+}
+
+void DriverVehicleDiag::refuseAddress(const QString &address)
+{
+    // Names no block: nothing is read, and no retry changes that.
+    setAddressRefused(QStringLiteral("invalid address ") + address);
 }

@@ -16,9 +16,9 @@
 // decodes over them.
 //
 // The link is a TCP link (port 502 by default), but the driver exchanges
-// no frame on it: it takes only the node's delay and retries. A read of
-// any other address text fails after 1 + retries attempts; a write of one
-// stores nothing and succeeds. Ranges that pass the end of the block are
+// no frame on it: it takes only the node's delay and retries. Any other
+// address text is refused ("invalid address X"), without a delay or a
+// retry. Ranges that pass the end of the block are
 // refused for writes, and give the part inside the block for reads (an
 // error when no part is).
 class DriverVehicleDiag : public DriverBase
@@ -37,6 +37,8 @@ public:
     const CurrentDataBlock &block() const { return m_block; }
 
 private:
+    void refuseAddress(const QString &address);
+
     CurrentDataBlock m_block;
     std::unique_ptr<RawRecordSource> m_source;
 };

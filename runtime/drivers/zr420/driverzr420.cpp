@@ -33,6 +33,10 @@ DriverZR420::DriverZR420()
 QByteArray DriverZR420::read(AbstractDeviceInterface *channel, const CommunicatorCommand &command)
 {
     const KeywordAddress address = readAddress(command.address);
+    if (!address.isValid() && !isCommandAddress(command.address)) {
+        refuseAddress(command.address);
+        return QByteArray();
+    }
     QByteArray values;
     runAttempts(channel, [&] {
         if (address.keyword == Measurement)

@@ -9,8 +9,9 @@ class CommunicatorCommand;
 // (SIR_PARAMn, SET_PARAM, START_SIR, STOP_SIR: the SIR driver's write) and
 // answers its own measurement request: a read of A1Bufn asks for the
 // measurement and gives the bytes from offset n of its decoded block
-// (zr420measurement.h), cut at the block's end. A2Buf and A3Buf, and every
-// other text, read as nothing without asking.
+// (zr420measurement.h), cut at the block's end. A2Buf, A3Buf and the SIR
+// commands read as nothing without asking; a text that names none of these
+// keywords is a refused address, unsent.
 //
 // Each read asks anew; a short answer or one without the echo is an error,
 // tried again up to the node's retries.

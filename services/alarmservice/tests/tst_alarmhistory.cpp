@@ -45,6 +45,15 @@ void activateAlarms(AlarmHistory &history, int count)
     }
 }
 
+// The alarm ids of the history's records, newest first.
+QList<int> idsOf(const AlarmHistory &history)
+{
+    QList<int> ids;
+    for (const AlarmHistoryItem &record : history.items())
+        ids << record.alarmID();
+    return ids;
+}
+
 QStringList postedTexts(TestHost &host)
 {
     QStringList texts;
@@ -93,10 +102,7 @@ TEST(AlarmHistory, ARestartLoadsTheRecordsNewestFirst)
     AlarmHistory history;
     history.initRuntime();
     ASSERT_EQ(history.items().size(), 4);
-    QList<int> ids;
-    for (const AlarmHistoryItem &record : history.items())
-        ids << record.alarmID();
-    EXPECT_EQ(ids, QList<int>({3, 2, 1, 0}));
+    EXPECT_EQ(idsOf(history), QList<int>({3, 2, 1, 0}));
     EXPECT_EQ(history.backupCount(), 2);
 }
 
@@ -144,15 +150,61 @@ TEST(AlarmHistory, AnIncompleteInfoFileIsRebuiltFromTheRecords)
 
         AlarmHistory history;
         history.initRuntime();
-        QList<int> ids;
-        for (const AlarmHistoryItem &record : history.items())
-            ids << record.alarmID();
-        EXPECT_EQ(ids, QList<int>({4, 3, 2, 1, 0}));
+        EXPECT_EQ(idsOf(history), QList<int>({4, 3, 2, 1, 0}));
         EXPECT_EQ(fileBytes(historyPath), records);
         EXPECT_EQ(history.backupCount(), c.backupCount);
         const QStringList read = readByPython(history);
         ASSERT_EQ(read.size(), 6);
         EXPECT_EQ(read.first(), QStringLiteral("info 0 5 %1").arg(c.backupCount));
+    }
+}
+
+// An info that counts otherwise than the record file holds (zeroed, stale
+// after a power cut between an append and its count, or counting more than
+// there are): every whole record is kept, the mismatch is told in the
+// message center and the info is rewritten with the true count.
+TEST(AlarmHistory, TheRecordsOutweighAnInfoThatCountsOtherwise)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray info;
+        int backupCount;
+        const char *counted;
+    } cases[] = {
+        {"zeroed", QByteArray(12, '\0'), 0, "counts 0 record(s)"},
+        {"stale", QByteArray("\0\0\0\0\x03\0\0\0\x02\0\0\0", 12), 2, "counts 3 record(s)"},
+        {"counting more", QByteArray("\0\0\0\0\x09\0\0\0\x04\0\0\0", 12), 4, "counts 9 record(s)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        AlarmFixture fixture;
+        TestHost host;
+        {
+            AlarmHistory history;
+            history.initRuntime();
+            activateAlarms(history, 5);
+            QFile info(history.infoFilePath());
+            ASSERT_TRUE(info.open(QIODevice::WriteOnly));
+            info.write(c.info);
+        }
+        const QByteArray records = fileBytes(fixture.app.filePath("compile/hmialarmhistory"));
+
+        AlarmHistory history;
+        history.initRuntime();
+        EXPECT_EQ(idsOf(history), QList<int>({4, 3, 2, 1, 0}));
+        EXPECT_EQ(fileBytes(history.historyFilePath()), records) << "nothing cut";
+        EXPECT_EQ(readByPython(history).first(), QStringLiteral("info 0 5 %1").arg(c.backupCount));
+        const QStringList texts = postedTexts(host);
+        ASSERT_EQ(texts.size(), 1);
+        EXPECT_TRUE(texts.first().contains(QLatin1String(c.counted))) << qPrintable(texts.first());
+        EXPECT_TRUE(texts.first().contains(QLatin1String("holds 5 record(s)"))) << qPrintable(texts.first());
+
+        // A sound info is not reported again.
+        AlarmHistory again;
+        again.initRuntime();
+        EXPECT_EQ(again.items().size(), 5);
+        EXPECT_EQ(postedTexts(host).size(), 1);
     }
 }
 

@@ -17,6 +17,7 @@
 
 #include <QDebug>
 #include <QMutexLocker>
+#include <QThread>
 
 #include <cstring>
 
@@ -101,6 +102,7 @@ bool Communicator::init(DriverInterface *driver, DeviceSetting *device, const QH
     QMutexLocker io(&m_ioLock);
     m_driver = driver;
     m_driverObject = driver->getThisObject();
+    m_unsentRefusal.setDriver(m_driverObject);
     m_driver->setDebugMode(true);
     m_sessionCapable = m_driver->isSupportSessionCommand();
     m_status.clearAllStationError();
@@ -195,7 +197,10 @@ DriverSetting *Communicator::stationSetting(int station) const
     return setting ? setting : m_defaultSetting;
 }
 
-// Runs under the I/O lock: the chosen setting goes to the channel.
+// Runs under the I/O lock: the chosen setting goes to the channel. On a
+// link of several stations one in error is asked without retries:
+// retrying one that is switched off would cost the others a time-out per
+// retry.
 bool Communicator::switchDriverSetting(int station, int &effectiveStation)
 {
     effectiveStation = m_stationController.getStationID(station);
@@ -203,6 +208,14 @@ bool Communicator::switchDriverSetting(int station, int &effectiveStation)
     if (!setting)
         return false;
     setting->stationId = effectiveStation;
+    if (setting->retry > 0 && m_stationSettings.size() > 1 && m_status.status(station) == CommunicatorStatus::Error) {
+        std::unique_ptr<DriverSetting> &probe = m_probeSettings[station];
+        if (!probe)
+            probe = std::make_unique<DriverSetting>(*setting);
+        probe->copy(*setting);
+        probe->retry = 0;
+        setting = probe.get();
+    }
     // Without a device there is nothing to configure for the station.
     return isDeviceless() || m_channel->applyConfig(setting);
 }
@@ -219,14 +232,16 @@ Communicator::AccessResult Communicator::deviceAccess(const CommunicatorCommand 
     if (!m_driver)
         return result;
     m_ioCounter.ref();
-    result.station = ownStation(command);
-    if (result.station == -1)
-        result.station = m_defaultStation;
+    result.station = stationOf(command);
     if (m_stationController.stationNeedDisconnect(result.station)) {
         m_status.setDisconnectStatus(result.station);
         return result;
     }
-    if (access != Access::Write && m_reconnectPacing.holdsBack(result.station, MonotonicClock::now())) {
+    // The poll thread's rounds: other threads' reads are their callers' to pace.
+    const bool polling = QThread::currentThread() == m_thread;
+    if (access != Access::Write
+        && (m_reconnectPacing.holdsBack(result.station, MonotonicClock::now())
+            || (polling && m_silentStations.failedThisRound(result.station)))) {
         m_goneDeviceReads.fetch_add(1, std::memory_order_relaxed);
         return result;
     }
@@ -243,6 +258,7 @@ Communicator::AccessResult Communicator::deviceAccess(const CommunicatorCommand 
         if (readsChain && chain.isEmpty())
             return result;
         result.reached = true;
+        const quint64 channelUses = m_channel->useCount();
         switch (access) {
         case Access::Write:
             result.written = m_driver->write(m_channel, deviceCommand(command), data);
@@ -255,16 +271,23 @@ Communicator::AccessResult Communicator::deviceAccess(const CommunicatorCommand 
                 result.bytes = m_driver->read(m_channel, deviceCommand(command));
                 break;
             }
-            for (const CommunicatorCommand &piece : chain)
+            // The first failure ends the chain: the later pieces would
+            // open a connection of their own to a device that just failed.
+            for (const CommunicatorCommand &piece : chain) {
                 result.bytes += m_driver->read(m_channel, deviceCommand(piece));
+                if (m_driver->hasError())
+                    break;
+            }
             break;
         }
         error = m_driver->getLastError();
         result.driverError = m_driver->hasError();
         // Asked under the lock too: no driver call runs outside it.
         if (result.driverError) {
-            result.refused = m_driver->lastErrorKind() == DriverInterface::ErrorKind::AddressRefused;
+            result.refused = m_driver->lastErrorKind() == DriverInterface::ErrorKind::AddressRefused
+                             || m_unsentRefusal.refusedUnsent(channelUses, *m_channel, isDeviceless());
             result.notConnected = !result.refused && !m_driver->isConnected(m_channel);
+            error = result.refused ? UnsentRefusal::refusalReason(error) : UnsentRefusal::failureReason(error);
         }
     }
 
@@ -278,6 +301,10 @@ Communicator::AccessResult Communicator::deviceAccess(const CommunicatorCommand 
         return result;
     }
     if (result.driverError) {
+        // A lane's failure may be the device refusing the block: its zones
+        // tell (readdata). A failed write is still read back.
+        if (polling && access != Access::Write && refusalNote == RefusalNote::Note)
+            m_silentStations.failed(result.station);
         if (result.notConnected) {
             m_stationController.processAutoDisconnect(result.station);
             m_reconnectPacing.failedUnconnected(result.station, MonotonicClock::now(), m_thread->sleepTime());
@@ -390,12 +417,22 @@ QByteArray Communicator::readdata(const CommunicatorCommand &command, const QStr
     if (isRefusedLane(key))
         return readLaneByZones(command, key);
     const bool lane = m_blockController.hadHotzon(key) >= 0;
+    const int station = stationOf(command);
+    const QString standingError =
+        lane && m_status.status(station) == CommunicatorStatus::Error ? m_status.getErrorDescription(station) : QString();
     const AccessResult result = deviceAccess(command, Access::ReadChain, {},
                                              lane ? RefusalNote::LeaveToZones : RefusalNote::Note);
     // A device that answers but refuses the block read (a limit shorter than
     // its dictionary's) still gets its tags read, one by one.
     if (!result.driverError || result.notConnected || !lane)
         return result.bytes;
+    // The failure that put the station in error, again: the station is
+    // still silent, and its zones would each wait out the time-out.
+    if (!result.refused && !standingError.isEmpty() && m_status.getErrorDescription(station) == standingError) {
+        if (QThread::currentThread() == m_thread)
+            m_silentStations.failed(station);
+        return QByteArray();
+    }
     const QByteArray bytes = readLaneByZones(command, key);
     if (!bytes.isEmpty()) {
         QMutexLocker refused(&m_refusedLaneLock);
@@ -487,13 +524,8 @@ QList<CommunicatorCommand> Communicator::getChainCommands(const CommunicatorComm
 
 bool Communicator::write(const CommunicatorCommand *command, const QByteArray &data)
 {
-    if (!command || isSuspended())
-        return false;
-    bool enabled = false;
-    const int station = m_stationController.getStationIdFromCommand(*command, m_defaultStation, enabled);
-    // A station never reported counts as in error: writes wait for a first
-    // successful read.
-    if (!enabled || m_status.hasError(station))
+    // Writes wait for the station's first successful read.
+    if (!command || isSuspended() || !writeStationSound(*command))
         return false;
     const QString key = command->stringKey();
     bool isPair = false;
@@ -506,7 +538,8 @@ bool Communicator::write(const CommunicatorCommand *command, const QByteArray &d
     }
     const bool queued = isPair ? pushPairCommand(*command, data, pairCommand) : pushCommand(*command, data);
     if (!queued) {
-        m_status.setErrorMessage(station, tr("Write (priority) queue full!"));
+        bool enabled = false;
+        m_status.setErrorMessage(writeStation(*command, enabled), tr("Write (priority) queue full!"));
         return false;
     }
     return true;
@@ -522,7 +555,7 @@ bool Communicator::writeOnly(const CommunicatorCommand &command, const QByteArra
     if (isSuspended())
         return false;
     bool enabled = false;
-    const int station = m_stationController.getStationIdFromCommand(command, m_defaultStation, enabled);
+    const int station = writeStation(command, enabled);
     if (!enabled)
         return false;
     if (!pushWriteOnlyCommand(command, data)) {
@@ -530,6 +563,18 @@ bool Communicator::writeOnly(const CommunicatorCommand &command, const QByteArra
         return false;
     }
     return true;
+}
+
+int Communicator::writeStation(const CommunicatorCommand &command, bool &enabled) const
+{
+    return m_stationController.getStationIdFromCommand(command, m_defaultStation, enabled);
+}
+
+bool Communicator::writeStationSound(const CommunicatorCommand &command)
+{
+    bool enabled = false;
+    const int station = writeStation(command, enabled);
+    return enabled && !m_status.hasError(station);
 }
 
 bool Communicator::pushCommand(const CommunicatorCommand &command, const QByteArray &data, bool)
@@ -984,6 +1029,8 @@ void Communicator::endGlobalSession()
 void Communicator::closeCommunicator()
 {
     m_thread->setAbort(true);
+    // The request in flight gives up instead of waiting out its time-out.
+    m_channel->cancelWaits();
     m_thread->wait();
 }
 
@@ -1119,6 +1166,17 @@ bool Communicator::reconnect(int station)
     m_reconnectPacing.release(station);
     m_thread->wakeForWork();
     return true;
+}
+
+void Communicator::nextPollRound()
+{
+    m_silentStations.nextRound();
+}
+
+int Communicator::stationOf(const CommunicatorCommand &command) const
+{
+    const int own = ownStation(command);
+    return own == -1 ? m_defaultStation : own;
 }
 
 qint64 Communicator::readHoldRemainingMs() const

@@ -11,8 +11,10 @@
 #include "linkvaluecache.h"
 #include "paircommandtable.h"
 #include "reconnectpacing.h"
+#include "silentstations.h"
 #include "stationcontroller.h"
 #include "tagscaletable.h"
+#include "unsentrefusal.h"
 #include "writequeuecommand.h"
 
 #include <QAtomicInteger>
@@ -26,9 +28,11 @@
 #include <atomic>
 #include <limits>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class CommunicatorThread;
+class Interface;
 class LineRequestServer;
 class UpdateQueue;
 
@@ -89,6 +93,10 @@ public:
     Q_INVOKABLE bool write(const CommunicatorCommand *command, const QByteArray &data) override;
     Q_INVOKABLE bool write(const CommunicatorCommand &command, const QByteArray &data) override;
     bool writeOnly(const CommunicatorCommand &command, const QByteArray &data) override;
+    // The station a write of `command` goes to, after any replacement;
+    // `enabled` is false when that station is switched off.
+    int writeStation(const CommunicatorCommand &command, bool &enabled) const;
+    bool writeStationSound(const CommunicatorCommand &command) override;
     bool pushCommand(const CommunicatorCommand &command, const QByteArray &data, bool = false);
     bool pushPairCommand(const CommunicatorCommand &command, const QByteArray &data,
                          const CommunicatorCommand &pairCommand, bool = false);
@@ -98,9 +106,16 @@ public:
     bool hadWriteCommand() const;
     // Reads of a station whose device is gone: held back by the reconnect
     // pacing without going to the driver, or failing because the device is
-    // not connected (the pacing holds the station back from then on). They
+    // not connected (the pacing holds the station back from then on), and
+    // reads of a station that already failed in this poll round. They
     // reached no device, so they owe the poll cycle no pause.
     quint64 goneDeviceReads() const { return m_goneDeviceReads.load(std::memory_order_relaxed); }
+    // The poll thread began a new round: a station that did not answer in
+    // the last one is asked again, once.
+    void nextPollRound();
+    // The station `command` goes to: the one in front of its address, else
+    // the link's default.
+    int stationOf(const CommunicatorCommand &command) const;
     // Milliseconds until a station held back after a lost connection may be
     // read again; 0 when none is held.
     qint64 readHoldRemainingMs() const;
@@ -289,7 +304,7 @@ private:
     // The driver's object while it lives: a link that outlives its driver
     // (one that never started, say) must not call it when it goes.
     QPointer<QObject> m_driverObject;
-    AbstractDeviceInterface *m_channel;
+    Interface *m_channel;
     QSet<ConnectObserverInterface *> m_screenObservers;
     QSet<ConnectObserverInterface *> m_multiConnectObservers;
     // Observers may be destroyed in any thread; guards the two sets.
@@ -357,8 +372,13 @@ private:
     QList<WriteQueueCommand> m_writeQueue;
     LinkStatusReporter m_status;
     AddressRefusals m_refusals;
+    UnsentRefusal m_unsentRefusal;
     StationController m_stationController;
     ReconnectPacing m_reconnectPacing;
+    SilentStations m_silentStations;
+    // Under the I/O lock: each station's setting without retries, for
+    // asking it while it is in error.
+    std::unordered_map<int, std::unique_ptr<DriverSetting>> m_probeSettings;
     std::atomic<quint64> m_goneDeviceReads{0};
     int m_linkId = -1;
     int m_defaultStation = 0;

@@ -4,6 +4,7 @@
 #include "communicator.h"
 
 #include "driverinterface.h"
+#include "interface.h"
 #include "monotonicclock.h"
 #include "prioritycommands.h"
 

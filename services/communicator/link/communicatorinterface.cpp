@@ -18,3 +18,8 @@ QString CommunicatorInterface::refusedAddresses(int)
 {
     return QString();
 }
+
+bool CommunicatorInterface::writeStationSound(const CommunicatorCommand &)
+{
+    return !hasError();
+}

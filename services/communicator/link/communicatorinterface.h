@@ -91,6 +91,10 @@ public:
     // reason ("address: reason; ..."), while the station itself is sound;
     // empty by default.
     virtual QString refusedAddresses(int station);
+    // Whether a write of `command` goes to a sound station: one switched on
+    // whose last access went well (a station never reported is not). A
+    // link without stations is sound while it reports no error.
+    virtual bool writeStationSound(const CommunicatorCommand &command);
 
 protected:
     ~CommunicatorInterface() = default;

@@ -5,6 +5,7 @@
 #include "communicatorcommand.h"
 #include "communicatorthread.h"
 #include "connectobserverinterface.h"
+#include "interface.h"
 #include "systemtagaccess.h"
 
 #include <QMutexLocker>
@@ -132,6 +133,9 @@ bool Communicator::isScreenObserver(ConnectObserverInterface *observer) const
 
 void Communicator::stopReadThreadAndCleanUpdateTable()
 {
+    // The link ends: the request in flight gives up at once rather than
+    // hold the steps after this one (a session's end waits for the I/O).
+    m_channel->cancelWaits();
     QSet<ConnectObserverInterface *> screen;
     QSet<ConnectObserverInterface *> multiConnect;
     {

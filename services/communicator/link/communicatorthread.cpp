@@ -133,6 +133,7 @@ void CommunicatorThread::plcLoop()
     // The round's reads that reached the device and those of a gone device.
     int roundReads = 0;
     int roundGone = 0;
+    int lastStation = -1;
     forever {
         if (m_resetRoundRobin.exchange(false))
             next = 0;
@@ -149,18 +150,27 @@ void CommunicatorThread::plcLoop()
             m_forceUpdate = false;
             updateObservers();
             next = 0;
+            m_link->nextPollRound();
             if (roundGone > 0 && roundReads == 0)
                 waitForHeldStations();
             roundReads = 0;
             roundGone = 0;
         }
         if (count == 0) {
-            // Only global observers: nothing to read, but never spin.
+            // Only global observers: nothing to read, but never spin. Each
+            // cycle is a round of the priority groups.
+            m_link->nextPollRound();
             pause(m_sleepTime);
             continue;
         }
         const KeyedCommand command = m_screenPool.keyedCommandAt(next);
         ++next;
+        // A station's values go out before the poll turns to another one,
+        // which may be silent and cost its time-out.
+        const int station = m_link->stationOf(command.command);
+        if (station != lastStation)
+            updateObservers();
+        lastStation = station;
         if (!isReadable(command.command)) {
             pause(m_sleepTime);
         } else if (readCommand(command)) {
@@ -204,6 +214,7 @@ bool CommunicatorThread::processEmptyReadingSleep()
         return false;
     if (m_clearErrorsWhenIdle)
         m_link->clearAllStationError();
+    m_link->nextPollRound();
     // In 64 bits: four times a long interval does not fit an int.
     sleepUnlessStopped(idlePauseFactor * m_sleepTime * nsPerMs);
     m_forceUpdate = false;

@@ -18,6 +18,9 @@ class ByteMapDriver : public QObject, public NullDriver
 {
     Q_OBJECT
     Q_INTERFACES(DriverInterface)
+    // Its device is its own map, not the link's channel: it tells a refusal
+    // from a failure itself.
+    Q_CLASSINFO("DriverTransport", "own")
 
 public:
     bool write(AbstractDeviceInterface *channel, const CommunicatorCommand &command,

@@ -9,6 +9,7 @@
 
 #include <QDebug>
 #include <QEvent>
+#include <QHeaderView>
 
 namespace {
 
@@ -38,6 +39,9 @@ RowLook rowLook(int status, const QString &errorText)
     case CommunicatorStatus::Disconnect:
         return {SublinkInformationWidget::tr("Disconnect"), QBrush(Qt::gray), Qt::black};
     default:
+        // A sound station names the addresses it refused.
+        if (!errorText.isEmpty())
+            return {SublinkInformationWidget::tr("Normal: %1").arg(errorText), QBrush(Qt::white), Qt::black};
         return {SublinkInformationWidget::tr("Normal"), QBrush(Qt::white), Qt::black};
     }
 }
@@ -95,6 +99,8 @@ void SublinkInformationWidget::init(int rowCount)
     table->clear();
     table->setRowCount(rowCount);
     table->setColumnCount(ColumnCount);
+    // The status, with the addresses a station refused, takes what is left.
+    table->horizontalHeader()->setStretchLastSection(true);
     setHead();
     connectControls();
 
@@ -119,7 +125,10 @@ void SublinkInformationWidget::setRowData(int row, int linkId, const QString &li
     table->setItem(row, LinkColumn, createTableWidgetItem(linkName, look.background, look.textColour, linkId));
     table->setItem(row, StationColumn,
                    createTableWidgetItem(QString::number(shownStationId), look.background, look.textColour, stationId));
-    table->setItem(row, StatusColumn, createTableWidgetItem(look.text, look.background, look.textColour, status));
+    auto *statusItem = createTableWidgetItem(look.text, look.background, look.textColour, status);
+    // The whole text, however narrow the column.
+    statusItem->setToolTip(look.text);
+    table->setItem(row, StatusColumn, statusItem);
 }
 
 void SublinkInformationWidget::clearTable()
@@ -196,6 +205,7 @@ QModelIndexList SublinkInformationWidget::selectedRows() const
 void SublinkInformationWidget::closeButtonClick()
 {
     m_showRequested = false;
+    ui->detailText->hide();
     hide();
 }
 
@@ -240,10 +250,21 @@ void SublinkInformationWidget::showDetailInformation()
     const QModelIndexList rows = selectedRows();
     if (rows.size() != 1)
         return;
+    const int row = rows.first().row();
     int linkId = -1;
-    if (!userInt(ui->sublinkTable->item(rows.first().row(), LinkColumn), linkId))
+    if (!userInt(ui->sublinkTable->item(row, LinkColumn), linkId))
         return;
-    qDebug() << "showDetailInformation link id = " << linkId << "error msg=" << m_errorMessages.value(linkId);
+    const QString linkMessage = m_errorMessages.value(linkId);
+    qDebug() << "showDetailInformation link id = " << linkId << "error msg=" << linkMessage;
+    const QTableWidgetItem *station = ui->sublinkTable->item(row, StationColumn);
+    const QTableWidgetItem *status = ui->sublinkTable->item(row, StatusColumn);
+    QStringList lines{tr("%1, station %2: %3")
+                          .arg(getLinkName(row), station ? station->text() : QString(),
+                               status ? status->text() : QString())};
+    if (!linkMessage.isEmpty())
+        lines.append(linkMessage);
+    ui->detailText->setText(lines.join(QLatin1Char('\n')));
+    ui->detailText->show();
 }
 
 void SublinkInformationWidget::screenSaverOn()

@@ -30,13 +30,16 @@ public:
     void init(int rowCount);
     // Replaces the three cells of a row. `status` is a CommunicatorStatus::Status;
     // a replacement id of 0 or more is shown instead of the station id.
+    // `errorText` is shown for a station in error and after "Normal" for a
+    // sound one (the addresses it refused).
     void setRowData(int row, int linkId, const QString &linkName, int stationId, int status,
                     int replacedStationId, const QString &errorText);
     // Empties the cells, keeping rows and heads.
     void clearTable();
     void setRowCount(int rowCount);
 
-    // Kept per link for the detail line; answers true.
+    // Kept per link for Detail, which shows the selected row's station and
+    // status in full below the table, with this text; answers true.
     bool setErrorMessage(int linkId, const QString &text);
 
     // False for a row outside the table or without link and station ids.

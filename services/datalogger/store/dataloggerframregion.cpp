@@ -4,13 +4,13 @@
 #include "dataloggergroup.h"
 #include "pfram.h"
 #include "rootfolder.h"
+#include "storagesync.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QtEndian>
 
-#include <unistd.h>
 
 namespace {
 
@@ -178,7 +178,7 @@ bool DataLoggerFramRegion::exportFRAM(const QString &path)
     }
     QByteArray bytes(Capacity, '\0');
     const bool read = PFram::instance()->read(HeadAddress, bytes.data(), Capacity);
-    const bool written = file.write(bytes) == Capacity && file.flush() && ::fdatasync(file.handle()) == 0;
+    const bool written = file.write(bytes) == Capacity && syncToStorage(file);
     if (!written)
         qDebug() << "file FRAMOUT write size wrong!";
     return read && written;

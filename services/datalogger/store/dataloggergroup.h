@@ -262,6 +262,8 @@ private:
     bool writeBatch(QFile &file, bool existed, const QByteArray &batch, int count);
     bool writeRingHead(QFile &file, const DataLoggerRingHead &head);
     void loadRingHead();
+    DataLoggerRingHead headFromSlots(QFile &file, int fileSlots, int &lost) const;
+    DataLoggerRingHead recoverZeroedHead(QFile &file, int fileSlots);
     bool relayRing(QFile &file, const DataLoggerRingHead &head, int fileSlots);
     void report(const char *text);
     QString backupFileIn(const QString &name) const;

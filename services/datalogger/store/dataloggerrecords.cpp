@@ -10,6 +10,7 @@
 #include "communicatorinterface.h"
 #include "dataloggervaluebuffer.h"
 #include "pfram.h"
+#include "storagesync.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -21,7 +22,6 @@
 
 #include <limits>
 
-#include <unistd.h>
 
 namespace {
 
@@ -41,13 +41,6 @@ qint32 int32At(const QByteArray &bytes, int offset)
 bool writeAt(QFile &file, qint64 offset, const QByteArray &data)
 {
     return file.seek(offset) && file.write(data) == data.size();
-}
-
-// Pushes the file's bytes to the storage, so that a power cut after a
-// move cannot undo it.
-bool syncToStorage(QFile &file)
-{
-    return file.flush() && ::fdatasync(file.handle()) == 0;
 }
 
 QByteArray substituteValue()
@@ -462,10 +455,61 @@ int slotsIn(qint64 fileSize, int recordSize)
     return recordSize > 0 && area > 0 ? int(qMin<qint64>(area / recordSize, std::numeric_limits<int>::max())) : 0;
 }
 
+bool isZero(const DataLoggerRingHead &head)
+{
+    return head.reserved == 0 && head.tailSlot == 0 && head.recordsInFile == 0;
+}
+
+// The time a record was taken: its seconds, then its milliseconds.
+qint64 takenAt(const QByteArray &record)
+{
+    return qint64(int32At(record, 0)) * 1000 + int32At(record, 4);
+}
+
 } // namespace
 
+// The head a ring's slots tell, for a head whose bytes were lost: a slot
+// that was written is never all zeros (a record starts with its time), a
+// cleared ring holds no records, and records were moved in the order they
+// were taken. Records that fill the first slots are a ring that has not
+// wrapped; a full ring's tail is its oldest record. Any other pattern (a
+// written slot after an empty one) tells nothing: none is recovered, and
+// `lost` counts the written slots.
+DataLoggerRingHead DataLoggerGroup::headFromSlots(QFile &file, int fileSlots, int &lost) const
+{
+    const int size = recordsTotalSize();
+    DataLoggerRingHead head;
+    lost = 0;
+    QList<qint64> times;
+    bool emptySeen = false;
+    bool holes = false;
+    for (int slot = 0; slot < fileSlots; ++slot) {
+        const QByteArray record = file.seek(RingHeadSize + qint64(slot) * size) ? file.read(size) : QByteArray();
+        if (record.count('\0') == record.size()) {
+            emptySeen = true;
+            continue;
+        }
+        holes = holes || emptySeen;
+        times.append(takenAt(record));
+    }
+    if (holes) {
+        lost = times.size();
+        return head;
+    }
+    head.recordsInFile = times.size();
+    head.tailSlot = times.size() < fileSlots ? times.size() : 0;
+    for (int slot = 1; times.size() == fileSlots && slot < fileSlots; ++slot) {
+        if (times.at(slot) < times.at(slot - 1)) {
+            head.tailSlot = slot;
+            break;
+        }
+    }
+    return head;
+}
+
 // The head of the ring file, bounded by the file: a damaged head counts no
-// more records than the file has slots, and its tail lies in the ring.
+// more records than the file has slots, and its tail lies in the ring; a
+// head of zeros over written slots is read off the slots (headFromSlots).
 void DataLoggerGroup::loadRingHead()
 {
     QMutexLocker locker(&m_fileLock);
@@ -475,8 +519,10 @@ void DataLoggerGroup::loadRingHead()
     QFile file(ringFile().path());
     if (!file.open(QIODevice::ReadOnly))
         return;
-    const DataLoggerRingHead stored = DataLoggerRingHead::fromBytes(file.read(DataLoggerRingHead::Size));
+    DataLoggerRingHead stored = DataLoggerRingHead::fromBytes(file.read(DataLoggerRingHead::Size));
     const int fileSlots = slotsIn(file.size(), recordsTotalSize());
+    if (isZero(stored) && fileSlots > 0)
+        stored = recoverZeroedHead(file, fileSlots);
     m_ringHead = stored;
     m_ringHead.recordsInFile = qBound(0, stored.recordsInFile, fileSlots);
     // Until a ring has wrapped, its next slot follows its newest record.
@@ -487,6 +533,38 @@ void DataLoggerGroup::loadRingHead()
                    << "records from slot" << stored.tailSlot << "in" << fileSlots << "slots; it is taken as"
                    << m_ringHead.recordsInFile << "from slot" << m_ringHead.tailSlot;
     m_recordsMoved = m_ringHead.recordsInFile;
+}
+
+// A zeroed head whose slots hold records: the head the slots tell, stored
+// so that the next move goes on after the newest record; what could not be
+// recovered is told with its count.
+DataLoggerRingHead DataLoggerGroup::recoverZeroedHead(QFile &file, int fileSlots)
+{
+    int lost = 0;
+    const DataLoggerRingHead recovered = headFromSlots(file, fileSlots, lost);
+    if (lost > 0) {
+        emit showMessage(tr("Datalog"),
+                         tr("The head of the datalog file %1 was lost; %2 records in it cannot be recovered")
+                             .arg(m_logName)
+                             .arg(lost),
+                         true);
+        return recovered;
+    }
+    if (recovered.recordsInFile == 0)
+        return recovered;
+    QFile *ring = ringFile().open(DataLoggerRingFile::Write);
+    const bool stored = ring && writeAt(*ring, 0, recovered.toBytes()) && syncToStorage(*ring);
+    if (stored)
+        ringFile().noteOwnWrite();
+    else
+        ringFile().close();
+    emit showMessage(tr("Datalog"),
+                     tr("The head of the datalog file %1 was lost; %2 records were recovered from the file%3")
+                         .arg(m_logName)
+                         .arg(recovered.recordsInFile)
+                         .arg(stored ? QString() : tr(", but the head cannot be written")),
+                     true);
+    return recovered;
 }
 
 void DataLoggerGroup::fitRingToMaxRecords()
@@ -601,8 +679,10 @@ void DataLoggerGroup::clearLogCountInFile()
     m_recordsMoved = 0;
     forgetBackupMark();
     DataLoggerRingFile &ring = ringFile();
+    // The cleared records go with the count: a head lost later cannot bring
+    // them back (recoverZeroedHead). The next move lays out the ring anew.
     if (QFile *file = ring.open(DataLoggerRingFile::Write)) {
-        if (writeAt(*file, 0, m_ringHead.toBytes()) && syncToStorage(*file))
+        if (file->resize(DataLoggerRingHead::Size) && writeAt(*file, 0, m_ringHead.toBytes()) && syncToStorage(*file))
             ring.noteOwnWrite();
         else
             ring.close();

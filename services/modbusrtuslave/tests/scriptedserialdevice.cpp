@@ -1,7 +1,10 @@
 #include "scriptedserialdevice.h"
 
 #include <QDeadlineTimer>
+#include <QRegularExpression>
 #include <QVariant>
+
+#include <cerrno>
 
 void ScriptedSerialDevice::feed(const QByteArray &bytes)
 {
@@ -80,7 +83,28 @@ bool ScriptedSerialDevice::device_open(QString target)
 {
     record(QStringLiteral("open %1").arg(target));
     QMutexLocker locked(&m_script);
-    return !m_failingOpen;
+    return !m_failingOpen && !m_gone;
+}
+
+int ScriptedSerialDevice::device_wait_readable(int)
+{
+    QMutexLocker locked(&m_script);
+    if (!m_gone)
+        return 1;
+    m_error = EIO;
+    return -1;
+}
+
+void ScriptedSerialDevice::setGone(bool gone)
+{
+    QMutexLocker locked(&m_script);
+    m_gone = gone;
+}
+
+int ScriptedSerialDevice::opens() const
+{
+    QMutexLocker locked(&m_script);
+    return int(m_calls.filter(QRegularExpression(QStringLiteral("^open "))).size());
 }
 
 void ScriptedSerialDevice::device_close()

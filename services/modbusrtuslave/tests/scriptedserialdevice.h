@@ -32,8 +32,13 @@ public:
     void setFailingControl(int code);
     // A write takes at most `bytes` (0: the write takes nothing).
     void setWriteLimit(int bytes);
+    // The line goes away (every wait fails at once, the port does not
+    // open) or comes back.
+    void setGone(bool gone);
+    int opens() const;
 
     int device_read(char *buf, int len) override;
+    int device_wait_readable(int milliseconds) override;
     int device_write(char *buf, int len) override;
     bool device_open(QString target) override;
     void device_close() override;
@@ -55,6 +60,7 @@ private:
     bool m_failingOpen = false;
     int m_failingControl = 0;
     int m_writeLimit = -1;
+    bool m_gone = false;
 };
 
 #endif // SCRIPTEDSERIALDEVICE_H

@@ -171,6 +171,37 @@ TEST_F(KModbusRtuThreadTest, AStopEndsTheSlaveWithinTheReadTimeOut)
     EXPECT_LT(stopping.elapsed(), 1500);
 }
 
+// A line that goes away while the slave serves is told once and opened
+// again no more than once a second, without the slave spinning; once it is
+// back the slave answers again, and a stop still ends it at once.
+TEST_F(KModbusRtuThreadTest, ALineThatWentAwayIsOpenedAgainOnceASecond)
+{
+    MessageCapture messages;
+    start();
+    const QByteArray refused = rtu(Station, exceptionPdu(4, 1));
+    ASSERT_EQ(ask(rtu(Station, readRequest(4, 0, 1))).toHex(), refused.toHex());
+    const int opensBefore = device->opens();
+    device->setGone(true);
+    ASSERT_TRUE(waitUntil([&] { return slave->lineLost(); }, 3000));
+    QThread::msleep(3500);
+    const int tries = device->opens() - opensBefore;
+    EXPECT_GE(tries, 2);
+    EXPECT_LE(tries, 4) << "tried more often than once a second";
+    EXPECT_EQ(messages.linesContaining("COM2 went away").size(), 1) << qPrintable(messages.lines().join('\n'));
+    device->setGone(false);
+    EXPECT_TRUE(waitUntil([&] { return !slave->lineLost(); }, 3000));
+    EXPECT_EQ(ask(rtu(Station, readRequest(4, 0, 1))).toHex(), refused.toHex());
+    EXPECT_EQ(messages.linesContaining("COM2 went away").size(), 1);
+
+    device->setGone(true);
+    ASSERT_TRUE(waitUntil([&] { return slave->lineLost(); }, 3000));
+    QElapsedTimer stopping;
+    stopping.start();
+    slave->stop();
+    ASSERT_TRUE(slave->wait(3000));
+    EXPECT_LT(stopping.elapsed(), 1000);
+}
+
 TEST_F(KModbusRtuThreadTest, APortThatCannotBeSetUpEndsTheSlave)
 {
     auto owned = std::make_unique<ScriptedSerialDevice>();

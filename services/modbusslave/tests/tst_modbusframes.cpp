@@ -94,6 +94,44 @@ TEST(ModbusTcpChannel, HoldsNoMoreThanTheLongestFrame)
     ::close(ends[1]);
 }
 
+// A master that does not read its responses is slowed down, not cut off:
+// a response the socket cannot take yet waits in the channel, which serves
+// no further request until it went out, and then goes on in order.
+TEST(ModbusTcpChannel, AResponseWaitsForAMasterThatDoesNotRead)
+{
+    int ends[2] = {-1, -1};
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+    ::fcntl(ends[1], F_SETFL, O_NONBLOCK);
+    const QByteArray request = ModbusFrames::mbapFrame(7, 1, QByteArray::fromHex("0300000001"));
+    const QByteArray twoRequests = request + request;
+    ASSERT_EQ(::write(ends[1], twoRequests.constData(), size_t(twoRequests.size())), twoRequests.size());
+    ModbusTcpChannel channel(ends[0], 1);
+    ModbusRequestFrame frame;
+    const QByteArray pdu = QByteArray::fromHex("03021234");
+    int sent = 0;
+    while (!channel.sending()) {
+        ASSERT_TRUE(channel.send(frame, pdu));
+        ++sent;
+    }
+    ASSERT_EQ(channel.receive(frame), ModbusFrameChannel::Incomplete);
+    EXPECT_FALSE(channel.holdsRequest());
+    const int responseSize = ModbusFrames::mbapFrame(0, 1, pdu).size();
+    QByteArray taken;
+    char buffer[65536];
+    for (int pass = 0; pass < 1000 && taken.size() < sent * responseSize; ++pass) {
+        const ssize_t got = ::read(ends[1], buffer, sizeof buffer);
+        if (got > 0)
+            taken.append(buffer, int(got));
+        else
+            channel.receive(frame);
+    }
+    EXPECT_EQ(taken.size(), sent * responseSize);
+    EXPECT_FALSE(channel.sending());
+    EXPECT_EQ(channel.receive(frame), 5);
+    EXPECT_EQ(frame.transactionId, 7);
+    ::close(ends[1]);
+}
+
 TEST(ModbusValues, RegistersCarryEveryWordMostSignificantByteFirst)
 {
     struct Case

@@ -148,6 +148,68 @@ TEST_F(SlaveRequests, ValueEqualToTheCachedOneIsEchoedWithoutAWrite)
     EXPECT_TRUE(link.nextRequest(0).isEmpty());
 }
 
+// What the cache of a link in error holds is not known to be the device's:
+// a write of that value goes through the link like any other, to the poll
+// thread or straight to the link's own write, and fails as the link fails
+// it. Once the link is sound again the same write is echoed without one.
+TEST_F(SlaveRequests, AWriteOfTheCachedValueToALinkInErrorGoesThroughTheLink)
+{
+    cache(link, 1, "3412");
+    cache(link, 4, "01");
+    struct Case
+    {
+        const char *name;
+        QByteArray request;
+        const char *key;
+        const char *value;
+        QByteArray reply;
+    };
+    const Case cases[] = {
+        {"single register", writeSingleRequest(6, 0, 0x1234), "D0_2_1", "3412", writeSingleRequest(6, 0, 0x1234)},
+        {"single coil", writeSingleRequest(5, 0, 0xFF00), "M0_0_1", "01", writeSingleRequest(5, 0, 0xFF00)},
+        {"multiple registers", writeRegistersRequest(0, {0x1234}), "D0_2_1", "3412",
+         QByteArray::fromHex("1000000001")},
+        {"multiple coils", writeCoilsRequest(0, 1, QByteArray::fromHex("01")), "M0_0_1", "01",
+         QByteArray::fromHex("0f00000001")},
+    };
+    for (const Case &c : cases) {
+        const int function = c.request.at(0);
+        const bool single = function == 5 || function == 6;
+        for (const bool atOnce : {false, true}) {
+            const std::string name = std::string(c.name) + (atOnce ? ", written at once" : ", by the poll thread");
+            driver.prevent = atOnce;
+            link.failing = true;
+            link.writeResult = false;
+            link.writes.clear();
+            SlaveConnection connection(driver);
+            const int state = connection.request(c.request);
+            if (atOnce) {
+                EXPECT_EQ(state, W) << name;
+                EXPECT_EQ(link.writes, QStringList{QStringLiteral("%1=%2").arg(c.key, c.value)}) << name;
+            } else {
+                ASSERT_EQ(state, S) << name;
+                const QByteArray asked = link.nextRequest();
+                EXPECT_EQ(SlaveTestLink::codeOf(asked), single ? SyncComm::Write : SyncComm::MultiWrite) << name;
+                EXPECT_TRUE(asked.endsWith(QStringLiteral("\t%1\t%2\n").arg(c.key, c.value).toLatin1()))
+                    << name << ": " << asked.constData();
+                char line[64];
+                const quint16 transaction = SlaveTestLink::transactionOf(asked);
+                link.answer(QByteArray(line, single ? PackSyncWriteRsp(line, sizeof line, transaction, false)
+                                                    : PackSyncMultiWriteRsp(line, sizeof line, transaction, false)));
+                EXPECT_EQ(connection.answered(link), W) << name;
+            }
+            EXPECT_EQ(connection.response(), exceptionPdu(function, 16)) << name;
+
+            link.failing = false;
+            link.writes.clear();
+            EXPECT_EQ(connection.request(c.request), W) << name;
+            EXPECT_EQ(connection.response(), c.reply) << name << ": the link is sound again";
+            EXPECT_TRUE(link.writes.isEmpty()) << name;
+            EXPECT_TRUE(link.nextRequest(0).isEmpty()) << name;
+        }
+    }
+}
+
 TEST_F(SlaveRequests, RefusedSynchronousWriteGetsSixteen)
 {
     driver.prevent = true;

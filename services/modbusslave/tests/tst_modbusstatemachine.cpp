@@ -192,25 +192,73 @@ TEST_F(AskingSlave, RequestsSentTogetherAreAnsweredInOrder)
     EXPECT_FALSE(connection.responseWaiting());
 }
 
-TEST_F(AskingSlave, RequestWhileWaitingClosesTheConnection)
+// A master that asks again while a request waits (a second transaction,
+// or the same question after its own time-out) is answered in order, with
+// or without preventTimeout: nothing is closed and no answer is lost.
+TEST_F(AskingSlave, RequestsWhileWaitingAreAnsweredInOrder)
 {
-    SlaveConnection connection(driver);
-    ASSERT_EQ(connection.request(readRequest(3, 0, 1)), S);
-    EXPECT_EQ(connection.request(readRequest(3, 0, 1)), E);
+    for (const bool prevent : {false, true}) {
+        driver.prevent = prevent;
+        SlaveConnection connection(driver);
+        ASSERT_EQ(connection.request(readRequest(3, 0, 1)), S) << prevent;
+        EXPECT_EQ(connection.request(readRequest(3, 0, 1)), S) << prevent;
+        EXPECT_EQ(connection.request(QByteArray::fromHex("0800000000")), S) << prevent;
+        EXPECT_FALSE(connection.responseWaiting()) << prevent;
+        char line[256];
+        for (const char *value : {"3412", "7856"}) {
+            const QByteArray asked = link.nextRequest();
+            link.answer(QByteArray(line, PackSyncMultiReadRsp(line, sizeof line,
+                                                              SlaveTestLink::transactionOf(asked),
+                                                              {QByteArray::fromHex(value)})));
+            connection.answered(link);
+        }
+        EXPECT_EQ(connection.context->currentState(), W) << prevent;
+        EXPECT_EQ(connection.response(), QByteArray::fromHex("03021234")) << prevent;
+        EXPECT_EQ(connection.response(), QByteArray::fromHex("03025678")) << prevent;
+        EXPECT_EQ(connection.response(), exceptionPdu(8, 1)) << prevent;
+        EXPECT_FALSE(connection.responseWaiting()) << prevent;
+    }
 }
 
-TEST_F(AskingSlave, RequestWhileWaitingGetsExceptionFiveWithPreventTimeout)
+// What a connection keeps while a request waits is bounded: a master that
+// sends more than that is closed; up to it, everything is answered.
+TEST_F(AskingSlave, AMasterThatSendsMoreThanIsHeldIsClosed)
 {
-    driver.prevent = true;
-    SlaveConnection connection(driver);
-    ASSERT_EQ(connection.request(readRequest(3, 0, 1)), S);
-    EXPECT_EQ(connection.request(readRequest(1, 4, 1)), W);
-    EXPECT_EQ(connection.response(), exceptionPdu(1, 5));
-    // The late answer reaches the waiting state and is thrown away.
-    const QByteArray asked = link.nextRequest();
-    link.answer("04\t" + asked.mid(3, 4) + "\t3412\n");
-    EXPECT_EQ(connection.answered(link), W);
-    EXPECT_FALSE(connection.responseWaiting());
+    const QByteArray request = ModbusFrames::mbapFrame(9, 1, QByteArray::fromHex("0800000000"));
+    const int fitting = ModbusTcpChannel::MaxHeldBytes / request.size();
+    for (const int extra : {0, 1}) {
+        SlaveConnection connection(driver);
+        ASSERT_EQ(connection.request(readRequest(3, 0, 1)), S);
+        QByteArray more;
+        for (int index = 0; index < fitting + extra; ++index)
+            more += request;
+        connection.sendBytes(more);
+        connection.context->onMasterReadable();
+        if (extra) {
+            EXPECT_EQ(connection.context->onMasterReadable(), E) << fitting + extra << " held";
+            continue;
+        }
+        ASSERT_EQ(connection.context->onMasterReadable(), S) << fitting << " held";
+        const QByteArray asked = link.nextRequest();
+        char line[256];
+        link.answer(QByteArray(line, PackSyncMultiReadRsp(line, sizeof line, SlaveTestLink::transactionOf(asked),
+                                                          {QByteArray::fromHex("3412")})));
+        EXPECT_EQ(connection.answered(link), W);
+        EXPECT_EQ(connection.response(), QByteArray::fromHex("03021234"));
+        // The master's side of the pair takes fewer responses than that at
+        // once: the rest go out as it reads.
+        int refused = 0;
+        for (int quiet = 0; quiet < 2;) {
+            if (connection.response(100) == exceptionPdu(8, 1)) {
+                ++refused;
+                quiet = 0;
+            } else {
+                connection.context->onMasterReadable();
+                ++quiet;
+            }
+        }
+        EXPECT_EQ(refused, fitting);
+    }
 }
 
 TEST_F(AskingSlave, LateAnswersGetExceptionFifteen)

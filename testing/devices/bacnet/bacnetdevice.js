@@ -13,6 +13,7 @@
 //               a description and its instance number as its present value
 //   multistate  a writable multi-state value 7 at state 3
 //   text        analog input 1 has the writable description "Grüß"
+//   double      a writable analog value 8 whose present value is the Double 7
 //
 // Usage: node bacnetdevice.js <npm prefix folder> <UDP port> [option...]
 // Binds to 127.0.0.1 only; prints "ready <port>" once it listens and one
@@ -41,10 +42,12 @@ const withValues = options.includes('values');
 const manyOption = options.find((option) => option.startsWith('many='));
 const manyCount = manyOption ? Number(manyOption.slice('many='.length)) : 0;
 const multistateId = { type: ObjectType.MULTI_STATE_VALUE, instance: 7 };
+const doubleId = { type: ObjectType.ANALOG_VALUE, instance: 8 };
 const manyIds = Array.from({ length: manyCount }, (_, i) => ({ type: ObjectType.ANALOG_VALUE, instance: 100 + i }));
 const objectList = [deviceId, inputId, outputId]
     .concat(withValues ? [valueId, binaryId] : [])
     .concat(options.includes('multistate') ? [multistateId] : [])
+    .concat(options.includes('double') ? [doubleId] : [])
     .concat(manyIds);
 
 // Each object's properties as lists of application values.
@@ -87,6 +90,12 @@ if (options.includes('multistate')) {
     objects.set(key(multistateId.type, multistateId.instance), {
         [PropertyIdentifier.OBJECT_NAME]: [{ type: ApplicationTag.CHARACTER_STRING, value: 'Mode' }],
         [PropertyIdentifier.PRESENT_VALUE]: [{ type: ApplicationTag.UNSIGNED_INTEGER, value: 3 }],
+    });
+}
+if (options.includes('double')) {
+    objects.set(key(doubleId.type, doubleId.instance), {
+        [PropertyIdentifier.OBJECT_NAME]: [{ type: ApplicationTag.CHARACTER_STRING, value: 'Counter' }],
+        [PropertyIdentifier.PRESENT_VALUE]: [{ type: ApplicationTag.DOUBLE, value: 7 }],
     });
 }
 if (options.includes('text')) {

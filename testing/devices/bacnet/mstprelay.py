@@ -20,7 +20,9 @@ Control orders (besides those of mstpdevice.py):
         and requests go unanswered (the station still passes the token)
   {"op": "refuse", "service": n}  confirmed requests of service n (15 is
         WriteProperty) get an Error PDU from the relay (class property,
-        code write-access-denied); {"op": "refuse"} ends it
+        code write-access-denied); with "type" and "instance" too, only
+        those whose first parameter names that object; {"op": "refuse"}
+        ends it
   {"op": "object_count", "value": n}  a ReadProperty of the object list's
         element 0 gets an acknowledgement with the Unsigned n from the
         relay; {"op": "object_count"} ends it
@@ -78,6 +80,7 @@ class MstpRelay(mstpdevice.MstpMaster):
         self.device_port = None
         self.muted = False
         self.refused_service = None
+        self.refused_object = None  # (type, instance), or None for every object
         self.object_count = None
         self.requesters = {}        # invoke id -> station of the request
         self.heard_requests = []
@@ -115,7 +118,7 @@ class MstpRelay(mstpdevice.MstpMaster):
                 "ms": self.ms(), "service": service, "invoke": invoke, "source": frame.source,
                 "type": target[0] if target else None, "instance": target[1] if target else None})
             self.requesters[invoke] = frame.source
-            if service == self.refused_service:
+            if service == self.refused_service and self.refused_object in (None, target):
                 self.answer(frame.source, LOCAL_NPDU + bytes([0x50, invoke, service, 0x91, ERROR_CLASS_PROPERTY,
                                                                0x91, ERROR_CODE_WRITE_ACCESS_DENIED]))
                 return
@@ -157,6 +160,7 @@ class MstpRelay(mstpdevice.MstpMaster):
             return {}
         if op == "refuse":
             self.refused_service = int(order["service"]) if "service" in order else None
+            self.refused_object = (int(order["type"]), int(order["instance"])) if "type" in order else None
             return {}
         if op == "object_count":
             self.object_count = int(order["value"]) if "value" in order else None

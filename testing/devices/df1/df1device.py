@@ -124,19 +124,9 @@ EXT_ILLEGAL_FIELD, EXT_UNUSABLE_ADDRESS, EXT_TOO_LARGE = 0x01, 0x06, 0x0A
 REPEATABLE = {"wrong_tns", "wrong_station", "bad_crc", "lone_dle", "sts", "fill"}
 
 
-def crc16(data):
-    """CRC-16/ARC."""
-    crc = 0
-    for byte in data:
-        crc ^= byte
-        for _ in range(8):
-            crc = (crc >> 1) ^ 0xA001 if crc & 1 else crc >> 1
-    return crc
-
-
 def link_frame(app):
     """The frame of the application bytes DST .. data."""
-    crc = crc16(app + bytes([ETX]))
+    crc = devicekit.crc16(app + bytes([ETX]))
     return bytes([DLE, STX]) + app.replace(b"\x10", b"\x10\x10") + bytes([DLE, ETX, crc & 0xFF, crc >> 8])
 
 
@@ -311,7 +301,7 @@ class Df1Device(devicekit.Device):
             app.append(body[i])
             i += 1
         app = bytes(app)
-        if crc16(app + bytes([ETX])) != int.from_bytes(request[-2:], "little"):
+        if devicekit.crc16(app + bytes([ETX])) != int.from_bytes(request[-2:], "little"):
             return None
         return app
 

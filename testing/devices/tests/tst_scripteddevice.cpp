@@ -77,6 +77,7 @@ TEST(ScriptedDeviceTest, FaultsHitTheNextRequestsOnly)
         {"silence", {}, ""},
         {"cut", {{"keep", 2}}, "12"},
         {"garble", {{"index", 0}}, QByteArray(1, char('1' ^ 0xFF)) + "234\n"},
+        {"garble", {{"index", 2}, {"xor", 1}}, "1224\n"},
         {"replace", {{"hex", "4e4f0a"}}, "NO\n"},
         {"junk", {{"hex", "2a"}}, "*1234\n"},
         {"split", {{"at", 2}, {"pause_ms", 30}}, "1234\n"},
@@ -92,6 +93,17 @@ TEST(ScriptedDeviceTest, FaultsHitTheNextRequestsOnly)
     EXPECT_EQ(ask(tcp.socket, "R 0 1\n", 300), QByteArray());
     EXPECT_EQ(ask(tcp.socket, "R 0 1\n", 300), QByteArray());
     EXPECT_EQ(ask(tcp.socket, "R 0 1\n"), QByteArray("1234\n"));
+}
+
+TEST(ScriptedDeviceTest, AGarbleWaitsForAReplyThatHoldsItsByte)
+{
+    TcpDevice tcp;
+    ASSERT_TRUE(tcp.started);
+    tcp.device.set(QStringLiteral("D"), 0, {1234, 5678});
+    ASSERT_TRUE(tcp.device.fault(QStringLiteral("garble"), 1, {{"index", 7}, {"xor", 1}}));
+    EXPECT_EQ(ask(tcp.socket, "R 0 1\n"), QByteArray("1234\n"));
+    EXPECT_EQ(ask(tcp.socket, "R 0 2\n"), QByteArray("1234 5668\n"));
+    EXPECT_EQ(ask(tcp.socket, "R 0 2\n"), QByteArray("1234 5678\n"));
 }
 
 TEST(ScriptedDeviceTest, ADroppedConnectionIsSeenAndANewOneCounted)

@@ -223,6 +223,7 @@ TEST_F(BacnetClientTest, AnErrorEndsOnlyTheRequestItNames)
         EXPECT_EQ(request->hasError(), c.ends);
         EXPECT_EQ(request->WaitForDone(1000), c.ends);
         EXPECT_EQ(request->errorText(), c.ends ? QStringLiteral("Error from device: 2 - 32") : QString());
+        EXPECT_EQ(request->refusedByDevice(), c.ends);
         QList<QSharedPointer<BacnetValue>> values;
         EXPECT_FALSE(client.EndReadPropertyRequest(request, values));
     }
@@ -237,7 +238,8 @@ TEST_F(BacnetClientTest, ARejectEndsTheRequestWithItsReason)
     auto request = client.BeginWritePropertyRequest(FakeDataLink::address(DeviceStation), DeviceObject, 77,
                                                     {BacnetValue(BACNET_APPLICATION_TAG_REAL, 1.5f)}, true);
     EXPECT_TRUE(request->WaitForDone(1000));
-    EXPECT_EQ(request->errorText(), QStringLiteral("Abort from device: 9"));
+    EXPECT_EQ(request->errorText(), QStringLiteral("Reject from device: 9"));
+    EXPECT_TRUE(request->refusedByDevice());
     EXPECT_FALSE(client.EndWritePropertyRequest(request));
 }
 
@@ -251,6 +253,31 @@ TEST_F(BacnetClientTest, AWriteIsDoneWithASimpleAck)
                                             {BacnetValue(BACNET_APPLICATION_TAG_REAL, 1.5f)}));
     ASSERT_EQ(link->sent().size(), 1);
     EXPECT_EQ(link->sent().front().apdu().at(3), SERVICE_CONFIRMED_WRITE_PROPERTY);
+}
+
+// A write to the first device tells a refusal (the device answered) from
+// a write that found no answer or never left.
+TEST_F(BacnetClientTest, AFailedWriteTellsARefusalFromNoAnswer)
+{
+    discover();
+    link->device = [](FakeDataLink &l, const FakeDataLink::Sent &sent) {
+        l.deliver(DeviceStation, reject(invokeIdOf(sent), 9));
+    };
+    const QList<BacnetValue> value{BacnetValue(BACNET_APPLICATION_TAG_REAL, 1.5f)};
+    BacnetClient::WriteFailure failure;
+    EXPECT_FALSE(client.WritePropertyRequest(DeviceObject, 77, value, failure));
+    EXPECT_EQ(failure.text, QStringLiteral("Reject from device: 9"));
+    EXPECT_TRUE(failure.refusedByDevice);
+
+    link->device = nullptr;
+    EXPECT_FALSE(client.WritePropertyRequest(DeviceObject, 77, value, failure));
+    EXPECT_EQ(failure.text, QStringLiteral("no answer"));
+    EXPECT_FALSE(failure.refusedByDevice);
+
+    link->sendResult = BacnetMstpProtocolTransport::TimedOut;
+    EXPECT_FALSE(client.WritePropertyRequest(DeviceObject, 77, value, failure));
+    EXPECT_EQ(failure.text, QStringLiteral("Write Timeout"));
+    EXPECT_FALSE(failure.refusedByDevice);
 }
 
 TEST_F(BacnetClientTest, AMessageTheLinkDoesNotTakeIsAWriteTimeout)

@@ -1,5 +1,7 @@
-// The address forms of the bridge and their digit form and object key.
+// The address forms of the bridge and their digit form and object key, and
+// the link's tags that hold 64-bit whole numbers.
 #include "bridgeaddress.h"
+#include "bridgewholenumbertags.h"
 
 #include <gtest/gtest.h>
 
@@ -29,4 +31,38 @@ TEST(BridgeAddress, RefusesUnknownTypesShortAddressesAndNonNumbers)
     for (const char *text : {"AO.1.85", "XX.1.85", "AI.1", "AI", "", "AI..85", "AI.1.", "AI.x.85", "AI.1.-5",
                              "AI.-1.85", "AI.1.85x"})
         EXPECT_FALSE(BridgeAddress::parse(QString::fromLatin1(text))) << text;
+}
+
+// Which tags of a link hold 64-bit whole numbers, by the project's tag data
+// types at each address (9 Double, 10 and 11 signed and unsigned 64-bit).
+TEST(BridgeWholeNumberTags, TellsWholeNumbersByTheTagsAtAnAddress)
+{
+    using Kind = BridgeWholeNumberTags::Kind;
+    const struct
+    {
+        QList<QPair<const char *, int>> tags;
+        const char *address;
+        Kind kind;
+    } cases[] = {
+        {{{"AV.8.85", 10}}, "AV.8.85", Kind::Signed},
+        {{{"av.8.85", 11}}, "AV.8.85", Kind::Unsigned},
+        {{{"AV.8.85", 9}}, "AV.8.85", Kind::None},
+        // A Double tag on the same address shares its command: the double wins.
+        {{{"AV.8.85", 10}, {"AV.8.85", 9}}, "AV.8.85", Kind::None},
+        {{{"AV.8.85", 11}, {"AV.8.85", 10}}, "AV.8.85", Kind::Signed},
+        // Other addresses, other types and addresses of no object type.
+        {{{"AV.8.85", 10}}, "AV.8.77", Kind::None},
+        {{{"AV.8.85", 5}, {"AV.8.85", 7}}, "AV.8.85", Kind::None},
+        {{{"XX.8.85", 10}}, "AV.8.85", Kind::None},
+    };
+    for (const auto &entry : cases) {
+        BridgeWholeNumberTags tags;
+        for (const auto &tag : entry.tags)
+            tags.add(QString::fromLatin1(tag.first), tag.second);
+        EXPECT_EQ(tags.kindOf(*BridgeAddress::parse(QString::fromLatin1(entry.address))), entry.kind) << entry.address;
+    }
+    // No project at all: no tag holds whole numbers.
+    EXPECT_EQ(BridgeWholeNumberTags::load(QStringLiteral("/nonexistent/database"), QStringLiteral("whole_numbers"), 1)
+                  .kindOf(*BridgeAddress::parse(QStringLiteral("AV.8.85"))),
+              Kind::None);
 }

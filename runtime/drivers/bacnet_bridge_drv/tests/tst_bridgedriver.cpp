@@ -70,11 +70,14 @@ TEST_F(BridgeDriverTest, ReadsValuesFromTheImageInTheTagsSize)
     EXPECT_EQ(read("AI.1.85"), realBytes(22.0f));
 }
 
-TEST_F(BridgeDriverTest, AnAddressTheImageDoesNotHoldIsAnInvalidAddress)
+// The image lists what the device has: an address it lacks is refused,
+// not a device that fails.
+TEST_F(BridgeDriverTest, AnAddressTheImageDoesNotHoldIsARefusedInvalidAddress)
 {
     for (const char *address : {"AI.1.99", "AI.9.85", "AO.1.85", "AI.1", "BI.1.85"}) {
         EXPECT_TRUE(read(address).isEmpty()) << address;
         EXPECT_TRUE(driver.hasError()) << address;
+        EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused) << address;
         EXPECT_EQ(driver.getLastError(), QStringLiteral("read %1 > invalid address").arg(QLatin1String(address)));
     }
     // The text types give nothing, with no error.
@@ -83,8 +86,9 @@ TEST_F(BridgeDriverTest, AnAddressTheImageDoesNotHoldIsAnInvalidAddress)
     EXPECT_FALSE(read("AI.1.85").isEmpty());
 }
 
-// An object the server had no room for in its image is named as such.
-TEST_F(BridgeDriverTest, AnObjectLeftOutOfAFullImageSaysSo)
+// An object the server had no room for in its image is named as such, and
+// refused both ways, unsent.
+TEST_F(BridgeDriverTest, AnObjectLeftOutOfAFullImageIsRefusedAndSaysSo)
 {
     // As the server leaves it: no block, marked left out.
     ASSERT_TRUE(bridge.image.lock());
@@ -97,6 +101,11 @@ TEST_F(BridgeDriverTest, AnObjectLeftOutOfAFullImageSaysSo)
     EXPECT_TRUE(read("AV.3.85").size() == 4);
     EXPECT_TRUE(read("AI.1.85").isEmpty());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("read AI.1.85 > left out, the device does not fit the image"));
+    EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused);
+    EXPECT_FALSE(driver.write(&bridge.channel, bridgeCommand("AI.1.85"), realBytes(5.0f)));
+    EXPECT_EQ(driver.getLastError(), QStringLiteral("write AI.1.85 > left out, the device does not fit the image"));
+    EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused);
+    EXPECT_TRUE(lines().isEmpty());
 }
 
 // A server that dies at once is started again a second after each of the
@@ -173,11 +182,27 @@ TEST_F(BridgeDriverTest, SendsWritesAsLinesAndTakesOnlyOk)
     EXPECT_EQ(lines(), QList<QByteArray>{"write:2.3.85,0100\n"});
     EXPECT_FALSE(driver.hasError());
 
-    bridge.reply = "error:invalid address\n";
-    EXPECT_FALSE(driver.write(&bridge.channel, bridgeCommand("av.3.85"), realBytes(5.0f)));
-    EXPECT_TRUE(driver.hasError());
-    EXPECT_EQ(driver.getLastError(), QStringLiteral("error:invalid address"));
-    EXPECT_EQ(lines().last(), QByteArray("write:2.3.85,0000a040\n"));
+    // Refusals of the address, by the server or by the device through it,
+    // fail the write alone; a reply the driver does not know is the
+    // server's failure.
+    const struct
+    {
+        const char *reply;
+        DriverInterface::ErrorKind kind;
+    } refusals[] = {
+        {"error:invalid address\n", DriverInterface::ErrorKind::AddressRefused},
+        {"error:write refused: Error from device: 2 - 40\n", DriverInterface::ErrorKind::AddressRefused},
+        {"error:write failed: no answer\n", DriverInterface::ErrorKind::DeviceFailure},
+        {"error:invalid command\n", DriverInterface::ErrorKind::DeviceFailure},
+    };
+    for (const auto &refusal : refusals) {
+        bridge.reply = refusal.reply;
+        EXPECT_FALSE(driver.write(&bridge.channel, bridgeCommand("av.3.85"), realBytes(5.0f)));
+        EXPECT_TRUE(driver.hasError());
+        EXPECT_EQ(driver.getLastError(), QString::fromLatin1(refusal.reply).trimmed());
+        EXPECT_EQ(driver.lastErrorKind(), refusal.kind) << refusal.reply;
+        EXPECT_EQ(lines().last(), QByteArray("write:2.3.85,0000a040\n"));
+    }
 
     bridge.reply = "OK\n";
     EXPECT_TRUE(driver.write(&bridge.channel, bridgeCommand("BV.2.85", Type::BitType), QByteArray("\x01", 1)));
@@ -187,6 +212,7 @@ TEST_F(BridgeDriverTest, SendsWritesAsLinesAndTakesOnlyOk)
     const int sent = lines().size();
     EXPECT_FALSE(driver.write(&bridge.channel, bridgeCommand("AO.1.85"), realBytes(1.0f)));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("write AO.1.85 > invalid address"));
+    EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused);
     EXPECT_EQ(lines().size(), sent);
 }
 

@@ -144,7 +144,8 @@ TEST_F(BridgeDriverServerTest, ReadsFromTheImageWritesToTheDeviceAndNarrowsThePo
     // A write the device refuses fails with the device's error class and code.
     ASSERT_TRUE(line.relay->control({{"op", "refuse"}, {"service", 15}}).value("ok").toBool(true));
     EXPECT_FALSE(driver.write(&channel, bridgeCommand("AI.1.85"), realBytes(6.0f)));
-    EXPECT_EQ(driver.getLastError(), QStringLiteral("error:write failed: Error from device: 2 - 40"));
+    EXPECT_EQ(driver.getLastError(), QStringLiteral("error:write refused: Error from device: 2 - 40"));
+    EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused);
     ASSERT_TRUE(line.relay->control({{"op", "refuse"}}).value("ok").toBool(true));
 
     // A driver made again while the server runs starts no second one.

@@ -1,6 +1,6 @@
 // The claim of a line held by another process, as a bridge server holds
 // it, and the process it names: only the process that holds the claim is
-// ever ended.
+// ever ended. The line's users, as the drivers count themselves.
 #include "bridgelinelock.h"
 
 #include "drivertools.h"
@@ -101,4 +101,56 @@ TEST_F(BridgeLineLockTest, NeverEndsItsOwnProcess)
     EXPECT_FALSE(line.endHolder(1000));
     EXPECT_FALSE(own.endHolder(1000));
     EXPECT_TRUE(line.isHeld());
+}
+
+namespace {
+
+unsigned int usersTestPort()
+{
+    // A port number of this process's own.
+    return static_cast<unsigned int>(QCoreApplication::applicationPid()) * 16 + 7;
+}
+
+} // namespace
+
+// A host's driver counts among the line's users for as long as it lives;
+// the users are seen by another opening of the file, as the server has it.
+TEST(BridgeLineUsers, AUserCountsUntilItGoes)
+{
+    BridgeLineUsers server(usersTestPort());
+    EXPECT_FALSE(server.anyone());
+    {
+        BridgeLineUsers first(usersTestPort());
+        BridgeLineUsers second(usersTestPort());
+        ASSERT_TRUE(first.join());
+        ASSERT_TRUE(second.join());
+        EXPECT_TRUE(server.anyone());
+        {
+            BridgeLineUsers gone(usersTestPort());
+            ASSERT_TRUE(gone.join());
+        }
+        EXPECT_TRUE(server.anyone());
+    }
+    EXPECT_FALSE(server.anyone());
+}
+
+// A user in another process, ended by a kill: the kernel lets its claim go.
+TEST(BridgeLineUsers, AKilledUserCountsNoMore)
+{
+    QProcess user;
+    user.start(QStringLiteral("python3"),
+               {QStringLiteral("-c"), QStringLiteral(R"(
+import fcntl, os, struct, sys
+fd = os.open(sys.argv[1], os.O_RDWR | os.O_CREAT, 0o600)
+fcntl.fcntl(fd, getattr(fcntl, 'F_OFD_SETLK', 37), struct.pack('hh4xqqi4x', fcntl.F_RDLCK, os.SEEK_SET, 0, 0, 0))
+print('joined', flush=True)
+sys.stdin.read()
+)"),
+                BridgeLineUsers::path(usersTestPort())});
+    ASSERT_TRUE(waitUntil([&] { return user.readAllStandardOutput().contains("joined"); }, 10000));
+    BridgeLineUsers server(usersTestPort());
+    EXPECT_TRUE(server.anyone());
+    user.kill();
+    ASSERT_TRUE(user.waitForFinished(10000));
+    EXPECT_FALSE(server.anyone());
 }

@@ -55,15 +55,33 @@ public:
         QString failure = device.start();
         if (!failure.isEmpty())
             return failure;
-        if (!m_pair.start())
-            return m_pair.lastError();
-        if (!m_pair.linkBelow(m_root.path(), QStringLiteral("ttyO%1").arg(port)))
+        m_relayOptions = relayOptions;
+        return restoreLine();
+    }
+
+    // The line goes away as an unplugged adapter does: the pty pair ends
+    // (the server's end hangs up) and the relay with it.
+    void pullLine()
+    {
+        if (relay)
+            relay->stop();
+        relay.reset();
+        m_pair.reset();
+    }
+    // A new pty pair where the line was, with a new relay on it; empty when
+    // it runs, else what failed.
+    QString restoreLine()
+    {
+        m_pair = std::make_unique<PtyPair>();
+        if (!m_pair->start())
+            return m_pair->lastError();
+        if (!m_pair->linkBelow(m_root.path(), QStringLiteral("ttyO%1").arg(port)))
             return QStringLiteral("no serial port below the root folder");
         relay = std::make_unique<ScriptedDevice>(
             QStringLiteral("bacnet/mstprelay.py"),
             QStringList{"--station", QString::number(RelayStation), "--device-port", QString::number(device.port())}
-                + relayOptions);
-        if (!relay->startSerial(m_pair.slaveSide()))
+                + m_relayOptions);
+        if (!relay->startSerial(m_pair->slaveSide()))
             return relay->lastError();
         return {};
     }
@@ -204,7 +222,8 @@ private:
     std::unique_ptr<QSharedMemory> m_image = std::make_unique<QSharedMemory>();
     QTemporaryDir m_root;
     QTemporaryDir m_appDir;
-    PtyPair m_pair;
+    std::unique_ptr<PtyPair> m_pair;
+    QStringList m_relayOptions;
     QString m_output;
     QStringList m_ipcKeys;
 };

@@ -278,7 +278,9 @@ TEST_F(BridgeServerProcessTest, ADeviceThatStopsAnsweringRaisesTheFlagUntilItAns
     EXPECT_TRUE(line.ipcClean());
 }
 
-TEST_F(BridgeServerProcessTest, ARefusedWriteIsAnsweredAsSuchAndStaysVisibleForASecondWhilePollingGoesOn)
+// A refusal is the write's alone: the device answered, so the flag stays
+// down, polling goes on and the next write is carried out.
+TEST_F(BridgeServerProcessTest, ARefusedWriteIsAnsweredAsSuchAndLeavesTheFlagDown)
 {
     startServing();
     ASSERT_TRUE(line.relay->control({{"op", "refuse"}, {"service", 15}}).value("ok").toBool());
@@ -286,19 +288,48 @@ TEST_F(BridgeServerProcessTest, ARefusedWriteIsAnsweredAsSuchAndStaysVisibleForA
     // The reply carries the device's refusal: class property (2), code
     // write-access-denied (40).
     EXPECT_EQ(line.command("write:1.2.85,0000a040\n", WriteReplyMs),
-              QByteArray("error:write failed: Error from device: 2 - 40\n"));
-    ASSERT_TRUE(waitUntil([this] { return raised(); }, FailureSeenMs));
-    QElapsedTimer raisedFor;
-    raisedFor.start();
-    EXPECT_EQ(errorText(), QStringLiteral("OBJECT_ANALOG_OUTPUT:2: write property error"));
+              QByteArray("error:write refused: Error from device: 2 - 40\n"));
     const int before = requestCount();
-    ASSERT_TRUE(waitUntil([this] { return !raised(); }, FailureSeenMs));
-    EXPECT_GE(raisedFor.elapsed(), 1000 - 50);
-    EXPECT_GT(requestCount(), before);
+    ASSERT_TRUE(waitUntil([&] { return requestCount() > before + 2; }, FailureSeenMs));
+    EXPECT_FALSE(raised()) << errorText().toStdString();
     EXPECT_FALSE(line.device.process->output(QProcess::StandardOutput).contains("write 1:2"));
+
+    ASSERT_TRUE(line.relay->control({{"op", "refuse"}}).value("ok").toBool());
+    EXPECT_EQ(line.command("write:1.2.85,0000a040\n", WriteReplyMs), QByteArray("ok\n"));
+    EXPECT_TRUE(waitUntil(
+        [this] { return line.device.process->output(QProcess::StandardOutput).contains("write 1:2 85 5"); }, 5000));
+    EXPECT_FALSE(raised()) << errorText().toStdString();
     EXPECT_EQ(line.command("shutdown:\n"), QByteArray());
     EXPECT_EQ(line.exitCode(10000), 0);
     EXPECT_TRUE(line.ipcClean());
+}
+
+// The server's line goes away (its pty pair ends, as an unplugged adapter
+// leaves it): the server says so once, on standard output and in the
+// image, keeps serving its command socket, and serves the line again once
+// it is back.
+TEST_F(BridgeServerProcessTest, ALineThatGoesAwayIsToldOnceAndServedAgainWhenItIsBack)
+{
+    startServing();
+    EXPECT_EQ(line.command("startsession:0.1\n"), QByteArray("ok\n"));
+    const QString lost = QStringLiteral("serial line COM%1 lost: ").arg(line.port);
+    line.pullLine();
+    ASSERT_TRUE(waitUntil([this] { return raised(); }, FailureSeenMs)) << line.output().toStdString();
+    EXPECT_TRUE(errorText().startsWith(lost)) << errorText().toStdString();
+    // Several tries of the port later, still told once.
+    EXPECT_FALSE(waitUntil([&] { return line.output().count(lost) > 1; }, 3500)) << line.output().toStdString();
+    EXPECT_EQ(line.output().count(lost), 1) << line.output().toStdString();
+    EXPECT_TRUE(errorText().startsWith(lost)) << errorText().toStdString();
+    EXPECT_EQ(line.command("alive:\n"), QByteArray("ok\n"));
+    EXPECT_EQ(line.command("write:1.2.85,0000a040\n", WriteReplyMs).left(20), QByteArray("error:write failed: "));
+
+    const QString failure = line.restoreLine();
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    EXPECT_TRUE(waitUntil([this] { return !raised(); }, FailureSeenMs)) << line.output().toStdString();
+    EXPECT_EQ(line.output().count(QStringLiteral("serial line COM%1 is back").arg(line.port)), 1)
+        << line.output().toStdString();
+    EXPECT_EQ(line.command("shutdown:\n"), QByteArray());
+    EXPECT_EQ(line.exitCode(10000), 0);
 }
 
 TEST_F(BridgeServerProcessTest, ObjectsTheImageLacksLeaveTheSessionAndANewSessionStartsAtItsFirst)

@@ -68,7 +68,6 @@ TEST(DriverBarcode, EachPollAnswersTheLatestCodeEndedByACarriageReturn)
         {QByteArray(400, 'd'), "S>N300", QByteArray(150, 'd')},
         {hex("41420d4344"), "S>N2", hex("4344")},
         {hex("3132"), "S>N-2", QByteArray()},
-        {hex("3132"), "", QByteArray()},
     };
     for (const auto &c : cases) {
         ReaderChannel channel;
@@ -108,4 +107,27 @@ TEST(DriverBarcode, AWriteSendsItsBytesInOnePieceAndAnEmptyOneNothing)
     EXPECT_EQ(channel.sent, QList<QByteArray>{"TRIG\r"});
     channel.taken = 2;
     EXPECT_FALSE(reader.write(&channel, pollCommand(), "TRIG\r"));
+}
+
+// A text that is no "S>" form is refused with its text and leaves the line
+// alone: its input stays for the next read of the reader's address.
+TEST(DriverBarcode, AnAddressOfNoReaderFormIsRefusedAndTheLineLeftAlone)
+{
+    ReaderChannel channel;
+    DriverBarcode reader;
+    channel.input = hex("41420d");
+    for (const char *address : {"D100", "s>NULL", ""}) {
+        EXPECT_TRUE(reader.read(&channel, pollCommand(address)).isEmpty()) << address;
+        EXPECT_EQ(reader.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused) << address;
+        EXPECT_EQ(reader.getLastError(), QStringLiteral("invalid address ") + QLatin1String(address));
+        EXPECT_FALSE(reader.write(&channel, pollCommand(address), "TRIG\r")) << address;
+        EXPECT_EQ(reader.getLastError(), QStringLiteral("invalid address ") + QLatin1String(address));
+    }
+    EXPECT_EQ(channel.reads, 0);
+    EXPECT_TRUE(channel.sent.isEmpty());
+    EXPECT_EQ(reader.read(&channel, pollCommand()).toHex(), "41420d");
+    EXPECT_FALSE(reader.hasError());
+    // Quiet, the reader's own address still gives nothing without an error.
+    EXPECT_TRUE(reader.read(&channel, pollCommand()).isEmpty());
+    EXPECT_FALSE(reader.hasError());
 }

@@ -387,6 +387,37 @@ TEST_F(SerialTest, TheStationsTimeoutBoundsAWholeTricklingReply)
     EXPECT_LT(elapsed, 600);
 }
 
+TEST_F(SerialTest, CancelledWaitsEndTheReadUnderWayAndEveryLaterOne)
+{
+    // A link that ends cuts its driver's read short, whatever its time-out.
+    OpenedChannel link(ptyLine(), 5000);
+    ASSERT_TRUE(link.opened);
+    Interface &channel = link.channel;
+    char request[] = "?";
+    ASSERT_EQ(channel.write(request, 1), 1);
+    QElapsedTimer timer;
+    timer.start();
+    std::thread ending([&channel] {
+        ::usleep(200 * 1000);
+        channel.cancelWaits();
+    });
+    char buffer[4];
+    EXPECT_EQ(channel.read(buffer, sizeof buffer), 0);
+    ending.join();
+    EXPECT_GE(timer.elapsed(), 150);
+    EXPECT_LT(timer.elapsed(), 1000);
+
+    // Bytes waiting or not, nothing is read, drained or opened any more.
+    pty.send("\x01\x02");
+    ::usleep(50 * 1000);
+    timer.restart();
+    EXPECT_LE(channel.readSome(buffer, sizeof buffer), 0);
+    EXPECT_FALSE(channel.configure(IOCTL_FLUSH, 100));
+    channel.disconnect();
+    EXPECT_FALSE(channel.connect());
+    EXPECT_LT(timer.elapsed(), 100);
+}
+
 TEST_F(SerialTest, ADeviceThatPushesGetsTheWholeTimeoutForEveryRead)
 {
     // After a write, a reply's time runs out once; a device that pushes its

@@ -183,6 +183,39 @@ TEST_F(Df1Exchange, FailuresAndTheirTexts)
     }
 }
 
+// A status that names the address or its file refuses that address alone;
+// any other is the controller's or the link's failure. The text is the same.
+TEST_F(Df1Exchange, StatusesThatNameTheAddressOrItsFileAreRefusals)
+{
+    using Kind = DriverInterface::ErrorKind;
+    const struct
+    {
+        const char *name;
+        int sts;
+        QByteArray ext;
+        Kind kind;
+    } cases[] = {
+        {"EXT STS 06, no such file", 0xF0, hex("06"), Kind::AddressRefused},
+        {"EXT STS 0A, past the file's end", 0xF0, hex("0A"), Kind::AddressRefused},
+        {"EXT STS 11, illegal data type", 0xF0, hex("11"), Kind::AddressRefused},
+        {"EXT STS 14, failure for an unknown reason", 0xF0, hex("14"), Kind::DeviceFailure},
+        {"STS 50, addressing problem", 0x50, QByteArray(), Kind::AddressRefused},
+        {"STS 10, illegal command", 0x10, QByteArray(), Kind::DeviceFailure},
+        {"STS 70, program mode", 0x70, QByteArray(), Kind::DeviceFailure},
+        {"STS 07, station offline", 0x07, QByteArray(), Kind::DeviceFailure},
+    };
+    for (const auto &c : cases) {
+        answerWith({DF1_DLE_ACK + reply(1, c.ext, uchar(c.sts))});
+        Df1Probe probe;
+        EXPECT_TRUE(probe.exchangeRead(&channel, DF1PackReadBytesCmd("N7", 1, 0, probe.getNextTNS(), 0, 2),
+                                       QStringLiteral("N7:0"), 2)
+                        .isEmpty())
+            << c.name;
+        EXPECT_EQ(probe.getLastError(), QStringLiteral("invalid address:N7:0")) << c.name;
+        EXPECT_EQ(probe.lastErrorKind(), c.kind) << c.name;
+    }
+}
+
 TEST_F(Df1Exchange, AWriteTakesAReplyWithoutData)
 {
     answerWith({DF1_DLE_ACK + reply(1, QByteArray())});

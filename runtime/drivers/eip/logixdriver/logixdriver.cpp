@@ -135,6 +135,11 @@ void LogixDriver::dropStaleValues()
     m_staleValuesDropped = sendSetSessionCmd(m_sessionInForce);
 }
 
+bool LogixDriver::isConnected(AbstractDeviceInterface *)
+{
+    return !m_worker || m_worker->isConnected();
+}
+
 QByteArray LogixDriver::read(AbstractDeviceInterface *channel, const CommunicatorCommand &command)
 {
     if (!readDB(channel))

@@ -27,6 +27,9 @@
 class LogixDriver : public DriverBase
 {
     Q_OBJECT
+    // Its exchanges run on the EtherNet/IP worker's thread, not the caller's:
+    // it tells its refusals itself.
+    Q_CLASSINFO("DriverTransport", "own")
 
 public:
     // `arrayPattern` recognises an array element: captures 1 the prefix
@@ -42,6 +45,9 @@ public:
     bool isSupportSessionCommand() override { return true; }
     void setSessionCommand(QList<CommunicatorCommand> list) override;
     bool deviceSettingChanged(const DeviceSetting *setting) override;
+    // The worker's connection, not the link's channel, which it never opens;
+    // connected while there is no worker yet.
+    bool isConnected(AbstractDeviceInterface *channel) override;
 
     // Loads the link's array definitions once; false with the error set.
     bool readDB(AbstractDeviceInterface *channel);

@@ -219,7 +219,10 @@ TEST(DriverFA_M3_TCP, ALineTheChannelDidNotTakeWholeFailsAndCloses)
     DriverFA_M3_TCP driver;
     EXPECT_FALSE(driver.write(&channel, driverCommand("Y00001", Type::BitType), QByteArray(1, '\x01')));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("write 1 bit(s) to 1-Y00001> Connection refused(111)"));
-    EXPECT_EQ(channel.disconnects, 4);
+    // The connection it found open closed, the one it opened itself closed:
+    // the later retries open none.
+    EXPECT_EQ(channel.disconnects, 2);
+    EXPECT_EQ(channel.connects, 1);
 }
 
 TEST(DriverFA_M3_TCP, AConnectionThatDoesNotOpenEndsTheCallAtOnce)

@@ -108,19 +108,24 @@ TEST(DriverFenmarTCP, FailuresThatLeaveTheStreamInDoubtDropTheConnection)
         DriverFenmarTCP driver;
         EXPECT_TRUE(driver.read(&connection, driverCommand("R0", CommunicatorCommand::WordType)).isEmpty()) << c.text;
         EXPECT_EQ(driver.getLastError(), QLatin1String(c.text));
-        EXPECT_EQ(connection.sent.size(), 4) << c.text;
-        // Every attempt after a drop connects again before it sends.
-        EXPECT_EQ(connection.connects, c.dropped ? 4 : 1) << c.text;
-        EXPECT_EQ(connection.disconnects, c.dropped ? 4 : 0) << c.text;
+        // The retries after a drop open no connection of their own: the
+        // read ends; the others retry on the same connection.
+        EXPECT_EQ(connection.sent.size(), c.dropped ? 1 : 4) << c.text;
+        EXPECT_EQ(connection.connects, 1) << c.text;
+        EXPECT_EQ(connection.disconnects, c.dropped ? 1 : 0) << c.text;
     }
 }
 
+// The read after the one that timed out, not its retries.
 TEST(DriverFenmarTCP, ReadsResumeOnANewConnectionAfterATimeOut)
 {
     ScriptedConnection connection;
     connection.setRetryTimes(3);
     connection.answerInTurn({QByteArray(), fbsReply("46", "1234")});
     DriverFenmarTCP driver;
+    EXPECT_TRUE(driver.read(&connection, driverCommand("R0", CommunicatorCommand::WordType)).isEmpty());
+    EXPECT_TRUE(driver.hasError());
+    EXPECT_EQ(connection.connects, 1);
     EXPECT_EQ(driver.read(&connection, driverCommand("R0", CommunicatorCommand::WordType)).toHex(), QByteArray("3412"));
     EXPECT_FALSE(driver.hasError());
     EXPECT_EQ(connection.connects, 2);

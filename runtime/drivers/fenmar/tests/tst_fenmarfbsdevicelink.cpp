@@ -174,11 +174,15 @@ TEST_F(FbsTcpLink, EveryKindOfAddressIsReadAndWrittenOnOneConnection)
     EXPECT_EQ(device.acceptedConnections(), 1);
 }
 
-TEST_F(FbsTcpLink, ATimedOutReadDropsTheConnectionAndTheNextAttemptConnectsAgain)
+// Its retries open no connection of their own: the next read does.
+TEST_F(FbsTcpLink, ATimedOutReadDropsTheConnectionAndTheNextReadConnectsAgain)
 {
     ASSERT_TRUE(device.set("1:R", 10, {0x1234}));
     useLink(3);
     ASSERT_TRUE(device.fault("silence", 1));
+    EXPECT_TRUE(read("R10", CommunicatorCommand::WordType).isEmpty());
+    EXPECT_TRUE(driver.hasError());
+    EXPECT_EQ(device.acceptedConnections(), 1);
     EXPECT_EQ(read("R10", CommunicatorCommand::WordType).toHex(), QByteArray("3412"))
         << qPrintable(driver.getLastError());
     EXPECT_EQ(device.acceptedConnections(), 2);

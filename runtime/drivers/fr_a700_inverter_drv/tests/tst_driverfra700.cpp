@@ -357,6 +357,34 @@ TEST(DriverFR_A700, RepliesThatAreNoGoodAnswerFailWithTheirText)
     }
 }
 
+// Codes B (an instruction code or parameter the inverter does not serve)
+// and C (data out of range) refuse the request alone; the others are
+// failures of the frame or the inverter.
+TEST(DriverFR_A700, RefusalsOfTheRequestAreToldFromFailures)
+{
+    using Kind = DriverInterface::ErrorKind;
+    const struct
+    {
+        const char *writeData; // hex; null: a read
+        char code;
+        Kind kind;
+    } cases[] = {
+        {nullptr, 'B', Kind::AddressRefused}, {"0100", 'C', Kind::AddressRefused}, {nullptr, 'C', Kind::AddressRefused},
+        {nullptr, '2', Kind::DeviceFailure},  {"0100", '4', Kind::DeviceFailure},  {nullptr, 'A', Kind::DeviceFailure},
+    };
+    for (const auto &c : cases) {
+        Line line({fraNak("00", c.code)});
+        DriverFR_A700 driver;
+        if (c.writeData)
+            EXPECT_FALSE(driver.write(&line, driverCommand("FREQ_RAM0", CommunicatorCommand::WordType),
+                                      QByteArray::fromHex(c.writeData)));
+        else
+            EXPECT_TRUE(driver.read(&line, driverCommand("OUT_FREQ0", CommunicatorCommand::WordType)).isEmpty());
+        EXPECT_EQ(driver.getLastError(), QStringLiteral("error code: H%1").arg(QLatin1Char(c.code))) << c.code;
+        EXPECT_EQ(driver.lastErrorKind(), c.kind) << c.code;
+    }
+}
+
 TEST(DriverFR_A700, FailedExchangesAreTriedOncePerRetryMore)
 {
     const struct

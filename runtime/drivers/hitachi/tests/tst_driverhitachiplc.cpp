@@ -194,6 +194,52 @@ TEST(DriverHitachiPlc, FailedExchangesDeliverNothingAndAreTriedAgain)
     }
 }
 
+// An answer whose sum is not that of its characters is a failed try: a
+// data digit changed on the line (0x1234 read as 0x1224) is never a value.
+TEST(DriverHitachiPlc, AnAnswerWhoseSumDoesNotHoldIsAFailedTry)
+{
+    // The answer to a read of 0x1234 with its third data digit changed.
+    QByteArray changedDigit = hitachiAnswer("1234");
+    changedDigit[15] = '2'; // the data begins at the 14th character
+    // The last sum digit changed.
+    const auto withWrongSum = [](QByteArray answer) {
+        const int digit = answer.size() - 2;
+        answer[digit] = answer.at(digit) == '0' ? '1' : '0';
+        return answer;
+    };
+    // The sum of this answer is 5A.
+    const QByteArray lowerCaseSum = hitachiAnswer("0002").replace("5A\r", "5a\r");
+    ASSERT_NE(lowerCaseSum, hitachiAnswer("0002"));
+    const struct
+    {
+        const char *name;
+        QByteArray damaged;
+        bool write;
+    } cases[] = {
+        {"a changed data digit", changedDigit, false},
+        {"a wrong sum", withWrongSum(hitachiAnswer("1234")), false},
+        {"lower-case sum digits", lowerCaseSum, false},
+        {"a wrong sum of a write's answer", withWrongSum(hitachiAnswer("")), true},
+    };
+    for (const auto &c : cases) {
+        const CommunicatorCommand command = driverCommand("WR0", CommunicatorCommand::WordType);
+        for (const int retries : {0, 1}) {
+            const QByteArray good = c.write ? hitachiAnswer("") : hitachiAnswer("4321");
+            Plc plc(handshake() + QList<Exchange>{{2, c.damaged}, {2, good}});
+            plc.channel.setRetryTimes(retries);
+            DriverHitachiPlc driver;
+            if (c.write) {
+                EXPECT_EQ(driver.write(&plc.channel, command, QByteArray::fromHex("0500")), retries > 0) << c.name;
+            } else {
+                EXPECT_EQ(driver.read(&plc.channel, command).toHex(), retries > 0 ? QByteArray("2143") : QByteArray())
+                    << c.name;
+            }
+            EXPECT_EQ(driver.hasError(), retries == 0) << c.name;
+            EXPECT_EQ(driver.getLastError(), QStringLiteral("checksum error")) << c.name;
+        }
+    }
+}
+
 TEST(DriverHitachiPlc, AFailureOnEveryTryGivesNothingAndTheNextCallShakesHandsAgain)
 {
     for (const bool write : {false, true}) {

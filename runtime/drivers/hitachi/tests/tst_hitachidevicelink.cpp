@@ -205,3 +205,81 @@ TEST_F(HitachiTcpLink, MisbehavingAnswersGiveNoWrongValueAndReadsResume)
     EXPECT_TRUE(readsResume(driver, channel, command, QByteArray::fromHex("2143")));
     EXPECT_GE(device.acceptedConnections(), 2);
 }
+
+namespace {
+
+// A request the PLC refuses: error 3 names the address, which fails alone
+// and is not tried again; error 2 (the request's form) is a failed exchange.
+struct Refusal
+{
+    const char *serialCode;
+    const char *tcpCode;
+    DriverInterface::ErrorKind kind;
+    const char *text;
+};
+
+const Refusal refusals[] = {
+    {"3", "03", DriverInterface::ErrorKind::AddressRefused, "PLC refused the address (error 3)"},
+    {"2", "02", DriverInterface::ErrorKind::DeviceFailure, "PLC refused the request (error 2)"},
+};
+
+// Reads WR10 with the next read request (`readCommand`) refused by `code`;
+// the read after it gets the word. Wrap in ASSERT_NO_FATAL_FAILURE.
+void expectRefusal(DriverInterface &driver, AbstractDeviceInterface &channel, ScriptedDevice &device,
+                   const Refusal &refusal, const char *code, const char *readCommand)
+{
+    ASSERT_TRUE(device.set(QStringLiteral("WR"), 0x10, {0x4321}));
+    const CommunicatorCommand command = driverCommand("WR10", CommunicatorCommand::WordType);
+    // Every try of the read (the station's two retries) refused.
+    ASSERT_TRUE(device.fault(QStringLiteral("error"), 3, {{"code", code}, {"command", readCommand}}));
+    EXPECT_EQ(driver.read(&channel, command), QByteArray()) << code;
+    EXPECT_TRUE(driver.hasError()) << code;
+    EXPECT_EQ(driver.lastErrorKind(), refusal.kind) << code;
+    EXPECT_EQ(driver.getLastError(), QLatin1String(refusal.text));
+    ASSERT_TRUE(device.clearFaults());
+    EXPECT_EQ(driver.read(&channel, command).toHex(), QByteArray("2143")) << qPrintable(driver.getLastError());
+}
+
+// WRFFFF is the area's last word: two words run past its end.
+const CommunicatorCommand pastTheArea = driverCommand("WRFFFF", CommunicatorCommand::WordType, 2);
+
+} // namespace
+
+TEST_F(HitachiSerialLink, ARefusedRequestFailsAsItsErrorCodeSays)
+{
+    link.useStation(2, 0);
+    for (const Refusal &refusal : refusals)
+        ASSERT_NO_FATAL_FAILURE(expectRefusal(driver, link.channel, link.device, refusal, refusal.serialCode, "40"));
+}
+
+TEST_F(HitachiSerialLink, ARunPastTheAreaIsARefusedAddressTriedOnceInTheSameSession)
+{
+    link.useStation(2, 0);
+    ASSERT_TRUE(driver.write(&link.channel, driverCommand("WR0", CommunicatorCommand::WordType), QByteArray(2, '\0')));
+    const int before = link.device.requests().size();
+    EXPECT_EQ(driver.read(&link.channel, pastTheArea), QByteArray());
+    EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused) << qPrintable(driver.getLastError());
+    EXPECT_FALSE(driver.write(&link.channel, pastTheArea, QByteArray(4, '\0')));
+    EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused) << qPrintable(driver.getLastError());
+    // One request each, no poll and no new handshake.
+    EXPECT_EQ(link.device.requests().size() - before, 2) << qPrintable(link.device.requests().join('\n'));
+    EXPECT_TRUE(driver.handshakeDone());
+}
+
+TEST_F(HitachiTcpLink, ARefusedRequestFailsAsItsErrorCodeSays)
+{
+    useRetries(2);
+    for (const Refusal &refusal : refusals)
+        ASSERT_NO_FATAL_FAILURE(expectRefusal(driver, channel, device, refusal, refusal.tcpCode, "A0"));
+}
+
+TEST_F(HitachiTcpLink, ARunPastTheAreaIsARefusedAddressTriedOnceOnTheSameConnection)
+{
+    useRetries(2);
+    EXPECT_EQ(driver.read(&channel, pastTheArea), QByteArray());
+    EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused) << qPrintable(driver.getLastError());
+    EXPECT_FALSE(driver.write(&channel, pastTheArea, QByteArray(4, '\0')));
+    EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused) << qPrintable(driver.getLastError());
+    EXPECT_EQ(device.requests().size(), 2);
+    EXPECT_EQ(device.acceptedConnections(), 1);
+}

@@ -421,32 +421,53 @@ TEST_F(DriverIppLinkTest, AResponseSentTwiceDoesNotShiftTheNextRead)
     EXPECT_FALSE(driver.hasError()) << qPrintable(driver.getLastError());
 }
 
-TEST_F(DriverIppLinkTest, RetriesReconnectAfterAPause)
+// The retries of one access share its connection, with no pause before it
+// beyond the station's command delay: the link paces the connections.
+TEST_F(DriverIppLinkTest, RetriesShareTheAccesssConnection)
 {
     bench.configureChannel(1, 2, 0);
     bench.device.script({ZudOvivDevice::Reply::exception(1), ZudOvivDevice::Reply::exception(3),
                          ZudOvivDevice::Reply::exception(4)});
-    QElapsedTimer timer;
-    timer.start();
     EXPECT_TRUE(read(QStringLiteral("DO1"), Bit, 8).isEmpty());
-    EXPECT_GE(timer.elapsed(), 3 * 100);
     EXPECT_EQ(driver.getLastError(), QStringLiteral("read 8 bit(s) from 1-DO1> exception code = 04H"));
     EXPECT_EQ(requests().size(), 3);
-    EXPECT_EQ(bench.device.connectionCount(), 3);
+    EXPECT_EQ(bench.device.connectionCount(), 1);
+    EXPECT_FALSE(channel().isConnected());
+    // The device answered on the connection to the end of the access.
+    EXPECT_TRUE(driver.isConnected(&channel()));
 }
 
 TEST_F(DriverIppLinkTest, ARetryThatSucceedsClearsTheError)
 {
     bench.configureChannel(1, 2, 250);
     bench.device.setDigitalOutput(1, true);
-    bench.device.script({ZudOvivDevice::Reply::close(), ZudOvivDevice::Reply::exception(6)});
+    bench.device.script({ZudOvivDevice::Reply::exception(6), ZudOvivDevice::Reply::exception(6)});
     QElapsedTimer timer;
     timer.start();
     EXPECT_EQ(hex(read(QStringLiteral("DO1"), Bit, 2)), QStringLiteral("02"));
-    // The station's command delay is the pause when it is longer than 100 ms.
+    // Each attempt after the station's command delay.
     EXPECT_GE(timer.elapsed(), 3 * 250);
     EXPECT_FALSE(driver.hasError());
     EXPECT_EQ(requests().size(), 3);
+}
+
+// A device that hangs up is not connected again within the access,
+// whatever its retries: the next access connects.
+TEST_F(DriverIppLinkTest, ADeviceThatClosesTheConnectionIsNotConnectedAgainWithinTheAccess)
+{
+    bench.configureChannel(1, 3, 0);
+    bench.device.setDigitalOutput(1, true);
+    bench.device.script({ZudOvivDevice::Reply::close()});
+    EXPECT_TRUE(read(QStringLiteral("DO1"), Bit, 2).isEmpty());
+    EXPECT_TRUE(driver.hasError());
+    EXPECT_EQ(bench.device.connectionCount(), 1);
+    EXPECT_EQ(requests().size(), 1);
+    // The link paces the next connection.
+    EXPECT_FALSE(driver.isConnected(&channel()));
+
+    EXPECT_EQ(hex(read(QStringLiteral("DO1"), Bit, 2)), QStringLiteral("02"));
+    EXPECT_EQ(bench.device.connectionCount(), 2);
+    EXPECT_TRUE(driver.isConnected(&channel()));
 }
 
 TEST_F(DriverIppLinkTest, WritesRetryToo)
@@ -458,18 +479,21 @@ TEST_F(DriverIppLinkTest, WritesRetryToo)
     EXPECT_EQ(requests().size(), 2);
 }
 
-TEST_F(DriverIppLinkTest, ASilentDeviceTimesOutOnEveryAttempt)
+// A time-out leaves the stream in doubt: the connection closes, and the
+// retry opens no other.
+TEST_F(DriverIppLinkTest, ASilentDeviceTimesOutOnceAnAccess)
 {
     bench.configureChannel(1, 1, 0);
     bench.device.script({ZudOvivDevice::Reply::silence(), ZudOvivDevice::Reply::silence()});
     QElapsedTimer timer;
     timer.start();
     EXPECT_TRUE(read(QStringLiteral("DI1"), Bit, 1).isEmpty());
-    // Every reply has the station's time-out (1000 ms), not the socket's
+    // The reply has the station's time-out (1000 ms), not the socket's
     // default of 3000 ms.
-    EXPECT_GE(timer.elapsed(), 2 * 950);
-    EXPECT_LT(timer.elapsed(), 2 * 2000);
-    EXPECT_EQ(requests().size(), 2);
+    EXPECT_GE(timer.elapsed(), 950);
+    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_EQ(requests().size(), 1);
+    EXPECT_FALSE(driver.isConnected(&channel()));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("read 1 bit(s) from 1-DI1> ") + channel().getLastError());
 }
 
@@ -479,6 +503,7 @@ TEST_F(DriverIppLinkTest, AnUnreachableDeviceFailsWithTheConnectError)
     EXPECT_TRUE(read(QStringLiteral("DO1"), Bit, 1).isEmpty());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("read 1 bit(s) from 1-DO1> ") + channel().getLastError());
     EXPECT_TRUE(driver.getLastError().contains(QStringLiteral("(111)")));
+    EXPECT_FALSE(driver.isConnected(&channel()));
 }
 
 TEST_F(DriverIppLinkTest, ReplyCopiesStopAtTheReceivedBody)

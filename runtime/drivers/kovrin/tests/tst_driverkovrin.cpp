@@ -7,7 +7,6 @@
 #include "drivercommand.h"
 #include "driverkovrin.h"
 #include "fakerecipes.h"
-#include "messagecapture.h"
 #include "scriptedchannel.h"
 #include "stoppablepollthread.h"
 #include "waituntil.h"
@@ -183,25 +182,33 @@ TEST_F(KovrinDriver, WritesOfOtherTypesSendNothing)
     EXPECT_EQ(readBit("WRP3").toHex(), QByteArray("00"));
 }
 
-TEST_F(KovrinDriver, ABitWriteWithoutDataOrToAnotherTextFails)
+TEST_F(KovrinDriver, ABitWriteWithoutDataFails)
 {
     recipes.setGroup(3, {recipe({1, 2, 3, 4})});
     EXPECT_TRUE(writeBit("WRP3", "01"));
     EXPECT_FALSE(writeBit("WRP3", ""));
-    EXPECT_FALSE(writeBit("XWRP3", "00"));
-    EXPECT_FALSE(writeBit("WR3", "01"));
     EXPECT_EQ(readBit("WRP3").toHex(), QByteArray("01"));
     EXPECT_EQ(channel.sent.size(), 1);
 }
 
-TEST_F(KovrinDriver, OtherTextsReadNothingAndSaySo)
+// A text that names no group is refused with its text in any type, and
+// sends nothing; a group's access after it goes as before.
+TEST_F(KovrinDriver, OtherTextsAreRefusedUnsentWithTheirText)
 {
-    MessageCapture messages;
-    EXPECT_TRUE(readBit("XWRP3").isEmpty());
-    EXPECT_TRUE(readBit("").isEmpty());
+    recipes.setGroup(3, {recipe({1, 2, 3, 4})});
+    for (const char *address : {"XWRP3", "WR3", ""}) {
+        for (const int type : {int(CommunicatorCommand::BitType), int(CommunicatorCommand::WordType)}) {
+            EXPECT_FALSE(driver.write(&channel, kovrinCommand(address, type), hex("01"))) << address;
+            EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused) << address;
+            EXPECT_EQ(driver.getLastError(), QStringLiteral("invalid address ") + QLatin1String(address));
+        }
+        EXPECT_TRUE(readBit(address).isEmpty()) << address;
+        EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused) << address;
+        EXPECT_EQ(driver.getLastError(), QStringLiteral("invalid address ") + QLatin1String(address));
+    }
+    EXPECT_TRUE(channel.sent.isEmpty());
+    EXPECT_EQ(readBit("WRP3").toHex(), QByteArray("00"));
     EXPECT_FALSE(driver.hasError());
-    EXPECT_EQ(messages.linesContaining("DriverKovrin::read").size(), 2);
-    EXPECT_TRUE(messages.contains("DriverKovrin::read  Wrong"));
 }
 
 TEST_F(KovrinDriver, ATextWithoutANumberNamesGroupZero)
@@ -222,7 +229,7 @@ TEST_F(KovrinDriver, GroupsOutsideTheTableAreRefused)
     EXPECT_EQ(readBit("WRP300").toHex(), QByteArray("01"));
     for (const char *address : {"WRP301", "WRP-1", "WRP99999", "WRP99999999999999"}) {
         EXPECT_FALSE(writeBit(address, "01")) << address;
-        EXPECT_TRUE(driver.hasError()) << address;
+        EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused) << address;
         EXPECT_FALSE(writeBit(address, "00")) << address;
         EXPECT_TRUE(readBit(address).isEmpty()) << address;
         EXPECT_TRUE(driver.hasError()) << address;

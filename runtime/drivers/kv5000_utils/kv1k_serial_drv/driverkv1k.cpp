@@ -175,7 +175,7 @@ QByteArray DriverKv1k::readBits(AbstractDeviceInterface *channel, const Communic
             const QString reply = m_reply.replyText();
             m_reply.receiveExactly(channel, 1);
             closeConnection(channel);
-            setCommError(QStringLiteral("Response During an Error:") + reply);
+            failErrorReply(reply);
             return QByteArray();
         }
     } else if (!receiveReply(channel, length)) {

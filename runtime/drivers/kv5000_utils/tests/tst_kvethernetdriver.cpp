@@ -150,10 +150,10 @@ TEST(KvEthernetDriver, AReplyOfAnotherFormOrTooFewItemsIsInvalidAndClosesTheConn
         EXPECT_TRUE(driver.hasError()) << c.reply;
         EXPECT_EQ(driver.getLastError(), QStringLiteral("read %1: invalid response ").arg(QLatin1String(c.address)))
             << c.reply;
-        // Closed after each attempt, and opened again for the retry.
-        EXPECT_EQ(channel.sent.size(), 2) << c.reply;
-        EXPECT_EQ(channel.disconnects, 2) << c.reply;
-        EXPECT_EQ(channel.connects, 2) << c.reply;
+        // Closed after the attempt; the retry opens no connection of its own.
+        EXPECT_EQ(channel.sent.size(), 1) << c.reply;
+        EXPECT_EQ(channel.disconnects, 1) << c.reply;
+        EXPECT_EQ(channel.connects, 1) << c.reply;
     }
 
     KvTestChannel channel;
@@ -172,12 +172,13 @@ TEST(KvEthernetDriver, NoReplyIsTheChannelsFailureAndClosesTheConnection)
     DriverKV5kEth driver;
     EXPECT_TRUE(driver.read(&channel, driverCommand("DM100", T::WordType)).isEmpty());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("read DM100:timed out"));
-    EXPECT_EQ(channel.sent.size(), 2);
-    EXPECT_EQ(channel.disconnects, 2);
+    // The retry opens no connection of its own.
+    EXPECT_EQ(channel.sent.size(), 1);
+    EXPECT_EQ(channel.disconnects, 1);
 
     EXPECT_FALSE(driver.write(&channel, driverCommand("R100", T::BitType), QByteArray::fromHex("01")));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("write R100: timed out"));
-    EXPECT_EQ(channel.sent.size(), 3);
+    EXPECT_EQ(channel.sent.size(), 2);
 
     // A reply cut before its LF is no reply.
     channel.answerAlways("0001 00");

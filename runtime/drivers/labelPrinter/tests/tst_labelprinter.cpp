@@ -17,7 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstring>
 #include <functional>
 
 namespace {
@@ -85,12 +84,12 @@ TEST_F(LabelPrinterTest, NumbersAndStringsAreKeptAsWrittenAndReadBackInTheirWidt
     EXPECT_TRUE(channel.sent.isEmpty());
 }
 
-TEST_F(LabelPrinterTest, AWriteTheDriverRefusesSaysWhyOrLeavesNoError)
+TEST_F(LabelPrinterTest, AWriteTheDriverRefusesSaysWhy)
 {
     const struct
     {
         CommunicatorCommand command;
-        const char *error; // "No Error": refused without an error
+        const char *error;
     } cases[] = {
         {driverCommand("V200", CommunicatorCommand::WordType), "The address of the tag is beyond valid range"},
         {driverCommand("V128", CommunicatorCommand::DWordType), "The address of the tag is beyond valid range"},
@@ -100,18 +99,18 @@ TEST_F(LabelPrinterTest, AWriteTheDriverRefusesSaysWhyOrLeavesNoError)
         {driverCommand("V1x", CommunicatorCommand::WordType), "The address of V tag are invalid"},
         {driverCommand("S", CommunicatorCommand::BlockType, 2), "Please insert the address for S tag"},
         {driverCommand("Sx", CommunicatorCommand::BlockType, 2), "The address of S tag are invalid"},
-        {driverCommand("V1", CommunicatorCommand::BlockType, 2), "No Error"},
-        {driverCommand("S1", CommunicatorCommand::WordType), "No Error"},
-        {driverCommand("W1", CommunicatorCommand::WordType), "No Error"},
-        {driverCommand("print", CommunicatorCommand::WordType), "No Error"},
-        {bitCommand("noFile"), "No Error"},
-        {bitCommand("Print"), "No Error"},
+        {driverCommand("V1", CommunicatorCommand::BlockType, 2), "V1 takes no such type"},
+        {driverCommand("S1", CommunicatorCommand::WordType), "S1 takes no such type"},
+        {driverCommand("W1", CommunicatorCommand::WordType), "invalid address W1"},
+        {driverCommand("print", CommunicatorCommand::WordType), "print takes no such type"},
+        {bitCommand("noFile"), "noFile is read only"},
+        {bitCommand("Print"), "invalid address Print"},
     };
     for (const auto &c : cases) {
         LabelPrinter printer;
         EXPECT_FALSE(printer.write(&channel, c.command, QByteArray("\x01\x00", 2))) << qPrintable(c.command.address);
         EXPECT_EQ(printer.getLastError(), QLatin1String(c.error)) << qPrintable(c.command.address);
-        EXPECT_EQ(printer.hasError(), strcmp(c.error, "No Error") != 0) << qPrintable(c.command.address);
+        EXPECT_TRUE(printer.hasError()) << qPrintable(c.command.address);
     }
     // V127 as a double word whose first half is refused sets nothing.
     LabelPrinter printer;
@@ -119,18 +118,35 @@ TEST_F(LabelPrinterTest, AWriteTheDriverRefusesSaysWhyOrLeavesNoError)
     EXPECT_TRUE(channel.sent.isEmpty());
 }
 
-TEST_F(LabelPrinterTest, ReadsOfAddressesOutsideTheTableAreEmpty)
+// Nothing outside the table, nor a type its address does not take, reads as
+// an empty value: each is refused with its reason, and a known address
+// after it reads again.
+TEST_F(LabelPrinterTest, ReadsOfAddressesOutsideTheTableAreRefused)
 {
     LabelPrinter printer;
-    for (const CommunicatorCommand &command :
-         {driverCommand("V128", CommunicatorCommand::WordType), driverCommand("V", CommunicatorCommand::WordType),
-          driverCommand("V1", CommunicatorCommand::BlockType, 2), driverCommand("S1", CommunicatorCommand::WordType),
-          driverCommand("S16", CommunicatorCommand::BlockType, 2), driverCommand("X1", CommunicatorCommand::WordType),
-          driverCommand("V1a", CommunicatorCommand::WordType)}) {
-        EXPECT_TRUE(printer.read(&channel, command).isEmpty()) << qPrintable(command.address);
+    const struct
+    {
+        CommunicatorCommand command;
+        const char *reason;
+    } cases[] = {
+        {driverCommand("V128", CommunicatorCommand::WordType), "invalid address V128"},
+        {driverCommand("V", CommunicatorCommand::WordType), "invalid address V"},
+        {driverCommand("V1", CommunicatorCommand::BlockType, 2), "V1 takes no such type"},
+        {driverCommand("S1", CommunicatorCommand::WordType), "S1 takes no such type"},
+        {driverCommand("S16", CommunicatorCommand::BlockType, 2), "invalid address S16"},
+        {driverCommand("X1", CommunicatorCommand::WordType), "invalid address X1"},
+        {driverCommand("V1a", CommunicatorCommand::WordType), "invalid address V1a"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_TRUE(printer.read(&channel, c.command).isEmpty()) << qPrintable(c.command.address);
+        EXPECT_EQ(printer.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused) << qPrintable(c.command.address);
+        EXPECT_EQ(printer.getLastError(), QLatin1String(c.reason));
     }
+    EXPECT_EQ(printer.read(&channel, driverCommand("V1", CommunicatorCommand::WordType)).toHex(), "0000");
+    EXPECT_FALSE(printer.hasError());
     // A status bit reads whatever the data type.
     EXPECT_EQ(printer.read(&channel, driverCommand("noFile", CommunicatorCommand::WordType)).toHex(), "01");
+    EXPECT_TRUE(channel.sent.isEmpty());
 }
 
 TEST_F(LabelPrinterTest, APrintSendsTheFilledJobInOnePieceAndSetsTheFinishedBit)

@@ -133,7 +133,11 @@ TEST_F(LedPanel, AFailedStatusOrEnergyExchangeIsTriedAgainAndGivesNothing)
     {
         const char *fault;
         QByteArray reply;
-    } faults[] = {{"silence", QByteArray()}, {"short", good.left(11)}, {"bad sum", badSum}};
+        // The reason, for a status reply.
+        const char *text;
+    } faults[] = {{"silence", QByteArray(), "no reply"},
+                  {"short", good.left(11), "short reply: 11 of 12 bytes"},
+                  {"bad sum", badSum, "reply check sum error"}};
     line.setRetryTimes(3);
     for (const auto &f : faults) {
         for (const char *address : {"ControllerInfo0", "EnergyInfo0"}) {
@@ -142,6 +146,9 @@ TEST_F(LedPanel, AFailedStatusOrEnergyExchangeIsTriedAgainAndGivesNothing)
             line.answerInTurn({f.reply});
             EXPECT_TRUE(read(address, 4).isEmpty()) << f.fault << address;
             EXPECT_TRUE(driver.hasError()) << f.fault << address;
+            EXPECT_FALSE(driver.getLastError().isEmpty()) << f.fault << address;
+            if (QByteArray(address).startsWith("Controller"))
+                EXPECT_EQ(driver.getLastError(), QLatin1String(f.text)) << f.fault;
             EXPECT_EQ(line.attempts, 4) << f.fault << address;
             EXPECT_EQ(line.sent.size(), 4) << f.fault << address;
         }
@@ -238,6 +245,7 @@ TEST_F(LedPanel, AMissingOrInvalidAcknowledgementFailsTheWriteAndTheNextWriteAsk
         line.answerInTurn({f.reply});
         EXPECT_FALSE(write("Setting7", hex("01"))) << f.fault;
         EXPECT_TRUE(driver.hasError()) << f.fault;
+        EXPECT_FALSE(driver.getLastError().isEmpty()) << f.fault;
         EXPECT_FALSE(driver.isScanning()) << f.fault;
         EXPECT_EQ(line.sent, QList<QByteArray>({scanFrame, scanFrame, scanFrame})) << f.fault;
         EXPECT_EQ(read("Setting7").toHex(), QByteArray("00")) << f.fault;
@@ -316,6 +324,7 @@ TEST_F(LedPanel, AnLedCommandWithoutAValidReplyFailsAfterEveryAttempt)
         line.answerInTurn({f.reply});
         EXPECT_FALSE(write("Setting9", QByteArray(1, char(f.kind)))) << f.kind << f.reply.toHex().constData();
         EXPECT_TRUE(driver.hasError()) << f.kind;
+        EXPECT_FALSE(driver.getLastError().isEmpty()) << f.kind;
         EXPECT_EQ(line.sent.size(), 2) << f.kind;
         EXPECT_EQ(read("Setting9").toHex(), QByteArray("00")) << f.kind;
     }
@@ -328,6 +337,7 @@ TEST_F(LedPanel, KindSevenSendsNothingAndFailsAfterEveryAttempt)
     line.attempts = 0;
     EXPECT_FALSE(write("Setting9", hex("07")));
     EXPECT_TRUE(driver.hasError());
+    EXPECT_EQ(driver.getLastError(), QStringLiteral("LED command 7 unknown: 1 to 6"));
     EXPECT_TRUE(line.sent.isEmpty());
     EXPECT_EQ(line.attempts, 4);
     EXPECT_EQ(read("Setting9").toHex(), QByteArray("00"));
@@ -384,6 +394,7 @@ TEST_F(LedPanel, AReadAllWithAnyFrameCutOrDamagedFailsAndKeepsThePreviousData)
         line.answerInTurn({f.replies});
         EXPECT_FALSE(write("Setting8", hex("01"))) << f.fault;
         EXPECT_TRUE(driver.hasError()) << f.fault;
+        EXPECT_FALSE(driver.getLastError().isEmpty()) << f.fault;
         EXPECT_EQ(read("AllLEDInfo0", 2550), previous) << f.fault;
         EXPECT_EQ(read("Setting8").toHex(), QByteArray("00")) << f.fault;
     }
@@ -416,14 +427,25 @@ TEST_F(LedPanel, TheBlockIsTheFirstNameInTheTextAndTheRestItsOffset)
     EXPECT_TRUE(line.sent.isEmpty());
 }
 
-TEST_F(LedPanel, AReadOfSpeedGivesNothingAfterEveryAttempt)
+// A text of no block is a refused address with its text, read or written:
+// unsent, with no attempt, and nothing stored.
+TEST_F(LedPanel, AnAddressOfNoBlockIsRefusedWithItsText)
 {
     line.setRetryTimes(3);
     line.attempts = 0;
-    EXPECT_TRUE(read("Speed", 4).isEmpty());
-    EXPECT_TRUE(driver.hasError());
-    EXPECT_EQ(line.attempts, 4);
+    for (const char *address : {"Speed", "setting7", ""}) {
+        EXPECT_TRUE(read(address, 4).isEmpty()) << address;
+        EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused) << address;
+        EXPECT_EQ(driver.getLastError(), QStringLiteral("invalid address ") + QLatin1String(address));
+        EXPECT_FALSE(write(address, hex("01"))) << address;
+        EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused) << address;
+        EXPECT_EQ(driver.getLastError(), QStringLiteral("invalid address ") + QLatin1String(address));
+    }
+    EXPECT_EQ(line.attempts, 0);
     EXPECT_TRUE(line.sent.isEmpty());
+    EXPECT_FALSE(driver.isScanning());
+    EXPECT_EQ(read("Setting0", 8), hex("07") + QByteArray(7, '\0'));
+    EXPECT_FALSE(driver.hasError());
 }
 
 TEST_F(LedPanel, AReadWhollyOutsideItsBlockFailsAtOnce)

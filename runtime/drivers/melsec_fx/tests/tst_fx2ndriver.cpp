@@ -314,16 +314,19 @@ TEST_P(BothDrivers, InquiryHandshake)
     EXPECT_TRUE(driver->initialize(nullptr));
 }
 
-TEST_P(BothDrivers, UnservedDataTypesAnswerAtOnceWithoutAnError)
+// Refused at once, with a reason: they used to fail without any error.
+TEST_P(BothDrivers, UnservedDataTypesAreRefusedAtOnce)
 {
     Line line;
     EXPECT_TRUE(driver->read(&line.channel, driverCommand("D0", CommunicatorCommand::QWordType, 1)).isEmpty());
-    EXPECT_FALSE(driver->hasError());
+    EXPECT_TRUE(driver->hasError());
+    EXPECT_EQ(driver->lastErrorKind(), DriverInterface::ErrorKind::AddressRefused);
     EXPECT_FALSE(
         driver->write(&line.channel, driverCommand("D0", CommunicatorCommand::QWordType, 1), QByteArray(8, '\0')));
+    EXPECT_EQ(driver->lastErrorKind(), DriverInterface::ErrorKind::AddressRefused);
     EXPECT_FALSE(
         driver->write(&line.channel, driverCommand("Y0", CommunicatorCommand::BitRunType, 2), QByteArray(1, '\3')));
-    EXPECT_FALSE(driver->hasError());
+    EXPECT_EQ(driver->getLastError(), QStringLiteral("no support for the data type of Y0"));
     EXPECT_TRUE(line.channel.sent.isEmpty());
 }
 

@@ -178,13 +178,15 @@ void expectExchangeFailures(FxProgPortDriver &driver, const char *wrongLength)
     }
 }
 
-void expectUnservedTypesAnsweredAtOnce(FxProgPortDriver &driver)
+// Refused at once, with a reason: they used to fail without any error.
+void expectUnservedTypesRefusedAtOnce(FxProgPortDriver &driver)
 {
     Line line;
     EXPECT_TRUE(driver.read(&line.channel, driverCommand("D0", Type::QWordType, 1)).isEmpty());
-    EXPECT_FALSE(driver.hasError());
+    EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused);
     EXPECT_FALSE(driver.write(&line.channel, driverCommand("D0", Type::QWordType, 1), QByteArray(8, '\0')));
-    EXPECT_FALSE(driver.hasError());
+    EXPECT_TRUE(driver.hasError());
+    EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused);
     EXPECT_TRUE(line.channel.sent.isEmpty());
 }
 
@@ -313,7 +315,7 @@ TEST(FxOlderLine, ExchangesAndNoHandshake)
 {
     DriverDpc driver;
     expectExchangeFailures(driver, "invalid response");
-    expectUnservedTypesAnsweredAtOnce(driver);
+    expectUnservedTypesRefusedAtOnce(driver);
     Line line;
     EXPECT_TRUE(driver.initialize(&line.channel));
     EXPECT_TRUE(line.channel.sent.isEmpty());
@@ -406,7 +408,7 @@ TEST(Fx3uLine, ExchangesAndTheHandshake)
 {
     DriverDpe driver;
     expectExchangeFailures(driver, "invalid response length");
-    expectUnservedTypesAnsweredAtOnce(driver);
+    expectUnservedTypesRefusedAtOnce(driver);
 
     Line silent{QByteArray()};
     silent.channel.setDelay(20);

@@ -40,7 +40,7 @@ DriverFX3U_ETH_ADAPTER::DriverFX3U_ETH_ADAPTER()
 QByteArray DriverFX3U_ETH_ADAPTER::read(AbstractDeviceInterface *channel, const CommunicatorCommand &command)
 {
     clearError();
-    if (!isServed(command))
+    if (!admitsType(command))
         return QByteArray();
     Fx3uEthAdpDevice device;
     if (!deviceOf(command, device))
@@ -67,7 +67,7 @@ bool DriverFX3U_ETH_ADAPTER::write(AbstractDeviceInterface *channel, const Commu
                                    const QByteArray &data)
 {
     clearError();
-    if (!isServed(command))
+    if (!admitsType(command))
         return false;
     Fx3uEthAdpDevice device;
     if (!deviceOf(command, device))
@@ -82,16 +82,24 @@ bool DriverFX3U_ETH_ADAPTER::write(AbstractDeviceInterface *channel, const Commu
            && runConnectedAttempts(channel, [&] { writeWords(channel, device, words); });
 }
 
+bool DriverFX3U_ETH_ADAPTER::admitsType(const CommunicatorCommand &command)
+{
+    if (isServed(command))
+        return true;
+    setAddressRefused(QStringLiteral("no support for the data type"));
+    return false;
+}
+
 bool DriverFX3U_ETH_ADAPTER::deviceOf(const CommunicatorCommand &command, Fx3uEthAdpDevice &device)
 {
     if (!Fx3uEthAdpParseDevice(command, device)) {
-        setCommError(QStringLiteral("no support"));
+        setAddressRefused(QStringLiteral("no support"));
         return false;
     }
     // A number that does not convert would address device 0.
     if (Fx3uEthAdpHasDeviceNumber(command.address))
         return true;
-    setCommError(QStringLiteral("invalid address"));
+    setAddressRefused(QStringLiteral("invalid address"));
     return false;
 }
 

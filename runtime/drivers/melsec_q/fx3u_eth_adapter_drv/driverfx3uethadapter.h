@@ -46,8 +46,10 @@ private:
     // Receives and checks the subheader and end code answering `subheader`.
     bool recvMiniRsp(AbstractDeviceInterface *channel, Fx3uEthAdpSubheader subheader);
 
-    // The device of the command; false with the error set for a device the
-    // table lacks or a number that does not convert.
+    // False, refused, for a data type the adapter does not carry.
+    bool admitsType(const CommunicatorCommand &command);
+    // The device of the command; false, refused, for a device the table
+    // lacks or a number that does not convert.
     bool deviceOf(const CommunicatorCommand &command, Fx3uEthAdpDevice &device);
 };
 

@@ -51,11 +51,6 @@ DriverFx5uBuiltinEth::DriverFx5uBuiltinEth()
 {
 }
 
-bool DriverFx5uBuiltinEth::isConnected(AbstractDeviceInterface *channel)
-{
-    return channel->isConnected();
-}
-
 QByteArray DriverFx5uBuiltinEth::read(AbstractDeviceInterface *channel, const CommunicatorCommand &command)
 {
     clearError();
@@ -235,6 +230,11 @@ bool DriverFx5uBuiltinEth::checkEndCode()
     quint16 endCode = 0;
     if (CheckRspEndCode(m_reply, endCode))
         return true;
-    setCommError(QString::asprintf("end code = %04XH", endCode));
+    // The CPU answered: its end code refuses this command alone.
+    const QString text = QString::asprintf("end code = %04XH", endCode);
+    if (m_reply.size() >= RspHeadLength)
+        setAddressRefused(text);
+    else
+        setCommError(text);
     return false;
 }

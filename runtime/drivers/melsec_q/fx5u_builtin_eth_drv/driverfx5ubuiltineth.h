@@ -32,7 +32,6 @@ public:
 
     QByteArray read(AbstractDeviceInterface *channel, const CommunicatorCommand &command) override;
     bool write(AbstractDeviceInterface *channel, const CommunicatorCommand &command, const QByteArray &data) override;
-    bool isConnected(AbstractDeviceInterface *channel) override;
 
 private:
     // A device address; `module` set for module buffer memory, where

@@ -48,7 +48,7 @@ void expectReadsRefused(DriverBase &driver, Interface &channel, const QList<Refu
     for (const Refusal &r : refusals) {
         SCOPED_TRACE(r.command.address.toStdString() + " × " + std::to_string(r.command.length));
         EXPECT_TRUE(driver.read(&channel, r.command).isEmpty());
-        EXPECT_EQ(driver.hasError(), r.error != nullptr);
+        EXPECT_EQ(driver.hasError(), r.error != nullptr) << qPrintable(driver.getLastError());
         if (r.error) {
             EXPECT_EQ(driver.getLastError(), QLatin1String(r.error));
         }
@@ -57,18 +57,16 @@ void expectReadsRefused(DriverBase &driver, Interface &channel, const QList<Refu
 
 } // namespace
 
-// The SLMP driver reports the channel's connection; the adapter's driver
-// keeps the interface's answer.
-TEST(MelsecEthernetPlugins, OnlyTheSlmpDriverReportsTheChannelsConnection)
+// Both drivers report the channel's connection, which nobody opened yet.
+TEST(MelsecEthernetPlugins, TheDriversReportTheChannelsConnection)
 {
     const struct
     {
         const char *library;
         const char *className;
-        bool reportsConnection;
     } cases[] = {
-        {"fx3u_eth_adapter_drv", "DriverFX3U_ETH_ADAPTER", false},
-        {"fx5u_builtin_eth_drv", "DriverFx5uBuiltinEth", true},
+        {"fx3u_eth_adapter_drv", "DriverFX3U_ETH_ADAPTER"},
+        {"fx5u_builtin_eth_drv", "DriverFx5uBuiltinEth"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.library);
@@ -76,13 +74,13 @@ TEST(MelsecEthernetPlugins, OnlyTheSlmpDriverReportsTheChannelsConnection)
         std::unique_ptr<DriverInterface> driver;
         ASSERT_NO_FATAL_FAILURE(loadBuiltDriver(library, QLatin1String(c.library), c.className, driver));
         TcpLink closed(1, 100, 0);
-        EXPECT_EQ(driver->isConnected(&closed.channel), !c.reportsConnection);
+        EXPECT_FALSE(driver->isConnected(&closed.channel));
     }
 }
 
-// Silence is tried once per retry, each on a new connection; a port that
+// Silence closes the connection, and the retries open no other; a port that
 // takes no connection ends the command at once.
-TEST(MelsecEthernetDrivers, SilenceIsTriedOncePerRetryAndAClosedPortEndsAtOnce)
+TEST(MelsecEthernetDrivers, SilenceEndsTheCommandsOneConnectionAndAClosedPortEndsAtOnce)
 {
     const std::function<std::unique_ptr<DriverBase>()> drivers[] = {
         [] { return std::make_unique<DriverFX3U_ETH_ADAPTER>(); },
@@ -95,8 +93,8 @@ TEST(MelsecEthernetDrivers, SilenceIsTriedOncePerRetryAndAClosedPortEndsAtOnce)
         TcpLink link(peer.port(), 150, 2);
         EXPECT_TRUE(driver->read(&link.channel, driverCommand("D100", CommunicatorCommand::WordType)).isEmpty());
         EXPECT_TRUE(driver->hasError());
-        EXPECT_EQ(peer.requests().size(), 3);
-        EXPECT_EQ(peer.connections(), 3);
+        EXPECT_EQ(peer.requests().size(), 1);
+        EXPECT_EQ(peer.connections(), 1);
 
         quint16 closedPort = 0;
         {
@@ -253,7 +251,7 @@ TEST(FX3UEthAdapter, CommandsNoRequestCarriesSendNothing)
         {driverCommand("X18", CommunicatorCommand::BitType), "invalid address"},
         {driverCommand("D", CommunicatorCommand::WordType), "invalid address"},
         {driverCommand("TN", CommunicatorCommand::WordType), "invalid address"},
-        {driverCommand("D0", CommunicatorCommand::TextType), nullptr},
+        {driverCommand("D0", CommunicatorCommand::TextType), "no support for the data type"},
     };
     ScriptedTcpPeer peer([](const QByteArray &request, int) { return ScriptedTcpPeer::answer(mc1eReply(request)); });
     TcpLink link(peer.port(), 300, 0);

@@ -141,7 +141,9 @@ TEST(QJ71E71, MalformedRepliesCloseTheConnectionAndDeliverNothing)
     }
 }
 
-TEST(QJ71E71, SilenceIsTriedOncePerRetryEachOnANewConnection)
+// Silence closes the connection; the retries open no other, the next
+// command does.
+TEST(QJ71E71, SilenceEndsTheCommandsOneConnection)
 {
     ScriptedTcpPeer peer([](const QByteArray &, int) { return ScriptedTcpPeer::silence(); });
     TcpLink link(peer.port(), 150, 3);
@@ -149,8 +151,13 @@ TEST(QJ71E71, SilenceIsTriedOncePerRetryEachOnANewConnection)
     EXPECT_TRUE(driver.read(&link.channel, driverCommand("D100", CommunicatorCommand::WordType)).isEmpty());
     EXPECT_TRUE(driver.hasError());
     EXPECT_FALSE(driver.getLastError().isEmpty());
-    EXPECT_EQ(peer.requests().size(), 4);
-    EXPECT_EQ(peer.connections(), 4);
+    EXPECT_EQ(peer.requests().size(), 1);
+    EXPECT_EQ(peer.connections(), 1);
+    EXPECT_FALSE(driver.isConnected(&link.channel));
+
+    EXPECT_TRUE(driver.read(&link.channel, driverCommand("D100", CommunicatorCommand::WordType)).isEmpty());
+    EXPECT_EQ(peer.requests().size(), 2);
+    EXPECT_EQ(peer.connections(), 2);
 }
 
 TEST(QJ71E71, AConnectionThatDoesNotOpenEndsTheCommandAtOnce)
@@ -283,13 +290,14 @@ TEST(QJ71E71Ascii, RefusalsAndMalformedReplies)
         const char *error;
         bool kept;
     } cases[] = {
-        // A refusal's data length matches a read of 4 words or 18 bits only.
+        // A refusal is one whatever the points asked: its end code comes
+        // before any data.
         {"refused read of 4 words", driverCommand("D100", CommunicatorCommand::WordType, 4), refusal,
          "error code: C059", true},
         {"refused read of 18 bits", driverCommand("M0", CommunicatorCommand::BitType, 18), refusal, "error code: C059",
          true},
         {"refused read of 2 words", driverCommand("D100", CommunicatorCommand::WordType, 2), refusal,
-         "invalid response from PLC", false},
+         "error code: C059", true},
         {"data length 260", driverCommand("D100", CommunicatorCommand::WordType, 2),
          "D00000FF03FF0001040000" + QByteArray(256, '0'), "invalid response from PLC", false},
         {"data not hexadecimal", driverCommand("D100", CommunicatorCommand::WordType, 2),
@@ -325,7 +333,9 @@ TEST(QJ71E71Ascii, AHeadCutShortOrARestThatNeverComesClosesTheConnection)
         DriverQJ71E71Ascii driver;
         EXPECT_TRUE(driver.read(&link.channel, driverCommand("D100", CommunicatorCommand::WordType, 2)).isEmpty());
         EXPECT_TRUE(driver.hasError());
-        EXPECT_EQ(peer.connections(), 2);
+        // The retry opens no connection of its own.
+        EXPECT_EQ(peer.connections(), 1);
+        EXPECT_FALSE(link.channel.isConnected());
     }
 }
 

@@ -241,10 +241,16 @@ TEST(QnA3EAsciiFrame, ReplyHeads)
     ASSERT_TRUE(QnA3EAsciiFrameParseRspHeader(refusal.constData(), 1047, dataLength, endCode));
     EXPECT_EQ(endCode, 0xC059);
     EXPECT_EQ(dataLength, 22);
-    // The data length of a refusal matches a read of 4 words or 18 bits alone.
-    EXPECT_TRUE(QnA3EAsciiFrameParseReadWordsRspHeader(refusal.constData(), 1047, 4, dataLength, endCode));
-    EXPECT_TRUE(QnA3EAsciiFrameParseReadBitsRspHeader(refusal.constData(), 1047, 18, dataLength, endCode));
-    EXPECT_FALSE(QnA3EAsciiFrameParseReadWordsRspHeader(refusal.constData(), 1047, 2, dataLength, endCode));
+    // A refusal answers a read of any length with its error information.
+    for (const int points : {1, 2, 4, 18, 256}) {
+        endCode = 0;
+        EXPECT_TRUE(QnA3EAsciiFrameParseReadWordsRspHeader(refusal.constData(), 1047, points, dataLength, endCode))
+            << points;
+        EXPECT_EQ(endCode, 0xC059);
+        EXPECT_TRUE(QnA3EAsciiFrameParseReadBitsRspHeader(refusal.constData(), 1047, points, dataLength, endCode))
+            << points;
+        EXPECT_EQ(dataLength, 22);
+    }
 
     const QByteArray ack = "D00000FF03FF0000040000";
     ASSERT_TRUE(QnA3EAsciiFrameParseRspHeader(ack.constData(), ack.size(), dataLength, endCode));

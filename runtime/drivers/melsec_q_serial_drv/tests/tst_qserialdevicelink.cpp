@@ -251,7 +251,8 @@ TEST_F(QSerialDeviceLink, MisbehavingRepliesFailTheirReadAndTheValuesResume)
         {"bad_sum", {}, "SerialIOError: (CRC)"},
         {"no_stx", {}, "Read command error. "},
         {"oversize", {}, "SerialIOError: (CRC)"},
-        {"end_code", {{"code", 0x4031}}, "SerialIOError: (CRC)"},
+        // The CPU's refusal of the request, with its end code.
+        {"end_code", {{"code", 0x4031}}, "end code: 4031"},
         {"cut", {{"keep", 30}}, "SerialIOError: (CRC)"},
         {"garble", {{"index", 29}}, "SerialIOError: (CRC)"},
         {"silence", {}, "Device not connect.."},

@@ -79,7 +79,7 @@ TEST_F(MksDriver, AFailingPollIsTriedRetryPlusOneTimesAndGivesNothing)
         QByteArray reply;
         const char *error;
     } cases[] = {
-        {badCheck, "BBC value error"},
+        {badCheck, "BCC value error"},
         {QByteArray(), "Device not connect.."},
         {QByteArray("\x15"), "invalid read format"},
         {dataMessage("001B", "1"), "invalid read address"},

@@ -107,7 +107,7 @@ TEST_F(Mc700Line, AMisbehavingControllerGivesNoWrongValueAndValuesResume)
     const CommunicatorCommand command = mksCommand("PV1A", CommunicatorCommand::WordType);
     const QByteArray value("\xfa\x00", 2);
     const ExpectedFault cases[] = {
-        {"bad_bcc", {}, "BBC value error"},
+        {"bad_bcc", {}, "BCC value error"},
         {"eot", {}, "invalid read format"},
         {"silence", {}, "Device not connect.."},
         {"cut", {{"keep", 6}}, "invalid read format"},

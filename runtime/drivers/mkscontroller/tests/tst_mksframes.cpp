@@ -82,8 +82,8 @@ TEST(MksFrames, DataMessagesAreCheckedBeforeTheirValueCounts)
         {QByteArray("\x02?001A00250\x03\x65"), "invalid read format", 7},
         {dataMessage("001B", "250"), "invalid read address", 7},
         {QByteArray("\x02!001A0\x03\x21"), "invalid read format", 7},
-        {badCheck, "BBC value error", 7},
-        {good.left(good.size() - 1), "BBC value error", 7},
+        {badCheck, "BCC value error", 7},
+        {good.left(good.size() - 1), "BCC value error", 7},
         {dataMessage("001A", "2x0"), "data error", 7},
         {dataMessage("001A", ""), "data error", 7},
     };

@@ -31,6 +31,9 @@ protected:
                         const CommunicatorCommand &command) override;
     bool writeOnce(ModbusMaster &master, AbstractDeviceInterface *channel, const CommunicatorCommand &command,
                    const QByteArray &data) override;
+    // The PLC's own address forms, which read() and write() map (refusing
+    // the ones that name nothing) before the Modbus layer sees them.
+    bool namesArea(const QString &) const override { return true; }
 
 private:
     bool mapAddress(const CommunicatorCommand &command, bool forInput, QByteArray &area, unsigned short &address);

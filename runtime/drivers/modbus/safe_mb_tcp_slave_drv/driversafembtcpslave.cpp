@@ -10,8 +10,3 @@ QString DriverSafeMbTcpSlave::name()
 {
     return QStringLiteral("Modbus TCP Devices (Not Optimized)");
 }
-
-bool DriverSafeMbTcpSlave::isConnected(AbstractDeviceInterface *channel)
-{
-    return DriverInterface::isConnected(channel);
-}

@@ -4,8 +4,7 @@
 #include "modbustcpstandarddriver.h"
 
 // Modbus TCP client without the project database: byte commands of every
-// area are read as registers, failures keep their bare texts, and the link
-// never takes the station for disconnected.
+// area are read as registers and failures keep their bare texts.
 class DriverSafeMbTcpSlave : public ModbusTcpStandardDriver
 {
     Q_OBJECT
@@ -14,8 +13,6 @@ public:
     DriverSafeMbTcpSlave();
 
     QString name() override;
-    // True whatever the channel's state.
-    bool isConnected(AbstractDeviceInterface *channel) override;
 };
 
 #endif // DRIVERSAFEMBTCPSLAVE_H

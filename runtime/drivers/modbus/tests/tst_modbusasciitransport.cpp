@@ -79,6 +79,12 @@ TEST(ModbusAsciiTransport, ErrorLadderOfTheReply)
     });
 }
 
+TEST(ModbusAsciiTransport, OnlyASilentStationAskedAgainWaitsForAQuietLine)
+{
+    expectQuietWaitsOnlyBeforeASilentStationIsAskedAgain<ModbusAsciiTransport>(
+        readHoldingRegisters(2), asciiFrame(hexBytes("018302")), twoRegisterReply());
+}
+
 TEST(ModbusAsciiTransport, WriteRepliesAreNotCompared)
 {
     ScriptedChannel channel;
@@ -151,6 +157,17 @@ TEST_F(AsciiOverPty, InjectedFaults)
         {"no line end", twoRegisterReply().left(17), "checksum error"},
         {"exception", ":0183027A\r\n", "exception code: 02H"},
     });
+}
+
+TEST_F(AsciiOverPty, AnotherStationsLateReplyIsNeverTheAnswer)
+{
+    expectAnotherStationsLateReplyNeverAnswers(
+        readHoldingRegisters(2),
+        {[](const QByteArray &request) { return request.mid(1, 2).toInt(nullptr, 16); },
+         [](int station) {
+             return asciiFrame(QByteArray(1, char(station)) + hexBytes(station == 1 ? "030411111111" : "030422222222"));
+         },
+         [](const QByteArray &body) { return body == hexBytes("0411111111"); }});
 }
 
 TEST_F(AsciiOverPty, SilentDeviceCostsOneReadTimeout)

@@ -27,6 +27,12 @@ TEST(ModbusRtuTransport, ErrorLadderOfTheReply)
     });
 }
 
+TEST(ModbusRtuTransport, OnlyASilentStationAskedAgainWaitsForAQuietLine)
+{
+    expectQuietWaitsOnlyBeforeASilentStationIsAskedAgain<ModbusRtuTransport>(
+        readHoldingRegisters(10), rtuFrame(hexBytes("018302")), tenRegisterReply());
+}
+
 TEST(ModbusRtuTransport, SoundReplyGivesTheBodyAfterTheFunctionByte)
 {
     ScriptedChannel channel;
@@ -136,6 +142,15 @@ TEST_F(RtuOverPty, ARefusedReplyDoesNotShiftTheRepliesAfterIt)
         }
         channel.disconnect();
     }
+}
+
+TEST_F(RtuOverPty, AnotherStationsLateReplyIsNeverTheAnswer)
+{
+    expectAnotherStationsLateReplyNeverAnswers(
+        readHoldingRegisters(10),
+        {[](const QByteArray &request) { return int(uchar(request.at(0))); },
+         [](int station) { return tenRegisterReply(uchar(station), quint16(0x1111 * station)); },
+         [](const QByteArray &body) { return body.mid(1, 2) == hexBytes("1111"); }});
 }
 
 TEST_F(RtuOverPty, SilentDeviceCostsOneReadTimeout)

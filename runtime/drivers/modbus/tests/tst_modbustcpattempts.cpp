@@ -60,7 +60,9 @@ TEST(ModbusTcpAttempts, PrefixLeavesATextThatAlreadyNamesACommand)
     EXPECT_EQ(errors.text(), QStringLiteral("a> b"));
 }
 
-TEST(ModbusTcpAttempts, EachAttemptConnectsAClosedChannel)
+// A fault that closed the connection ends the command: its retries open no
+// connection of their own, whatever their count.
+TEST(ModbusTcpAttempts, ACommandOpensOneConnectionWhateverItsRetries)
 {
     ScriptedTcpPeer peer([](const QByteArray &, int) { return ScriptedTcpPeer::hangUp(); });
     TcpLink link(peer.port(), 1000, 2);
@@ -76,9 +78,9 @@ TEST(ModbusTcpAttempts, EachAttemptConnectsAClosedChannel)
             return QByteArray();
         });
     EXPECT_TRUE(result.isEmpty());
-    EXPECT_EQ(attempts, 3);
-    // No request went out: the peer may accept the last connections later.
-    EXPECT_TRUE(waitUntil([&] { return peer.connections() == 3; }, 2000)) << peer.connections();
+    EXPECT_EQ(attempts, 1);
+    EXPECT_TRUE(waitUntil([&] { return peer.connections() >= 1; }, 2000));
+    EXPECT_EQ(peer.connections(), 1);
     EXPECT_EQ(errors.text(), QStringLiteral("PLC no response (read 1 word(s) from 1-HR1)"));
 }
 

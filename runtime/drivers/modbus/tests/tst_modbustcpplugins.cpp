@@ -16,28 +16,20 @@
 
 TEST(ModbusTcpPlugins, StartingTheLinkLeavesTheChannelClosedAndTheDriversFollowIt)
 {
-    const struct
-    {
-        const char *library;
-        bool followsConnection;
-    } plugins[] = {
-        {"mb_rtu_over_tcp_drv", true},
-        {"safe_mb_rtu_over_tcp_drv", true},
-        {"mb_tcp_slave_drv", true},
-        {"safe_mb_tcp_slave_drv", false},
-    };
+    const char *const plugins[] = {"mb_rtu_over_tcp_drv", "safe_mb_rtu_over_tcp_drv", "mb_tcp_slave_drv",
+                                   "safe_mb_tcp_slave_drv"};
     // A closed TCP channel: nobody has connected it yet.
     TcpLink closed(1);
-    for (const auto &plugin : plugins) {
-        QLibrary library(builtDriverPath(QString::fromLatin1(plugin.library)));
+    for (const char *plugin : plugins) {
+        QLibrary library(builtDriverPath(QString::fromLatin1(plugin)));
         QString error;
         const auto create = loadCreateDriver(library, &error);
-        ASSERT_TRUE(create) << plugin.library << ": " << qPrintable(error);
+        ASSERT_TRUE(create) << plugin << ": " << qPrintable(error);
         std::unique_ptr<DriverInterface> driver(create());
         ASSERT_TRUE(driver);
-        EXPECT_TRUE(driver->initialize(&closed.channel)) << plugin.library;
-        EXPECT_FALSE(closed.channel.isConnected()) << plugin.library;
-        EXPECT_EQ(driver->isConnected(&closed.channel), !plugin.followsConnection) << plugin.library;
+        EXPECT_TRUE(driver->initialize(&closed.channel)) << plugin;
+        EXPECT_FALSE(closed.channel.isConnected()) << plugin;
+        EXPECT_FALSE(driver->isConnected(&closed.channel)) << plugin;
         driver.reset();
     }
 }

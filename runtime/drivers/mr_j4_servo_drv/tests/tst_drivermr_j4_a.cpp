@@ -115,6 +115,8 @@ TEST(DriverMR_J4_A, ItemsOutsideTheirTablesAreRefusedWithoutSending)
         {"PG01", CommunicatorCommand::WordType, "read PG01: no support"},
         {"PA27", CommunicatorCommand::WordType, "read PA27: no support"},
         {"PB300", CommunicatorCommand::WordType, "read PB300: no support"},
+        // A type it does not carry used to read as nothing, without an error.
+        {"ALM0", CommunicatorCommand::TextType, "read ALM0: no support for the data type"},
     };
     for (const auto &c : cases) {
         Line line({j4Reply('0', "0000")});
@@ -369,14 +371,18 @@ TEST(DriverMR_J4_A, AGoodAttemptAfterFailedOnesClearsTheError)
     EXPECT_EQ(driver.getLastError(), QStringLiteral("Character error"));
 }
 
-TEST(DriverMR_J4_A, DataTypesBeyondBitRunsAreAnsweredAtOnceWithoutError)
+// Refused at once, with a reason: they used to fail without any error.
+TEST(DriverMR_J4_A, DataTypesBeyondBitRunsAreRefusedAtOnce)
 {
     Line line({writeOk});
     line.channel.setRetryTimes(3);
     DriverMR_J4_A driver;
     const CommunicatorCommand command = driverCommand("ALM0", CommunicatorCommand::DataType(7));
     EXPECT_TRUE(driver.read(&line.channel, command).isEmpty());
+    EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused);
     EXPECT_FALSE(driver.write(&line.channel, driverCommand("OM1", CommunicatorCommand::DataType(7)), "\x01"));
-    EXPECT_FALSE(driver.hasError());
+    EXPECT_TRUE(driver.hasError());
+    EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused);
+    EXPECT_EQ(driver.getLastError(), QStringLiteral("no support for the data type"));
     EXPECT_TRUE(line.channel.sent.isEmpty());
 }

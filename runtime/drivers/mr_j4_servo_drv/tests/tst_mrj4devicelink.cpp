@@ -163,13 +163,19 @@ TEST_F(ServoLink, EveryWriteToACommandButtonPushesItsCommandOnce)
 
 TEST_F(ServoLink, EachErrorCodeFailsTheAttemptAndTheNextOneGivesTheValue)
 {
+    using Kind = DriverInterface::ErrorKind;
+    // E and F refuse the command or data number alone; the others tell a
+    // damaged frame.
     const struct
     {
         const char *code;
         const char *text;
+        Kind kind;
     } cases[] = {
-        {"B", "Parity error"},    {"b", "Parity error"},     {"C", "Checksum error"}, {"D", "Character error"},
-        {"E", "Command error"},   {"F", "Data No. error"},   {"G", "Unknown error"},
+        {"B", "Parity error", Kind::DeviceFailure},    {"b", "Parity error", Kind::DeviceFailure},
+        {"C", "Checksum error", Kind::DeviceFailure},  {"D", "Character error", Kind::DeviceFailure},
+        {"E", "Command error", Kind::AddressRefused},  {"F", "Data No. error", Kind::AddressRefused},
+        {"f", "Data No. error", Kind::AddressRefused}, {"G", "Unknown error", Kind::DeviceFailure},
     };
     ASSERT_TRUE(device.set("ALARM@0", 0, {0x0102}));
     for (const auto &c : cases) {
@@ -183,12 +189,14 @@ TEST_F(ServoLink, EachErrorCodeFailsTheAttemptAndTheNextOneGivesTheValue)
         ASSERT_TRUE(device.fault("error", 2, {{"code", c.code}}));
         EXPECT_TRUE(read("ALM0", CommunicatorCommand::WordType).isEmpty()) << c.code;
         EXPECT_EQ(driver.getLastError(), QStringLiteral("read ALM0: ") + QLatin1String(c.text)) << c.code;
+        EXPECT_EQ(driver.lastErrorKind(), c.kind) << c.code;
 
         // A refused parameter write leaves the parameter alone.
         useStation(0, 0);
         ASSERT_TRUE(device.fault("error", 2, {{"code", c.code}}));
         EXPECT_FALSE(write("PA01", CommunicatorCommand::WordType, QByteArray("\x09\x09", 2))) << c.code;
         EXPECT_EQ(driver.getLastError(), QLatin1String(c.text)) << c.code;
+        EXPECT_EQ(driver.lastErrorKind(), c.kind) << c.code;
         EXPECT_EQ(device.get("PA@0", 1, 1), QList<int>{0}) << c.code;
     }
 }

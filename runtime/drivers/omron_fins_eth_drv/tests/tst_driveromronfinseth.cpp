@@ -312,7 +312,8 @@ TEST(DriverOmronFinsEth, AnEndCodeIsRetriedOnTheSameConnection)
     EXPECT_EQ(driver.getLastError(), QStringLiteral("write D100> end code = 0401H"));
 }
 
-TEST(DriverOmronFinsEth, AWrongSidClosesAndTheNextAttemptExchangesNodesAgain)
+// Its retries open no connection of their own: the next read does.
+TEST(DriverOmronFinsEth, AWrongSidClosesAndTheNextReadExchangesNodesAgain)
 {
     Plc plc;
     plc.line.setRetryTimes(1);
@@ -326,10 +327,12 @@ TEST(DriverOmronFinsEth, AWrongSidClosesAndTheNextAttemptExchangesNodesAgain)
         return wrong;
     };
     DriverOmronFinsEth driver;
+    EXPECT_TRUE(driver.read(&plc.line, command("D100", CommunicatorCommand::WordType)).isEmpty());
+    EXPECT_EQ(driver.getLastError(), QStringLiteral("read D100> illegal SID"));
+    EXPECT_EQ(plc.line.disconnects, 1);
+    EXPECT_EQ(plc.line.connects, 1);
     EXPECT_EQ(driver.read(&plc.line, command("D100", CommunicatorCommand::WordType)).toHex(), QByteArray("0700"));
     EXPECT_FALSE(driver.hasError());
-    EXPECT_EQ(driver.getLastError(), QStringLiteral("illegal SID"));
-    EXPECT_EQ(plc.line.disconnects, 1);
     EXPECT_EQ(plc.line.connects, 2);
     EXPECT_EQ(plc.nodeRequests(), 2);
     EXPECT_EQ(plc.requests().at(1).sid, 2);
@@ -347,13 +350,16 @@ TEST(DriverOmronFinsEth, ANodeZeroIsRefusedClosedAndAskedAgain)
         return reply;
     };
     DriverOmronFinsEth driver;
-    EXPECT_EQ(driver.read(&plc.line, command("D100", CommunicatorCommand::WordType)).toHex(), QByteArray("0700"));
-    EXPECT_EQ(driver.getLastError(), QStringLiteral("invalid node address"));
+    // The read whose connection was closed ends; the next asks again.
+    EXPECT_TRUE(driver.read(&plc.line, command("D100", CommunicatorCommand::WordType)).isEmpty());
+    EXPECT_EQ(driver.getLastError(), QStringLiteral("read D100> invalid node address"));
     EXPECT_EQ(plc.line.disconnects, 1);
+    EXPECT_TRUE(plc.requests().isEmpty());
+    EXPECT_EQ(driver.read(&plc.line, command("D100", CommunicatorCommand::WordType)).toHex(), QByteArray("0700"));
     ASSERT_EQ(plc.requests().size(), 1);
     EXPECT_EQ(plc.requests().first().sourceNode, 5);
 
-    // Never a request from node 0: each attempt asks again, and fails.
+    // Never a request from node 0: each read asks again, and fails.
     for (const QByteArray &assigned : {nodeAddressReply(5, 0), nodeAddressReply(0x100, 1), finsPacket(1, 0, {})}) {
         Plc zero;
         zero.line.setRetryTimes(2);
@@ -363,7 +369,9 @@ TEST(DriverOmronFinsEth, ANodeZeroIsRefusedClosedAndAskedAgain)
         DriverOmronFinsEth fresh;
         EXPECT_TRUE(fresh.read(&zero.line, command("D100", CommunicatorCommand::WordType)).isEmpty());
         EXPECT_EQ(fresh.getLastError(), QStringLiteral("read D100> invalid node address")) << assigned.toHex().constData();
-        EXPECT_EQ(zero.nodeRequests(), 3);
+        EXPECT_EQ(zero.nodeRequests(), 1);
+        EXPECT_TRUE(fresh.read(&zero.line, command("D100", CommunicatorCommand::WordType)).isEmpty());
+        EXPECT_EQ(zero.nodeRequests(), 2);
         EXPECT_TRUE(zero.requests().isEmpty());
     }
 }

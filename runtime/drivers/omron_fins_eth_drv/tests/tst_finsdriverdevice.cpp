@@ -205,6 +205,7 @@ TEST_F(FinsController, RetriesCarryAReadPastOneMisbehaviour)
     EXPECT_EQ(device.get("D", 100, 1), QList<int>({9}));
 }
 
+// The read whose exchange was refused ends; the next one connects again.
 TEST_F(FinsController, ANodeZeroIsAskedAgainOnANewConnection)
 {
     useLink(1);
@@ -213,10 +214,11 @@ TEST_F(FinsController, ANodeZeroIsAskedAgainOnANewConnection)
         DriverOmronFinsEth fresh;
         const int connections = device.acceptedConnections();
         ASSERT_TRUE(device.fault(QStringLiteral("node_zero"), 1, {{"node", node}}));
+        EXPECT_TRUE(fresh.read(&link->channel, command("D100", CommunicatorCommand::WordType)).isEmpty()) << node;
+        EXPECT_EQ(fresh.getLastError(), QStringLiteral("read D100> invalid node address")) << node;
         EXPECT_EQ(fresh.read(&link->channel, command("D100", CommunicatorCommand::WordType)).toHex(),
                   QByteArray("0700")) << node;
         EXPECT_FALSE(fresh.hasError()) << node << ": " << qPrintable(fresh.getLastError());
-        EXPECT_EQ(fresh.getLastError(), QStringLiteral("invalid node address")) << node;
         // The refused exchange's connection and the next one.
         EXPECT_EQ(device.acceptedConnections(), connections + 2) << node;
         link->channel.disconnect();

@@ -193,6 +193,22 @@ TEST_F(DriverPbaVarComTest, ADriveErrorIsAskedRetriesPlusOneTimesAndKeptAsTheTex
     EXPECT_EQ(drive.sent.count(checkedLine("KCP 2.000")), 3);
 }
 
+// ERR 3 to 5 refuse the variable or its value alone; ERR 1 and 2 tell a
+// line the drive could not make out.
+TEST_F(DriverPbaVarComTest, DriveErrorsOfTheVariableAreRefusals)
+{
+    ASSERT_NO_FATAL_FAILURE(setUpDrive());
+    using Kind = DriverInterface::ErrorKind;
+    for (const auto &c : {std::make_pair(3, Kind::AddressRefused), std::make_pair(4, Kind::AddressRefused),
+                          std::make_pair(5, Kind::AddressRefused), std::make_pair(1, Kind::DeviceFailure),
+                          std::make_pair(2, Kind::DeviceFailure)}) {
+        drive.errors["KCP"] = c.first;
+        EXPECT_TRUE(driver.read(&drive, driverCommand("KCP0", CommunicatorCommand::QWordType)).isEmpty());
+        EXPECT_EQ(driver.getLastError(), QStringLiteral("ERR %1").arg(c.first));
+        EXPECT_EQ(driver.lastErrorKind(), c.second) << c.first;
+    }
+}
+
 TEST_F(DriverPbaVarComTest, RepliesThatFailTheirChecksGiveNoValue)
 {
     ASSERT_NO_FATAL_FAILURE(setUpDrive());

@@ -2,7 +2,6 @@
 // level, the address used by the next frame, reads from its fields, and a
 // frame the channel does not take whole.
 #include "drivercommand.h"
-#include "messagecapture.h"
 #include "rgblamp.h"
 #include "scriptedchannel.h"
 
@@ -71,38 +70,47 @@ TEST(RgbLamp, OneFrameGoesOutForEachChangedLevel)
     EXPECT_EQ(lamp.getLastError(), QStringLiteral("No Error"));
 }
 
+// Each refusal has its reason, sends nothing and changes nothing.
 TEST(RgbLamp, RefusedWritesChangeNothingAndSendNothing)
 {
     const struct
     {
         CommunicatorCommand command;
         QByteArray data;
+        const char *reason;
     } cases[] = {
-        {lampCommand("G"), level(256)},
-        {lampCommand("add"), level(300)},
-        {lampCommand("R", CommunicatorCommand::ByteType), QByteArray(1, '\5')},
-        {lampCommand("G", CommunicatorCommand::DWordType), level(5) + level(0)},
-        {lampCommand("r"), level(5)},
-        {lampCommand("X"), level(5)},
+        {lampCommand("G"), level(256), "value 256 out of 0 to 255"},
+        {lampCommand("add"), level(300), "value 300 out of 0 to 255"},
+        {lampCommand("R", CommunicatorCommand::ByteType), QByteArray(1, '\5'), "R takes a word only"},
+        {lampCommand("G", CommunicatorCommand::DWordType), level(5) + level(0), "G takes a word only"},
+        {lampCommand("r"), level(5), "invalid address r"},
+        {lampCommand("X"), level(5), "invalid address X"},
     };
     for (const auto &c : cases) {
         RgbLamp lamp;
         ScriptedChannel channel;
         EXPECT_FALSE(lamp.write(&channel, c.command, c.data)) << qPrintable(c.command.address);
-        EXPECT_FALSE(lamp.hasError());
+        EXPECT_EQ(lamp.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused) << qPrintable(c.command.address);
+        EXPECT_EQ(lamp.getLastError(), QLatin1String(c.reason));
         EXPECT_TRUE(channel.sent.isEmpty()) << qPrintable(c.command.address);
         for (const char *field : {"R", "G", "B", "add"})
             EXPECT_EQ(lamp.read(&channel, lampCommand(field)).toHex(), "0000") << field;
     }
 }
 
-TEST(RgbLamp, AReadOfAnotherAddressIsEmptyWithADebugLine)
+// A read of a text that names no field is refused with its reason; a
+// field's read after it clears the error.
+TEST(RgbLamp, AReadOfAnotherAddressIsRefusedWithItsText)
 {
     RgbLamp lamp;
     ScriptedChannel channel;
-    MessageCapture capture;
     EXPECT_TRUE(lamp.read(&channel, lampCommand("W")).isEmpty());
-    EXPECT_TRUE(capture.contains(QStringLiteral("WTF")));
+    EXPECT_TRUE(lamp.hasError());
+    EXPECT_EQ(lamp.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused);
+    EXPECT_EQ(lamp.getLastError(), QStringLiteral("invalid address W"));
+    EXPECT_EQ(lamp.read(&channel, lampCommand("B")).toHex(), "0000");
+    EXPECT_FALSE(lamp.hasError());
+    EXPECT_TRUE(channel.sent.isEmpty());
 }
 
 TEST(RgbLamp, AFrameNotTakenWholeFailsTheWriteAndTheSameLevelIsSentAgain)

@@ -241,7 +241,7 @@ bool DriverS5_PG_Port::accessFailed(const char *access, const QString &address, 
 
 bool DriverS5_PG_Port::invalidAddress(const QString &address)
 {
-    setCommError(QStringLiteral("invalid address: ") + address);
+    setAddressRefused(QStringLiteral("invalid address: ") + address);
     return false;
 }
 
@@ -340,7 +340,7 @@ QByteArray DriverS5_PG_Port::readQIFBytes(const QByteArray &prefix, int byteAddr
 {
     int area = 0;
     if (!findArea(prefix, area)) {
-        setCommError(QString::asprintf("invalid address: %s%u", prefix.constData(), unsigned(byteAddress)));
+        setAddressRefused(QString::asprintf("invalid address: %s%u", prefix.constData(), unsigned(byteAddress)));
         return QByteArray();
     }
     const char letter = sizeLetterOf(prefix);

@@ -4,6 +4,7 @@
 #include "checksum.h"
 #include "communicatorcommand.h"
 #include "drivertools.h"
+#include "nodave.h"
 #include "ppiaddress.h"
 #include "ppiframe.h"
 #include "ppipdu.h"
@@ -73,7 +74,7 @@ QByteArray DriverS7_200_PPI::read(AbstractDeviceInterface *channel, const Commun
     default:
         // Refused unsent, and without an error: a failure of an earlier
         // command must not show as this one's.
-        clearError();
+        clearError(QString());
         return QByteArray();
     }
     QByteArray result;
@@ -82,6 +83,7 @@ QByteArray DriverS7_200_PPI::read(AbstractDeviceInterface *channel, const Commun
             traceFailure();
         }))
         return QByteArray();
+    clearError(QString());
     return result;
 }
 
@@ -98,13 +100,24 @@ bool DriverS7_200_PPI::write(AbstractDeviceInterface *channel, const Communicato
     case CommunicatorCommand::WordType:
     case CommunicatorCommand::DWordType: member = &DriverS7_200_PPI::writeWords; break;
     default:
-        clearError();
+        clearError(QString());
         return false;
     }
-    return runAttempts(channel, [&] {
-        (this->*member)(channel, command, value);
-        traceFailure();
-    });
+    if (!runAttempts(channel, [&] {
+            (this->*member)(channel, command, value);
+            traceFailure();
+        }))
+        return false;
+    clearError(QString());
+    return true;
+}
+
+void DriverS7_200_PPI::failItem(int code, const QString &text)
+{
+    if (daveIsItemRefusal(code))
+        setAddressRefused(text);
+    else
+        setCommError(text);
 }
 
 void DriverS7_200_PPI::traceFailure()
@@ -254,7 +267,7 @@ QByteArray DriverS7_200_PPI::replyBody(const QByteArray &pdu, const QString &rej
         return QByteArray();
     }
     if (errorClass != 0 || errorCode != 0) {
-        setCommError(QStringLiteral("invalid request to PLC"));
+        failItem(errorClass << 8 | errorCode, QStringLiteral("invalid request to PLC"));
         return QByteArray();
     }
     return pdu.mid(header);
@@ -344,7 +357,7 @@ QByteArray DriverS7_200_PPI::readRange(AbstractDeviceInterface *channel, const C
         data = hsc ? S7_200_PPIGetRspHSC(param, body.size(), returnCode)
                    : S7_200_PPIGetRspBytes(param, body.size(), prefix, returnCode);
         if (returnCode != returnSuccess) {
-            setCommError(S7_200_PPIReadRspErrorCodeToStr(returnCode));
+            failItem(returnCode, S7_200_PPIReadRspErrorCodeToStr(returnCode));
             return QByteArray();
         }
         if (data.isEmpty()) {
@@ -372,7 +385,11 @@ bool DriverS7_200_PPI::decodeRecords(const QByteArray &prefix, const QByteArray 
     if (!decoded) {
         const int entryLength = timers ? Ppi::TimerEntryLength : Ppi::CounterEntryLength;
         const bool cut = returnCode == returnSuccess && !S7_200_PPIRspItemFits(param, body.size(), entryLength);
-        setCommError(cut ? lengthError() : QStringLiteral("invalid PLC response"));
+        const QString text = cut ? lengthError() : QStringLiteral("invalid PLC response");
+        if (returnCode != returnSuccess)
+            failItem(returnCode, text);
+        else
+            setCommError(text);
         return false;
     }
     if (records.empty()) {
@@ -440,6 +457,10 @@ QByteArray DriverS7_200_PPI::readByteBits(AbstractDeviceInterface *channel, cons
         return QByteArray();
     }
     // Function, count, return code, transport size and the length in bits.
+    if (body.size() >= 3 && param[0] == 0x04 && param[1] == 1 && param[2] != returnSuccess) {
+        failItem(param[2], invalidResponse());
+        return QByteArray();
+    }
     if (body.size() < 6 || param[0] != 0x04 || param[1] != 1 || param[2] != returnSuccess || param[3] != 0x04 ||
         (param[4] << 8 | param[5]) / 8 != elements) {
         setCommError(invalidResponse());
@@ -511,7 +532,7 @@ bool DriverS7_200_PPI::writeAcknowledged(const QByteArray &pdu)
         return true;
     // A refusal always carries a reason.
     const QString reason = S7_200_PPIReadRspErrorCodeToStr(returnCode);
-    setCommError(reason.isEmpty() ? invalidResponse() : reason);
+    failItem(returnCode, reason.isEmpty() ? invalidResponse() : reason);
     return false;
 }
 
@@ -558,9 +579,17 @@ bool DriverS7_200_PPI::writeBitFrame(AbstractDeviceInterface *channel, const QBy
     if (codes.count(char(returnSuccess)) == codes.size())
         return true;
     QStringList reasons;
-    for (const char code : codes)
-        reasons << S7_200_PPIReadRspErrorCodeToStr(static_cast<unsigned char>(code));
-    setCommError(reasons.join(QLatin1Char(',')));
+    bool refused = true;
+    for (const char code : codes) {
+        const auto returnCode = static_cast<unsigned char>(code);
+        reasons << S7_200_PPIReadRspErrorCodeToStr(returnCode);
+        refused = refused && (returnCode == returnSuccess || daveIsItemRefusal(returnCode));
+    }
+    const QString text = reasons.join(QLatin1Char(','));
+    if (refused)
+        setAddressRefused(text);
+    else
+        setCommError(text);
     return false;
 }
 

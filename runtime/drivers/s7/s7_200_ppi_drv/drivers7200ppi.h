@@ -66,6 +66,10 @@ public:
 
 private:
     void traceFailure();
+    // Fails with `text`: a refusal of the address when `code` (an item's
+    // return code, or the reply's error class and code) is one, the
+    // controller's failure otherwise.
+    void failItem(int code, const QString &text);
     // The texts of a byte-range read that differ between the members.
     struct RangeTexts
     {

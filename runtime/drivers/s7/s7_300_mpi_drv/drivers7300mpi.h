@@ -29,6 +29,8 @@ class MpiAdapterPort;
 class DriverS7_300_MPI : public DriverBase
 {
     Q_OBJECT
+    // Its exchanges go through the adapter, not the link's channel.
+    Q_CLASSINFO("DriverTransport", "own")
 
 public:
     // On the adapter of this process (MpiAdapterPort::create()).

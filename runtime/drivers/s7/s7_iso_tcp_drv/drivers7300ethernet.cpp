@@ -6,8 +6,6 @@
 #include "s7areatable.h"
 #include "s7bcd.h"
 
-#include <QThread>
-
 #include <cstdlib>
 
 namespace {
@@ -62,10 +60,8 @@ DriverS7_300_Ethernet::~DriverS7_300_Ethernet()
 bool DriverS7_300_Ethernet::connectPlc(AbstractDeviceInterface *channel)
 {
     if (!channel->isConnected()) {
-        if (!channel->connect()) {
-            setCommError(channel->getLastError());
+        if (!ensureConnected(channel))
             return false;
-        }
         m_connection->connected = 0; // a new TCP connection needs a new S7 connection
     }
     if (m_connection->connected)
@@ -82,11 +78,16 @@ bool DriverS7_300_Ethernet::succeeded(int result)
 {
     if (result == 0)
         return true;
+    const QString text = QString::fromLatin1(daveStrerror(result));
+    if (daveIsItemRefusal(result)) {
+        setAddressRefused(text);
+        return false;
+    }
     if (isTransportFailure(result)) {
         daveDisconnectPLC(m_connection);
         m_interface->channel->disconnect();
     }
-    setCommError(QString::fromLatin1(daveStrerror(result)));
+    setCommError(text);
     return false;
 }
 
@@ -95,15 +96,13 @@ void DriverS7_300_Ethernet::attempt(AbstractDeviceInterface *channel, Access acc
 {
     m_interface->channel = channel;
     m_connection->slot = channel->getStationId();
-    for (int tried = 0;; ++tried) {
-        QThread::msleep(static_cast<unsigned long>(qMax(0, channel->getDelay())));
-        clearError();
-        if (!connectPlc(channel))
+    runAttempts(channel, [&] {
+        if (!connectPlc(channel)) {
+            stopAttempts();
             return;
+        }
         access();
-        if (!hasError() || tried >= channel->getRetryTimes())
-            return;
-    }
+    });
 }
 
 QByteArray DriverS7_300_Ethernet::read(AbstractDeviceInterface *channel, const CommunicatorCommand &command)

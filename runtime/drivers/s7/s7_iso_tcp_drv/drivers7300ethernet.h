@@ -49,13 +49,14 @@ public:
     }
 
 private:
-    // Makes sure the TCP and S7 connections are up; false with the error set.
+    // Makes sure the TCP and S7 connections are up, opening the TCP one as
+    // the toolkit does (once an access); false with the error set.
     bool connectPlc(AbstractDeviceInterface *channel);
     // Whether the command ran; false with the error set. Ends both
     // connections after a transport failure so the next attempt opens them.
     bool succeeded(int result);
-    // Runs the attempt loop around one access: `access` returns whether it
-    // failed before any request went out (no retry then).
+    // Runs the toolkit's attempt loop around one access; a connection that
+    // does not come up ends it.
     template<typename Access>
     void attempt(AbstractDeviceInterface *channel, Access access);
     // Reads data.size() bytes into data; false with the error set, also when

@@ -26,6 +26,7 @@ QByteArray dataOf(const QByteArray &pdu)
 }
 
 using Type = CommunicatorCommand::DataType;
+using Kind = DriverInterface::ErrorKind;
 
 } // namespace
 
@@ -353,23 +354,30 @@ TEST(DriverS7_200_PPI, RefusedWritesGiveTheirTexts)
         std::function<QByteArray()> reply;
         bool copyReference;
         const char *text;
+        // The controller's return codes refuse the item; the others are
+        // failures of the controller or the line.
+        Kind kind;
     } cases[] = {
         {"refused word", "VW0", Type::WordType, hex("01 00"), [] { return ppiWriteReply(hex("05")); }, true,
-         "Invalid address (incorrect variable address)"},
+         "Invalid address (incorrect variable address)", Kind::AddressRefused},
         {"refused counter", "C1", Type::WordType, hex("01 00"), [] { return ppiWriteReply(hex("0A")); }, true,
-         "Object does not exist or length error"},
+         "Object does not exist or length error", Kind::AddressRefused},
+        {"unknown return code", "VW0", Type::WordType, hex("01 00"), [] { return ppiWriteReply(hex("42")); }, true,
+         "unknow error", Kind::DeviceFailure},
         {"a read reply to a write", "VW0", Type::WordType, hex("01 00"), [] { return ppiBytesReply(hex("01 02")); },
-         true, "invalid response"},
+         true, "invalid response", Kind::DeviceFailure},
         {"another reference", "VW0", Type::WordType, hex("01 00"), [] { return ppiWriteReply(hex("FF")); }, false,
-         "invalid response1"},
+         "invalid response1", Kind::DeviceFailure},
         {"error class", "VW0", Type::WordType, hex("01 00"), [] { return ppiReplyPdu({}, {}, 0x85, 0x00); }, true,
-         "invalid request to PLC"},
+         "invalid request to PLC", Kind::DeviceFailure},
+        {"object does not exist", "VW0", Type::WordType, hex("01 00"), [] { return ppiReplyPdu({}, {}, 0x81, 0x0A); },
+         true, "invalid request to PLC", Kind::AddressRefused},
         {"second bit refused", "Q0.7", Type::BitRunType, hex("01 00"), [] { return ppiWriteReply(hex("FF 05")); },
-         true, ",Invalid address (incorrect variable address)"},
+         true, ",Invalid address (incorrect variable address)", Kind::AddressRefused},
         {"bits without codes", "Q0.7", Type::BitRunType, hex("01 00"), [] { return ppiWriteReply({}); }, true,
-         "invalid response"},
+         "invalid response", Kind::DeviceFailure},
         {"bits, another reference", "Q0.7", Type::BitType, hex("01"), [] { return ppiWriteReply(hex("FF")); }, false,
-         "invalid response1"},
+         "invalid response1", Kind::DeviceFailure},
     };
     for (const auto &c : cases) {
         PpiController plc;
@@ -378,6 +386,68 @@ TEST(DriverS7_200_PPI, RefusedWritesGiveTheirTexts)
         DriverS7_200_PPI driver;
         EXPECT_FALSE(driver.write(&plc.channel, driverCommand(c.address, c.type, c.value.size()), c.value)) << c.name;
         EXPECT_EQ(driver.getLastError(), QString::fromLatin1(c.text)) << c.name;
+        EXPECT_EQ(driver.lastErrorKind(), c.kind) << c.name;
+    }
+}
+
+// The controller's return code of a read item refuses that address alone;
+// a reply it cannot have sent is a failure.
+TEST(DriverS7_200_PPI, ReadItemsTheControllerRefusesAreRefusals)
+{
+    const struct
+    {
+        const char *name;
+        const char *address;
+        Type type;
+        QByteArray reply;
+        const char *text;
+        Kind kind;
+    } cases[] = {
+        {"range past the area", "VW20000", Type::WordType, ppiReadReply(0x05, 0, 0, {}),
+         "Invalid address (incorrect variable address)", Kind::AddressRefused},
+        {"no such area", "VB0", Type::ByteType, ppiReadReply(0x0A, 0, 0, {}), "Object does not exist or length error",
+         Kind::AddressRefused},
+        {"transport size", "VD0", Type::DWordType, ppiReadReply(0x06, 0, 0, {}), "Data type is not supported",
+         Kind::AddressRefused},
+        {"refused bit", "Q0.3", Type::BitType, ppiReadReply(0x05, 0, 0, {}), "invalid response",
+         Kind::AddressRefused},
+        {"unknown return code", "VW0", Type::WordType, ppiReadReply(0x42, 0, 0, {}), "unknow error",
+         Kind::DeviceFailure},
+        {"bit reply of another kind", "Q0.3", Type::BitType, ppiReadReply(0xFF, 0x03, 8, hex("01")),
+         "invalid response", Kind::DeviceFailure},
+    };
+    for (const auto &c : cases) {
+        PpiController plc;
+        plc.reply = [&](const QByteArray &) { return c.reply; };
+        DriverS7_200_PPI driver;
+        EXPECT_TRUE(driver.read(&plc.channel, driverCommand(c.address, c.type)).isEmpty()) << c.name;
+        EXPECT_TRUE(driver.hasError()) << c.name;
+        EXPECT_EQ(driver.getLastError(), QString::fromLatin1(c.text)) << c.name;
+        EXPECT_EQ(driver.lastErrorKind(), c.kind) << c.name;
+    }
+}
+
+// Clearing the error empties its text: after a good access the driver
+// tells no failure of an earlier one.
+TEST(DriverS7_200_PPI, AGoodAccessAfterAFailureLeavesNoLastError)
+{
+    for (const bool write : {false, true}) {
+        PpiController plc;
+        bool answer = false;
+        plc.reply = [&](const QByteArray &) {
+            return !answer ? ppiReadReply(0x0A, 0, 0, {}) : write ? ppiWriteReply(hex("FF")) : ppiBytesReply(hex("01 02"));
+        };
+        DriverS7_200_PPI driver;
+        EXPECT_TRUE(driver.read(&plc.channel, driverCommand("VW0", Type::WordType)).isEmpty());
+        ASSERT_FALSE(driver.getLastError().isEmpty());
+        answer = true;
+        if (write)
+            EXPECT_TRUE(driver.write(&plc.channel, driverCommand("VW0", Type::WordType), hex("01 02")));
+        else
+            EXPECT_EQ(driver.read(&plc.channel, driverCommand("VW0", Type::WordType)), hex("02 01"));
+        EXPECT_FALSE(driver.hasError()) << (write ? "write" : "read");
+        EXPECT_EQ(driver.getLastError(), QString()) << (write ? "write" : "read");
+        EXPECT_EQ(driver.lastErrorKind(), Kind::DeviceFailure) << (write ? "write" : "read");
     }
 }
 

@@ -302,19 +302,25 @@ CommunicatorCommand dbw0()
 
 } // namespace
 
-TEST(S7Driver, TimeOutsAreTriedOncePerRetryEachAfterAReconnect)
+// A time-out closes both connections; the retries of the read open no other,
+// the next read does.
+TEST(S7Driver, ATimeOutEndsTheReadsConnectionAndItsRetriesOpenNoOther)
 {
     TcpPlc plc([](const QByteArray &, int) { return ScriptedTcpPeer::silence(); });
     TcpLink link(plc.peer.port(), 100, 3, 2);
     DriverS7_300_Ethernet driver;
     EXPECT_TRUE(driver.read(&link.channel, dbw0()).isEmpty());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("Timeout when waiting for PLC response"));
-    EXPECT_EQ(plc.peer.connections(), 4);
+    EXPECT_EQ(plc.peer.connections(), 1);
     EXPECT_FALSE(link.channel.isConnected());
+    EXPECT_FALSE(driver.isConnected(&link.channel));
     int reads = 0;
     for (const QByteArray &request : plc.peer.requests())
         reads += S7FakePlc::pduOf(request).mid(10, 1) == hex("04");
-    EXPECT_EQ(reads, 4);
+    EXPECT_EQ(reads, 1);
+
+    EXPECT_TRUE(driver.read(&link.channel, dbw0()).isEmpty());
+    EXPECT_EQ(plc.peer.connections(), 2);
 }
 
 TEST(S7Driver, ReadsResumeAfterThePeerHangsUp)

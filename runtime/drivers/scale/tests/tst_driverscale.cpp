@@ -355,18 +355,39 @@ TEST_F(ScaleBoard, BlockReadsAnswerFromTheirOffsetsAndFewerNearTheEnd)
     EXPECT_TRUE(channel.sent.isEmpty());
 }
 
-TEST_F(ScaleBoard, WritesPastABlockOrToReadOnlyBlocksAreRefusedOrIgnored)
+// Each refusal has its reason and sends nothing; a known keyword's read
+// after them goes as before.
+TEST_F(ScaleBoard, WritesPastABlockToReadOnlyBlocksOrOfNoKeywordAreRefusedUnsent)
 {
-    EXPECT_FALSE(driver.write(&channel, word("caprateTime1"), hex("0100")));
-    EXPECT_FALSE(driver.write(&channel, word("limitUpDownValue4"), hex("0100")));
-    EXPECT_FALSE(driver.write(&channel, bytes("setValue5", 11), QByteArray(11, 'x')));
-    EXPECT_FALSE(driver.write(&channel, word("capacityValue-1"), hex("0100")));
-    EXPECT_TRUE(driver.hasError());
-    for (const char *address : {"boardInfo0", "currentWeight0", "readbuf0", "D100"})
-        EXPECT_TRUE(driver.write(&channel, word(address), hex("0100"))) << address;
-    EXPECT_FALSE(driver.hasError());
-    EXPECT_TRUE(driver.read(&channel, word("D100")).isEmpty());
+    const struct
+    {
+        CommunicatorCommand command;
+        QByteArray data;
+        const char *reason;
+    } writes[] = {
+        {word("caprateTime1"), hex("0100"), "invalid address: caprateTime1"},
+        {word("limitUpDownValue4"), hex("0100"), "invalid address: limitUpDownValue4"},
+        {bytes("setValue5", 11), QByteArray(11, 'x'), "invalid address: setValue5"},
+        {word("capacityValue-1"), hex("0100"), "invalid address: capacityValue-1"},
+        {word("boardInfo0"), hex("0100"), "boardInfo0 is read only"},
+        {word("currentWeight0"), hex("0100"), "currentWeight0 is read only"},
+        {word("readbuf0"), hex("0100"), "readbuf0 is read only"},
+        {word("D100"), hex("0100"), "invalid address D100"},
+    };
+    for (const auto &w : writes) {
+        EXPECT_FALSE(driver.write(&channel, w.command, w.data)) << qPrintable(w.command.address);
+        EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused) << qPrintable(w.command.address);
+        EXPECT_EQ(driver.getLastError(), QLatin1String(w.reason));
+    }
+    channel.setRetryTimes(3);
+    for (const char *address : {"D100", "BoardInfo0", ""}) {
+        EXPECT_TRUE(driver.read(&channel, word(address)).isEmpty()) << address;
+        EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused) << address;
+        EXPECT_EQ(driver.getLastError(), QStringLiteral("invalid address ") + QLatin1String(address));
+    }
     EXPECT_TRUE(channel.sent.isEmpty());
+    EXPECT_EQ(readHex(word("capacityValue0")), "f401");
+    EXPECT_FALSE(driver.hasError());
 }
 
 TEST_F(ScaleBoard, AControlCommandWaitsTheNodesDelayOnceAndIsNotRepeated)

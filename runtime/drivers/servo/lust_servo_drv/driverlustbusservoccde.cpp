@@ -325,7 +325,7 @@ bool DriverLustBusServoCCDE::readParam(AbstractDeviceInterface *channel, const Q
         return false;
     if (LustBus::isRefusal(m_reply)) {
         sendEot(channel);
-        setCommError(invalidParam);
+        refuse();
         return false;
     }
     if (!LustBus::readReplyCheckHolds(m_reply)) {
@@ -363,7 +363,7 @@ bool DriverLustBusServoCCDE::writeParam(AbstractDeviceInterface *channel, const 
         return false;
     sendEot(channel);
     if (buffer[1] == LustBus::Nak) {
-        setCommError(invalidParam);
+        refuse();
         return false;
     }
     return true;
@@ -381,6 +381,12 @@ bool DriverLustBusServoCCDE::send(AbstractDeviceInterface *channel, const QByteA
     // A frame the line did not take shows as a missing reply.
     channel->write(bytes.data(), bytes.size());
     return true;
+}
+
+void DriverLustBusServoCCDE::refuse()
+{
+    // The attempts go on: a frame damaged on the line is refused too.
+    setAddressRefused(invalidParam);
 }
 
 void DriverLustBusServoCCDE::sendEot(AbstractDeviceInterface *channel)

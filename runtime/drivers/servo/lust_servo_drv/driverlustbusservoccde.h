@@ -14,7 +14,8 @@
 // and INT32Q16 (signed, 2^-16 steps) reach the tag as hundredths in 4
 // bytes. A type the driver does not know reads as raw hexadecimal bytes.
 // Accesses are tried 1 + the node's retries times; a failure that remains
-// reads "read ADDRESS> reason" or "write ADDRESS> reason".
+// reads "read ADDRESS> reason" or "write ADDRESS> reason". The drive's NAK
+// refuses the address alone: the drive answered, its station is sound.
 class DriverLustBusServoCCDE : public DriverBase
 {
     Q_OBJECT
@@ -52,6 +53,9 @@ private:
     bool writeParam(AbstractDeviceInterface *channel, const QByteArray &request);
     bool send(AbstractDeviceInterface *channel, const QByteArray &frame);
     void sendEot(AbstractDeviceInterface *channel);
+    // The drive's NAK: it has no such parameter or element, or took the
+    // frame for damaged.
+    void refuse();
     bool checkStation(AbstractDeviceInterface *channel);
     // The conversions of the last read reply; false with the error set.
     bool replyValueText(QByteArray &text);

@@ -403,26 +403,31 @@ TEST_F(LustServoTest, BitsAreReadOutOfTheValueAndWrittenBackIntoIt)
     EXPECT_EQ(driver.getLastError(), QStringLiteral("read USIGN16:20.9> invalid address"));
 }
 
+// Only the drive's NAK refuses the address alone; every other failure is
+// the drive's or the line's.
 TEST_F(LustServoTest, EveryMisbehaviourIsItsTextAndOnlyCompleteRepliesOfTheStationAreClosed)
 {
+    using Kind = DriverInterface::ErrorKind;
     const struct
     {
         QByteArray reply;
         bool write;
         const char *error;
         int eots;
+        Kind kind;
     } cases[] = {
-        {nak(), false, "read INT16:5> invalid param no.", 1},
-        {nak(), true, "write INT16:5> invalid param no.", 1},
-        {readReply("20005"), false, "read INT16:5> unknown format from servo", 1},
-        {readReply("20005=012C", 'B'), false, "read INT16:5> invalid station id from servo", 0},
-        {ack('B'), true, "write INT16:5> invalid station id from servo", 0},
-        {QByteArray(1, 'A'), true, "write INT16:5> invalid response from servo", 0},
-        {readReply("20005=012C").left(8), false, "read INT16:5> invalid response from servo", 0},
-        {readReply("20005=012C").replace("2C", "2D"), false, "read INT16:5> checksum error", 0},
-        {readReply("20005=12.5"), false, "read INT16:5> unknown format from servo", 1},
-        {QByteArray(), false, "read INT16:5> no response", 0},
-        {QByteArray(), true, "write INT16:5> no response", 0},
+        {nak(), false, "read INT16:5> invalid param no.", 1, Kind::AddressRefused},
+        {nak(), true, "write INT16:5> invalid param no.", 1, Kind::AddressRefused},
+        {readReply("20005"), false, "read INT16:5> unknown format from servo", 1, Kind::DeviceFailure},
+        {readReply("20005=012C", 'B'), false, "read INT16:5> invalid station id from servo", 0, Kind::DeviceFailure},
+        {nak('B'), false, "read INT16:5> invalid station id from servo", 0, Kind::DeviceFailure},
+        {ack('B'), true, "write INT16:5> invalid station id from servo", 0, Kind::DeviceFailure},
+        {QByteArray(1, 'A'), true, "write INT16:5> invalid response from servo", 0, Kind::DeviceFailure},
+        {readReply("20005=012C").left(8), false, "read INT16:5> invalid response from servo", 0, Kind::DeviceFailure},
+        {readReply("20005=012C").replace("2C", "2D"), false, "read INT16:5> checksum error", 0, Kind::DeviceFailure},
+        {readReply("20005=12.5"), false, "read INT16:5> unknown format from servo", 1, Kind::DeviceFailure},
+        {QByteArray(), false, "read INT16:5> no response", 0, Kind::DeviceFailure},
+        {QByteArray(), true, "write INT16:5> no response", 0, Kind::DeviceFailure},
     };
     for (const auto &c : cases) {
         drive.replies = {c.reply};
@@ -433,6 +438,7 @@ TEST_F(LustServoTest, EveryMisbehaviourIsItsTextAndOnlyCompleteRepliesOfTheStati
             EXPECT_TRUE(read("INT16:5", CommunicatorCommand::WordType).isEmpty());
         EXPECT_TRUE(driver.hasError());
         EXPECT_EQ(driver.getLastError(), QLatin1String(c.error));
+        EXPECT_EQ(driver.lastErrorKind(), c.kind) << c.error;
         EXPECT_EQ(drive.eots(), c.eots) << c.error;
     }
 }

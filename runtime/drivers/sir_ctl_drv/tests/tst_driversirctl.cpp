@@ -167,6 +167,34 @@ TEST_F(SirDriver, WrongOrMissingAnswersAreTriedAgainAndGiveNothing)
     }
 }
 
+// A query answer damaged on the line says that its sum failed; a whole one
+// with a right sum that is not the answer asked for says so.
+TEST_F(SirDriver, AFailedQueryAnswerTellsAWrongSumFromAWrongAnswer)
+{
+    QByteArray badSum = parameterAnswer("00112233445566778899");
+    badSum[14] = char(badSum.at(14) + 1);
+    const struct
+    {
+        const char *address;
+        QByteArray answer;
+        const char *text;
+    } cases[] = {
+        {"SIR_PARAM0", badSum, "parameter answer check sum error"},
+        {"COUNTDOWN0", hex("ffee020512340000"), "countdown answer check sum error"},
+        // The countdown's command with the parameters' size, its sum right.
+        {"SIR_PARAM0", SirFrame::frame(SirFrame::ReadCountdown, hex("00112233445566778899")), "wrong parameter answer"},
+        {"COUNTDOWN0", SirFrame::frame(SirFrame::ReadParameters, hex("1234")), "wrong countdown answer"},
+    };
+    for (const auto &c : cases) {
+        ScriptedChannel line;
+        line.answerInTurn({c.answer});
+        DriverSirCtl sir;
+        EXPECT_TRUE(sir.read(&line, sirCommand(c.address, 2)).isEmpty()) << c.text;
+        EXPECT_TRUE(sir.hasError()) << c.text;
+        EXPECT_EQ(sir.getLastError(), QLatin1String(c.text));
+    }
+}
+
 TEST_F(SirDriver, AFailedParameterReadKeepsTheBytesTheUnitLastGave)
 {
     channel.answerInTurn({parameterAnswer("0a0b0c0d0e0f10111213"), hex("ffee0a02")});
@@ -214,14 +242,30 @@ TEST_F(SirDriver, AParameterReadThatIsNeverAnsweredIsTriedOnceWithNoRetries)
     EXPECT_EQ(channel.sent.size(), 1);
 }
 
-TEST_F(SirDriver, OtherAddressesReadNothingAndWriteWithoutEffect)
+// A text that names no keyword of the access is refused with its text,
+// unsent and untried; a keyword's access after it goes as before.
+TEST_F(SirDriver, OtherAddressesAreRefusedUnsentWithTheirText)
 {
-    EXPECT_TRUE(driver.read(&channel, sirCommand("D100")).isEmpty());
-    EXPECT_TRUE(driver.write(&channel, sirCommand("D100"), hex("01")));
-    // COUNTDOWN is not a keyword of writes.
-    EXPECT_TRUE(driver.write(&channel, sirCommand("COUNTDOWN0"), hex("01")));
+    channel.setRetryTimes(3);
+    const struct
+    {
+        const char *address;
+        bool write;
+    } cases[] = {{"D100", false}, {"sir_param0", false}, {"", false}, {"D100", true},
+                 // COUNTDOWN is not a keyword of writes.
+                 {"COUNTDOWN0", true}};
+    for (const auto &c : cases) {
+        if (c.write)
+            EXPECT_FALSE(driver.write(&channel, sirCommand(c.address), hex("01"))) << c.address;
+        else
+            EXPECT_TRUE(driver.read(&channel, sirCommand(c.address)).isEmpty()) << c.address;
+        EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused) << c.address;
+        EXPECT_EQ(driver.getLastError(), QStringLiteral("invalid address ") + QLatin1String(c.address));
+    }
     EXPECT_TRUE(channel.sent.isEmpty());
+    EXPECT_EQ(driver.read(&channel, sirCommand("START_SIR")).toHex(), QByteArray("00"));
     EXPECT_FALSE(driver.hasError());
+    EXPECT_TRUE(channel.sent.isEmpty());
 }
 
 TEST_F(SirDriver, EachAttemptWaitsTheNodesDelayFirst)

@@ -23,6 +23,7 @@ const DriverIdentity sewingIdentity = {
 
 const char writeOverRange[] = "Write address is over then the range of buffer";
 const char readOverRange[] = "Read address is over then the range of buffer";
+const char noSuchAddress[] = "no such address";
 
 quint8 firstByte(const QByteArray &data)
 {
@@ -123,9 +124,10 @@ QByteArray DriverSirubaSewing::read(AbstractDeviceInterface *channel, const Comm
     }
     if (text.contains(QLatin1String("MonitorData"))) {
         // Nothing fills monitor data: there is no value to give.
-        setCommError(QStringLiteral("Monitor data is not received from the controller"));
+        setAddressRefused(QStringLiteral("Monitor data is not received from the controller"));
         return QByteArray();
     }
+    setAddressRefused(QLatin1String(noSuchAddress));
     return QByteArray();
 }
 
@@ -133,7 +135,7 @@ QByteArray DriverSirubaSewing::readBufferBytes(const QByteArray &buffer, const B
                                                const CommunicatorCommand &command, const char *overRange)
 {
     if (place.offset < 0 || place.offset >= buffer.size() || place.bit > 7) {
-        setCommError(QLatin1String(overRange));
+        setAddressRefused(QLatin1String(overRange));
         return QByteArray();
     }
     clearError();
@@ -176,7 +178,11 @@ bool DriverSirubaSewing::write(AbstractDeviceInterface *channel, const Communica
         QMutexLocker locker(&m_mutex);
         return writeBufferBytes(m_readBuffer, placeOf(text, "readBuffer"), command, data, readOverRange);
     }
-    return true;
+    // The controller's mode is not the panel's to set; the write changes nothing.
+    if (text.contains(QLatin1String("ControlMode")))
+        return true;
+    setAddressRefused(QLatin1String(noSuchAddress));
+    return false;
 }
 
 bool DriverSirubaSewing::writeBufferBytes(QByteArray &buffer, const BufferPlace &place,
@@ -184,7 +190,7 @@ bool DriverSirubaSewing::writeBufferBytes(QByteArray &buffer, const BufferPlace 
                                           const char *overRange)
 {
     if (place.offset < 0 || place.offset >= buffer.size() || place.bit > 7) {
-        setCommError(QLatin1String(overRange));
+        setAddressRefused(QLatin1String(overRange));
         return false;
     }
     if (isBitCommand(command)) {
@@ -195,7 +201,7 @@ bool DriverSirubaSewing::writeBufferBytes(QByteArray &buffer, const BufferPlace 
         return true;
     }
     if (!replaceInBuffer(buffer, place.offset, ToSafeData(command, data))) {
-        setCommError(QLatin1String(overRange));
+        setAddressRefused(QLatin1String(overRange));
         return false;
     }
     return true;

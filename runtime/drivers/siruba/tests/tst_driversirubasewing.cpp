@@ -208,6 +208,7 @@ TEST_F(SewingLink, AddressesOutsideTheBuffersAreRefused)
         else
             EXPECT_TRUE(driver.read(&line, command).isEmpty()) << c.address;
         EXPECT_TRUE(driver.hasError()) << c.address;
+        EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused) << c.address;
         EXPECT_EQ(driver.getLastError(), QLatin1String(c.error)) << c.address;
         EXPECT_EQ(read(QStringLiteral("writeBuffer0"), 6), QByteArray(6, '\0'));
         EXPECT_FALSE(driver.hasError());
@@ -250,6 +251,20 @@ TEST_F(SewingLink, MonitorDataHasNoValue)
 {
     EXPECT_TRUE(read(QStringLiteral("MonitorData3")).isEmpty());
     EXPECT_TRUE(driver.hasError());
+    EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused);
+}
+
+// An address of no buffer or command is refused, read or written; it used
+// to read as nothing and write as done.
+TEST_F(SewingLink, AnAddressOfNothingIsRefused)
+{
+    const CommunicatorCommand command = sirubaCommand(QStringLiteral("pressureBuffer2"), CommunicatorCommand::ByteType, 1);
+    EXPECT_TRUE(driver.read(&line, command).isEmpty());
+    EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused);
+    EXPECT_EQ(driver.getLastError(), QStringLiteral("no such address"));
+    EXPECT_FALSE(driver.write(&line, command, QByteArray(1, '\x01')));
+    EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused);
+    EXPECT_TRUE(line.written().isEmpty());
 }
 
 TEST(SewingLinkLifetime, ADriverGoesWhileItsListenerReads)

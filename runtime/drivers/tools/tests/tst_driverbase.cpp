@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QTcpServer>
+#include <QTcpSocket>
 
 #include <gtest/gtest.h>
 
@@ -227,6 +228,18 @@ TEST(DriverBaseTest, AClosedChannelIsOpenedAndAFailedOpenIsTheError)
     EXPECT_FALSE(driver.getLastError().isEmpty());
 }
 
+// The connections `server` took since the last call.
+int newConnections(QTcpServer &server)
+{
+    server.waitForNewConnection(200);
+    int count = 0;
+    while (QTcpSocket *socket = server.nextPendingConnection()) {
+        ++count;
+        delete socket;
+    }
+    return count;
+}
+
 TEST(DriverBaseTest, ConnectedAttemptsOpenTheChannelFirstAndEndWhenItDoesNotOpen)
 {
     QTcpServer server;
@@ -237,10 +250,11 @@ TEST(DriverBaseTest, ConnectedAttemptsOpenTheChannelFirstAndEndWhenItDoesNotOpen
     EXPECT_FALSE(driver.runConnectedAttempts(&link.channel, [&] {
         ++attempts;
         EXPECT_TRUE(link.channel.isConnected());
-        driver.failAndDisconnect(&link.channel, QStringLiteral("no reply"));
+        driver.setCommError(QStringLiteral("no reply"));
     }));
-    // Each retry on a new connection.
+    // The retries on the one connection, which stays open.
     EXPECT_EQ(attempts, 3);
+    EXPECT_TRUE(link.channel.isConnected());
 
     const quint16 closedPort = server.serverPort();
     server.close();
@@ -249,6 +263,42 @@ TEST(DriverBaseTest, ConnectedAttemptsOpenTheChannelFirstAndEndWhenItDoesNotOpen
     EXPECT_FALSE(driver.runConnectedAttempts(&refused.channel, [&] { ++attempts; }));
     EXPECT_EQ(attempts, 0);
     EXPECT_EQ(driver.getLastError(), refused.channel.getLastError());
+}
+
+// A fault that closed the connection (a framing fault, a device that hangs
+// up) ends the command: its retries open no connection of their own, the
+// next command does.
+TEST(DriverBaseTest, TheAttemptsOfOneCommandOpenOneConnectionWhateverTheRetries)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    TestDriver driver;
+    Channel link(3, 0, server.serverPort());
+    int attempts = 0;
+    const auto closingAttempt = [&] {
+        ++attempts;
+        driver.failAndDisconnect(&link.channel, QStringLiteral("invalid response"));
+    };
+    EXPECT_FALSE(driver.runConnectedAttempts(&link.channel, closingAttempt));
+    EXPECT_EQ(attempts, 1);
+    EXPECT_TRUE(driver.hasError());
+    EXPECT_EQ(driver.getLastError(), QStringLiteral("invalid response"));
+    EXPECT_FALSE(driver.isConnected(&link.channel));
+    EXPECT_EQ(newConnections(server), 1);
+
+    // The same through runAttempts with the driver's own connect step.
+    attempts = 0;
+    EXPECT_FALSE(driver.runAttempts(&link.channel, [&] {
+        if (driver.ensureConnected(&link.channel))
+            closingAttempt();
+    }));
+    EXPECT_EQ(attempts, 1);
+    EXPECT_EQ(driver.getLastError(), QStringLiteral("invalid response"));
+    EXPECT_EQ(newConnections(server), 1);
+
+    // A call outside the attempts is a command of its own.
+    EXPECT_TRUE(driver.ensureConnected(&link.channel));
+    EXPECT_EQ(newConnections(server), 1);
 }
 
 TEST(DriverBaseTest, ARefusalIsAnErrorOfItsOwnKindUntilTheNextFailureOrSuccess)
@@ -271,21 +321,28 @@ TEST(DriverBaseTest, ARefusalIsAnErrorOfItsOwnKindUntilTheNextFailureOrSuccess)
     EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::DeviceFailure);
 }
 
-TEST(DriverBaseTest, ADriverThatConnectsItsChannelTellsTheChannelsStateAndAnyOtherIsConnected)
+// Whoever opened the channel: the link, the driver, nobody yet.
+TEST(DriverBaseTest, EveryDriverTellsItsChannelsStateAndALinkWithoutADeviceIsConnected)
 {
     QTcpServer server;
     ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
-    TestDriver serial;
-    Channel unused(0, 0, server.serverPort());
-    // The link's channel, opened by the link: the driver never says it is gone.
-    EXPECT_TRUE(serial.isConnected(&unused.channel));
-
-    TestDriver tcp;
+    TestDriver driver;
     Channel link(0, 0, server.serverPort());
-    ASSERT_TRUE(tcp.ensureConnected(&link.channel));
-    EXPECT_TRUE(tcp.isConnected(&link.channel));
-    tcp.failAndDisconnect(&link.channel, QStringLiteral("invalid response"));
-    EXPECT_FALSE(tcp.isConnected(&link.channel));
+    EXPECT_FALSE(driver.isConnected(&link.channel));
+    ASSERT_TRUE(link.channel.connect());
+    EXPECT_TRUE(driver.isConnected(&link.channel));
+    link.channel.disconnect();
+    EXPECT_FALSE(driver.isConnected(&link.channel));
+    ASSERT_TRUE(driver.ensureConnected(&link.channel));
+    EXPECT_TRUE(driver.isConnected(&link.channel));
+    driver.failAndDisconnect(&link.channel, QStringLiteral("invalid response"));
+    EXPECT_FALSE(driver.isConnected(&link.channel));
+
+    DeviceSetting none(DEVICE_NONE, QString(), 9600, 8, 0, 0);
+    DriverSetting station(500, 0, 1, 0);
+    Interface deviceless;
+    deviceless.init(&none, &station);
+    EXPECT_TRUE(driver.isConnected(&deviceless));
 }
 
 } // namespace

@@ -142,6 +142,25 @@ TEST(LateReplyGuard, EachLineIsSettledOnItsOwn)
     EXPECT_EQ(second.flushes, QList<int>({0}));
 }
 
+TEST(LateReplyGuard, ADriverThatTakesRepliesOnlyFromTheStationAskedDrainsOnlyBeforeAskingItAgain)
+{
+    // Station 2 fails: asking it again waits for a quiet line, asking
+    // station 1 next does not, and station 1 failing then makes station 2
+    // wait no more than any other.
+    FlushRecordingChannel channel;
+    LateReplyGuard guard;
+    const auto exchange = [&](int station, bool wentWell) {
+        EXPECT_TRUE(guard.beginExchangeWith(&channel, station));
+        guard.finishExchange(wentWell);
+    };
+    exchange(2, false);
+    exchange(2, false);
+    exchange(1, false);
+    exchange(2, true);
+    exchange(2, true);
+    EXPECT_EQ(channel.flushes, QList<int>({0, stationTimeoutMs, 0, 0, 0}));
+}
+
 TEST(LateReplyGuard, ADriversFailedExchangeDrainsTheLineBeforeItsNextRequestButARefusalDoesNot)
 {
     FlushRecordingChannel channel;

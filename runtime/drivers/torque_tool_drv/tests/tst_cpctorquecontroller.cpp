@@ -118,11 +118,18 @@ TEST_F(TorqueDriver, DataWritesReplaceBytesAndReadsStopAtTheEnd)
     EXPECT_EQ(driver.buffer(cpcTorqueController::ImpactParameter).mid(3, 4).toHex(), "00abcd00");
     ASSERT_TRUE(write("WorkVar78", QByteArray::fromHex("0102"), CommunicatorCommand::WordType));
     EXPECT_EQ(read("WorkVar78", CommunicatorCommand::DWordType).toHex(), "0102");
+    // Past the end: refused with a reason (it used to read as nothing, silently).
     EXPECT_TRUE(read("WorkVar80", CommunicatorCommand::WordType).isEmpty());
+    EXPECT_TRUE(driver.hasError());
+    EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused);
+    EXPECT_EQ(driver.getLastError(), QStringLiteral("offset 80 lies outside WorkVar"));
+    EXPECT_TRUE(read("WorkVar9999", CommunicatorCommand::WordType).isEmpty());
+    EXPECT_EQ(driver.getLastError(), QStringLiteral("offset 9999 lies outside WorkVar"));
     EXPECT_EQ(read("WorkVarx", CommunicatorCommand::ByteType), QByteArray(1, 0)) << "not a number: offset 0";
     // A span that starts past the buffer's end would pad it with filler.
     EXPECT_FALSE(write("WorkVar200", QByteArray(1, 1)));
     EXPECT_TRUE(driver.hasError());
+    EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused);
     EXPECT_EQ(driver.buffer(cpcTorqueController::WorkVar).size(), 80);
 }
 
@@ -132,6 +139,7 @@ TEST_F(TorqueDriver, AnAddressWithoutSymbolFails)
     EXPECT_TRUE(driver.hasError());
     EXPECT_FALSE(write("D100", QByteArray(1, 1)));
     EXPECT_TRUE(driver.hasError());
+    EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused);
     EXPECT_FALSE(driver.getLastError().isEmpty());
     EXPECT_EQ(read("HMI_VER"), QByteArray(1, 3));
     EXPECT_FALSE(driver.hasError());
@@ -148,14 +156,23 @@ TEST_F(TorqueDriver, EthStateLooksAtThePortOnEveryTwelfthRead)
     QTemporaryDir root;
     ScopedRootFolder folder(root.path());
     ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("sys/class/net/eth0")));
-    QFile carrier(root.filePath(QStringLiteral("sys/class/net/eth0/carrier")));
-    ASSERT_TRUE(carrier.open(QIODevice::WriteOnly));
-    carrier.write("1\n");
-    carrier.close();
+    const auto setCarrier = [&root](const char *state) {
+        QFile carrier(root.filePath(QStringLiteral("sys/class/net/eth0/carrier")));
+        return carrier.open(QIODevice::WriteOnly) && carrier.write(state) > 0;
+    };
+    ASSERT_TRUE(setCarrier("1\n"));
+    // The count of reads is the process's, so tests before this one may
+    // have read some: the first look comes within twelve reads.
+    bool looked = false;
+    for (int i = 0; i < 12 && !looked; ++i)
+        looked = read("ethState") == QByteArray(1, 1);
+    ASSERT_TRUE(looked) << "the port was not looked at within twelve reads";
+    // From a look on, the eleven reads after it keep what it saw, and the
+    // twelfth looks again.
+    ASSERT_TRUE(setCarrier("0\n"));
     for (int i = 0; i < 11; ++i)
-        EXPECT_EQ(read("ethState"), QByteArray(1, 0)) << i;
-    EXPECT_EQ(read("ethState"), QByteArray(1, 1));
-    EXPECT_EQ(read("ethState"), QByteArray(1, 1));
+        EXPECT_EQ(read("ethState"), QByteArray(1, 1)) << i;
+    EXPECT_EQ(read("ethState"), QByteArray(1, 0));
 }
 
 TEST_F(TorqueDriver, PairingClearsItsDoneMarkBeforeItGoesOut)

@@ -7,6 +7,7 @@
 #include "torquetesting.h"
 #include "waituntil.h"
 
+#include <QCoreApplication>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -170,6 +171,9 @@ TEST_F(TorqueListener, AWrongSumIsCountedNotTakenAndAnUnknownCodeDropped)
 
 TEST_F(TorqueListener, ToolActivityIsOperatorActivity)
 {
+    // The notices of the listeners of tests before this one wait in the
+    // queue of the process-wide notifier: they are not this tool's.
+    QCoreApplication::sendPostedEvents(KHost::userInputNotifier(), QEvent::MetaCall);
     std::atomic<int> heard{0};
     QObject listening;
     QObject::connect(KHost::userInputNotifier(), &KUserInputNotifier::userInput, &listening, [&] { ++heard; });

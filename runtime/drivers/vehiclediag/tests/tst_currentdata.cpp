@@ -142,31 +142,27 @@ TEST_F(CurrentDataTest, WrittenBytesStayUntilAReadDecodesOverThem)
     EXPECT_EQ(driver->block().bytes().size(), 2048);
 }
 
-TEST_F(CurrentDataTest, AnAddressOfNoBlockFailsEveryAttemptAndIsWrittenAsNothing)
+// An address of no block is refused with its text at once (no delay, no
+// retry, no record asked) and written as nothing; the block's address after
+// it reads again.
+TEST_F(CurrentDataTest, AnAddressOfNoBlockIsRefusedAtOnceAndWrittenAsNothing)
 {
     node.setRetryTimes(3);
     node.setDelay(10);
-    QElapsedTimer clock;
-    clock.start();
-    const QByteArray speed = read(QStringLiteral("Speed"));
-    EXPECT_GE(clock.elapsed(), 40);
-    EXPECT_EQ(node.delaysTaken, 4);
-    EXPECT_TRUE(speed.isEmpty());
-    EXPECT_TRUE(driver->hasError());
-    EXPECT_TRUE(driver->getLastError().isEmpty());
-    EXPECT_TRUE(source->asked.isEmpty());
-
-    node.delaysTaken = 0;
-    EXPECT_TRUE(write(QStringLiteral("Speed"), QByteArray("\x01\x02\x03\x04", 4)));
-    EXPECT_EQ(node.delaysTaken, 1);
-    EXPECT_FALSE(driver->hasError());
-    EXPECT_EQ(driver->block().bytes(), QByteArray(2048, '\0'));
-
     // Case counts: "currentdata" names no block either.
-    node.delaysTaken = 0;
-    EXPECT_TRUE(read(QStringLiteral("currentdata20")).isEmpty());
-    EXPECT_EQ(node.delaysTaken, 4);
-    EXPECT_TRUE(driver->hasError());
+    for (const char *address : {"Speed", "currentdata20", ""}) {
+        node.delaysTaken = 0;
+        EXPECT_TRUE(read(QLatin1String(address)).isEmpty()) << address;
+        EXPECT_EQ(driver->lastErrorKind(), DriverInterface::ErrorKind::AddressRefused) << address;
+        EXPECT_EQ(driver->getLastError(), QStringLiteral("invalid address ") + QLatin1String(address));
+        EXPECT_FALSE(write(QLatin1String(address), QByteArray("\x01\x02\x03\x04", 4))) << address;
+        EXPECT_EQ(driver->lastErrorKind(), DriverInterface::ErrorKind::AddressRefused) << address;
+        EXPECT_EQ(node.delaysTaken, 0) << address;
+        EXPECT_TRUE(source->asked.isEmpty()) << address;
+        EXPECT_EQ(driver->block().bytes(), QByteArray(2048, '\0')) << address;
+    }
+    EXPECT_EQ(read(QStringLiteral("CurrentData20")).size(), 4);
+    EXPECT_FALSE(driver->hasError());
 }
 
 TEST_F(CurrentDataTest, TheFourMaximumValuesComeFromAllFourDataBytes)

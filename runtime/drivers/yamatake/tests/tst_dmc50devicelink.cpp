@@ -276,9 +276,12 @@ TEST_F(Dmc50Line, AMisbehavingControllerFailsTheReadsWithItsTextAndValuesResume)
         ASSERT_TRUE(link.device.fault(QLatin1String(c.mode), 1000000, parameters)) << c.mode;
         // A new session empties the cache: nothing from before is served.
         driver->setSessionCommand({dword("PA0011000")});
-        ASSERT_TRUE(waitUntil([this] { return driver->hasError(); })) << c.mode;
-        EXPECT_TRUE(read(dword("PA0011000")).isEmpty()) << c.mode;
-        EXPECT_EQ(driver->getLastError(), QStringLiteral("read station id#1 start address 00101000:") + c.error)
+        const QString text = QStringLiteral("read station id#1 start address 00101000:") + QLatin1String(c.error);
+        ASSERT_TRUE(waitUntil([&] { return read(dword("PA0011000")).isEmpty() && driver->getLastError() == text; }))
+            << c.mode << ": " << qPrintable(driver->getLastError());
+        // An end code refuses the register; the controller answered.
+        EXPECT_EQ(driver->lastErrorKind() == DriverInterface::ErrorKind::AddressRefused,
+                  QLatin1String(c.mode) == QLatin1String("end_code"))
             << c.mode;
         // The value changes while the controller misbehaves: the first one
         // read afterwards is the new one.
@@ -300,13 +303,83 @@ TEST_F(Dmc50Line, WhileTheControllerIsAwayWritesAreRefusedAndTakenAgainOnceItAns
     driver->setSessionCommand({dword("PA0011000")});
     ASSERT_TRUE(link.readsResume(*driver, dword("PA0011000"), le32({0})));
     ASSERT_TRUE(link.device.control({{"op", "away"}}).value(QStringLiteral("ok")).toBool());
-    ASSERT_TRUE(waitUntil([this] { return driver->hasError(); }));
+    const QString silence = QStringLiteral("read station id#1 start address 00101000:DMC50 no response");
+    ASSERT_TRUE(waitUntil([&] { return read(dword("PA0011000")).isEmpty() && driver->getLastError() == silence; }));
     EXPECT_FALSE(write(dword("NA1A00"), le32({55})));
-    EXPECT_EQ(driver->getLastError(), QStringLiteral("read station id#1 start address 00101000:DMC50 no response"));
+    EXPECT_EQ(driver->getLastError(), silence);
     ASSERT_TRUE(link.device.control({{"op", "away"}, {"ms", 0}}).value(QStringLiteral("ok")).toBool());
-    ASSERT_TRUE(waitUntil([this] { return !driver->hasError(); }));
+    ASSERT_TRUE(waitUntil([this] { return !read(dword("PA0011000")).isEmpty(); }));
     ASSERT_TRUE(write(dword("NA1A00"), le32({55})));
     ASSERT_TRUE(waitUntil([this] { return registerValue(1, 0x1A00) == 55u; }));
+}
+
+// Each station has its own error: with station 1 switched off, station 2
+// is still polled, its values follow the controller's and its writes land,
+// while a read or write of station 1 fails at once with station 1's text.
+// Station 1 is asked once a poll, without retries.
+TEST_F(Dmc50Line, AStationSwitchedOffLeavesTheOtherStationsValuesAndWrites)
+{
+    build({"PA0011000", "2-PA0011000", "2-NA1A00"});
+    ASSERT_TRUE(setRegisters(2, 0x00101000, {21}));
+    driver->setSessionCommand({dword("PA0011000"), dword("2-PA0011000")});
+    onStation(2);
+    ASSERT_TRUE(link.readsResume(*driver, dword("PA0011000"), le32({21})));
+    ASSERT_TRUE(link.device.control({{"op", "away"}, {"station", 1}}).value(QStringLiteral("ok")).toBool());
+
+    onStation(1);
+    const QString silence = QStringLiteral("read station id#1 start address 00101000:DMC50 no response");
+    ASSERT_TRUE(waitUntil([&] { return read(dword("PA0011000")).isEmpty() && driver->getLastError() == silence; }));
+    QElapsedTimer failed;
+    failed.start();
+    EXPECT_TRUE(read(dword("PA0011000")).isEmpty());
+    EXPECT_LT(failed.elapsed(), 100);
+    EXPECT_FALSE(write(dword("PA0011000"), le32({5})));
+    EXPECT_EQ(driver->getLastError(), silence);
+
+    onStation(2);
+    const int framesBefore = frames("RN").size();
+    ASSERT_TRUE(setRegisters(2, 0x00101000, {22}));
+    ASSERT_TRUE(waitUntil([this] { return read(dword("PA0011000")) == le32({22}); }))
+        << qPrintable(driver->getLastError());
+    ASSERT_TRUE(write(dword("NA1A00"), le32({77}))) << qPrintable(driver->getLastError());
+    ASSERT_TRUE(waitUntil([this] { return registerValue(2, 0x1A00) == 77u; }));
+    EXPECT_EQ(registerValue(1, 0x00101000), 0u);
+    // Between two polls of station 2, one request to station 1.
+    const QList<Frame> polled = frames("RN").mid(framesBefore);
+    int inARow = 0;
+    for (const Frame &frame : polled) {
+        inARow = frame.station == 1 ? inARow + 1 : 0;
+        EXPECT_LE(inARow, 1);
+    }
+}
+
+// The controller refuses one register (end code 05): its read is refused
+// with the controller's text, and the registers polled with it, and the
+// other station's, keep coming.
+TEST_F(Dmc50Line, ARegisterTheControllerRefusesFailsAloneBesideItsNeighbours)
+{
+    build({"PA0011000", "PA0011001", "PA0011002", "2-PA0011000"});
+    ASSERT_TRUE(setRegisters(1, 0x00101000, {10, 11, 12}));
+    ASSERT_TRUE(setRegisters(2, 0x00101000, {20}));
+    ASSERT_TRUE(link.device.fault(QStringLiteral("end_code"), 1000000,
+                                  {{"on", "RN"}, {"code", "05"}, {"to", 1}, {"address", 0x00101001}}));
+    driver->setSessionCommand({dword("PA0011000", 3), dword("2-PA0011000")});
+    ASSERT_TRUE(link.readsResume(*driver, dword("PA0011000"), le32({10})));
+    ASSERT_TRUE(link.readsResume(*driver, dword("PA0011002"), le32({12})));
+    EXPECT_TRUE(read(dword("PA0011001")).isEmpty());
+    EXPECT_EQ(driver->lastErrorKind(), DriverInterface::ErrorKind::AddressRefused);
+    EXPECT_EQ(driver->getLastError(), QStringLiteral("read station id#1 start address 00101001:end code 05H"));
+    // A read that covers the refused register is refused whole.
+    EXPECT_TRUE(read(dword("PA0011000", 3)).isEmpty());
+    EXPECT_EQ(driver->lastErrorKind(), DriverInterface::ErrorKind::AddressRefused);
+    onStation(2);
+    EXPECT_TRUE(link.readsResume(*driver, dword("PA0011000"), le32({20})));
+
+    // Once the controller takes it again, it is read again.
+    onStation(1);
+    ASSERT_TRUE(link.device.clearFaults());
+    ASSERT_TRUE(setRegisters(1, 0x00101001, {111}));
+    EXPECT_TRUE(link.readsResume(*driver, dword("PA0011001"), le32({111})));
 }
 
 class Dmc50SlowLine : public Dmc50Line
@@ -318,26 +391,59 @@ protected:
     }
 };
 
-TEST_F(Dmc50SlowLine, ASilentControllerIsAskedThreeTimesAndTheCallerGivesUpAt9000Ms)
+// A controller that never answered gets no retries: the caller learns of
+// its silence after one time-out. The next request waits until the line
+// has been quiet for a time-out, so that a reply coming late is never read
+// as the next one.
+TEST_F(Dmc50SlowLine, ASilentControllerIsAskedOnceAndTheCallerGivesUpAfterOneTimeOut)
 {
     build({"PA0011000", "NA1A00"});
     ASSERT_TRUE(link.device.fault(QStringLiteral("ignore"), 1000000, {{"on", "RN"}}));
     QElapsedTimer waited;
     waited.start();
     EXPECT_TRUE(read(dword("NA1A00")).isEmpty());
-    EXPECT_GE(waited.elapsed(), 9000);
-    EXPECT_LT(waited.elapsed(), 10000);
+    EXPECT_GE(waited.elapsed(), 3000);
+    EXPECT_LT(waited.elapsed(), 4500);
     EXPECT_TRUE(driver->getLastError().endsWith(QLatin1String("DMC50 no response")))
         << qPrintable(driver->getLastError());
-    // The thread goes on asking after the caller gave up; each retry waits
-    // until the line has been quiet for a time-out, so that a reply coming
-    // late is never read as the next one.
-    ASSERT_TRUE(waitUntil([this] { return frames("RN").size() >= 3; }, 30000));
+    EXPECT_EQ(frames("RN").size(), 1);
+    EXPECT_TRUE(read(dword("NA1A00")).isEmpty());
     const QList<Frame> asked = frames("RN");
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(asked.at(i).addresses, QList<quint32>{0x1A00}) << i;
-    for (int i = 1; i < 3; ++i)
-        EXPECT_GE(asked.at(i).atMs - asked.at(i - 1).atMs, 2 * 3000 - 100) << i;
+    ASSERT_EQ(asked.size(), 2);
+    for (const Frame &frame : asked)
+        EXPECT_EQ(frame.addresses, QList<quint32>{0x1A00});
+    EXPECT_GE(asked.at(1).atMs - asked.at(0).atMs, 2 * 3000 - 100);
+}
+
+class Dmc50SecondLine : public Dmc50Line
+{
+protected:
+    Dmc50SecondLine()
+        : Dmc50Line(DriverSetting(1000, 0, 1, 0))
+    {
+    }
+};
+
+// A reply counts only from the station asked, so the frame to the next
+// station goes out once the silent one's time-out is over, without the
+// quiet time a late reply of the same station would need; a frame to the
+// silent station again waits for it.
+TEST_F(Dmc50SecondLine, AFrameToAnotherStationDoesNotWaitForTheSilentOnesQuietTime)
+{
+    build({"PA0011000", "2-PA0011000"});
+    ASSERT_TRUE(link.device.control({{"op", "away"}, {"station", 1}}).value(QStringLiteral("ok")).toBool());
+    driver->setSessionCommand({dword("PA0011000"), dword("2-PA0011000")});
+    onStation(2);
+    ASSERT_TRUE(link.readsResume(*driver, dword("PA0011000"), le32({0})));
+    ASSERT_TRUE(waitUntil([this] { return frames("RN").size() >= 6; }, 20000));
+    const QList<Frame> asked = frames("RN");
+    for (int i = 1; i < asked.size(); ++i) {
+        const qint64 gap = asked.at(i).atMs - asked.at(i - 1).atMs;
+        if (asked.at(i - 1).station == 1 && asked.at(i).station == 2)
+            EXPECT_LT(gap, 1700) << i;
+        if (asked.at(i - 1).station == 1 && asked.at(i).station == 1)
+            EXPECT_GE(gap, 2 * 1000 - 100) << i;
+    }
 }
 
 class Dmc50LowLatencyLine : public Dmc50Line

@@ -163,7 +163,7 @@ TEST(Dmc50WriteQueue, AStationHoldsAtMost4096PairsAndAWriteThatWouldPassQueuesNo
 
     quint8 station = 0;
     QVector<CplAddrArg> batch;
-    ASSERT_TRUE(queue.takeBatch(25, station, batch));
+    ASSERT_TRUE(queue.takeBatch(25, [](quint8) { return false; }, station, batch));
     EXPECT_EQ(station, 1);
     EXPECT_EQ(batch.size(), 25);
     EXPECT_EQ(queue.size(1), 4071);
@@ -378,19 +378,20 @@ TEST_F(DriverYamatakeDmcTest, AFullQueueRefusesTheWriteThatWouldPassItsBound)
     EXPECT_TRUE(write(dwordCommand("NA1000"), le32({1})));
 }
 
-TEST_F(DriverYamatakeDmcTest, WhileTheLineFailsAWriteIsRefusedWithTheThreadsText)
+TEST_F(DriverYamatakeDmcTest, WhileTheStationFailsAWriteIsRefusedWithTheThreadsText)
 {
     build({"PA0011000", "NA1A00"});
     dmc.setFault(Fault::Silent);
     driver->setSessionCommand({dwordCommand("PA0011000")});
     start();
-    ASSERT_TRUE(waitUntil([this] { return driver->hasError(); }));
+    const QString silence = QStringLiteral("read station id#1 start address 00101000:DMC50 no response");
+    ASSERT_TRUE(waitUntil([&] { return read(dwordCommand("PA0011000")).isEmpty() && driver->getLastError() == silence; }));
     EXPECT_FALSE(write(dwordCommand("NA1A00"), le32({5})));
-    EXPECT_EQ(driver->getLastError(), QStringLiteral("read station id#1 start address 00101000:DMC50 no response"));
+    EXPECT_EQ(driver->getLastError(), silence);
     EXPECT_EQ(queueSize(), 0);
 
     dmc.setFault(Fault::None);
-    ASSERT_TRUE(waitUntil([this] { return !driver->hasError(); }));
+    ASSERT_TRUE(waitUntil([this] { return !read(dwordCommand("PA0011000")).isEmpty(); }));
     EXPECT_TRUE(write(dwordCommand("NA1A00"), le32({5})));
     ASSERT_TRUE(waitUntil([this] { return dmc.value(1, 0x1A00) == 5; }));
 }
@@ -417,9 +418,13 @@ TEST_F(DriverYamatakeDmcTest, AMisbehavingLineFailsTheReadsWithItsTextAndValuesR
         dmc.setFault(c.fault);
         // A new session empties the cache: nothing is served from before.
         driver->setSessionCommand({dwordCommand("PA0011000")});
-        ASSERT_TRUE(waitUntil([this] { return driver->hasError(); })) << c.text;
-        EXPECT_TRUE(read(dwordCommand("PA0011000")).isEmpty()) << c.text;
-        EXPECT_EQ(driver->getLastError(), QStringLiteral("read station id#1 start address 00101000:") + c.text);
+        const QString text = QStringLiteral("read station id#1 start address 00101000:") + QLatin1String(c.text);
+        ASSERT_TRUE(waitUntil([&] { return read(dwordCommand("PA0011000")).isEmpty() && driver->getLastError() == text; }))
+            << c.text << ": " << qPrintable(driver->getLastError());
+        EXPECT_TRUE(driver->hasError()) << c.text;
+        // An end code refuses the register; the station answered.
+        EXPECT_EQ(driver->lastErrorKind() == DriverInterface::ErrorKind::AddressRefused, c.fault == Fault::EndCode05)
+            << c.text;
 
         dmc.setFault(Fault::None);
         ASSERT_TRUE(waitUntil([this] { return read(dwordCommand("PA0011000")) == le32({0x01020304}); })) << c.text;
@@ -427,7 +432,10 @@ TEST_F(DriverYamatakeDmcTest, AMisbehavingLineFailsTheReadsWithItsTextAndValuesR
     }
 }
 
-TEST_F(DriverYamatakeDmcTest, WithTwoRetriesASilentLineIsAskedThreeTimesAndTheCallerGivesUpAt9000Ms)
+// Retries are for a station that has answered: one that never did is
+// asked once a poll, so that a controller switched off costs the others
+// one time-out a poll.
+TEST_F(DriverYamatakeDmcTest, WithTwoRetriesASilentLineIsAskedOnceAStationAPollAndThenACallerFailsAtOnce)
 {
     channel.setRetryTimes(2);
     build({"PA0011000", "2-PA0011000"});
@@ -438,13 +446,29 @@ TEST_F(DriverYamatakeDmcTest, WithTwoRetriesASilentLineIsAskedThreeTimesAndTheCa
     QList<int> stations;
     for (const FakeDmc50::Request &request : dmc.requests().mid(0, 6))
         stations.append(request.station);
-    EXPECT_EQ(stations, (QList<int>{1, 1, 1, 2, 2, 2}));
+    EXPECT_EQ(stations, (QList<int>{1, 2, 1, 2, 1, 2}));
 
+    // The station is in error: its reads wait for nothing.
     const qint64 start = clock.monotonicMs();
     EXPECT_TRUE(read(dwordCommand("PA0011000")).isEmpty());
-    const qint64 waited = clock.monotonicMs() - start;
-    EXPECT_GE(waited, 9000);
-    EXPECT_LT(waited, 10500);
+    EXPECT_LT(clock.monotonicMs() - start, 1000);
+    EXPECT_TRUE(driver->getLastError().endsWith(QLatin1String("DMC50 no response")));
+}
+
+// A station that has answered gets its retries before it is put in error;
+// until then its reads are served from the cache.
+TEST_F(DriverYamatakeDmcTest, WithTwoRetriesAStationThatAnsweredIsAskedThreeTimesBeforeItIsInError)
+{
+    channel.setRetryTimes(2);
+    build({"PA0011000"});
+    dmc.set(1, 0x00101000, 7);
+    driver->setSessionCommand({dwordCommand("PA0011000")});
+    start();
+    ASSERT_TRUE(waitUntil([this] { return read(dwordCommand("PA0011000")) == le32({7}); }));
+    const int answered = dmc.requests().size();
+    dmc.setFault(Fault::Silent);
+    ASSERT_TRUE(waitUntil([this] { return read(dwordCommand("PA0011000")).isEmpty(); }));
+    EXPECT_GE(dmc.requests().size() - answered, 3);
     EXPECT_TRUE(driver->getLastError().endsWith(QLatin1String("DMC50 no response")));
 }
 

@@ -269,6 +269,23 @@ TEST_F(DriverYamatakeSdcTest, ASessionsSingleWordsAreReadTogetherAndServedFromTh
     EXPECT_EQ(channel.sent.size(), 2);
 }
 
+// The table is the default station's: another controller on the line is
+// asked for its own words and never given the table's.
+TEST_F(DriverYamatakeSdcTest, AnotherStationOnTheLineIsNotAnsweredFromTheSessionsTable)
+{
+    ASSERT_TRUE(driver.initialize(&channel));
+    startSession({"RAM100"});
+    channel.answerInTurn({cplReply("0005")});
+    EXPECT_EQ(read(wordCommand("RAM100")), QByteArray("\x05\0", 2));
+    channel.setStation(2);
+    channel.answerInTurn({cplReply(",7", "00", "02")});
+    EXPECT_EQ(read(wordCommand("RAM100")), QByteArray("\x07\0", 2));
+    channel.setStation(1);
+    EXPECT_EQ(read(wordCommand("RAM100")), QByteArray("\x05\0", 2));
+    ASSERT_EQ(channel.sent.size(), 2);
+    EXPECT_TRUE(channel.sent.at(1).startsWith("\x02" "0200X")) << channel.sent.at(1).constData();
+}
+
 TEST_F(DriverYamatakeSdcTest, ThirtyAddressesAreReadInFramesOfTwentyEightAndTwo)
 {
     QList<CommunicatorCommand> session;

@@ -76,6 +76,29 @@ protected:
         }
     }
 
+    // Each end code answers every try of a read of `command` (one retry):
+    // one that names the access refuses it alone, asked once; any other
+    // fails the exchange, asked again.
+    void expectEndCodeKinds(const CommunicatorCommand &command, std::initializer_list<const char *> refusing,
+                            std::initializer_list<const char *> failing)
+    {
+        link.useStation(1, 1);
+        for (const auto &codes : {refusing, failing}) {
+            const bool refused = codes.begin() == refusing.begin();
+            for (const char *code : codes) {
+                ASSERT_TRUE(link.device.clearLog());
+                ASSERT_TRUE(link.device.fault(QStringLiteral("end_code"), 2, {{"code", code}})) << code;
+                EXPECT_TRUE(read(command).isEmpty()) << code;
+                EXPECT_TRUE(driver.hasError()) << code;
+                EXPECT_EQ(driver.lastErrorKind(), refused ? DriverInterface::ErrorKind::AddressRefused
+                                                          : DriverInterface::ErrorKind::DeviceFailure)
+                    << code << " " << qPrintable(driver.getLastError());
+                EXPECT_EQ(frames().size(), refused ? 1 : 2) << code;
+                ASSERT_TRUE(link.device.clearFaults());
+            }
+        }
+    }
+
     SerialDeviceLink link;
     Driver driver;
 };
@@ -221,6 +244,12 @@ TEST_F(SdcLine, AMisbehavingControllerGivesNoWrongValueAndValuesResume)
     EXPECT_TRUE(link.readsResume(driver, wordCommand("RAMH0030"), le(0x4321)));
 }
 
+TEST_F(SdcLine, EndCodesOfTheAccessRefuseItAloneOthersFailTheExchange)
+{
+    ASSERT_NO_FATAL_FAILURE(
+        expectEndCodeKinds(wordCommand("RAMH0030"), {"22", "23", "40", "41", "42"}, {"99", "10", "28"}));
+}
+
 TEST_F(NxLine, WordRunsAndBitsAreReadAndWrittenInFramesThatFit)
 {
     QList<int> values;
@@ -288,9 +317,32 @@ TEST_F(NxLine, AMisbehavingControllerGivesNoWrongValueAndValuesResume)
         {"other_station", {}, "PLC#1 answered by another station"},
         {"short_data", {}, "PLC#1 packet loss"},
     }));
-    ASSERT_TRUE(link.device.fault(QStringLiteral("end_code"), 1, {{"code", "23"}, {"on", "WD"}}));
-    // The refused write is written again by the next attempt.
+    ASSERT_TRUE(link.device.fault(QStringLiteral("end_code"), 1, {{"code", "99"}, {"on", "WD"}}));
+    // The failed write is written again by the next attempt.
     EXPECT_TRUE(write(bitCommand("R7.0"), QByteArray(1, '\0')));
-    EXPECT_EQ(driver.getLastError(), "PLC#1 abnormal code = 23H");
+    EXPECT_EQ(driver.getLastError(), "PLC#1 abnormal code = 99H");
     EXPECT_EQ(word(7), 0x0BAC);
+}
+
+TEST_F(NxLine, EndCodesOfTheAccessRefuseItAloneOthersFailTheExchange)
+{
+    ASSERT_NO_FATAL_FAILURE(expectEndCodeKinds(wordCommand("7"), {"22", "23", "40", "41", "42"}, {"99", "10", "28"}));
+}
+
+// The controller's own refusals: a run past its words, a locked word.
+TEST(NxLineOfFewWords, AWordPastTheControllersWordsIsRefusedAloneAndTheOthersRead)
+{
+    SerialDeviceLink link(controller, {"--model", "nx", "--station", "1", "--words", "1000"});
+    ASSERT_NO_FATAL_FAILURE(link.start());
+    link.useStation(2, 1);
+    ASSERT_TRUE(link.device.set(QStringLiteral("W"), 999, {0x1234}));
+    ASSERT_TRUE(link.device.set(QStringLiteral("LOCKED"), 998, {1}));
+    DriverYamatakeNx driver;
+    EXPECT_TRUE(driver.read(&link.channel, wordCommand("999", 2)).isEmpty());
+    EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused) << qPrintable(driver.getLastError());
+    EXPECT_EQ(driver.getLastError(), "PLC#1 abnormal code = 41H");
+    EXPECT_FALSE(driver.write(&link.channel, wordCommand("998"), le(5)));
+    EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused) << qPrintable(driver.getLastError());
+    EXPECT_EQ(driver.read(&link.channel, wordCommand("999")), le(0x1234)) << qPrintable(driver.getLastError());
+    EXPECT_FALSE(driver.hasError());
 }

@@ -86,6 +86,11 @@ QString fault(const char *reply, int length, quint8 station, int values)
     return QString();
 }
 
+bool isRefusal(const QString &fault)
+{
+    return fault.startsWith(QLatin1String("end code"));
+}
+
 quint32 value(const char *reply, int i)
 {
     quint32 v = 0;

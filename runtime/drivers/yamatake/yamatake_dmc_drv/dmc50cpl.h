@@ -36,6 +36,9 @@ namespace Dmc50Reply {
 // operator's texts the controller's link reports. `values` is the number
 // of values an RN reply must carry; -1 for a WN reply.
 QString fault(const char *reply, int length, quint8 station, int values);
+// Whether `fault` is the controller's refusal (an end code) of a whole,
+// well-formed answer.
+bool isRefusal(const QString &fault);
 // Value i of a checked RN reply.
 quint32 value(const char *reply, int i);
 

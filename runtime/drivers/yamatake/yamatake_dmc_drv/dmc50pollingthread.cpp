@@ -2,6 +2,7 @@
 
 #include "abstractdeviceinterface.h"
 #include "clock.h"
+#include "pollthreadstop.h"
 
 #include <QMutexLocker>
 
@@ -90,15 +91,19 @@ void PollingThread::requestStop()
     m_stop = true;
 }
 
-bool PollingThread::lookupCache(quint8 station, const QVector<quint32> &addresses, const QVector<int> &indexes,
-                                QByteArray &bytes, QVector<quint32> &missing, QVector<int> &missingIndexes)
+PollingThread::Answer PollingThread::lookupCache(quint8 station, const QVector<quint32> &addresses,
+                                                const QVector<int> &indexes, QByteArray &bytes,
+                                                QVector<quint32> &missing, QVector<int> &missingIndexes, QString &why)
 {
-    const qint64 start = now();
-    while (hasError()) {
-        if (waitedOut(start) || m_stop)
-            return false;
-        sleep(ErrorWaitStepMs);
+    // A station that does not answer is asked by the poll, not by every
+    // caller: its reads fail at once.
+    if (hasError(station)) {
+        why = lastError(station);
+        return Answer::StationFailed;
     }
+    why = refusal(station, addresses);
+    if (!why.isEmpty())
+        return Answer::Refused;
     QMutexLocker lock(&m_cacheLock);
     const auto cached = m_cache.constFind(station);
     for (int i = 0; i < addresses.size(); ++i) {
@@ -109,10 +114,28 @@ bool PollingThread::lookupCache(quint8 station, const QVector<quint32> &addresse
             missingIndexes.append(indexes.at(i));
         }
     }
-    return true;
+    return Answer::Values;
 }
 
-bool PollingThread::readForChange(quint8 station, const QVector<quint32> &addresses, QByteArray &bytes)
+PollingThread::Answer PollingThread::readRegisters(quint8 station, const QVector<quint32> &addresses,
+                                                  const QVector<int> &indexes, QByteArray &bytes, QString &why,
+                                                  Patience patience)
+{
+    const qint64 start = now();
+    for (;;) {
+        QVector<quint32> missing;
+        QVector<int> missingIndexes;
+        Answer answer = lookupCache(station, addresses, indexes, bytes, missing, missingIndexes, why);
+        if (answer == Answer::Values)
+            answer = readMissing(station, bytes, missing, missingIndexes, why, start);
+        if (answer != Answer::StationFailed || patience == Patience::FailAtOnce || waitedOut(start) || stopping())
+            return answer;
+        sleep(ErrorWaitStepMs);
+    }
+}
+
+PollingThread::Answer PollingThread::readForChange(quint8 station, const QVector<quint32> &addresses,
+                                                   QByteArray &bytes, QString &why)
 {
     // The thread sends writes in the order they came and serves reads
     // between them: a register no write waits for is read after the last
@@ -128,21 +151,23 @@ bool PollingThread::readForChange(quint8 station, const QVector<quint32> &addres
             missingIndexes.append(i);
         }
     }
-    return readMissing(station, bytes, missing, missingIndexes);
+    return readMissing(station, bytes, missing, missingIndexes, why, now());
 }
 
-bool PollingThread::readMissing(quint8 station, QByteArray &bytes, const QVector<quint32> &missing,
-                                const QVector<int> &missingIndexes)
+PollingThread::Answer PollingThread::readMissing(quint8 station, QByteArray &bytes, const QVector<quint32> &missing,
+                                                 const QVector<int> &missingIndexes, QString &why, qint64 start)
 {
     if (missing.isEmpty())
-        return true;
-    const qint64 start = now();
+        return Answer::Values;
     {
         // A value fetched for a caller that gave up waiting is old by now.
         QMutexLocker lock(&m_freshLock);
         Values &fresh = m_fresh[station];
-        for (quint32 address : missing)
+        QHash<quint32, QString> &unfetched = m_unfetched[station];
+        for (quint32 address : missing) {
             fresh.remove(address);
+            unfetched.remove(address);
+        }
     }
     {
         QMutexLocker lock(&m_readRequestLock);
@@ -150,42 +175,50 @@ bool PollingThread::readMissing(quint8 station, QByteArray &bytes, const QVector
         for (quint32 address : missing)
             requests.enqueue(address);
     }
-    while (!isFresh(station, missing.last())) {
-        if (waitedOut(start) || m_stop)
-            return false;
+    while (!isAnswered(station, missing)) {
+        if (waitedOut(start) || stopping()) {
+            // A failed exchange tells more than the time.
+            why = lastError(station);
+            return why.isEmpty() ? Answer::Late : Answer::StationFailed;
+        }
         sleep(FreshValueWaitStepMs);
     }
+    why = refusal(station, missing);
+    if (!why.isEmpty())
+        return Answer::Refused;
     QMutexLocker lock(&m_freshLock);
     Values &fresh = m_fresh[station];
     for (int i = 0; i < missing.size(); ++i) {
         const auto value = fresh.constFind(missing.at(i));
-        if (value == fresh.constEnd())
-            return false;
+        if (value == fresh.constEnd()) {
+            why = m_unfetched.value(station).value(missing.at(i));
+            return Answer::StationFailed;
+        }
         putSlot(bytes, missingIndexes.at(i), *value);
     }
     // Fresh values are delivered once: a later read fetches them again.
     for (quint32 address : missing)
         fresh.remove(address);
-    return true;
+    return Answer::Values;
 }
 
 PollingThread::WriteResult PollingThread::enqueueWrite(quint8 station, const QVector<CplAddrArg> &pairs)
 {
-    if (hasError())
+    if (hasError(station))
         return WriteResult::InError;
     return m_writeQueue.enqueue(station, pairs) ? WriteResult::Queued : WriteResult::QueueFull;
 }
 
-bool PollingThread::hasError() const
+bool PollingThread::hasError(quint8 station) const
 {
     QMutexLocker lock(&m_errorLock);
-    return m_error;
+    return m_errors.contains(station);
 }
 
-QString PollingThread::lastError() const
+QString PollingThread::lastError(quint8 station) const
 {
     QMutexLocker lock(&m_errorLock);
-    return m_errorText;
+    return m_errors.value(station);
 }
 
 void PollingThread::run()
@@ -208,23 +241,51 @@ void PollingThread::run()
         }
         renewLowLatency();
         if (!polled) {
-            clearError();
+            clearAllErrors();
             sleep(IdlePassMs);
         }
     }
 }
 
-void PollingThread::setError(const QString &text)
+void PollingThread::setError(quint8 station, const QString &text)
 {
     QMutexLocker lock(&m_errorLock);
-    m_error = true;
-    m_errorText = text;
+    m_errors.insert(station, text);
 }
 
-void PollingThread::clearError()
+void PollingThread::clearError(quint8 station)
 {
     QMutexLocker lock(&m_errorLock);
-    m_error = false;
+    m_errors.remove(station);
+}
+
+void PollingThread::clearAllErrors()
+{
+    QMutexLocker lock(&m_errorLock);
+    m_errors.clear();
+}
+
+QString PollingThread::refusal(quint8 station, const QVector<quint32> &addresses) const
+{
+    QMutexLocker lock(&m_errorLock);
+    const auto refused = m_refused.constFind(station);
+    if (refused == m_refused.constEnd() || refused->isEmpty())
+        return QString();
+    for (quint32 address : addresses) {
+        const auto text = refused->constFind(address);
+        if (text != refused->constEnd())
+            return *text;
+    }
+    return QString();
+}
+
+void PollingThread::setRefused(quint8 station, quint32 address, const QString &text)
+{
+    QMutexLocker lock(&m_errorLock);
+    if (text.isEmpty())
+        m_refused[station].remove(address);
+    else
+        m_refused[station].insert(address, text);
 }
 
 int PollingThread::flags() const
@@ -241,10 +302,18 @@ void PollingThread::clearFlags(int bits)
 
 void PollingThread::rebuildPollList()
 {
-    QMutexLocker lock(&m_sessionLock);
-    m_pollMap.clear();
-    for (auto it = m_session.constBegin(); it != m_session.constEnd(); ++it)
-        m_pollMap.insert(it.key(), QVector<quint32>(it->begin(), it->end()));
+    {
+        QMutexLocker lock(&m_sessionLock);
+        m_pollMap.clear();
+        for (auto it = m_session.constBegin(); it != m_session.constEnd(); ++it)
+            m_pollMap.insert(it.key(), QVector<quint32>(it->begin(), it->end()));
+    }
+    m_resumeStation = 0;
+    m_resumeOffset = 0;
+    m_failedThisRound.clear();
+    // A new session asks every register again.
+    QMutexLocker lock(&m_errorLock);
+    m_refused.clear();
 }
 
 void PollingThread::clearCache()
@@ -255,36 +324,109 @@ void PollingThread::clearCache()
 
 bool PollingThread::poll()
 {
-    bool polled = false;
-    for (auto it = m_pollMap.constBegin(); it != m_pollMap.constEnd(); ++it) {
-        const QVector<quint32> &addresses = it.value();
-        for (int first = 0; first < addresses.size(); first += CPL_MAX_NUM_OF_ADDRESSES) {
-            const int count = qMin(CPL_MAX_NUM_OF_ADDRESSES, addresses.size() - first);
-            polled = true;
-            if (!m_writeQueue.isEmpty())
-                flushWriteQueue();
-            bool endPoll = false;
-            bool read = false;
-            for (int attempt = 0; attempt <= m_retry && !read; ++attempt) {
-                read = exchange(CplPackRNCmd(m_request.data(), m_request.size(), it.key(), 0,
-                                             addresses.constData() + first, count))
-                       && checkReadReply(it.key(), addresses.at(first), count);
-                if (read) {
-                    storeValues(m_cache, m_cacheLock, it.key(), addresses.constData() + first, count);
-                    clearError();
-                    if (flags() || hasReadRequests())
-                        return polled;
-                } else {
-                    endPoll = endPoll || flags() || hasReadRequests() || m_stop;
-                    if (attempt < m_retry && !m_writeQueue.isEmpty())
-                        flushWriteQueue();
-                }
-            }
-            if (m_stop || endPoll)
-                return polled;
+    if (std::all_of(m_pollMap.cbegin(), m_pollMap.cend(), [](const QVector<quint32> &a) { return a.isEmpty(); }))
+        return false;
+    // A poll that a read request or a flag ended goes on where it was, so
+    // that the stations after a failing one are polled too.
+    for (auto it = m_pollMap.lowerBound(m_resumeStation); it != m_pollMap.constEnd(); ++it) {
+        const quint8 station = it.key();
+        int offset = station == m_resumeStation ? m_resumeOffset : 0;
+        if (!m_failedThisRound.contains(station) && pollStation(station, it.value(), offset)) {
+            m_resumeStation = station;
+            m_resumeOffset = offset;
+            return true;
+        }
+        if (m_stop)
+            return true;
+    }
+    m_resumeStation = 0;
+    m_resumeOffset = 0;
+    m_failedThisRound.clear();
+    return true;
+}
+
+bool PollingThread::pollStation(quint8 station, const QVector<quint32> &addresses, int &offset)
+{
+    QVector<quint32> polled;
+    polled.reserve(addresses.size());
+    {
+        QMutexLocker lock(&m_errorLock);
+        const QMap<quint32, QString> refused = m_refused.value(station);
+        for (quint32 address : addresses) {
+            if (!refused.contains(address))
+                polled.append(address);
         }
     }
-    return polled;
+    while (offset < polled.size()) {
+        const int count = qMin(CPL_MAX_NUM_OF_ADDRESSES, polled.size() - offset);
+        if (!m_writeQueue.isEmpty())
+            flushWriteQueue();
+        const Outcome outcome =
+            readRun(station, polled.constData() + offset, count, attemptsFor(station), m_cache, m_cacheLock);
+        offset += count;
+        if (outcome == Outcome::Failed) {
+            // Asked again in the next round: one time-out a round.
+            m_failedThisRound.insert(station);
+            return flags() || hasReadRequests() || m_stop;
+        }
+        if (flags() || hasReadRequests() || m_stop)
+            return true;
+    }
+    pollRefused(station);
+    return false;
+}
+
+void PollingThread::pollRefused(quint8 station)
+{
+    QList<quint32> refused;
+    {
+        QMutexLocker lock(&m_errorLock);
+        refused = m_refused.value(station).keys();
+    }
+    for (quint32 address : qAsConst(refused)) {
+        if (m_stop || readRun(station, &address, 1, 1, m_cache, m_cacheLock) == Outcome::Failed) {
+            m_failedThisRound.insert(station);
+            return;
+        }
+    }
+}
+
+int PollingThread::attemptsFor(quint8 station) const
+{
+    return m_answered.count(station) && !hasError(station) ? m_retry + 1 : 1;
+}
+
+PollingThread::Outcome PollingThread::readRun(quint8 station, const quint32 *addresses, int count, int attempts,
+                                              QMap<quint8, Values> &values, QMutex &mutex)
+{
+    for (int attempt = 0; attempt < attempts && !m_stop; ++attempt) {
+        if (attempt > 0 && !m_writeQueue.isEmpty())
+            flushWriteQueue();
+        if (!exchange(station, CplPackRNCmd(m_request.data(), m_request.size(), station, 0, addresses, count)))
+            continue;
+        QString refusalText;
+        switch (checkReadReply(station, addresses[0], count, refusalText)) {
+        case Outcome::Read:
+            storeValues(values, mutex, station, addresses, count);
+            setRefused(station, addresses[0], QString());
+            return Outcome::Read;
+        case Outcome::Refused:
+            if (count == 1) {
+                setRefused(station, addresses[0], refusalText);
+                return Outcome::Refused;
+            }
+            {
+                const int half = count / 2;
+                if (readRun(station, addresses, half, 1, values, mutex) == Outcome::Failed
+                    || readRun(station, addresses + half, count - half, 1, values, mutex) == Outcome::Failed)
+                    return Outcome::Failed;
+            }
+            return Outcome::Refused;
+        case Outcome::Failed:
+            break;
+        }
+    }
+    return Outcome::Failed;
 }
 
 void PollingThread::storeValues(QMap<quint8, Values> &values, QMutex &mutex, quint8 station,
@@ -309,8 +451,12 @@ bool PollingThread::hasReadRequests() const
 
 void PollingThread::serveReadRequests()
 {
-    QMutexLocker lock(&m_readRequestLock);
-    for (auto it = m_readRequests.begin(); it != m_readRequests.end() && !m_stop; ++it) {
+    QMap<quint8, QQueue<quint32>> requests;
+    {
+        QMutexLocker lock(&m_readRequestLock);
+        requests.swap(m_readRequests);
+    }
+    for (auto it = requests.begin(); it != requests.end() && !m_stop; ++it) {
         const quint8 station = it.key();
         QVector<quint32> toFetch;
         while (!it->isEmpty()) {
@@ -331,47 +477,65 @@ void PollingThread::serveReadRequests()
                 toFetch.append(address);
             }
         }
+        // A station in error is asked by the poll alone, once a round.
+        bool failed = hasError(station);
         for (int first = 0; first < toFetch.size() && !m_stop; first += CPL_MAX_NUM_OF_ADDRESSES) {
             const int count = qMin(CPL_MAX_NUM_OF_ADDRESSES, toFetch.size() - first);
-            for (int attempt = 0; attempt <= m_retry; ++attempt) {
-                if (exchange(CplPackRNCmd(m_request.data(), m_request.size(), station, 0,
-                                          toFetch.constData() + first, count))
-                    && checkReadReply(station, toFetch.at(first), count)) {
-                    storeValues(m_fresh, m_freshLock, station, toFetch.constData() + first, count);
-                    clearError();
-                    break;
-                }
+            failed = failed
+                || readRun(station, toFetch.constData() + first, count, attemptsFor(station), m_fresh, m_freshLock)
+                    == Outcome::Failed;
+            if (failed) {
+                // The poll does not ask it again in this round.
+                m_failedThisRound.insert(station);
+                const QString why = lastError(station);
+                QMutexLocker freshLock(&m_freshLock);
+                QHash<quint32, QString> &unfetched = m_unfetched[station];
+                for (int i = first; i < first + count; ++i)
+                    unfetched.insert(toFetch.at(i), why);
             }
         }
     }
 }
 
-bool PollingThread::isFresh(quint8 station, quint32 address) const
+bool PollingThread::isAnswered(quint8 station, const QVector<quint32> &addresses) const
 {
     QMutexLocker lock(&m_freshLock);
-    const auto fresh = m_fresh.constFind(station);
-    return fresh != m_fresh.constEnd() && fresh->contains(address);
+    const Values fresh = m_fresh.value(station);
+    const QHash<quint32, QString> unfetched = m_unfetched.value(station);
+    for (quint32 address : addresses) {
+        if (!fresh.contains(address) && !unfetched.contains(address) && refusal(station, {address}).isEmpty())
+            return false;
+    }
+    return true;
 }
 
-bool PollingThread::flushWriteQueue()
+void PollingThread::flushWriteQueue()
 {
     quint8 station = 0;
     QVector<CplAddrArg> batch;
-    while (!hasError() && m_writeQueue.takeBatch(CPL_WN_MAX_NUM_OF_ARGS, station, batch)) {
-        if (!writeBatch(station, batch))
-            return false;
-    }
-    return !hasError();
+    // The writes of a station in error wait until it answers again.
+    const auto waits = [this](quint8 s) { return hasError(s); };
+    while (!m_stop && m_writeQueue.takeBatch(CPL_WN_MAX_NUM_OF_ARGS, waits, station, batch))
+        writeBatch(station, batch);
 }
 
 bool PollingThread::writeBatch(quint8 station, const QVector<CplAddrArg> &batch)
 {
-    for (int attempt = 0; attempt <= m_retry; ++attempt) {
-        clearError();
-        if (exchange(CplPackWNCmd(m_request.data(), m_request.size(), station, 0, batch.constData(), batch.size()))
-            && checkWriteReply(station, batch.first().address))
+    const int attempts = attemptsFor(station);
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        if (!exchange(station,
+                      CplPackWNCmd(m_request.data(), m_request.size(), station, 0, batch.constData(), batch.size())))
+            continue;
+        const Outcome outcome = checkWriteReply(station, batch.first().address);
+        if (outcome == Outcome::Read)
             return true;
+        // The controller refused the batch: sending it again changes nothing.
+        if (outcome == Outcome::Refused)
+            break;
     }
+    // A station that did not take it is not polled again in this round.
+    if (hasError(station))
+        m_failedThisRound.insert(station);
     m_writeQueue.countLost(station, batch.size());
     return false;
 }
@@ -400,11 +564,10 @@ bool PollingThread::checkLowLatency()
     QMutexLocker lock(&m_lowLatencyLock);
     const quint32 address = LowLatencyCheckAddress;
     for (quint8 station : m_lowLatencyStations) {
-        if (!exchange(CplPackRNCmd(m_request.data(), m_request.size(), station, 0, &address, 1))
-            || !checkReadReply(station, address, 1))
-            return false;
-        clearError();
-        if (Dmc50Reply::value(m_line.reply(), 0) != LowLatencyCheckValue)
+        QString refusalText;
+        if (!exchange(station, CplPackRNCmd(m_request.data(), m_request.size(), station, 0, &address, 1))
+            || checkReadReply(station, address, 1, refusalText) != Outcome::Read
+            || Dmc50Reply::value(m_line.reply(), 0) != LowLatencyCheckValue)
             return false;
     }
     return true;
@@ -436,33 +599,51 @@ void PollingThread::renewLowLatency()
     m_llConfigTime = m_llCheckTime = now();
 }
 
-bool PollingThread::exchange(int size)
+bool PollingThread::exchange(quint8 station, int size)
 {
     sleep(m_delay);
-    if (!m_lateReplies.beginExchange(m_channel)) {
-        setError(LateReplyGuard::notQuietText());
+    // A reply counts only from the station asked.
+    if (!m_lateReplies.beginExchangeWith(m_channel, station)) {
+        setError(station, LateReplyGuard::notQuietText());
         return false;
     }
     m_line.exchange(m_channel, QByteArray::fromRawData(m_request.constData(), size));
     return true;
 }
 
-bool PollingThread::checkReadReply(quint8 station, quint32 startAddress, int values)
+PollingThread::Outcome PollingThread::checkReadReply(quint8 station, quint32 startAddress, int values,
+                                                     QString &refusalText)
 {
-    const QString fault = Dmc50Reply::fault(m_line.reply(), m_line.size(), station, values);
-    if (m_lateReplies.finishExchange(fault.isEmpty()))
-        return true;
-    setError(Dmc50Reply::readPrefix(station, startAddress) + fault);
-    return false;
+    return checkReply(Dmc50Reply::fault(m_line.reply(), m_line.size(), station, values), station,
+                      Dmc50Reply::readPrefix(station, startAddress), refusalText);
 }
 
-bool PollingThread::checkWriteReply(quint8 station, quint32 address)
+PollingThread::Outcome PollingThread::checkWriteReply(quint8 station, quint32 address)
 {
-    const QString fault = Dmc50Reply::fault(m_line.reply(), m_line.size(), station, -1);
-    if (m_lateReplies.finishExchange(fault.isEmpty()))
-        return true;
-    setError(Dmc50Reply::writePrefix(station, address) + fault);
-    return false;
+    QString refusalText;
+    return checkReply(Dmc50Reply::fault(m_line.reply(), m_line.size(), station, -1), station,
+                      Dmc50Reply::writePrefix(station, address), refusalText);
+}
+
+PollingThread::Outcome PollingThread::checkReply(const QString &fault, quint8 station, const QString &prefix,
+                                                 QString &refusalText)
+{
+    // A refusal is a whole answer: the line is in order and so is the
+    // station.
+    const bool refused = Dmc50Reply::isRefusal(fault);
+    m_lateReplies.finishExchange(fault.isEmpty() || refused);
+    if (fault.isEmpty() || refused) {
+        clearError(station);
+        m_answered.insert(station);
+    }
+    if (fault.isEmpty())
+        return Outcome::Read;
+    if (refused) {
+        refusalText = prefix + fault;
+        return Outcome::Refused;
+    }
+    setError(station, prefix + fault);
+    return Outcome::Failed;
 }
 
 qint64 PollingThread::now() const
@@ -473,6 +654,13 @@ qint64 PollingThread::now() const
 void PollingThread::sleep(int ms) const
 {
     Clock::instance()->sleepMs(ms);
+}
+
+bool PollingThread::stopping() const
+{
+    // The link's poll thread waits here; its link's stop must not wait out
+    // the budget.
+    return m_stop || PollThreadStop::currentThreadStopping();
 }
 
 bool PollingThread::waitedOut(qint64 since) const

@@ -14,6 +14,7 @@
 #include <QMap>
 #include <QMutex>
 #include <QQueue>
+#include <QSet>
 #include <QString>
 #include <QThread>
 #include <QVector>
@@ -29,8 +30,16 @@ class AbstractDeviceInterface;
 // sends the queued writes in WN frames of up to 25 pairs between its poll
 // frames, and keeps the low-latency parameters of the marked controllers
 // set. Every frame waits the station's delay, at least 10 ms, before it
-// goes out. Its error state tells the driver how the last exchange went;
-// the next success clears it.
+// goes out.
+//
+// Each station has its own error: the text of its last failed exchange,
+// cleared by its next success. A station in error is asked once a poll,
+// without retries (as is one that has never answered), and its reads and
+// writes fail at once, so that a
+// controller switched off costs the others on the line one time-out a
+// poll. A register the controller refuses (an answer with an end code)
+// fails alone: the poll reads around it, asks it alone again once a poll,
+// and a read of it is refused with the controller's text.
 //
 // Times and sleeps come from the installed clock (clock.h).
 class PollingThread : public QThread
@@ -60,27 +69,35 @@ public:
     void setLowLatencyStations(const std::set<quint8> &stations);
     void requestStop();
 
-    // Writes the cached values of `addresses` into the 32-bit slots
-    // `indexes` of `bytes` and lists the ones not cached. Waits while the
-    // thread reports an error, false once the budget has run out.
-    bool lookupCache(quint8 station, const QVector<quint32> &addresses, const QVector<int> &indexes,
-                     QByteArray &bytes, QVector<quint32> &missing, QVector<int> &missingIndexes);
-    // Asks the thread for the missing registers and waits for them, within
-    // the budget; false when they did not all come.
-    bool readMissing(quint8 station, QByteArray &bytes, const QVector<quint32> &missing,
-                     const QVector<int> &missingIndexes);
+    // How a caller's registers were had: all of them, or not, because the
+    // station does not answer or the controller refuses one of them (the
+    // reason goes to `why`).
+    enum class Answer { Values, StationFailed, Refused, Late };
+
+    // Whether a caller whose station does not answer fails at once (the
+    // link's reads) or keeps asking within the budget (a program transfer
+    // on a thread of its own, that would rather wait for the controller).
+    enum class Patience { FailAtOnce, WaitForStation };
+
+    // Writes the values of `addresses` into the 32-bit slots `indexes` of
+    // `bytes`: the cached ones, and those the thread fetches for the caller
+    // within the budget. Fails at once when one of the registers is
+    // refused, and while the station is in error unless `patience` says
+    // otherwise.
+    Answer readRegisters(quint8 station, const QVector<quint32> &addresses, const QVector<int> &indexes,
+                         QByteArray &bytes, QString &why, Patience patience);
 
     WriteResult enqueueWrite(quint8 station, const QVector<CplAddrArg> &pairs);
     // The registers `addresses` into the 32-bit slots of `bytes` as the
     // controller will hold them: a waiting write's value, else read from the
     // controller, after every write sent before; false when they did not
     // all come within the budget. For changing part of a register.
-    bool readForChange(quint8 station, const QVector<quint32> &addresses, QByteArray &bytes);
+    Answer readForChange(quint8 station, const QVector<quint32> &addresses, QByteArray &bytes, QString &why);
     int writeQueueSize(quint8 station) const { return m_writeQueue.size(station); }
     quint64 lostWrites(quint8 station) const { return m_writeQueue.lost(station); }
 
-    bool hasError() const;
-    QString lastError() const;
+    bool hasError(quint8 station) const;
+    QString lastError(quint8 station) const;
     // How long a caller waits for values: (retries + 1) x the time-out.
     qint64 budgetMs() const { return qint64(m_retry + 1) * m_timeout; }
 
@@ -89,26 +106,51 @@ protected:
 
 private:
     using Values = QHash<quint32, quint32>;
+    enum class Outcome { Read, Refused, Failed };
 
-    void setError(const QString &text);
-    void clearError();
+    // The cached values, the others listed as missing.
+    Answer lookupCache(quint8 station, const QVector<quint32> &addresses, const QVector<int> &indexes,
+                       QByteArray &bytes, QVector<quint32> &missing, QVector<int> &missingIndexes, QString &why);
+    // Asks the thread for the missing registers and waits for them, within
+    // the budget from `start`; Late when they did not all come in it.
+    Answer readMissing(quint8 station, QByteArray &bytes, const QVector<quint32> &missing,
+                       const QVector<int> &missingIndexes, QString &why, qint64 start);
+
+    void setError(quint8 station, const QString &text);
+    void clearError(quint8 station);
+    void clearAllErrors();
+    QString refusal(quint8 station, const QVector<quint32> &addresses) const;
+    void setRefused(quint8 station, quint32 address, const QString &text);
     int flags() const;
     void clearFlags(int bits);
 
     void rebuildPollList();
     void clearCache();
-    // One poll of the session's registers, ended early by a flag, a
-    // waiting read request or the stop request; false when nothing was
-    // polled.
+    // Polls the session's registers, from where the last poll ended on,
+    // until a flag, a waiting read request or the stop request ends it or
+    // every station has been polled once; false when nothing was polled.
     bool poll();
+    // Polls the run of `addresses` of the station, its refused registers
+    // left out, from `offset` on; true when a flag, a waiting read request
+    // or the stop request ended it, with `offset` where to go on.
+    bool pollStation(quint8 station, const QVector<quint32> &addresses, int &offset);
+    // Asks each refused register of the station alone again.
+    void pollRefused(quint8 station);
+    // Reads `count` registers into `values` with up to `attempts` requests;
+    // a run the controller refuses is read again in halves until the
+    // refused registers stand alone.
+    Outcome readRun(quint8 station, const quint32 *addresses, int count, int attempts, QMap<quint8, Values> &values,
+                    QMutex &mutex);
+    int attemptsFor(quint8 station) const;
     void storeValues(QMap<quint8, Values> &values, QMutex &mutex, quint8 station, const quint32 *addresses,
                      int count);
 
     bool hasReadRequests() const;
     void serveReadRequests();
-    bool isFresh(quint8 station, quint32 address) const;
+    // Whether every register of `addresses` is fetched, or has failed.
+    bool isAnswered(quint8 station, const QVector<quint32> &addresses) const;
 
-    bool flushWriteQueue();
+    void flushWriteQueue();
     bool writeBatch(quint8 station, const QVector<CplAddrArg> &batch);
 
     void startLowLatency();
@@ -121,13 +163,18 @@ private:
     // `size` bytes of the request buffer; the reply waits in m_line. False,
     // with the error set, when the line did not go quiet after a failed
     // exchange and nothing was sent.
-    bool exchange(int size);
-    bool checkReadReply(quint8 station, quint32 startAddress, int values);
-    bool checkWriteReply(quint8 station, quint32 address);
+    bool exchange(quint8 station, int size);
+    // What the reply says, the station's error set when it failed; a
+    // refusal leaves the station as it was and its text in `refusalText`.
+    Outcome checkReadReply(quint8 station, quint32 startAddress, int values, QString &refusalText);
+    Outcome checkWriteReply(quint8 station, quint32 address);
+    Outcome checkReply(const QString &fault, quint8 station, const QString &prefix, QString &refusalText);
 
     qint64 now() const;
     void sleep(int ms) const;
     bool waitedOut(qint64 since) const;
+    // The thread or the caller's link stops: a caller's wait ends.
+    bool stopping() const;
 
     AbstractDeviceInterface *const m_channel;
     const Dmc50AddressTable &m_table;
@@ -141,13 +188,23 @@ private:
     mutable QMutex m_flagsLock;
     int m_flags = 0;
 
+    // The stations in error with their texts, and the registers refused
+    // with the controller's.
     mutable QMutex m_errorLock;
-    bool m_error = false;
-    QString m_errorText;
+    QMap<quint8, QString> m_errors;
+    QMap<quint8, QMap<quint32, QString>> m_refused;
 
     mutable QMutex m_sessionLock;
     QMap<quint8, std::set<quint32>> m_session;
-    QMap<quint8, QVector<quint32>> m_pollMap; // the polling thread's own
+    // The polling thread's own: what it polls, where the last poll ended,
+    // and the stations that failed in this round of the poll.
+    QMap<quint8, QVector<quint32>> m_pollMap;
+    quint8 m_resumeStation = 0;
+    int m_resumeOffset = 0;
+    QSet<quint8> m_failedThisRound;
+    // The stations that have answered since the thread started: a station
+    // gets retries once it has.
+    std::set<quint8> m_answered;
 
     mutable QMutex m_readRequestLock;
     QMap<quint8, QQueue<quint32>> m_readRequests;
@@ -155,6 +212,9 @@ private:
     QMap<quint8, Values> m_cache;
     mutable QMutex m_freshLock;
     QMap<quint8, Values> m_fresh;
+    // Registers a caller asked for that could not be fetched, with the
+    // station's error then.
+    QMap<quint8, QHash<quint32, QString>> m_unfetched;
 
     Dmc50WriteQueue m_writeQueue;
 

@@ -42,12 +42,13 @@ bool Dmc50WriteQueue::pendingValue(quint8 station, quint32 address, quint32 &val
     return false;
 }
 
-bool Dmc50WriteQueue::takeBatch(int max, quint8 &station, QVector<CplAddrArg> &batch)
+bool Dmc50WriteQueue::takeBatch(int max, const std::function<bool(quint8)> &waits, quint8 &station,
+                                QVector<CplAddrArg> &batch)
 {
     QMutexLocker lock(&m_mutex);
     batch.clear();
     for (auto it = m_pairs.begin(); it != m_pairs.end(); ++it) {
-        if (it->isEmpty())
+        if (it->isEmpty() || waits(it.key()))
             continue;
         station = it.key();
         while (!it->isEmpty() && batch.size() < max)

@@ -8,6 +8,8 @@
 #include <QQueue>
 #include <QVector>
 
+#include <functional>
+
 // The (address, value) pairs waiting to be written, per station, in the
 // order they came. A station holds at most MaxPairsPerStation: a whole
 // program write is 768 pairs, and a controller that takes none must not
@@ -25,8 +27,9 @@ public:
     bool pendingValue(quint8 station, quint32 address, quint32 &value) const;
     bool isEmpty() const;
     // Takes up to `max` pairs from the front of the first station (lowest
-    // id) that has any; false when none waits.
-    bool takeBatch(int max, quint8 &station, QVector<CplAddrArg> &batch);
+    // id) that has any and that `waits` does not hold back; false when
+    // there is none.
+    bool takeBatch(int max, const std::function<bool(quint8)> &waits, quint8 &station, QVector<CplAddrArg> &batch);
     // Pairs taken that never reached the controller, counted per station
     // from the start, so that a caller can tell whether its writes went out.
     void countLost(quint8 station, int pairs);

@@ -113,19 +113,39 @@ void DriverYamatakeDmc::fail(const QString &text, QString *why)
         setCommError(text);
 }
 
-bool DriverYamatakeDmc::validation(const QString &)
+void DriverYamatakeDmc::refuse(const QString &text, QString *why)
 {
+    if (why)
+        *why = text;
+    else
+        setAddressRefused(text);
+}
+
+bool DriverYamatakeDmc::answered(PollingThread::Answer answer, const QString &reason, quint8 station, quint32 start,
+                                 QString *why)
+{
+    switch (answer) {
+    case PollingThread::Answer::Values:
+        return true;
+    case PollingThread::Answer::Refused:
+        refuse(reason, why);
+        return false;
+    case PollingThread::Answer::StationFailed:
+        fail(reason, why);
+        return false;
+    case PollingThread::Answer::Late:
+        fail(QStringLiteral("read station id#%1 start address %2:values did not arrive in time")
+                 .arg(station)
+                 .arg(hex8(start)),
+             why);
+        return false;
+    }
     return false;
 }
 
-bool DriverYamatakeDmc::hasError()
+bool DriverYamatakeDmc::validation(const QString &)
 {
-    return (m_thread && m_thread->hasError()) || DriverBase::hasError();
-}
-
-QString DriverYamatakeDmc::getLastError()
-{
-    return m_thread && m_thread->hasError() ? m_thread->lastError() : DriverBase::getLastError();
+    return false;
 }
 
 void DriverYamatakeDmc::releaseChannel(AbstractDeviceInterface *)
@@ -203,9 +223,12 @@ bool DriverYamatakeDmc::write(AbstractDeviceInterface *channel, const Communicat
     const int attempts = 1 + qMax(channel->getRetryTimes(), 0);
     for (int attempt = 0; attempt < attempts; ++attempt) {
         clearError();
-        // Nothing is queued while the line fails; the thread's text says why.
-        if (m_thread->hasError())
+        // Nothing is queued for a station that does not answer; the
+        // thread's text says why.
+        if (m_thread->hasError(station)) {
+            setCommError(m_thread->lastError(station));
             return false;
+        }
         if (writeOnce(station, command, data))
             return true;
     }
@@ -319,23 +342,13 @@ QByteArray DriverYamatakeDmc::readDwords(quint8 station, quint32 start, int n, Q
     QByteArray bytes(4 * n, '\0');
     if (addresses.isEmpty())
         return bytes;
-    QVector<quint32> missing;
-    QVector<int> missingIndexes;
-    if (!m_thread->lookupCache(station, addresses, indexes, bytes, missing, missingIndexes))
-        return QByteArray();
-    if (missing.isEmpty())
-        return bytes;
-    if (m_thread->readMissing(station, bytes, missing, missingIndexes))
-        return bytes;
-    // A failed exchange left its text in the thread; otherwise say why.
-    if (!m_thread->hasError())
-        fail(QStringLiteral("read station id#%1 start address %2:values did not arrive in time")
-                 .arg(station)
-                 .arg(hex8(missing.first())),
-             why);
-    else if (why)
-        *why = m_thread->lastError();
-    return QByteArray();
+    // The transfer's own thread may wait for the controller; the link's
+    // reads may not.
+    QString reason;
+    const PollingThread::Answer answer =
+        m_thread->readRegisters(station, addresses, indexes, bytes, reason,
+                                why ? PollingThread::Patience::WaitForStation : PollingThread::Patience::FailAtOnce);
+    return answered(answer, reason, station, start, why) ? bytes : QByteArray();
 }
 
 bool DriverYamatakeDmc::writeDwords(quint8 station, quint32 address, const QByteArray &bytes, QString *why)
@@ -357,8 +370,7 @@ bool DriverYamatakeDmc::writeDwords(quint8 station, quint32 address, const QByte
     case PollingThread::WriteResult::Queued:
         return true;
     case PollingThread::WriteResult::InError:
-        if (why)
-            *why = m_thread->lastError();
+        fail(m_thread->lastError(station), why);
         return false;
     case PollingThread::WriteResult::QueueFull:
         fail(QStringLiteral("write station id#%1 address %2:write queue full (%3 pairs waiting, at most %4)")
@@ -404,13 +416,9 @@ QByteArray DriverYamatakeDmc::registersToChange(quint8 station, quint32 start, i
         addresses.append(at);
     }
     QByteArray bytes(4 * n, '\0');
-    if (m_thread->readForChange(station, addresses, bytes))
-        return bytes;
-    setCommError(m_thread->hasError() ? m_thread->lastError()
-                                      : QStringLiteral("write station id#%1 start address %2:values did not arrive in time")
-                                            .arg(station)
-                                            .arg(hex8(start)));
-    return QByteArray();
+    QString reason;
+    const PollingThread::Answer answer = m_thread->readForChange(station, addresses, bytes, reason);
+    return answered(answer, reason, station, start, nullptr) ? bytes : QByteArray();
 }
 
 bool DriverYamatakeDmc::writeBits(quint8 station, const QString &address, const QByteArray &bits, int count)

@@ -2,6 +2,7 @@
 #define DRIVERYAMATAKEDMC_H
 
 #include "dmc50address.h"
+#include "dmc50pollingthread.h"
 #include "driverbase.h"
 #include "driverchanneluser.h"
 
@@ -14,7 +15,6 @@
 #include <memory>
 
 class CSVImExporter;
-class PollingThread;
 
 // Yamatake DMC50 controllers on a serial line, in the RN and WN frames of
 // CPL (dmc50cpl.h). The driver never talks on the line itself: on its
@@ -48,8 +48,6 @@ public:
     QByteArray read(AbstractDeviceInterface *channel, const CommunicatorCommand &command) override;
     bool write(AbstractDeviceInterface *channel, const CommunicatorCommand &command, const QByteArray &data) override;
     bool validation(const QString &text) override;
-    bool hasError() override;
-    QString getLastError() override;
 
     // Stops the polling thread; the next read or write starts it again.
     void releaseChannel(AbstractDeviceInterface *channel) override;
@@ -64,7 +62,8 @@ public:
     // `n` registers of `station` from `start`, 4 bytes each; empty when
     // they could not be had. Safe beside the link's calls (the transfer
     // reads from a thread of its own): given `why`, the reason of a failure
-    // goes there and the driver's error stays untouched.
+    // goes there, the driver's error stays untouched, and a station in
+    // error is waited for (within the budget) instead of failing at once.
     QByteArray readDwords(quint8 station, quint32 start, int n, QString *why = nullptr);
     // Queues the registers of `bytes` (4 each, least significant byte
     // first) from `address` on; false, queueing nothing, when one is not in
@@ -94,8 +93,13 @@ private:
     // A run of `n` registers one access may cover; false, the error set,
     // otherwise.
     bool checkRun(quint8 station, quint32 start, quint64 n, QString *why = nullptr);
-    // The driver's error, or `why` when the caller gave one.
+    // The driver's error, or `why` when the caller gave one: the station
+    // fails, or the controller refused the register.
     void fail(const QString &text, QString *why);
+    void refuse(const QString &text, QString *why);
+    // Whether the thread's answer brought the values; else the reason as
+    // fail() or refuse() tells it.
+    bool answered(PollingThread::Answer answer, const QString &reason, quint8 station, quint32 start, QString *why);
     CSVImExporter *exporter();
     void endTransfer();
 

@@ -224,12 +224,17 @@ bool DriverYamatakeNx::exchange(const QByteArray &command)
     }
     const QByteArray endCode = Cpl::endCode(reply);
     quint32 code = 0;
-    if (!hexFieldValue(endCode.constData(), 2, code) || code != 0) {
-        // An end code that is no number is shown as it came.
-        setStationError(QStringLiteral("abnormal code = %1H").arg(QString::fromLatin1(endCode.toUpper())));
-        return false;
+    if (hexFieldValue(endCode.constData(), 2, code) && code == 0)
+        return true;
+    // An end code that is no number is shown as it came.
+    const QString text = stationText(QStringLiteral("abnormal code = %1H").arg(QString::fromLatin1(endCode.toUpper())));
+    if (Cpl::endCodeRefusesAccess(endCode)) {
+        setAddressRefused(text);
+        stopAttempts();
+    } else {
+        setCommError(text);
     }
-    return true;
+    return false;
 }
 
 void DriverYamatakeNx::pace()
@@ -243,5 +248,10 @@ void DriverYamatakeNx::pace()
 
 void DriverYamatakeNx::setStationError(const QString &what)
 {
-    setCommError(QStringLiteral("PLC#%1 ").arg(m_channel->getStationId()) + what);
+    setCommError(stationText(what));
+}
+
+QString DriverYamatakeNx::stationText(const QString &what) const
+{
+    return QStringLiteral("PLC#%1 ").arg(m_channel->getStationId()) + what;
 }

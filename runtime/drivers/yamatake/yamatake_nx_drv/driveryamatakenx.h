@@ -53,9 +53,12 @@ private:
     bool writeBits(quint16 word, quint8 bit, const QByteArray &bits, int count);
 
     // Sends `command` and receives a whole reply of the station, with the
-    // right checksum and end code 0; false, with the error set, otherwise.
+    // right checksum and end code 0; false, with the error set, otherwise:
+    // an end code that names the access refuses it alone.
     bool exchange(const QByteArray &command);
     void setStationError(const QString &what);
+    // `what` led by the station: "PLC#1 no response".
+    QString stationText(const QString &what) const;
     // Waits until the controller had its pause after the last exchange.
     void pace();
 

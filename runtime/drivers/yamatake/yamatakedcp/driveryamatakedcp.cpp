@@ -126,6 +126,13 @@ QString DriverYamatakeDcp::getLastError()
     return m_sdc ? m_sdc->getLastError() : QStringLiteral("The driver yamatakesdc is not loaded.");
 }
 
+DriverInterface::ErrorKind DriverYamatakeDcp::lastErrorKind()
+{
+    if (DriverBase::hasError() || !m_sdcFailed || !m_sdc)
+        return DriverBase::lastErrorKind();
+    return m_sdc->lastErrorKind();
+}
+
 void DriverYamatakeDcp::useChannel(AbstractDeviceInterface *channel)
 {
     m_channel = channel;

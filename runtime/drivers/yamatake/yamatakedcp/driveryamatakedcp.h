@@ -49,6 +49,8 @@ public:
     // call made for this driver.
     bool hasError() override;
     QString getLastError() override;
+    // The SDC driver's kind while its access failed.
+    ErrorKind lastErrorKind() override;
 
     // SP1's lower and upper limit and the types of events 1 to 3, as the
     // SDC driver reads them from the controller; 0 for what it could not.

@@ -39,14 +39,33 @@ bool DriverYamatakeSdc::validation(const QString &)
     return true;
 }
 
+bool DriverYamatakeSdc::initialize(AbstractDeviceInterface *channel)
+{
+    if (channel)
+        m_sessionStation = channel->getStationId();
+    return true;
+}
+
 bool DriverYamatakeSdc::isSupportSessionCommand()
 {
     return true;
 }
 
-QByteArray DriverYamatakeSdc::read(AbstractDeviceInterface *channel, const CommunicatorCommand &command)
+void DriverYamatakeSdc::useChannel(AbstractDeviceInterface *channel)
 {
     m_channel = channel;
+    if (m_sessionStation < 0)
+        m_sessionStation = channel->getStationId();
+}
+
+bool DriverYamatakeSdc::onSessionStation() const
+{
+    return m_channel->getStationId() == m_sessionStation;
+}
+
+QByteArray DriverYamatakeSdc::read(AbstractDeviceInterface *channel, const CommunicatorCommand &command)
+{
+    useChannel(channel);
     if (command.dataType == CommunicatorCommand::QWordType || command.dataType > CommunicatorCommand::BitRunType) {
         clearError();
         return QByteArray();
@@ -73,7 +92,7 @@ QByteArray DriverYamatakeSdc::readOnce(const CommunicatorCommand &command)
 bool DriverYamatakeSdc::write(AbstractDeviceInterface *channel, const CommunicatorCommand &command,
                               const QByteArray &data)
 {
-    m_channel = channel;
+    useChannel(channel);
     waitCommandDelay(channel);
     clearError();
     switch (command.dataType) {
@@ -102,7 +121,7 @@ QByteArray DriverYamatakeSdc::readWords(const QString &text, int count)
     }
     refreshIfDue();
     count = qMax(1, count);
-    const QByteArray stored = m_values.fresh(address.key(), 2 * count, nowMs());
+    const QByteArray stored = onSessionStation() ? m_values.fresh(address.key(), 2 * count, nowMs()) : QByteArray();
     if (!stored.isEmpty())
         return stored;
     return readRun(address, count);
@@ -124,6 +143,8 @@ bool DriverYamatakeSdc::writeWords(const QString &text, const QByteArray &data)
         failIncomplete();
         return false;
     }
+    if (!onSessionStation())
+        return true;
     if (address.number() >= 0)
         m_values.forget(address.number(), (data.size() + 1) / 2);
     m_values.store(address.key(), data, nowMs());
@@ -230,7 +251,7 @@ void DriverYamatakeSdc::clearSessionCommand()
 
 void DriverYamatakeSdc::refreshIfDue()
 {
-    if (m_randomReadKeys.isEmpty())
+    if (m_randomReadKeys.isEmpty() || !onSessionStation())
         return;
     if (m_refreshed && nowMs() - m_lastRefreshMs <= RefreshPeriodMs)
         return;
@@ -287,12 +308,17 @@ bool DriverYamatakeSdc::exchange(const QByteArray &command)
         setCommError(QStringLiteral("Response's station doesn't match."));
         return false;
     }
-    const QString endText = Cpl::endCodeText(Cpl::endCode(m_line.reply()));
-    if (!endText.isEmpty()) {
+    const QByteArray endCode = Cpl::endCode(m_line.reply());
+    const QString endText = Cpl::endCodeText(endCode);
+    if (endText.isEmpty())
+        return true;
+    if (Cpl::endCodeRefusesAccess(endCode)) {
+        setAddressRefused(endText);
+        stopAttempts();
+    } else {
         setCommError(endText);
-        return false;
     }
-    return true;
+    return false;
 }
 
 bool DriverYamatakeSdc::takeWords(bool hexadecimal, int count, QByteArray &words)

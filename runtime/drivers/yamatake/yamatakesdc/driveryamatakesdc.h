@@ -24,6 +24,11 @@
 // included, is served for one refresh period only; after that the word is
 // read from the controller again.
 //
+// The session's words are those of the link's default station (the
+// channel's station when the driver is initialized, else at its first
+// call): the value table is read from it and answers its reads alone, so
+// that another station on the line never gets its values.
+//
 // A read is tried 1 + the station's retries times; a write once. Bytes,
 // double words and texts are refused with "Wrong Data Type"; other types
 // give nothing and no error. Only stations 0 to 127 are addressed.
@@ -40,6 +45,7 @@ public:
 
     QByteArray read(AbstractDeviceInterface *channel, const CommunicatorCommand &command) override;
     bool write(AbstractDeviceInterface *channel, const CommunicatorCommand &command, const QByteArray &data) override;
+    bool initialize(AbstractDeviceInterface *channel) override;
     bool validation(const QString &text) override;
     bool isSupportSessionCommand() override;
     void setSessionCommand(QList<CommunicatorCommand> commands) override;
@@ -64,6 +70,9 @@ private:
     QByteArray readRun(const SdcAddress &address, int count);
     QByteArray readFrame(const SdcAddress &address, int offset, int count);
 
+    void useChannel(AbstractDeviceInterface *channel);
+    // Whether the call is for the station the value table is kept for.
+    bool onSessionStation() const;
     void refreshIfDue();
     bool refreshValueTable();
 
@@ -77,6 +86,7 @@ private:
     void failIncomplete();
 
     AbstractDeviceInterface *m_channel = nullptr;
+    int m_sessionStation = -1;
     CplLine m_line{ReceiveBufferSize};
     QStringList m_randomReadKeys;
     SdcValueTable m_values{RefreshPeriodMs};

@@ -68,10 +68,10 @@ TEST(DriverZR420, EveryReadAsksAgain)
     EXPECT_EQ(line.sent.size(), 2);
 }
 
-TEST(DriverZR420, OtherTextsReadNothingWithoutAskingOrFailing)
+// The other buffers and the SIR commands are keywords that read nothing.
+TEST(DriverZR420, OtherKeywordsReadNothingWithoutAskingOrFailing)
 {
-    for (const char *address : {"A2Buf7", "A3Buf0", "A2BufA1Buf0", "SIR_PARAM0", "START_SIR", "COUNTDOWN0", "a1buf0",
-                                "", "X"}) {
+    for (const char *address : {"A2Buf7", "A3Buf0", "A2BufA1Buf0", "SIR_PARAM0", "START_SIR"}) {
         ScriptedChannel line;
         line.setRetryTimes(3);
         line.answerInTurn({exampleAnswer});
@@ -79,6 +79,23 @@ TEST(DriverZR420, OtherTextsReadNothingWithoutAskingOrFailing)
         EXPECT_TRUE(driver.read(&line, zr420Command(address)).isEmpty()) << address;
         EXPECT_FALSE(driver.hasError()) << address;
         EXPECT_TRUE(line.sent.isEmpty()) << address;
+    }
+}
+
+// A text that names none of the keywords is refused with its text, unsent.
+TEST(DriverZR420, ATextOfNoKeywordIsRefusedUnsent)
+{
+    for (const char *address : {"COUNTDOWN0", "a1buf0", "", "X"}) {
+        ScriptedChannel line;
+        line.setRetryTimes(3);
+        line.answerInTurn({exampleAnswer});
+        DriverZR420 driver;
+        EXPECT_TRUE(driver.read(&line, zr420Command(address)).isEmpty()) << address;
+        EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused) << address;
+        EXPECT_EQ(driver.getLastError(), QStringLiteral("invalid address ") + QLatin1String(address));
+        EXPECT_TRUE(line.sent.isEmpty()) << address;
+        EXPECT_EQ(driver.read(&line, zr420Command("A1Buf0")).toHex(), QByteArray("05")) << address;
+        EXPECT_FALSE(driver.hasError()) << address;
     }
 }
 
@@ -171,17 +188,29 @@ TEST(DriverZR420, ACommandThatIsNotAcknowledgedFailsAfterItsRetries)
     EXPECT_EQ(line.sent.size(), 4);
 }
 
-TEST(DriverZR420, WritesOfOtherTextsOrValuesSendNothing)
+TEST(DriverZR420, WritesOfOtherValuesSendNothing)
 {
     const struct
     {
         const char *address;
         const char *value;
-    } cases[] = {{"A1Buf0", "01"}, {"A2Buf0", "01"}, {"START_SIR", "00"}, {"STOP_SIR", "02"}, {"SET_PARAM", ""}};
+    } cases[] = {{"START_SIR", "00"}, {"STOP_SIR", "02"}, {"SET_PARAM", ""}};
     for (const auto &c : cases) {
         ScriptedChannel line;
         DriverZR420 driver;
         EXPECT_TRUE(driver.write(&line, zr420Command(c.address), hex(c.value))) << c.address;
         EXPECT_TRUE(line.sent.isEmpty()) << c.address;
+    }
+}
+
+// The buffers are read only: a write of one is refused, unsent.
+TEST(DriverZR420, AWriteOfABufferIsRefusedUnsent)
+{
+    for (const char *address : {"A1Buf0", "A2Buf0"}) {
+        ScriptedChannel line;
+        DriverZR420 driver;
+        EXPECT_FALSE(driver.write(&line, zr420Command(address), hex("01"))) << address;
+        EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused) << address;
+        EXPECT_TRUE(line.sent.isEmpty()) << address;
     }
 }

@@ -71,11 +71,16 @@ TEST_F(Zr420Line, TheMeasurementGivesBothValuesOneRequestPerRead)
     EXPECT_FALSE(driver.hasError());
 }
 
+// The other keywords read nothing without an error; a text of no keyword
+// is refused.
 TEST_F(Zr420Line, OtherTextsSendNothing)
 {
-    for (const char *address : {"A2Buf7", "A3Buf0", "SIR_PARAM0", "X"})
+    for (const char *address : {"A2Buf7", "A3Buf0", "SIR_PARAM0"}) {
         EXPECT_TRUE(read(address).isEmpty()) << address;
-    EXPECT_FALSE(driver.hasError());
+        EXPECT_FALSE(driver.hasError()) << address;
+    }
+    EXPECT_TRUE(read("X").isEmpty());
+    EXPECT_EQ(driver.getLastError(), QStringLiteral("invalid address X"));
     EXPECT_TRUE(device.requests().isEmpty());
 }
 

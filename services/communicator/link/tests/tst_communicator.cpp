@@ -166,6 +166,29 @@ TEST(Communicator, RedirectedWriteIsCheckedUnderTheEffectiveStation)
     EXPECT_TRUE(t.link.write(wordCommand(QStringLiteral("D1")), "\x01\x00"));
 }
 
+// Only a station switched on whose last access went well is sound for a
+// write; the station is the one the write goes to, after any replacement.
+TEST(Communicator, AWriteStationIsSoundOnlyWhileNormalAndSwitchedOn)
+{
+    TestLink t;
+    const CommunicatorCommand command = wordCommand(QStringLiteral("D1"));
+    EXPECT_FALSE(t.link.writeStationSound(command)) << "never reported";
+    t.reportStationNormal();
+    EXPECT_TRUE(t.link.writeStationSound(command)) << "normal";
+    EXPECT_FALSE(t.link.writeStationSound(wordCommand(QStringLiteral("2-D1")))) << "another station, never reported";
+    t.link.setErrorMessage(1, QStringLiteral("no answer"));
+    EXPECT_FALSE(t.link.writeStationSound(command)) << "in error";
+    t.reportStationNormal();
+    t.link.setStationConnect(1, false);
+    EXPECT_FALSE(t.link.writeStationSound(command)) << "switched off";
+    t.link.setStationConnect(1, true);
+    EXPECT_TRUE(t.link.writeStationSound(command)) << "switched on again";
+    t.link.setReplaceStationID(1, 2);
+    EXPECT_FALSE(t.link.writeStationSound(command)) << "replaced by a station never reported";
+    t.reportStationNormal(2);
+    EXPECT_TRUE(t.link.writeStationSound(command)) << "replaced by a normal station";
+}
+
 TEST(Communicator, ReadAnswersFromTheCacheUnlessDirect)
 {
     TestLink t;
@@ -230,6 +253,28 @@ TEST(Communicator, ChainedCommandIsReadPieceByPiece)
     t.ownDriver.clearLog();
     t.link.readbit(block);
     EXPECT_EQ(t.ownDriver.log(), QStringList({QStringLiteral("read W0")}));
+}
+
+// The first failed piece ends the chain: a piece after it would reach a
+// device that just failed (and open a connection of its own), and the
+// pieces read so far are no value.
+TEST(Communicator, AChainedReadEndsAtItsFirstFailedPiece)
+{
+    TestLink t;
+    BlockCommandWXNData data;
+    CommunicatorCommand block = blockCommand(QStringLiteral("W0"), 6);
+    ASSERT_TRUE(data.blockMap.addLane(
+        block, {wordCommand(QStringLiteral("D0")), wordCommand(QStringLiteral("D1")), wordCommand(QStringLiteral("D2"))},
+        0));
+    ASSERT_TRUE(block.chained);
+    t.link.setBlockCommandDatas(data);
+    for (const char *address : {"D0", "D1", "D2"})
+        t.ownDriver.setValue(QLatin1String(address), "\x01\x02");
+    t.ownDriver.setReadFailing(QStringLiteral("D1"), true);
+
+    EXPECT_TRUE(t.link.readdata(block).isEmpty());
+    EXPECT_EQ(t.ownDriver.log(), QStringList({QStringLiteral("read D0"), QStringLiteral("read D1")}));
+    EXPECT_EQ(t.link.status(1), int(CommunicatorStatus::Error));
 }
 
 TEST(Communicator, FailedAccessReportsTheDriversErrorAndMayTakeTheStationOut)

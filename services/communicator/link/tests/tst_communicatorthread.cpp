@@ -327,6 +327,37 @@ TEST_F(PollThreadTest, AReadThatFindsTheDeviceGoneOwesNoPause)
     t.link.closeCommunicator();
 }
 
+// On a line of several stations, one that does not answer is asked once a
+// round: its other reads of the round fail at once instead of each waiting
+// out its time-out, and the other station reads and writes as before.
+TEST_F(PollThreadTest, AStationThatDoesNotAnswerIsAskedOnceARound)
+{
+    const CommunicatorCommand x = wordCommand(QStringLiteral("2-X"));
+    const CommunicatorCommand y = wordCommand(QStringLiteral("2-Y"));
+    const CommunicatorCommand z = wordCommand(QStringLiteral("2-Z"));
+    for (const QString &address : {QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z")})
+        t.ownDriver.setReadFailing(address, true);
+    t.ownDriver.setValue(a.address, "\x01\x00");
+    t.ownDriver.setValue(b.address, "\x02\x00");
+    RecordingObserver observer({a, b, x, y, z});
+    t.link.attachObserverAndCommand(&observer);
+    t.link.startSession();
+    const auto readsOf = [this](const char *address) {
+        return reads(t.ownDriver.log()).filter(QRegularExpression(QStringLiteral("^read %1$").arg(address))).size();
+    };
+    ASSERT_TRUE(waitUntil([&] { return readsOf("A") >= 5; }));
+    EXPECT_TRUE(t.link.write(a, QByteArray("\x05\x00", 2)));
+    ASSERT_TRUE(waitUntil([this] { return t.ownDriver.log().contains(QStringLiteral("write A")); }));
+    t.link.closeCommunicator();
+
+    EXPECT_EQ(t.link.status(2), int(CommunicatorStatus::Error));
+    EXPECT_EQ(t.link.status(1), int(CommunicatorStatus::Normal));
+    EXPECT_EQ(readsOf("Y") + readsOf("Z"), 0) << qPrintable(t.ownDriver.log().join(' '));
+    // Once in each round A begins (A is read back after its write too).
+    EXPECT_LE(readsOf("X"), readsOf("A"));
+    EXPECT_GE(readsOf("X"), readsOf("A") - 2);
+}
+
 // Priority groups keep their own times, so the wait for a gone device's
 // turn ends when a group is due; it still waits, and never spins.
 TEST_F(PollThreadTest, AGoneDeviceWithPriorityGroupsIsWaitedForToo)

@@ -267,7 +267,9 @@ TEST_F(BuiltInZudOvivTest, EveryWriteKindThroughTheLink)
     EXPECT_EQ(device.curtain(1), 2);
     EXPECT_EQ(device.curtain(4), 2);
 
-    // Inputs cannot be written; neither can a register kind by bits.
+    // Inputs cannot be written; neither can a register kind by bits. The
+    // driver refuses them unsent: each fails alone, the station stays sound
+    // (it used to be put in error).
     const struct
     {
         const char *address;
@@ -282,8 +284,10 @@ TEST_F(BuiltInZudOvivTest, EveryWriteKindThroughTheLink)
         device.clearRequests();
         EXPECT_FALSE(link->writeToDriver(command(QString::fromLatin1(r.address), r.type, 1), QByteArray("\x01")))
             << r.address;
-        EXPECT_EQ(stationError(), QString::fromLatin1(r.error));
-        EXPECT_EQ(link->status(Station), CommunicatorStatus::Error);
+        EXPECT_TRUE(requests().isEmpty()) << r.address;
+        EXPECT_TRUE(link->refusedAddresses(Station).contains(QString::fromLatin1(r.error)))
+            << qPrintable(link->refusedAddresses(Station));
+        EXPECT_EQ(link->status(Station), CommunicatorStatus::Normal) << r.address;
     }
 }
 
@@ -317,16 +321,21 @@ TEST_F(BuiltInZudOvivTest, RetriesUpToTheStationsRetryCount)
 
     // A failure and then an answer: the second attempt's data.
     device.clearRequests();
-    device.script({ZudOvivDevice::Reply::silence()});
+    device.script({ZudOvivDevice::Reply::exception(0x05)});
     EXPECT_EQ(hex(read(QStringLiteral("DO1"), Bit, 1)), QStringLiteral("01"));
     EXPECT_EQ(requests(), (QStringList{"01 00 03 01 00 01", "01 00 03 01 00 01"}));
     EXPECT_EQ(link->status(Station), CommunicatorStatus::Normal);
 
-    // Writes repeat the same way.
+    // Writes repeat the same way, on the access's one connection: one the
+    // device closed is not opened again within the access.
     device.clearRequests();
-    device.script({ZudOvivDevice::Reply::close(), ZudOvivDevice::Reply::exception(0x04)});
+    device.script({ZudOvivDevice::Reply::exception(0x04), ZudOvivDevice::Reply::exception(0x04)});
     EXPECT_TRUE(link->writeToDriver(command(QStringLiteral("SLAVERESET1"), Bit, 1), QByteArray("\x01")));
     EXPECT_EQ(requests(), (QStringList{"01 00 02 21 01", "01 00 02 21 01", "01 00 02 21 01"}));
+    device.clearRequests();
+    device.script({ZudOvivDevice::Reply::close()});
+    EXPECT_FALSE(link->writeToDriver(command(QStringLiteral("SLAVERESET1"), Bit, 1), QByteArray("\x01")));
+    EXPECT_EQ(requests(), (QStringList{"01 00 02 21 01"}));
 }
 
 TEST_F(BuiltInZudOvivTest, BadRepliesGiveAClearErrorAndTheLinkRecovers)
@@ -361,8 +370,11 @@ TEST_F(BuiltInZudOvivTest, BadRepliesGiveAClearErrorAndTheLinkRecovers)
         else
             EXPECT_FALSE(error.mid(prefix.size()).isEmpty()) << c.what;
 
-        // The next exchange starts clean.
-        EXPECT_EQ(hex(read(QStringLiteral("DO5"), Bit, 1)), QStringLiteral("01")) << c.what;
+        // The next exchange starts clean, once the reconnect pacing lets a
+        // read go to a device whose connection closed.
+        EXPECT_TRUE(waitUntil([&] { return hex(read(QStringLiteral("DO5"), Bit, 1)) == QStringLiteral("01"); },
+                              5000))
+            << c.what;
         EXPECT_EQ(link->status(Station), CommunicatorStatus::Normal) << c.what;
     }
 }

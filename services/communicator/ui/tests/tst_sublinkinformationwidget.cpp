@@ -187,7 +187,10 @@ TEST_F(SublinkInformationWidgetTest, RowsShowTheStatusInTextAndColour)
         QColor textColour;
     } cases[] = {
         {CommunicatorStatus::Unknown, QStringLiteral("ignored"), QStringLiteral("unknow"), Qt::white, Qt::black},
-        {CommunicatorStatus::Normal, QStringLiteral("ignored"), QStringLiteral("Normal"), Qt::white, Qt::black},
+        {CommunicatorStatus::Normal, QString(), QStringLiteral("Normal"), Qt::white, Qt::black},
+        // A sound station with the addresses it refused.
+        {CommunicatorStatus::Normal, QStringLiteral("Refused D1: no such area"),
+         QStringLiteral("Normal: Refused D1: no such area"), Qt::white, Qt::black},
         {CommunicatorStatus::Error, QStringLiteral("no reply"), QStringLiteral("no reply"), Qt::red, Qt::white},
         {CommunicatorStatus::Error, QString(), QString(), Qt::red, Qt::white},
         {CommunicatorStatus::Disconnect, QString(), QStringLiteral("Disconnect"), Qt::gray, Qt::black},

@@ -215,7 +215,7 @@ TEST_F(DataLoggerRecordsTest, FailedMoveKeepsTheHeadAndSaysWhy)
     }
 }
 
-TEST_F(DataLoggerRecordsTest, ClearKeepsTheBytesButCountsNothing)
+TEST_F(DataLoggerRecordsTest, ClearLeavesTheHeadAlone)
 {
     group.clearLogCountInFile();
     EXPECT_TRUE(group.isLogFileExist());
@@ -230,10 +230,72 @@ TEST_F(DataLoggerRecordsTest, ClearKeepsTheBytesButCountsNothing)
     ring = readByPython(group.fileName(), 16, Ring);
     EXPECT_EQ(ring.value("held").toInt(), 0);
     EXPECT_EQ(ring.value("tail").toInt(), 0);
-    QFile bytes(group.fileName());
-    ASSERT_TRUE(bytes.open(QIODevice::ReadOnly));
-    EXPECT_EQ(bytes.readAll().mid(100, 16), numbered(1));
+    EXPECT_EQ(QFileInfo(group.fileName()).size(), 12) << "the cleared records are gone";
     EXPECT_EQ(group.getLogFileEndTime_t(), 0);
+
+    // Nothing cleared comes back on the next start.
+    DataLoggerGroup again;
+    prepareTank(again, Ring);
+    EXPECT_EQ(again.ringHead().recordsInFile, 0);
+    ASSERT_TRUE(moveBatchOf(again, 7, 1));
+    EXPECT_EQ(secondsOf(readByPython(again.fileName(), 16, Ring)), (QList<int>{7}));
+}
+
+// A head of zeros over written slots (its 12 bytes lost): the ring is read
+// off its slots when they tell it, and the next move goes on after the
+// newest record; when they do not, the lost records are told by count.
+TEST_F(DataLoggerRecordsTest, AZeroedHeadIsRecoveredFromTheSlotsOrTheLossTold)
+{
+    struct Case
+    {
+        const char *name;
+        int moved;          // records 1.. moved in batches of at most Slots
+        int clearedSlot;    // a slot zeroed as well, or -1
+        int recoveredHeld;
+        int recoveredTail;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"not wrapped", 6, -1, 6, 6, "6 records were recovered"},
+        {"full, not wrapped", 10, -1, 10, 0, "10 records were recovered"},
+        {"wrapped", 13, -1, 10, 3, "10 records were recovered"},
+        {"a hole among the records", 6, 2, 0, 0, "5 records in it cannot be recovered"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(group.fileName());
+        {
+            DataLoggerGroup writer;
+            prepareTank(writer, Ring);
+            for (int first = 1; first <= c.moved; first += Slots)
+                ASSERT_TRUE(moveBatchOf(writer, first, qMin(Slots, c.moved - first + 1)));
+        }
+        QFile file(group.fileName());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.write(QByteArray(12, '\0'));
+        if (c.clearedSlot >= 0 && file.seek(100 + c.clearedSlot * 16))
+            file.write(QByteArray(16, '\0'));
+        file.close();
+
+        DataLoggerGroup again;
+        QSignalSpy messages(&again, &DataLoggerGroup::showMessage);
+        prepareTank(again, Ring);
+        EXPECT_EQ(again.ringHead().recordsInFile, c.recoveredHeld);
+        EXPECT_EQ(again.ringHead().tailSlot, c.recoveredTail);
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages.first().at(1).toString().contains(QLatin1String(c.message)))
+            << messages.first().at(1).toString().toStdString();
+        if (c.recoveredHeld == 0)
+            continue;
+        // The recovered head is stored, and the next move follows the newest record.
+        const QJsonObject stored = readByPython(again.fileName(), 16, Ring);
+        EXPECT_EQ(stored.value("held").toInt(), c.recoveredHeld);
+        ASSERT_TRUE(moveBatchOf(again, 100, 1));
+        const QList<int> seconds = secondsOf(readByPython(again.fileName(), 16, Ring));
+        ASSERT_FALSE(seconds.isEmpty());
+        EXPECT_EQ(seconds.last(), 100);
+        EXPECT_EQ(seconds.at(seconds.size() - 2), c.moved);
+    }
 }
 
 // A head damaged in the file: its counts are bounded by the file's slots and

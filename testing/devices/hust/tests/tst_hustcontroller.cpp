@@ -328,7 +328,10 @@ TEST_F(HustController, FaultsShapeTheNextDataReplies)
     for (const Case &c : cases) {
         ASSERT_TRUE(device().fault(QString::fromLatin1(c.mode), 1, c.parameters));
         ASSERT_TRUE(line().send(readList({"d00001", "d00002"}) + stopFrame()));
-        const QByteArray sent = line().drain(300);
+        // The whole reply, however late a loaded machine sends it, and
+        // nothing after it.
+        QByteArray sent = line().receive(c.size);
+        sent += line().drain(300);
         EXPECT_TRUE(sent.contains(c.part)) << c.mode << ": " << sent.toHex().constData();
         EXPECT_EQ(sent.size(), c.size) << c.mode << ": one reply, shaped";
     }

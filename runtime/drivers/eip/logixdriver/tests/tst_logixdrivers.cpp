@@ -307,6 +307,8 @@ TEST_F(LogixDriverTest, ASilentTargetGivesNoValueThenValuesResume)
     EXPECT_TRUE(readsResume(*driver, link->channel, dint, le32({6})));
 }
 
+// The driver's connected state is its worker's connection (the link's
+// channel stays closed): the link paces a target that is gone.
 TEST_F(LogixDriverTest, AfterARestartOfTheTargetValuesResume)
 {
     ASSERT_NO_FATAL_FAILURE(startMicro800());
@@ -314,17 +316,21 @@ TEST_F(LogixDriverTest, AfterARestartOfTheTargetValuesResume)
     const CommunicatorCommand dint = driverCommand("DINT0:DintTag", CommunicatorCommand::DWordType);
     driver->setSessionCommand({dint});
     ASSERT_EQ(read(dint), le32({1}));
+    EXPECT_TRUE(driver->isConnected(&link->channel));
+    EXPECT_FALSE(link->channel.isConnected());
     const quint16 port = device->tcpPort();
     device->stop();
     // Once the worker knows the target is gone, no cached value is shown.
     ASSERT_TRUE(waitUntil([&] { return driver->worker()->hasErr(); }));
     EXPECT_TRUE(read(dint).isEmpty());
     EXPECT_TRUE(driver->hasError());
+    EXPECT_FALSE(driver->isConnected(&link->channel));
     device = std::make_unique<ScriptedDevice>("eip/eipdevice.py", QStringList{"--tcp", QString::number(port)});
     ASSERT_TRUE(device->startTcp()) << qPrintable(device->lastError());
     ASSERT_TRUE(device->set("DintTag", 0, {2}));
     // The driver may reach the new device before the test has set it.
     EXPECT_TRUE(readsResume(*driver, link->channel, dint, le32({2}), 10000, {le32({0})}));
+    EXPECT_TRUE(driver->isConnected(&link->channel));
 }
 
 TEST_F(LogixDriverTest, AnAddressChangeMovesToTheSecondTarget)

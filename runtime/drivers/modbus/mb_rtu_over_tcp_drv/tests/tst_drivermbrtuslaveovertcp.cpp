@@ -62,7 +62,10 @@ TEST_F(MbRtuSlaveOverTcpDriver, FailuresOfTheReplyAndTheConnection)
          "PLC no response (read 10 word(s) from 1-HR100)", 2},
     };
     for (const auto &c : cases) {
-        // Fails alone; with one retry the second attempt succeeds.
+        // Fails alone; with one retry the second attempt succeeds on the
+        // same connection, and a command whose connection closed opens no
+        // other.
+        const bool closes = c.connections > 1;
         for (int retries : {0, 1}) {
             DriverMbRtuSlaveOverTcp fresh;
             ScriptedTcpPeer peer([&](const QByteArray &request, int index) {
@@ -70,12 +73,12 @@ TEST_F(MbRtuSlaveOverTcpDriver, FailuresOfTheReplyAndTheConnection)
             });
             TcpLink link(peer.port(), 300, retries);
             const QByteArray value = fresh.read(&link.channel, readTen);
-            EXPECT_EQ(value.size(), retries ? 20 : 0) << c.name;
-            EXPECT_EQ(fresh.hasError(), retries == 0) << c.name;
-            if (retries == 0)
+            const bool fails = retries == 0 || closes;
+            EXPECT_EQ(value.size(), fails ? 0 : 20) << c.name;
+            EXPECT_EQ(fresh.hasError(), fails) << c.name;
+            if (fails)
                 EXPECT_EQ(fresh.getLastError(), QString::fromLatin1(c.error)) << c.name;
-            else
-                EXPECT_EQ(peer.connections(), c.connections) << c.name;
+            EXPECT_EQ(peer.connections(), 1) << c.name;
         }
     }
 }

@@ -139,31 +139,38 @@ TEST_F(MbTcpSlaveDriver, ReadsConvertToThePanelsOrder)
     EXPECT_EQ(functionsOf(peer.requests()), QList<int>({3, 3, 3, 4, 3}));
 }
 
-TEST_F(MbTcpSlaveDriver, ASilentPeerIsAskedRetryCountPlusOneTimesEachOnANewConnection)
+// A time-out closes the connection; the retries open no other, the next
+// command does, with the next transaction.
+TEST_F(MbTcpSlaveDriver, ASilentPeerIsAskedOnceACommandEachOnANewConnection)
 {
     ScriptedTcpPeer peer([](const QByteArray &, int) { return ScriptedTcpPeer::silence(); });
     TcpLink link(peer.port(), 200, 2);
     QElapsedTimer clock;
     clock.start();
     EXPECT_TRUE(driver.read(&link.channel, modbusCommand(2, 1, "HR1")).isEmpty());
-    // The station's time-out, not the socket's default 3000 ms, per attempt.
+    // The station's time-out, not the socket's default 3000 ms.
     EXPECT_LT(clock.elapsed(), 2000);
     EXPECT_EQ(driver.getLastError(), QStringLiteral("read 1 word(s) from 1-HR1> Resource temporarily unavailable(11)"));
-    EXPECT_EQ(peer.connections(), 3);
-    const QList<QByteArray> requests = peer.requests();
-    ASSERT_EQ(requests.size(), 3);
-    EXPECT_EQ(transactionOf(requests.at(0)), 1);
-    EXPECT_EQ(transactionOf(requests.at(2)), 3);
+    EXPECT_EQ(peer.connections(), 1);
     EXPECT_FALSE(driver.isConnected(&link.channel));
+    EXPECT_TRUE(driver.read(&link.channel, modbusCommand(2, 1, "HR1")).isEmpty());
+    EXPECT_EQ(peer.connections(), 2);
+    const QList<QByteArray> requests = peer.requests();
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_EQ(transactionOf(requests.at(0)), 1);
+    EXPECT_EQ(transactionOf(requests.at(1)), 2);
 }
 
-TEST_F(MbTcpSlaveDriver, APeerThatClosedTheConnectionIsReconnectedByTheNextAttempt)
+TEST_F(MbTcpSlaveDriver, APeerThatClosedTheConnectionIsReconnectedByTheNextCommand)
 {
     slave.holding[0] = 77;
     ScriptedTcpPeer peer([this](const QByteArray &request, int index) {
         return index == 0 ? ScriptedTcpPeer::hangUp() : ScriptedTcpPeer::answer(mbapAnswer(slave, request));
     });
     TcpLink link(peer.port(), 500, 1);
+    EXPECT_TRUE(driver.read(&link.channel, modbusCommand(2, 1, "HR1")).isEmpty());
+    EXPECT_TRUE(driver.hasError());
+    EXPECT_FALSE(driver.isConnected(&link.channel));
     EXPECT_EQ(driver.read(&link.channel, modbusCommand(2, 1, "HR1")).toHex(), QByteArray("4d00"));
     EXPECT_FALSE(driver.hasError());
     EXPECT_EQ(peer.connections(), 2);

@@ -56,9 +56,10 @@ TEST_F(SafeMbTcpSlaveDriver, FailuresKeepTheirBareTexts)
         const char *name;
         QByteArray exceptionPdu;
         const char *error;
+        int requests; // a time-out closes the connection: no retry on another
     } cases[] = {
-        {"silent", QByteArray(), "Resource temporarily unavailable(11)"},
-        {"exception", QByteArray::fromHex("8302"), "exception code:02"},
+        {"silent", QByteArray(), "Resource temporarily unavailable(11)", 1},
+        {"exception", QByteArray::fromHex("8302"), "exception code:02", 2},
     };
     for (const auto &c : cases) {
         ScriptedTcpPeer peer([&](const QByteArray &request, int) {
@@ -70,11 +71,13 @@ TEST_F(SafeMbTcpSlaveDriver, FailuresKeepTheirBareTexts)
         EXPECT_TRUE(driver.read(&link.channel, modbusCommand(2, 10, "HR100")).isEmpty()) << c.name;
         EXPECT_TRUE(driver.hasError());
         EXPECT_EQ(driver.getLastError(), QString::fromLatin1(c.error)) << c.name;
-        EXPECT_EQ(peer.requests().size(), 2) << c.name;
+        EXPECT_EQ(peer.requests().size(), c.requests) << c.name;
     }
 }
 
-TEST_F(SafeMbTcpSlaveDriver, TheStationNeverCountsAsDisconnected)
+// Its connected state is the channel's, so that the link paces a peer that
+// is gone.
+TEST_F(SafeMbTcpSlaveDriver, TheStationCountsAsDisconnectedWhileItsChannelIsClosed)
 {
     ScriptedTcpPeer peer([this](const QByteArray &request, int index) {
         return index == 0 ? ScriptedTcpPeer::silence() : ScriptedTcpPeer::answer(mbapAnswer(slave, request));
@@ -82,7 +85,7 @@ TEST_F(SafeMbTcpSlaveDriver, TheStationNeverCountsAsDisconnected)
     TcpLink link(peer.port(), 200);
     EXPECT_TRUE(driver.read(&link.channel, modbusCommand(2, 1, "HR1")).isEmpty());
     EXPECT_FALSE(link.channel.isConnected());
-    EXPECT_TRUE(driver.isConnected(&link.channel));
+    EXPECT_FALSE(driver.isConnected(&link.channel));
     // The next command connects again, is sent once and succeeds.
     EXPECT_TRUE(driver.write(&link.channel, modbusCommand(2, 1, "HR1"), QByteArray::fromHex("0100")));
     EXPECT_FALSE(driver.hasError());

@@ -36,4 +36,32 @@ void expectRepliesRefused(const ModbusRequest &request, const QList<RefusedReply
     }
 }
 
+// On a shared line: after station 2 said nothing, asking station 1 waits
+// for no quiet line (a late reply names station 2 and fails the exchange),
+// and neither does the request after a whole exception reply. Asking
+// station 2 again after its silence does. `exception` and `sound` are
+// station 1's answers to `request`.
+template <class Transport>
+void expectQuietWaitsOnlyBeforeASilentStationIsAskedAgain(ModbusRequest request, const QByteArray &exception,
+                                                           const QByteArray &sound)
+{
+    ScriptedChannel channel;
+    ModbusErrorState errors;
+    Transport transport(errors);
+    QByteArray body;
+    const auto exchange = [&](int station, const QByteArray &reply) {
+        request.station = uchar(station);
+        channel.setResponder([&](const QByteArray &) { return reply; });
+        return transport.exchange(&channel, request, body);
+    };
+    EXPECT_FALSE(exchange(2, QByteArray()));
+    EXPECT_FALSE(exchange(1, exception));
+    EXPECT_EQ(channel.quietFlushes, 0);
+    EXPECT_TRUE(exchange(1, sound)) << qPrintable(errors.text());
+    EXPECT_EQ(channel.quietFlushes, 0);
+    EXPECT_FALSE(exchange(2, QByteArray()));
+    EXPECT_FALSE(exchange(2, QByteArray()));
+    EXPECT_EQ(channel.quietFlushes, 1);
+}
+
 #endif // REFUSEDREPLIES_H

@@ -132,6 +132,20 @@ TEST_F(DriverYamatakeDcpTest, OutsideThePanelRuntimeNoTransferStartsAndNothingIs
     EXPECT_FALSE(driver->hasError());
 }
 
+// The controller's refusal of a word (end code 41) reaches the link as the
+// refusal of that address, a failed line as a failure.
+TEST_F(PanelDriverTest, TheSdcDriversKindOfFailureIsReported)
+{
+    channel.setResponder([](const QByteArray &) { return cplFrame("0100X41"); });
+    EXPECT_TRUE(read("RAM3501").isEmpty());
+    EXPECT_TRUE(driver->hasError());
+    EXPECT_EQ(driver->lastErrorKind(), DriverInterface::ErrorKind::AddressRefused);
+    EXPECT_EQ(driver->getLastError(), QStringLiteral("Data address is out of the range."));
+    channel.setResponder([](const QByteArray &) { return QByteArray(); });
+    EXPECT_TRUE(read("RAM3501").isEmpty());
+    EXPECT_EQ(driver->lastErrorKind(), DriverInterface::ErrorKind::DeviceFailure);
+}
+
 TEST(DriverYamatakeDcpLoading, AMissingSdcPluginLeavesOnlyTheOwnTags)
 {
     QTemporaryDir empty;

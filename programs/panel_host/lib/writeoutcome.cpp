@@ -1,0 +1,56 @@
+#include "writeoutcome.h"
+
+#include "communicator.h"
+#include "communicatorstatus.h"
+
+namespace WriteOutcome {
+
+QString notSentReason(CommunicatorInterface *link, int linkId, const CommunicatorCommand &command)
+{
+    auto *device = dynamic_cast<Communicator *>(link);
+    if (!device)
+        return QStringLiteral("link %1 did not take it").arg(linkId);
+    if (device->isSuspended())
+        return QStringLiteral("link %1 is suspended").arg(linkId);
+    bool enabled = false;
+    const int station = device->writeStation(command, enabled);
+    const int status = device->status(station);
+    if (!enabled || status == CommunicatorStatus::Disconnect)
+        return QStringLiteral("station %1 of link %2 is switched off").arg(station).arg(linkId);
+    switch (status) {
+    case CommunicatorStatus::Unknown:
+        return QStringLiteral("link %1 did not connect to station %2 (no answer yet)").arg(linkId).arg(station);
+    case CommunicatorStatus::Error:
+        return QStringLiteral("link %1 did not connect to station %2 (%3)")
+            .arg(linkId)
+            .arg(station)
+            .arg(device->getErrorDescription(station));
+    default:
+        // A station that answers: the link refuses only when its queue is full.
+        return QStringLiteral("the write queue of link %1 is full").arg(linkId);
+    }
+}
+
+QHash<int, QString> stationErrors(Communicator *link)
+{
+    QHash<int, QString> errors;
+    for (int station : link->stationIds()) {
+        if (link->status(station) == CommunicatorStatus::Error)
+            errors.insert(station, link->getErrorDescription(station));
+    }
+    return errors;
+}
+
+QString failureReason(CommunicatorInterface *link, const CommunicatorCommand &command, const QString &refusal,
+                      const QHash<int, QString> &stationErrors)
+{
+    if (!refusal.isEmpty())
+        return QStringLiteral("refused: %1").arg(refusal);
+    auto *device = dynamic_cast<Communicator *>(link);
+    if (!device)
+        return QString();
+    bool enabled = false;
+    return stationErrors.value(device->writeStation(command, enabled));
+}
+
+} // namespace WriteOutcome

@@ -1,0 +1,635 @@
+// The host end to end on a serial line of two stations, for every family
+// whose stations share one line: COM1 is the driver's end of the line bus
+// below the host's root folder, and one scripted device of the family (a
+// Modbus test slave for the Modbus plug-ins) serves each station on it.
+// With one station switched off (its device away), and then with one whose
+// tag is an address its device refuses, the other station's tags show
+// their values, its writes land, it is never put in error, and the host
+// ends within its duration. A device that holds readings only takes no
+// writes.
+#include "fixtureproject.h"
+#include "hostrun.h"
+#include "linebus.h"
+#include "peerprocess.h"
+#include "scripteddevice.h"
+
+#include "devicetypes.h"
+#include "driverinterface.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLibrary>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+#include <tuple>
+
+namespace {
+
+constexpr int goodTags = 3;
+// The tags of a station switched off: before the fix of each station's own
+// error, each of them cost the line its time-outs every round.
+constexpr int silentTags = 8;
+constexpr double durationSeconds = 5;
+
+// How the other station misbehaves.
+enum class Other { Silent, Refusing };
+
+struct MultidropFamily
+{
+    const char *name;
+    const char *driver;
+    const char *model;
+    int baud;
+    const char *script;
+    QStringList arguments;     // the device's, besides its station
+    const char *stationOption; // how the device takes its station
+    int station;               // the sound station, the link's default node
+    int otherStation;
+    const char *address;       // a word's address, %1 its number
+    int base;                  // of the number in the address
+    const char *area;          // the device's memory of the words, %1 the station
+    int first;                 // the first word's number
+    // A word address of the other station that its device refuses; null
+    // with `refusal`, a fault the device answers every request with.
+    const char *refused;
+    QJsonObject refusal;
+    // The elements of `area` (and address numbers) one word spans, the
+    // first one highest: 2 in a memory of bytes.
+    int elementsPerWord = 1;
+    // The plug-ins the driver loads beside it.
+    QStringList companions = {};
+    // The tags' data type: 4 a 16-bit word, 9 a double.
+    int tagType = 4;
+    // Whether the device takes writes: of one that holds readings only (a
+    // gauge controller's pressures), the sound station's values alone are
+    // checked.
+    bool writable = true;
+};
+
+void PrintTo(const MultidropFamily &family, std::ostream *out)
+{
+    *out << family.name;
+}
+
+const MultidropFamily families[] = {
+    {"ComputerLink", "melsec_aj71_drv", "Mitsubishi AJ71", 19200, "melsec_complink/complinkdevice.py",
+     {"--line", "a", "--format", "1"}, "--station", 0, 1, "D%1", 10, "D", 100,
+     // NAK 06: past the PLC's D area.
+     "D9300", {}},
+    {"ComputerLinkAnA", "melsec_aj71_ana_drv", "Mitsubishi AJ71 for AnA/AnU", 19200,
+     "melsec_complink/complinkdevice.py", {"--line", "a", "--format", "1"}, "--station", 0, 1, "D%1", 10, "D", 100,
+     "D9300", {}},
+    {"ComputerLinkFormat4", "melsec_aj71_format4_drv", "Mitsubishi AJ71 Format4", 19200,
+     "melsec_complink/complinkdevice.py", {"--line", "a", "--format", "4"}, "--station", 0, 1, "D%1", 10, "D", 100,
+     "D9300", {}},
+    {"ComputerLinkFx3u", "fx3u_complink_drv", "Mitsubishi FX3U Series 232/485BD", 9600,
+     "melsec_complink/complinkdevice.py", {"--line", "fx"}, "--station", 0, 1, "D%1", 10, "D", 100, nullptr,
+     {{"mode", "nak"}}},
+    {"ComputerLinkFx", "fx_complink_drv", "Mitsubishi FX/FX2N Series 232/485BD", 9600,
+     "melsec_complink/complinkdevice.py", {"--line", "fx"}, "--station", 0, 1, "D%1", 10, "D", 100, nullptr,
+     {{"mode", "nak"}}},
+    {"McSerial3c", "mc_3c_serial_drv", "Mitsubishi QJ71C24 Series", 19200, "melsec_q/mcdevice.py", {"--frame", "3c"},
+     "--station", 1, 2, "D%1", 10, "D", 100, "D40000", {}},
+    {"WinmoDpa", "winmo_plc_a_drv", "WINMO DPA", 9600, "omron/finsdevice.py", {"--mode", "monitor"}, "--unit", 0, 1,
+     "DM%1", 10, "D", 100, "DM32768", {}},
+    {"Dmc50", "yamatake_dmc_drv", "YamatakeDmc", 38400, "yamatake/dmc50controller.py", {}, "--stations", 1, 2,
+     "NA%1", 16, "R@%1", 0x1000, nullptr, {{"mode", "end_code"}, {"code", "05"}}},
+    {"Mewtocol", "panasonic_plc_drv", "Panasonic PLC Series", 9600, "panasonic/mewtocoldevice.py", {}, "--stations",
+     1, 2, "DT%1", 10, "DT@%1", 100, "DT40000", {}},
+    {"FenmarFbs", "fenmar_fbs_drv", "FBs/FBe", 9600, "fenmar/fbdevice.py", {}, "--stations", 1, 2, "R%1", 10, "%1:R",
+     10, "R10000", {}},
+    {"VigorVs", "vigor_bin_drv", "VS Series", 9600, "vigor/vsdevice.py", {}, "--station", 1, 2, "D%1", 10, "D", 100,
+     "D10000", {}},
+    {"VigorAscii", "vigor_ascii_drv", "VB/VH/M Series", 9600, "vigor/asciidevice.py", {}, "--station", 1, 2, "D%1",
+     10, "D", 100, nullptr, {{"mode", "error"}}},
+    {"FenmarFb", "fenmar", "Fenmar FB", 9600, "fenmar/fbdevice.py", {}, "--stations", 1, 2, "R%1", 10, "%1:R", 10,
+     "R10000", {}},
+    {"FrA700", "fr_a700_inverter_drv", "Mitsubishi FR-A700", 9600, "fr_a700/fra700device.py", {}, "--stations", 0, 1,
+     "Pr.%1", 10, "Pr@%1", 1, nullptr, {{"mode", "nak"}, {"code", "4"}}},
+    {"Koyo", "koyo_directnet_drv", "Koyo DirectNet Series", 9600, "koyo/directnetdevice.py", {}, "--station", 1, 2,
+     "V%1", 8, "V", 02000, nullptr, {{"mode", "nak"}, {"on", "header"}}},
+    {"YamatakeNx", "yamatake_nx_drv", "NX-D15/25", 9600, "yamatake/cplcontroller.py", {"--model", "nx"}, "--station",
+     1, 2, "W%1", 10, "W", 20, nullptr, {{"mode", "end_code"}, {"code", "41"}}},
+    {"YamatakeSdc", "yamatakesdc", "YamatakeSdc", 9600, "yamatake/cplcontroller.py", {"--model", "sdc"},
+     "--station", 1, 2, "RAM%1", 10, "W", 100, nullptr, {{"mode", "end_code"}, {"code", "41"}}},
+    {"KvL20v", "keyence_l20v_drv", "KEYENCE KV-L20V Host Link", 9600, "keyence/kvdevice.py", {"--unit", "kv-l20v"},
+     "--station", 1, 2, "DM%1", 10, "DM", 100, nullptr, {{"mode", "error"}}},
+    {"OmronC", "omron_hostlink_c_drv", "Omron C", 9600, "omron/finsdevice.py", {"--mode", "monitor"}, "--unit", 0, 1,
+     "DM%1", 10, "D", 100, "DM32768", {}},
+    {"OmronCsCj", "omron_fins_hostlink_drv", "Omron CS/CJ", 9600, "omron/finsdevice.py", {"--mode", "run"}, "--unit",
+     0, 1, "D%1", 10, "D", 100, "D32768", {}},
+    // Station 3 answers the request to VW20000 with the return code of an
+    // address past its V memory.
+    {"Ppi", "s7_200_ppi_drv", "S7-200 PPI", 9600, "ppi/ppidevice.py", {}, "--station", 2, 3, "VW%1", 10, "V", 100,
+     "VW20000", {}, 2},
+    // PC01 to PC08 are plain 16-bit parameters; error code F refuses the
+    // data number of every request.
+    {"MrJ4", "mr_j4_servo_drv", "Servo Amplifier MR-J4-A", 9600, "mr_j4/mrj4device.py", {}, "--stations", 0, 1,
+     "PC%1", 10, "PC@%1", 1, nullptr, {{"mode", "error"}, {"code", "F"}}},
+    // End code 42: past the controller's 1000 words. Its words are the SDC
+    // plug-in's reads.
+    {"YamatakeDcp", "yamatakedcp", "YamatakeDcp", 9600, "yamatake/cplcontroller.py",
+     {"--model", "dcp", "--words", "1000"}, "--station", 1, 2, "RAM%1", 10, "W", 100, "RAM2000", {}, 1,
+     {"yamatakesdc"}},
+    // NAK: a parameter the drive does not have.
+    {"LustServo", "lust_servo_drv", "LustBus ServoC/CDE Series", 57600, "servo/lustdrive.py", {}, "--station", 1, 2,
+     "USIGN16:12:%1", 10, "P12", 0, "USIGN16:99:0", {}},
+    // The motor carries out any text and has no refusal: a report of an
+    // element past its array is echoed without a number, and the driver
+    // waits out its time-out for one.
+    {"SmartMotor", "animatics_motor_drv", "SmartMotor D-style RS232", 9600, "servo/smartmotor.py", {}, "--station", 1,
+     2, "aw%1", 10, "aw", 10, "aw200", {}},
+    // Every parameter number has its parameter: a poll is refused with EOT.
+    {"MksMc700", "mkscontroller", "MKS MC700", 9600, "instruments/mc700device.py", {}, "--station", 11, 12, "PV%1",
+     16, "P", 0x1A, nullptr, {{"mode", "eot"}}},
+    // Pressures, read only; "?FF" is the controller's answer to a command
+    // it does not take.
+    {"Xgs600", "agilent_gauge_drv", "XGS-600 Gauge Controller", 9600, "instruments/xgs600device.py", {}, "--station",
+     0, 1, "D%1", 10, "GAUGE", 0, nullptr, {{"mode", "replace"}, {"hex", "3F46460D"}}, 1, {}, 9, false},
+};
+
+// The link's station `station` on the bus, a device of the family.
+QStringList deviceArguments(const MultidropFamily &family, int station)
+{
+    return family.arguments + QStringList{QLatin1String(family.stationOption), QString::number(station)};
+}
+
+// The first element of word `word` (counted from the first) in the area.
+int wordElement(const MultidropFamily &family, int word)
+{
+    return family.first + word * family.elementsPerWord;
+}
+
+QString wordAddress(const MultidropFamily &family, int word)
+{
+    // Hexadecimal digits upper case; the name as the family spells it.
+    return QString(QLatin1String(family.address))
+        .arg(QString::number(wordElement(family, word), family.base).toUpper());
+}
+
+// The elements of the area that hold the word `value`, and the words of
+// `elements`.
+QList<int> elementsOf(const MultidropFamily &family, int value)
+{
+    const int bits = 16 / family.elementsPerWord;
+    QList<int> elements;
+    for (int shift = 16 - bits; shift >= 0; shift -= bits)
+        elements.append((value >> shift) & ((1 << bits) - 1));
+    return elements;
+}
+
+QList<int> wordsOf(const MultidropFamily &family, const QList<int> &elements)
+{
+    const int bits = 16 / family.elementsPerWord;
+    QList<int> words;
+    for (int i = 0; i + family.elementsPerWord <= elements.size(); i += family.elementsPerWord) {
+        int word = 0;
+        for (int k = 0; k < family.elementsPerWord; ++k)
+            word = word << bits | elements.at(i + k);
+        words.append(word);
+    }
+    return words;
+}
+
+QString goodName(int i)
+{
+    return QStringLiteral("good%1").arg(i);
+}
+
+// A project on COM1 with a node for `station`, the default, and one for
+// `otherStation`: the good tags at `goodAddresses` on the first, the other
+// station's tags "other0" ... at `otherAddresses`, their names in `others`;
+// the tags of `tagType`; the driver's plug-in and its `companions` in the
+// project's drivers folder.
+QString buildTwoStationProject(const TempAppDir &app, const SerialLinkSpec &link, int otherStation,
+                               const QStringList &goodAddresses, const QStringList &otherAddresses,
+                               QStringList &others, int tagType = 4, const QStringList &companions = {})
+{
+    QJsonArray tags;
+    for (const QString &address : goodAddresses)
+        tags.append(QJsonObject{{"id", tags.size() + 1}, {"name", goodName(tags.size())}, {"link", 1},
+                                {"type", tagType}, {"address", address}});
+    for (const QString &address : otherAddresses) {
+        others.append(QStringLiteral("other%1").arg(others.size()));
+        tags.append(QJsonObject{{"id", 100 + tags.size()}, {"name", others.last()}, {"link", 1}, {"type", tagType},
+                                {"address", QStringLiteral("%1-%2").arg(otherStation).arg(address)}});
+    }
+    QJsonObject description = serialLinksDescription({link}, tags);
+    QJsonArray nodes = description.value(QStringLiteral("nodes")).toArray();
+    QJsonObject otherNode = nodes.at(0).toObject();
+    otherNode.insert(QStringLiteral("id"), 2);
+    otherNode.insert(QStringLiteral("station"), otherStation);
+    otherNode.insert(QStringLiteral("default"), 0);
+    otherNode.insert(QStringLiteral("name"), QStringLiteral("other station"));
+    nodes.append(otherNode);
+    description.insert(QStringLiteral("nodes"), nodes);
+    QString error;
+    if (!FixtureProject::build(description, app.path(), &error)
+        || !copyBuiltPlugins(app, QStringList{link.driver} + companions, &error))
+        return error;
+    return QString();
+}
+
+// A run of the host on the project watching every tag, the other
+// station's first, and, when `writing`, writing 2000 + i to each good tag,
+// and how long it took.
+struct TimedRun
+{
+    HostRun run;
+    qint64 elapsedMs;
+};
+
+TimedRun runWatchingAndWriting(const QString &root, const QString &project, const QStringList &others,
+                               bool writing = true)
+{
+    QStringList watched = others;
+    QStringList arguments{"--project", project};
+    for (int i = 0; i < goodTags; ++i) {
+        watched.append(goodName(i));
+        if (writing)
+            arguments << "--write" << QStringLiteral("%1=%2").arg(goodName(i)).arg(2000 + i);
+    }
+    arguments << "--watch" << watched.join(QLatin1Char(',')) << "--duration" << QString::number(durationSeconds);
+    HostRootFolder hostRoot(root);
+    QElapsedTimer took;
+    took.start();
+    HostRun run = runHost(arguments, 60000);
+    return {run, took.elapsed()};
+}
+
+// The sound station's tags showed its values first, it was never put in
+// error, the other station's tags showed nothing (a silent one was told in
+// error), and the host ended within its duration. Wrap in
+// EXPECT_NO_FATAL_FAILURE.
+void expectTheSoundStationUntouched(const TimedRun &timed, const QStringList &others, int station, int otherStation,
+                                    Other how)
+{
+    const HostRun &run = timed.run;
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
+    const QString output = run.out.join(QLatin1Char('\n'));
+    for (int i = 0; i < goodTags; ++i)
+        EXPECT_EQ(run.values(goodName(i)).value(0), QString::number(1000 + i)) << qPrintable(output);
+    for (const QString &name : others)
+        EXPECT_TRUE(run.values(name).isEmpty()) << qPrintable(output);
+    EXPECT_FALSE(run.err.contains(QStringLiteral("station %1 in error").arg(station))) << qPrintable(run.err);
+    if (how == Other::Silent)
+        EXPECT_TRUE(run.err.contains(QStringLiteral("station %1 in error").arg(otherStation))) << qPrintable(run.err);
+    // Start-up and the end take about a second, more on a busy machine; the
+    // request under way when the duration ends gives up at once, whatever
+    // its time-out.
+    EXPECT_LE(timed.elapsedMs, qint64(durationSeconds * 1000) + 3000) << qPrintable(run.err);
+}
+
+// The line bus on COM1 below a root folder of its own.
+class LineBusOnComOne : public ::testing::Test
+{
+protected:
+    void startBus()
+    {
+        ASSERT_TRUE(root.isValid());
+        ASSERT_TRUE(bus.start(2)) << qPrintable(bus.lastError());
+        const QDir dev(root.path() + QStringLiteral("/dev"));
+        ASSERT_TRUE(dev.mkpath(QStringLiteral(".")) && QFile::link(bus.driverSide(), dev.filePath("ttyO0")));
+    }
+
+    QTemporaryDir root;
+    LineBus bus;
+    TempAppDir project;
+    QStringList others;
+};
+
+class PanelHostMultidrop : public LineBusOnComOne, public ::testing::WithParamInterface<MultidropFamily>
+{
+protected:
+    void SetUp() override
+    {
+        const MultidropFamily &family = GetParam();
+        ASSERT_NO_FATAL_FAILURE(startBus());
+        for (int station : {family.station, family.otherStation}) {
+            devices.push_back(std::make_unique<ScriptedDevice>(QLatin1String(family.script),
+                                                               deviceArguments(family, station)));
+            ASSERT_TRUE(devices.back()->startSerial(bus.deviceSides().at(int(devices.size()) - 1)))
+                << qPrintable(devices.back()->lastError());
+        }
+        for (int i = 0; i < goodTags; ++i)
+            ASSERT_TRUE(sound().set(area(family.station), wordElement(family, i), elementsOf(family, 1000 + i)));
+    }
+
+    ScriptedDevice &sound() { return *devices.at(0); }
+    ScriptedDevice &other() { return *devices.at(1); }
+    QString area(int station) const
+    {
+        const QString area = QLatin1String(GetParam().area);
+        return area.contains(QLatin1String("%1")) ? area.arg(station) : area;
+    }
+
+    // Both nodes with the time-out `timeoutMs`.
+    QString buildProject(const QStringList &otherAddresses, int timeoutMs = 300)
+    {
+        const MultidropFamily &family = GetParam();
+        QStringList good;
+        for (int i = 0; i < goodTags; ++i)
+            good.append(wordAddress(family, i));
+        return buildTwoStationProject(project,
+                                      {QLatin1String(family.driver), QLatin1String(family.model), family.baud,
+                                       family.station, timeoutMs},
+                                      family.otherStation, good, otherAddresses, others, family.tagType,
+                                      family.companions);
+    }
+
+    // The writes landed in the sound station's memory too.
+    void runAndExpectTheSoundStationUntouched(Other how)
+    {
+        const MultidropFamily &family = GetParam();
+        const TimedRun timed = runWatchingAndWriting(root.path(), project.path(), others, family.writable);
+        EXPECT_NO_FATAL_FAILURE(expectTheSoundStationUntouched(timed, others, family.station, family.otherStation,
+                                                               how));
+        if (family.writable) {
+            EXPECT_EQ(
+                wordsOf(family, sound().get(area(family.station), family.first, goodTags * family.elementsPerWord)),
+                QList<int>({2000, 2001, 2002}))
+                << qPrintable(timed.run.err);
+        }
+    }
+
+    std::vector<std::unique_ptr<ScriptedDevice>> devices;
+};
+
+} // namespace
+
+TEST_P(PanelHostMultidrop, AStationSwitchedOffLeavesTheOtherItsValuesAndWrites)
+{
+    const MultidropFamily &family = GetParam();
+    ASSERT_TRUE(other().control({{"op", "away"}, {"ms", 600000}}).value(QStringLiteral("ok")).toBool());
+    QStringList addresses;
+    for (int i = 0; i < silentTags; ++i)
+        addresses.append(wordAddress(family, i));
+    const QString error = buildProject(addresses);
+    ASSERT_TRUE(error.isEmpty()) << qPrintable(error);
+    EXPECT_NO_FATAL_FAILURE(runAndExpectTheSoundStationUntouched(Other::Silent));
+}
+
+// A station switched off whose time-out outlasts the run holds back no
+// value of the other one (a station's values go out before the poll turns
+// to the next station) and no end of the run.
+TEST_P(PanelHostMultidrop, AStationSilentForLongerThanTheRunHoldsBackNoValueOfTheOther)
+{
+    const MultidropFamily &family = GetParam();
+    ASSERT_TRUE(other().control({{"op", "away"}, {"ms", 600000}}).value(QStringLiteral("ok")).toBool());
+    const QString error = buildProject({wordAddress(family, 0)}, 8000);
+    ASSERT_TRUE(error.isEmpty()) << qPrintable(error);
+    QStringList watched;
+    for (int i = 0; i < goodTags; ++i)
+        watched.append(goodName(i));
+    watched += others;
+    HostRootFolder hostRoot(root.path());
+    QElapsedTimer took;
+    took.start();
+    const HostRun run =
+        runHost({"--project", project.path(), "--watch", watched.join(QLatin1Char(',')), "--duration", "3"}, 60000);
+    for (int i = 0; i < goodTags; ++i)
+        EXPECT_EQ(run.values(goodName(i)).value(0), QString::number(1000 + i)) << qPrintable(run.err);
+    // Nor does the request under way hold the end.
+    EXPECT_LE(took.elapsed(), 3000 + 3000) << qPrintable(run.err);
+}
+
+TEST_P(PanelHostMultidrop, AStationThatRefusesLeavesTheOtherItsValuesAndWrites)
+{
+    const MultidropFamily &family = GetParam();
+    if (!family.refused) {
+        const QJsonObject &refusal = family.refusal;
+        ASSERT_TRUE(other().fault(refusal.value(QStringLiteral("mode")).toString(), 1000000, [&refusal] {
+            QJsonObject parameters = refusal;
+            parameters.remove(QStringLiteral("mode"));
+            return parameters;
+        }()));
+    }
+    const QString error =
+        buildProject({family.refused ? QLatin1String(family.refused) : wordAddress(family, 0)});
+    ASSERT_TRUE(error.isEmpty()) << qPrintable(error);
+    EXPECT_NO_FATAL_FAILURE(runAndExpectTheSoundStationUntouched(Other::Refusing));
+    // The refusal came from the other station's device, not the driver.
+    EXPECT_FALSE(other().replies().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, PanelHostMultidrop, ::testing::ValuesIn(families),
+                         [](const ::testing::TestParamInfo<MultidropFamily> &info) { return info.param.name; });
+
+namespace {
+
+// How a Modbus plug-in frames its requests, and so which slave serves a
+// station: the libmodbus test slave speaks RTU, the pymodbus one ASCII.
+enum class Framing { Rtu, Ascii };
+
+// Each slave's tables hold this many entries: a register at or past it is
+// refused (exception 2).
+constexpr int slaveRegisters = 20000;
+
+struct ModbusPlugin
+{
+    const char *name;
+    const char *driver;
+    const char *model;
+    Framing framing = Framing::Rtu;
+    // A register's address in the plug-in's terms, %1 its number; the
+    // first good tag's number and the register it names on the wire.
+    const char *address = "HR%1";
+    int first = 100;
+    int firstRegister = 99;
+    // An address past the slave's registers.
+    const char *refused = "HR30000";
+    // The function a write of one word goes out with.
+    int wordWrite = 16;
+};
+
+void PrintTo(const ModbusPlugin &plugin, std::ostream *out)
+{
+    *out << plugin.name;
+}
+
+void PrintTo(Other how, std::ostream *out)
+{
+    *out << (how == Other::Silent ? "Silent" : "Refusing");
+}
+
+// TECO's TP03 and Delta's DVP map D0 onto registers 0x4338 and 0x1000;
+// D5000 lies past the slave's registers in both maps. The DVP writes a
+// word alone with a single register write.
+const ModbusPlugin modbusPlugins[] = {
+    {"Optimized", "mb_rtu_slave_drv", "Modbus RTU"},
+    {"NotOptimized", "safe_mb_rtu_slave_drv", "Modbus RTU Devices (Not Optimized)"},
+    {"TecoServo", "teco_modbus_servo_drv", "Teco Modbus Servo"},
+    {"TecoPlc", "teco_plc_drv", "TECO PLC", Framing::Rtu, "D%1", 100, 0x4338 + 100, "D5000"},
+    {"AsciiOptimized", "mb_ascii_slave_drv", "Modbus ASCII Devices", Framing::Ascii},
+    {"AsciiNotOptimized", "safe_mb_ascii_slave_drv", "Modbus ASCII Devices (Not Optimized)", Framing::Ascii},
+    {"DvpAscii", "dvp_modbus_ascii_drv", "DVP Modbus ASCII", Framing::Ascii, "D%1", 100, 0x1000 + 100, "D5000",
+     6},
+};
+
+QString modbusAddress(const ModbusPlugin &plugin, int number)
+{
+    return QString(QLatin1String(plugin.address)).arg(number);
+}
+
+// A Modbus test slave serves each station on the bus, in the plug-in's
+// framing.
+class PanelHostMultidropModbus : public LineBusOnComOne,
+                                 public ::testing::WithParamInterface<std::tuple<ModbusPlugin, Other>>
+{
+protected:
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(startBus()); }
+
+    const ModbusPlugin &plugin() const { return std::get<0>(GetParam()); }
+
+    // The slave of `station` on the bus's device end `end`, its holding
+    // registers from `firstRegister` on set to `values`, tracing every
+    // request it answers.
+    std::unique_ptr<PeerProcess> startSlave(int end, int station, int firstRegister = 0,
+                                            const QStringList &values = {})
+    {
+        const QString device = bus.deviceSides().at(end);
+        QStringList arguments{"--size", QString::number(slaveRegisters), "--trace"};
+        if (!values.isEmpty())
+            arguments << "--set" << QStringLiteral("HR:%1=%2").arg(firstRegister).arg(values.join(QLatin1Char(',')));
+        std::unique_ptr<PeerProcess> slave;
+        if (plugin().framing == Framing::Rtu)
+            slave = std::make_unique<PeerProcess>(QStringLiteral(HMI_MODBUS_TEST_SLAVE),
+                                                  QStringList{"--rtu", device, "--baud", "9600", "--parity", "N",
+                                                              "--slave", QString::number(station)}
+                                                      + arguments);
+        else
+            slave = std::make_unique<PeerProcess>(QStringLiteral("/usr/bin/python3"),
+                                                  QStringList{QStringLiteral(HMI_PYMODBUS_SLAVE), "--port", device,
+                                                              "--framer", "ascii", "--units",
+                                                              QString::number(station)}
+                                                      + arguments);
+        slave->setReadyLine(QRegularExpression(QStringLiteral("^ready ")));
+        // Python takes a while to load pymodbus on a busy machine.
+        slave->setStartTimeout(15000);
+        return slave->start() ? std::move(slave) : nullptr;
+    }
+
+    static QStringList tracedRequests(PeerProcess &slave)
+    {
+        QStringList requests;
+        for (const QString &line : QString::fromLatin1(slave.output(QProcess::StandardOutput)).split('\n'))
+            if (line.startsWith(QLatin1String("request ")))
+                requests.append(line.mid(8));
+        return requests;
+    }
+};
+
+} // namespace
+
+TEST_P(PanelHostMultidropModbus, TheOtherStationLeavesTheSoundOneItsValuesAndWrites)
+{
+    const Other how = std::get<1>(GetParam());
+    QStringList good, values;
+    for (int i = 0; i < goodTags; ++i) {
+        good.append(modbusAddress(plugin(), plugin().first + i));
+        values.append(QString::number(1000 + i));
+    }
+    const auto sound = startSlave(0, 1, plugin().firstRegister, values);
+    ASSERT_TRUE(sound);
+    std::unique_ptr<PeerProcess> other;
+    QStringList otherAddresses{QLatin1String(plugin().refused)};
+    if (how == Other::Silent) {
+        otherAddresses.clear();
+        for (int i = 0; i < silentTags; ++i)
+            otherAddresses.append(modbusAddress(plugin(), plugin().first + i));
+    } else {
+        other = startSlave(1, 2);
+        ASSERT_TRUE(other);
+    }
+    const QString error = buildTwoStationProject(
+        project, {QLatin1String(plugin().driver), QLatin1String(plugin().model), 9600, 1}, 2, good, otherAddresses,
+        others);
+    ASSERT_TRUE(error.isEmpty()) << qPrintable(error);
+
+    const TimedRun timed = runWatchingAndWriting(root.path(), project.path(), others);
+    EXPECT_NO_FATAL_FAILURE(expectTheSoundStationUntouched(timed, others, 1, 2, how));
+    const QStringList requests = tracedRequests(*sound);
+    for (int i = 0; i < goodTags; ++i) {
+        const QString write = QStringLiteral("%1 %2 1").arg(plugin().wordWrite).arg(plugin().firstRegister + i);
+        EXPECT_TRUE(requests.contains(write)) << qPrintable(requests.join('\n'));
+    }
+    HostRootFolder hostRoot(root.path());
+    const HostRun again =
+        runHost({"--project", project.path(), "--watch", "good0,good1,good2", "--duration", "1.5"}, 60000);
+    for (int i = 0; i < goodTags; ++i)
+        EXPECT_EQ(again.values(goodName(i)).value(0), QString::number(2000 + i)) << qPrintable(again.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(Plugins, PanelHostMultidropModbus,
+                         ::testing::Combine(::testing::ValuesIn(modbusPlugins),
+                                            ::testing::Values(Other::Silent, Other::Refusing)),
+                         [](const ::testing::TestParamInfo<std::tuple<ModbusPlugin, Other>> &info) {
+                             return ::testing::PrintToString(std::get<0>(info.param))
+                                 + ::testing::PrintToString(std::get<1>(info.param));
+                         });
+
+namespace {
+
+// The plug-ins for RS-422 or RS-485 lines that the tables above leave out;
+// docs/drivers.md gives each one's reason.
+const char *const leftOut[] = {
+    // No station in their frames: one device a line.
+    "fx2n_progport_drv", "fx_progport_drv", "fx3u_progport_drv", "winmo_plc_b_drv", "winmo_plc_c_drv",
+    "winmo_plc_d_drv", "winmo_plc_e_drv", "winmo_plc_f_drv", "melsec_q_serial_drv", "kv1k_serial_drv",
+    "hitachi_plc_drv", "ctc_bin_drv", "tecoasciiservo", "optex_disp5_drv", "optex_disp33_drv", "zr420", "scale",
+    "ledpanel", "rgblamp", "estic_handy_drv", "labelPrinter", "s7_300_mpi_drv", "offine",
+    // MS/TP: a token-passing line the bridge server runs.
+    "bacnet_bridge_drv",
+};
+
+QStringList onTheLineBus()
+{
+    QStringList names;
+    for (const MultidropFamily &family : families)
+        names.append(QLatin1String(family.driver));
+    for (const ModbusPlugin &plugin : modbusPlugins)
+        names.append(QLatin1String(plugin.driver));
+    return names;
+}
+
+} // namespace
+
+// A new plug-in for such lines joins a table above or the list of those
+// left out, with its reason in docs/drivers.md.
+TEST(PanelHostMultidropCoverage, EveryPluginForRs422Or485LinesIsOnTheLineBusOrLeftOutForAReason)
+{
+    const QStringList tested = onTheLineBus();
+    QStringList left;
+    for (const char *name : leftOut)
+        left.append(QLatin1String(name));
+    const QDir drivers(QDir(qEnvironmentVariable("HMI_BUILD_APP_DIR")).filePath(QStringLiteral("drivers")));
+    const QStringList libraries = drivers.entryList({QStringLiteral("lib*.so")}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(libraries.isEmpty()) << qPrintable(drivers.path());
+    QStringList multidrop;
+    for (const QString &file : libraries) {
+        QLibrary library(drivers.filePath(file));
+        const auto create = reinterpret_cast<DriverInterface *(*)()>(library.resolve("CreateDriver"));
+        if (!create)
+            continue;
+        const std::unique_ptr<DriverInterface> driver(create());
+        const QString name = file.mid(3, file.size() - 6);
+        // The loading tests' own plug-ins drive no device.
+        if (!driver || name.startsWith(QLatin1String("test_"))
+            || !(driver->supportedCommunicationFlags() & (DEVICE_RS422 | DEVICE_RS485)))
+            continue;
+        multidrop.append(name);
+        EXPECT_NE(tested.contains(name), left.contains(name)) << qPrintable(name);
+    }
+    for (const QString &name : tested + left)
+        EXPECT_TRUE(multidrop.contains(name) || !QFile::exists(drivers.filePath("lib" + name + ".so")))
+            << qPrintable(name) << " takes no RS-422 or RS-485 line";
+}

@@ -1,0 +1,229 @@
+// The host on a link of every plug-in that opens TCP connections, to a
+// device that is gone or refuses: nothing listening on the port (the host
+// in a network namespace of its own, whose counters tell the connections it
+// tried), and a listener that takes each connection and hangs up at once.
+// Either way the device sees one connection a second, whatever the node's
+// retries. And a device whose replies are malformed (FINS, MC): one
+// connection a poll, its retries opening no other.
+#include "hostrun.h"
+#include "pluginidentityrows.h"
+#include "refusedneighbours.h"
+#include "scripteddevice.h"
+
+#include <QJsonArray>
+#include <QProcess>
+#include <QSemaphore>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <ostream>
+#include <set>
+#include <string>
+
+namespace {
+
+// Six seconds of a gone device: the first attempt and one a second.
+constexpr const char *runSeconds = "6";
+constexpr int mostAttempts = 7;
+// The node's retries: none of them may open a connection of its own.
+constexpr int retries = 3;
+
+// Every plug-in that opens TCP connections. The offline simulation driver
+// and the vehicle diagnosis driver (it reads its records from a source of
+// its own) say they take TCP links, and open none.
+std::vector<PluginAnswers> connectingPlugins()
+{
+    const std::set<std::string> openingNone = {"offine", "vehiclediag"};
+    std::vector<PluginAnswers> rows;
+    for (const PluginAnswers &row : pluginIdentityRows()) {
+        if ((row.communicationFlags & DEVICE_TCP) && !openingNone.count(row.library))
+            rows.push_back(row);
+    }
+    return rows;
+}
+
+// Takes each connection on 127.0.0.1 and closes it at once, counting them,
+// on a thread of its own while the test waits for the host.
+class HangingUpListener : public QThread
+{
+public:
+    HangingUpListener()
+    {
+        start();
+        m_ready.acquire();
+    }
+    ~HangingUpListener() override
+    {
+        quit();
+        wait();
+    }
+
+    quint16 port() const { return m_port; }
+    int connections() const { return m_connections.load(); }
+
+protected:
+    void run() override
+    {
+        QTcpServer server;
+        server.listen(QHostAddress::LocalHost);
+        QObject::connect(&server, &QTcpServer::newConnection, [&] {
+            while (QTcpSocket *socket = server.nextPendingConnection()) {
+                ++m_connections;
+                socket->abort();
+                delete socket;
+            }
+        });
+        m_port = server.serverPort();
+        m_ready.release();
+        exec();
+    }
+
+private:
+    QSemaphore m_ready;
+    quint16 m_port = 0;
+    std::atomic<int> m_connections{0};
+};
+
+// A port on 127.0.0.1 where nothing listens now.
+quint16 closedPort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost);
+    return server.serverPort();
+}
+
+class PanelHostReconnectPacing : public ::testing::TestWithParam<PluginAnswers>
+{
+protected:
+    QJsonArray tags() const
+    {
+        return QJsonArray{RefusedNeighbours::tag(1, "watched", 4, QLatin1String(GetParam().address))};
+    }
+    QStringList watch(const EthernetLinkProject &project) const
+    {
+        return {"--project", project.path(), "--watch", "watched", "--duration", runSeconds};
+    }
+};
+
+// The active opens of the network namespace the host ran in, from the last
+// "Tcp:" line of its stderr; -1 when there is none.
+int activeOpens(const QString &err)
+{
+    const QStringList lines = err.split(QLatin1Char('\n'));
+    for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
+        const QStringList fields = line->split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        bool numeric = false;
+        if (fields.size() > 5 && fields.first() == QLatin1String("Tcp:") && (fields.at(5).toInt(&numeric), numeric))
+            return fields.at(5).toInt();
+    }
+    return -1;
+}
+
+} // namespace
+
+TEST_P(PanelHostReconnectPacing, NothingListeningSeesAConnectionASecond)
+{
+    const EthernetLinkProject project(QLatin1String(GetParam().library), QLatin1String(GetParam().name),
+                                      closedPort(), GetParam().station.stationId, tags(), retries);
+    ASSERT_TRUE(project.error().isEmpty()) << qPrintable(project.error());
+
+    // The namespace's loopback is brought up; its counters then count the
+    // host's connections alone.
+    const QString script = QStringLiteral("ip link set lo up || exit 97; \"$@\"; status=$?; "
+                                          "grep '^Tcp:' /proc/net/snmp | tail -n 1 >&2; exit $status");
+    QProcess process;
+    process.start(QStringLiteral("unshare"),
+                  QStringList{"-rn", "sh", "-c", script, "sh", hostProgram()} + watch(project));
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished(2000);
+    }
+    const HostRun run = collect(process);
+    if (run.exitCode == 97 || (run.exitCode != 0 && run.err.contains(QLatin1String("unshare"))))
+        GTEST_SKIP() << "no network namespace of our own here: " << qPrintable(run.err);
+    ASSERT_TRUE(run.finished) << qPrintable(run.err);
+    EXPECT_TRUE(run.values("watched").isEmpty()) << qPrintable(run.out.join('\n'));
+    const int opens = activeOpens(run.err);
+    EXPECT_GE(opens, 1) << "the device was never tried\n" << qPrintable(run.err);
+    EXPECT_LE(opens, mostAttempts) << "connections in " << runSeconds << " s";
+}
+
+TEST_P(PanelHostReconnectPacing, ADeviceThatHangsUpAtOnceSeesAConnectionASecond)
+{
+    HangingUpListener device;
+    const EthernetLinkProject project(QLatin1String(GetParam().library), QLatin1String(GetParam().name),
+                                      device.port(), GetParam().station.stationId, tags(), retries);
+    ASSERT_TRUE(project.error().isEmpty()) << qPrintable(project.error());
+
+    const HostRun run = runHost(watch(project), 30000);
+    ASSERT_TRUE(run.finished) << qPrintable(run.err);
+    EXPECT_TRUE(run.values("watched").isEmpty()) << qPrintable(run.out.join('\n'));
+    EXPECT_GE(device.connections(), 1) << "the device was never tried\n" << qPrintable(run.err);
+    EXPECT_LE(device.connections(), mostAttempts) << "connections in " << runSeconds << " s";
+}
+
+INSTANTIATE_TEST_SUITE_P(Plugins, PanelHostReconnectPacing, ::testing::ValuesIn(connectingPlugins()),
+                         pluginRowName);
+
+namespace {
+
+// A family whose driver closes the connection after a malformed reply.
+struct FramingFamily
+{
+    const char *name;
+    const char *driver;
+    const char *model;
+    const char *script;
+    QStringList arguments;
+    int station;
+    const char *address;
+};
+
+void PrintTo(const FramingFamily &family, std::ostream *os)
+{
+    *os << family.name;
+}
+
+class PanelHostFramingFault : public ::testing::TestWithParam<FramingFamily>
+{
+};
+
+std::string framingName(const ::testing::TestParamInfo<FramingFamily> &info)
+{
+    return info.param.name;
+}
+
+} // namespace
+
+TEST_P(PanelHostFramingFault, OnePollOpensOneConnectionWhateverTheRetries)
+{
+    ScriptedDevice device{QLatin1String(GetParam().script), GetParam().arguments};
+    ASSERT_TRUE(device.startTcp()) << qPrintable(device.lastError());
+    // Every reply is bytes of no frame.
+    ASSERT_TRUE(device.fault("replace", 100000, QJsonObject{{"hex", "ffffffffffffffffffffffffffffffff"}}));
+    const EthernetLinkProject project(
+        QLatin1String(GetParam().driver), QLatin1String(GetParam().model), device.tcpPort(), GetParam().station,
+        QJsonArray{RefusedNeighbours::tag(1, "watched", 4, QLatin1String(GetParam().address))}, retries);
+    ASSERT_TRUE(project.error().isEmpty()) << qPrintable(project.error());
+
+    const HostRun run = runHost({"--project", project.path(), "--watch", "watched", "--duration", runSeconds}, 30000);
+    ASSERT_TRUE(run.finished) << qPrintable(run.err);
+    EXPECT_TRUE(run.values("watched").isEmpty()) << qPrintable(run.out.join('\n'));
+    const int connections = device.acceptedConnections();
+    EXPECT_GE(connections, 1);
+    EXPECT_LE(connections, mostAttempts) << "connections in " << runSeconds << " s";
+    // Each connection carried the one request its fault closed it after.
+    EXPECT_LE(device.requests().size(), connections + 1) << qPrintable(device.requests().join('\n'));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Families, PanelHostFramingFault,
+    ::testing::Values(FramingFamily{"Fins", "omron_fins_eth_drv", "Omron FINS TCP", "omron/finsdevice.py", {}, 0,
+                                    "D100"},
+                      FramingFamily{"McBinary", "mc_3e_binary_drv", "Mitsubishi QJ71E71 Series",
+                                    "melsec_q/mcdevice.py", {"--frame", "3e-binary"}, 0, "D100"}),
+    framingName);

@@ -846,6 +846,13 @@ void PanelHost::watchWrittenTags()
         if (!m_linksOfWrites.contains(linkId)) {
             m_linksOfWrites.insert(linkId);
             connect(device, &Communicator::statusChanged, this, &PanelHost::writeWhenReady);
+            // A refusal is the station's answer too; posted, so that the
+            // status watch has taken it first.
+            connect(device, &Communicator::addressRefused, this,
+                    [this] { QMetaObject::invokeMethod(this, &PanelHost::writeWhenReady, Qt::QueuedConnection); });
+            // The device may refuse the written address while it is read:
+            // its write then fails for that reason, told once.
+            listenForWriteResults(device, linkId);
         }
         bool enabled = false;
         const int station = device->writeStation(write.command, enabled);
@@ -1286,10 +1293,23 @@ bool PanelHost::readyToWrite() const
             continue;
         auto *device = dynamic_cast<Communicator *>(m_controller->getCommunicatorInterface(linkId));
         bool enabled = false;
-        if (device && device->status(device->writeStation(write.command, enabled)) != CommunicatorStatus::Normal)
+        if (device && !stationAnswered(device, linkId, device->writeStation(write.command, enabled)))
             return false;
     }
     return true;
+}
+
+// A station that refused an address a watched or written tag reads has
+// answered, though none of its reads gave a value yet.
+bool PanelHost::stationAnswered(Communicator *device, int linkId, int station) const
+{
+    if (device->status(station) == CommunicatorStatus::Normal)
+        return true;
+    bool enabled = false;
+    return std::any_of(m_attachedWatchers.cbegin(), m_attachedWatchers.cend(), [&](TagWatcher *watcher) {
+        return m_linkStatus.isRefused(watcher) && m_tags->getCommunicatorID(watcher->tagId()) == linkId
+               && device->writeStation(*watcher->command(), enabled) == station;
+    });
 }
 
 void PanelHost::writeWhenReady()
@@ -1413,8 +1433,16 @@ void PanelHost::reportUnsentWrites()
 {
     if (m_written || !m_controller)
         return;
-    for (const TagWrite &write : qAsConst(m_writes))
-        fail(Failed, QStringLiteral("the run ended before it wrote %1 = %2").arg(write.name, write.text));
+    for (const TagWrite &write : qAsConst(m_writes)) {
+        // Why it waited, when its station had not answered.
+        const int linkId = m_tags->getCommunicatorID(write.tagId);
+        auto *device = dynamic_cast<Communicator *>(link(linkId));
+        bool enabled = false;
+        const QString why = device && !stationAnswered(device, linkId, device->writeStation(write.command, enabled))
+                                ? QStringLiteral(": ") + WriteOutcome::notSentReason(device, linkId, write.command)
+                                : QString();
+        fail(Failed, QStringLiteral("the run ended before it wrote %1 = %2%3").arg(write.name, write.text, why));
+    }
     for (const QString &text : qAsConst(m_options.actions))
         fail(Failed, QStringLiteral("the run ended before it ran the action %1")
                          .arg(KAction(text).getDetailDisplayString()));

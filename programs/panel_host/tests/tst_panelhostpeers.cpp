@@ -102,7 +102,7 @@ TEST(PanelHostPeers, AWriteAloneReachesTheSlave)
 }
 
 // With the slave gone the write is never sent, and the host says why
-// instead of calling it refused.
+// instead of calling it refused, also when the run ends while it waits.
 TEST(PanelHostPeers, AWriteToAStoppedSlaveIsNotSentAndSaysWhy)
 {
     quint16 port = 0;
@@ -113,22 +113,29 @@ TEST(PanelHostPeers, AWriteToAStoppedSlaveIsNotSentAndSaysWhy)
     }
     SampleProject project(port);
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    const QString notSent = "hr1_u16 = 77 not sent: link 2 did not connect to station 1 (";
+    const QString endedFirst = "the run ended before it wrote hr1_u16 = 77: link 2 did not connect to station 1 (";
     const struct
     {
-        QStringList mode;
+        QStringList options;
+        QString told;
         QString reason;
-    } cases[] = {{{}, "Connection refused(111)"}, {{"--pc"}, "(10061)"}};
+    } cases[] = {
+        {{"--write-wait", "0.5", "--duration", "2"}, notSent, "Connection refused(111)"},
+        {{"--write-wait", "0.5", "--duration", "2", "--pc"}, notSent, "(10061)"},
+        {{"--write-wait", "5", "--duration", "1"}, endedFirst, "Connection refused(111)"},
+    };
     for (const auto &row : cases) {
-        SCOPED_TRACE(qPrintable(row.mode.join(' ')));
-        const HostRun run = runHost(QStringList{"--project", project.path(), "--write", "hr1_u16=77", "--write-wait",
-                                                "0.5", "--duration", "2"} + row.mode);
+        SCOPED_TRACE(qPrintable(row.options.join(' ')));
+        const HostRun run =
+            runHost(QStringList{"--project", project.path(), "--write", "hr1_u16=77"} + row.options);
         ASSERT_TRUE(run.finished);
         EXPECT_EQ(run.exitCode, 1) << qPrintable(run.err);
-        const int notSent = run.err.indexOf("hr1_u16 = 77 not sent: link 2 did not connect to station 1 (");
-        ASSERT_GE(notSent, 0) << qPrintable(run.err);
-        EXPECT_TRUE(run.err.mid(notSent).section('\n', 0, 0).contains(row.reason)) << qPrintable(run.err);
+        const int told = run.err.indexOf(row.told);
+        ASSERT_GE(told, 0) << qPrintable(run.err);
+        EXPECT_TRUE(run.err.mid(told).section('\n', 0, 0).contains(row.reason)) << qPrintable(run.err);
         EXPECT_FALSE(run.err.contains("refused the write")) << qPrintable(run.err);
-        EXPECT_FALSE(run.err.contains("wrote hr1_u16")) << qPrintable(run.err);
+        EXPECT_FALSE(run.err.contains(": wrote hr1_u16")) << qPrintable(run.err);
     }
 }
 

@@ -149,3 +149,20 @@ TEST(PanelHostS7Refusals, ADataBlockTheCpuDoesNotHaveFailsAloneBesideTwentyGoodT
     EXPECT_NO_FATAL_FAILURE(RefusedNeighbours::expectRefusedFailAlone(run, good, refused, value(1000)));
     EXPECT_EQ(server.memory("DB1", 100, 2 * good).toHex(), words(2000).toHex());
 }
+
+// A write alone of a tag whose data block the CPU lacks: its read is the
+// station's only one, and the CPU's refusal of it is an answer. The write
+// is sent and fails with the CPU's reason, not "not sent".
+TEST(PanelHostS7Refusals, AWriteAloneOfARefusedDataBlockIsSentAndFailsWithTheCpusReason)
+{
+    S7TestServer server(dataBlock1());
+    ASSERT_TRUE(server.start()) << qPrintable(server.lastError());
+    const EthernetLinkProject project(QStringLiteral("s7_iso_tcp_drv"), QStringLiteral("ISO on TCP"), server.port(), 2,
+                                      {RefusedNeighbours::tag(1, "db9", 4, "DB9.DBW0")});
+    ASSERT_TRUE(project.error().isEmpty()) << qPrintable(project.error());
+
+    const HostRun run = runHost({"--project", project.path(), "--write", "db9=3", "--duration", "3"});
+    EXPECT_EQ(run.exitCode, 1) << qPrintable(run.err);
+    EXPECT_TRUE(run.err.contains("link 1 failed to write db9 = 3: refused: ")) << qPrintable(run.err);
+    EXPECT_FALSE(run.err.contains("not sent")) << qPrintable(run.err);
+}

@@ -60,6 +60,7 @@ struct Communicator::AccessResult
     bool driverError = false;
     bool notConnected = false;
     bool refused = false;       // the driver's error is a refusal of this address alone
+    bool answeredWithRefusal = false; // the refusal is the device's own answer
     int station = -1;
 
     bool succeeded() const { return reached && !driverError; }
@@ -284,8 +285,10 @@ Communicator::AccessResult Communicator::deviceAccess(const CommunicatorCommand 
         result.driverError = m_driver->hasError();
         // Asked under the lock too: no driver call runs outside it.
         if (result.driverError) {
-            result.refused = m_driver->lastErrorKind() == DriverInterface::ErrorKind::AddressRefused
-                             || m_unsentRefusal.refusedUnsent(channelUses, *m_channel, isDeviceless());
+            const bool unsent = m_unsentRefusal.refusedUnsent(channelUses, *m_channel, isDeviceless());
+            result.answeredWithRefusal =
+                !unsent && m_driver->lastErrorKind() == DriverInterface::ErrorKind::AddressRefused;
+            result.refused = result.answeredWithRefusal || unsent;
             result.notConnected = !result.refused && !m_driver->isConnected(m_channel);
             error = result.refused ? UnsentRefusal::refusalReason(error) : UnsentRefusal::failureReason(error);
         }
@@ -296,6 +299,10 @@ Communicator::AccessResult Communicator::deviceAccess(const CommunicatorCommand 
     if (result.refused) {
         if (refusalNote == RefusalNote::Note && m_refusals.note(result.station, command.address, error))
             emit addressRefused(m_linkId, result.station, command.address, error);
+        // The device's own refusal is an answer: a station whose only
+        // addresses it refuses still answers, and takes writes.
+        if (result.answeredWithRefusal)
+            stationAnswered(result.station);
         result.bytes.clear();
         result.written = false;
         return result;
@@ -316,12 +323,17 @@ Communicator::AccessResult Communicator::deviceAccess(const CommunicatorCommand 
         result.written = false;
         return result;
     }
-    m_reconnectPacing.release(result.station);
     if (!m_refusals.isEmpty())
         m_refusals.forget(result.station, command.address);
-    if (m_status.status(result.station) != CommunicatorStatus::Normal)
-        m_status.clearError(result.station);
+    stationAnswered(result.station);
     return result;
+}
+
+void Communicator::stationAnswered(int station)
+{
+    m_reconnectPacing.release(station);
+    if (m_status.status(station) != CommunicatorStatus::Normal)
+        m_status.clearError(station);
 }
 
 // --- reading ----------------------------------------------------------------

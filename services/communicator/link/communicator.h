@@ -249,8 +249,9 @@ signals:
     void writeFinished(const QString &key, bool written);
     void statusChanged(int linkID, int stationID, bool status);
     // An address of the station was refused, for the first time or for a
-    // new reason; the station's status stays as it was. From the thread
-    // that accessed it.
+    // new reason; the station is not put in error for it (the device's own
+    // refusal is an answer: it ends an error or first sets it Normal).
+    // From the thread that accessed it.
     void addressRefused(int linkID, int stationID, const QString &address, const QString &reason);
 
 private:
@@ -268,6 +269,8 @@ private:
                               RefusalNote refusalNote = RefusalNote::Note);
     // Queues a write for the poll thread and wakes it; false when full.
     bool enqueueWrite(const WriteQueueCommand &entry);
+    // The station answered: it leaves error and the reconnect pause.
+    void stationAnswered(int station);
     bool isRefusedLane(const QString &key) const;
     QSet<int> refusedZonesOf(const QString &laneKey) const;
     QByteArray readLaneByZones(const CommunicatorCommand &lane, const QString &laneKey);

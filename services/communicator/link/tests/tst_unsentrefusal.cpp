@@ -26,7 +26,7 @@ const DriverIdentity parsingIdentity = {
 
 // D addresses read and write with no device; X is no area it knows, Q
 // fails without a text; SENT writes its request before it fails, OPEN
-// fails to open the line.
+// fails to open the line; E is refused by the device's answer.
 class ParsingDriver : public DriverBase
 {
     Q_OBJECT
@@ -65,6 +65,10 @@ private:
             setCommError(QStringLiteral("no answer"));
         } else if (address == QLatin1String("OPEN")) {
             ensureConnected(channel);
+        } else if (address.startsWith(QLatin1Char('E'))) {
+            char request[] = "?";
+            channel->write(request, 1);
+            setAddressRefused(QStringLiteral("end code 05"));
         }
         return false;
     }
@@ -134,6 +138,30 @@ INSTANTIATE_TEST_SUITE_P(
                       FailedAccess{"SENT", false, "no answer"},
                       FailedAccess{"OPEN", false, "Connection refused(111)"}),
     [](const ::testing::TestParamInfo<FailedAccess> &info) { return std::string(info.param.address); });
+
+// A station nothing has read yet answers with the device's refusal: it is
+// Normal and takes writes. The driver's own refusal proves nothing of the
+// device, so the station stays as it was.
+TEST(RefusalOfANewStation, IsAnAnswerOnlyWhenTheDeviceGaveIt)
+{
+    struct Case
+    {
+        const char *address;
+        CommunicatorStatus::Status status;
+    };
+    for (const Case &c : {Case{"E5", CommunicatorStatus::Normal}, Case{"X5", CommunicatorStatus::Unknown}}) {
+        SCOPED_TRACE(c.address);
+        ParsingDriver driver;
+        TestLink t(&driver);
+        ASSERT_TRUE(t.initResult);
+        QSignalSpy refusals(&t.link, &Communicator::addressRefused);
+        EXPECT_TRUE(t.link.readdata(wordCommand(QLatin1String(c.address))).isEmpty());
+        EXPECT_EQ(refusals.size(), 1);
+        EXPECT_EQ(t.link.status(1), int(c.status));
+        EXPECT_EQ(t.link.write(wordCommand(QStringLiteral("D100")), QByteArray("\x06\x00", 2)),
+                  c.status == CommunicatorStatus::Normal);
+    }
+}
 
 TEST(UnsentRefusalOfAChannelUser, IsLeftToTheDriver)
 {

@@ -130,9 +130,10 @@ void AlarmHistory::initRuntime()
         report(tr("Cannot write the alarm history %1").arg(QDir::toNativeSeparators(m_infoPath)));
 }
 
-// Reads every whole record of the record file. A record cut short at the
-// end (a power cut during an append) is cut off, so that later appends
-// follow a whole record.
+// Reads every whole record of the record file. What follows the last one
+// (a record cut short by a power cut during an append, or damage that
+// hides the records after it) is set aside beside the file and cut off, so
+// that later appends follow a whole record and nothing is lost unseen.
 void AlarmHistory::loadRecords()
 {
     QFile file(m_historyPath);
@@ -151,9 +152,35 @@ void AlarmHistory::loadRecords()
         m_items.prepend(record);
         end = file.pos();
     }
-    if (file.size() > end && !(file.resize(end) && syncToStorage(file)))
-        qDebug() << "AlarmHistory::initRuntime cannot cut the history file to its records";
+    if (file.size() > end)
+        setAsideUnreadableEnd(file, end);
     m_info.recordCount = m_items.size();
+}
+
+void AlarmHistory::setAsideUnreadableEnd(QFile &file, qint64 end)
+{
+    const QString asidePath = m_historyPath + QStringLiteral(".damaged");
+    const QString shownPath = QDir::toNativeSeparators(asidePath);
+    QByteArray rest;
+    if (file.seek(end))
+        rest = file.readAll();
+    QFile aside(asidePath);
+    if (rest.size() != file.size() - end || !aside.open(QIODevice::Append) || aside.write(rest) != rest.size()
+        || !syncToStorage(aside)) {
+        // Left in place: the appends after it are then what a repair finds.
+        report(tr("The alarm history %1 ends in %n byte(s) that are no whole record, and they cannot be set aside in %2",
+                  nullptr, int(file.size() - end))
+                   .arg(QDir::toNativeSeparators(m_historyPath), shownPath));
+        return;
+    }
+    if (!(file.resize(end) && syncToStorage(file))) {
+        report(tr("Cannot cut the alarm history %1 to its records: %2")
+                   .arg(QDir::toNativeSeparators(m_historyPath), file.errorString()));
+        return;
+    }
+    report(tr("The alarm history ended in %n byte(s) that are no whole record; they are kept in %1", nullptr,
+              rest.size())
+               .arg(shownPath));
 }
 
 bool AlarmHistory::writeInfo()

@@ -11,6 +11,7 @@
 
 class AlarmItem;
 class QDataStream;
+class QFile;
 
 #define ALARM_HISTORY_FILENAME "hmialarmhistory"
 #define ALARM_HISTORY_INFO_FILENAME "hmialarmhistoryinfo"
@@ -136,6 +137,7 @@ private:
     bool writeText(int count, const QString &file);
     bool exportInto(const QString &folder, int media, const QString &startText, const QString &doneText,
                     const std::function<bool(const QString &file)> &write);
+    void setAsideUnreadableEnd(QFile &file, qint64 end);
     void report(const QString &text);
     const AlarmItem *alarmAt(int alarmId) const;
 

@@ -127,6 +127,7 @@ TEST(AlarmHistory, AnIncompleteInfoFileIsRebuiltFromTheRecords)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         AlarmFixture fixture;
+        TestHost host;
         QString historyPath;
         {
             AlarmHistory history;
@@ -141,22 +142,61 @@ TEST(AlarmHistory, AnIncompleteInfoFileIsRebuiltFromTheRecords)
             }
         }
         const QByteArray records = fileBytes(historyPath);
+        // Half a record more: an append the power cut stopped.
+        const QByteArray torn = records.left(records.size() / 5 / 2);
         {
-            // Half a record more: an append the power cut stopped.
             QFile file(historyPath);
             ASSERT_TRUE(file.open(QIODevice::Append));
-            file.write(records.left(records.size() / 5 / 2));
+            file.write(torn);
         }
 
         AlarmHistory history;
         history.initRuntime();
         EXPECT_EQ(idsOf(history), QList<int>({4, 3, 2, 1, 0}));
         EXPECT_EQ(fileBytes(historyPath), records);
+        EXPECT_EQ(fileBytes(historyPath + ".damaged"), torn) << "set aside, not lost";
+        const QStringList texts = postedTexts(host);
+        EXPECT_EQ(texts.filter(QStringLiteral("no whole record; they are kept in")).size(), 1) << qPrintable(texts.join('\n'));
         EXPECT_EQ(history.backupCount(), c.backupCount);
         const QStringList read = readByPython(history);
         ASSERT_EQ(read.size(), 6);
         EXPECT_EQ(read.first(), QStringLiteral("info 0 5 %1").arg(c.backupCount));
     }
+}
+
+// A damaged record in the middle hides the records after it: they are
+// set aside beside the history with it, not cut off unseen.
+TEST(AlarmHistory, RecordsBehindADamagedOneAreSetAsideAndReported)
+{
+    AlarmFixture fixture;
+    TestHost host;
+    QString historyPath;
+    {
+        AlarmHistory history;
+        history.initRuntime();
+        activateAlarms(history, 5);
+        historyPath = history.historyFilePath();
+    }
+    QByteArray records = fileBytes(historyPath);
+    ASSERT_EQ(records.size() % 5, 0) << "records of one size";
+    const int recordSize = records.size() / 5;
+    // The third record's text claims more bytes than the file has: its id
+    // (4 bytes) and time (9) come before the text's length.
+    records.replace(2 * recordSize + 13, 4, QByteArray::fromHex("7ffffff0"));
+    {
+        QFile file(historyPath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(records);
+    }
+
+    AlarmHistory history;
+    history.initRuntime();
+    EXPECT_EQ(idsOf(history), QList<int>({1, 0}));
+    EXPECT_EQ(fileBytes(historyPath), records.left(2 * recordSize));
+    EXPECT_EQ(fileBytes(historyPath + ".damaged"), records.mid(2 * recordSize));
+    const QStringList texts = postedTexts(host);
+    EXPECT_EQ(texts.filter(QStringLiteral("ended in %1 byte(s) that are no whole record").arg(3 * recordSize)).size(), 1)
+        << qPrintable(texts.join('\n'));
 }
 
 // An info that counts otherwise than the record file holds (zeroed, stale

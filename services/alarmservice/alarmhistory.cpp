@@ -168,7 +168,7 @@ void AlarmHistory::setAsideUnreadableEnd(QFile &file, qint64 end)
     if (rest.size() != file.size() - end || !aside.open(QIODevice::Append) || aside.write(rest) != rest.size()
         || !syncToStorage(aside)) {
         // Left in place: the appends after it are then what a repair finds.
-        report(tr("The alarm history %1 ends in %n byte(s) that are no whole record, and they cannot be set aside in %2",
+        report(tr("The alarm history %1 ends in %n byte(s) that are no whole record and cannot be set aside in %2",
                   nullptr, int(file.size() - end))
                    .arg(QDir::toNativeSeparators(m_historyPath), shownPath));
         return;
@@ -178,7 +178,7 @@ void AlarmHistory::setAsideUnreadableEnd(QFile &file, qint64 end)
                    .arg(QDir::toNativeSeparators(m_historyPath), file.errorString()));
         return;
     }
-    report(tr("The alarm history ended in %n byte(s) that are no whole record; they are kept in %1", nullptr,
+    report(tr("The alarm history ends in %n byte(s) that are no whole record; they are kept in %1", nullptr,
               rest.size())
                .arg(shownPath));
 }

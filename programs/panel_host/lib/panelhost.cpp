@@ -846,8 +846,8 @@ void PanelHost::watchWrittenTags()
         if (!m_linksOfWrites.contains(linkId)) {
             m_linksOfWrites.insert(linkId);
             connect(device, &Communicator::statusChanged, this, &PanelHost::writeWhenReady);
-            // A refusal is the station's answer too; posted, so that the
-            // status watch has taken it first.
+            // A watched tag's refusal ends its wait for a value; posted, so
+            // that the status watch has taken it first.
             connect(device, &Communicator::addressRefused, this,
                     [this] { QMetaObject::invokeMethod(this, &PanelHost::writeWhenReady, Qt::QueuedConnection); });
             // The device may refuse the written address while it is read:
@@ -1293,23 +1293,10 @@ bool PanelHost::readyToWrite() const
             continue;
         auto *device = dynamic_cast<Communicator *>(m_controller->getCommunicatorInterface(linkId));
         bool enabled = false;
-        if (device && !stationAnswered(device, linkId, device->writeStation(write.command, enabled)))
+        if (device && device->status(device->writeStation(write.command, enabled)) != CommunicatorStatus::Normal)
             return false;
     }
     return true;
-}
-
-// A station that refused an address a watched or written tag reads has
-// answered, though none of its reads gave a value yet.
-bool PanelHost::stationAnswered(Communicator *device, int linkId, int station) const
-{
-    if (device->status(station) == CommunicatorStatus::Normal)
-        return true;
-    bool enabled = false;
-    return std::any_of(m_attachedWatchers.cbegin(), m_attachedWatchers.cend(), [&](TagWatcher *watcher) {
-        return m_linkStatus.isRefused(watcher) && m_tags->getCommunicatorID(watcher->tagId()) == linkId
-               && device->writeStation(*watcher->command(), enabled) == station;
-    });
 }
 
 void PanelHost::writeWhenReady()
@@ -1438,7 +1425,9 @@ void PanelHost::reportUnsentWrites()
         const int linkId = m_tags->getCommunicatorID(write.tagId);
         auto *device = dynamic_cast<Communicator *>(link(linkId));
         bool enabled = false;
-        const QString why = device && !stationAnswered(device, linkId, device->writeStation(write.command, enabled))
+        const bool answered =
+            device && device->status(device->writeStation(write.command, enabled)) == CommunicatorStatus::Normal;
+        const QString why = device && !answered
                                 ? QStringLiteral(": ") + WriteOutcome::notSentReason(device, linkId, write.command)
                                 : QString();
         fail(Failed, QStringLiteral("the run ended before it wrote %1 = %2%3").arg(write.name, write.text, why));

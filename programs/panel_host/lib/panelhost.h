@@ -171,7 +171,6 @@ private:
     // Whether every watched tag has its first value and every written tag's
     // station answers.
     bool readyToWrite() const;
-    bool stationAnswered(Communicator *device, int linkId, int station) const;
     void writeWhenReady();
     void writeTags();
     void listenForWriteResults(Communicator *link, int linkId);

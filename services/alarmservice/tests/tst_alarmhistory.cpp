@@ -54,6 +54,21 @@ QList<int> idsOf(const AlarmHistory &history)
     return ids;
 }
 
+// Five activations recorded by a history that is gone when this returns,
+// as a run that ended leaves them.
+void recordFiveActivations()
+{
+    AlarmHistory history;
+    history.initRuntime();
+    activateAlarms(history, 5);
+}
+
+bool replaceFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
 QStringList postedTexts(TestHost &host)
 {
     QStringList texts;
@@ -128,19 +143,12 @@ TEST(AlarmHistory, AnIncompleteInfoFileIsRebuiltFromTheRecords)
         SCOPED_TRACE(c.name);
         AlarmFixture fixture;
         TestHost host;
-        QString historyPath;
-        {
-            AlarmHistory history;
-            history.initRuntime();
-            activateAlarms(history, 5);
-            historyPath = history.historyFilePath();
-            QFile::remove(history.infoFilePath());
-            if (!c.info.isNull()) {
-                QFile info(history.infoFilePath());
-                ASSERT_TRUE(info.open(QIODevice::WriteOnly));
-                info.write(c.info);
-            }
-        }
+        const QString historyPath = fixture.app.filePath("compile/hmialarmhistory");
+        const QString infoPath = fixture.app.filePath("compile/hmialarmhistoryinfo");
+        recordFiveActivations();
+        QFile::remove(infoPath);
+        if (!c.info.isNull())
+            ASSERT_TRUE(replaceFile(infoPath, c.info));
         const QByteArray records = fileBytes(historyPath);
         // Half a record more: an append the power cut stopped.
         const QByteArray torn = records.left(records.size() / 5 / 2);
@@ -156,7 +164,8 @@ TEST(AlarmHistory, AnIncompleteInfoFileIsRebuiltFromTheRecords)
         EXPECT_EQ(fileBytes(historyPath), records);
         EXPECT_EQ(fileBytes(historyPath + ".damaged"), torn) << "set aside, not lost";
         const QStringList texts = postedTexts(host);
-        EXPECT_EQ(texts.filter(QStringLiteral("no whole record; they are kept in")).size(), 1) << qPrintable(texts.join('\n'));
+        EXPECT_EQ(texts.filter(QStringLiteral("no whole record; they are kept in")).size(), 1)
+            << qPrintable(texts.join('\n'));
         EXPECT_EQ(history.backupCount(), c.backupCount);
         const QStringList read = readByPython(history);
         ASSERT_EQ(read.size(), 6);
@@ -170,24 +179,15 @@ TEST(AlarmHistory, RecordsBehindADamagedOneAreSetAsideAndReported)
 {
     AlarmFixture fixture;
     TestHost host;
-    QString historyPath;
-    {
-        AlarmHistory history;
-        history.initRuntime();
-        activateAlarms(history, 5);
-        historyPath = history.historyFilePath();
-    }
+    const QString historyPath = fixture.app.filePath("compile/hmialarmhistory");
+    recordFiveActivations();
     QByteArray records = fileBytes(historyPath);
     ASSERT_EQ(records.size() % 5, 0) << "records of one size";
     const int recordSize = records.size() / 5;
     // The third record's text claims more bytes than the file has: its id
     // (4 bytes) and time (9) come before the text's length.
     records.replace(2 * recordSize + 13, 4, QByteArray::fromHex("7ffffff0"));
-    {
-        QFile file(historyPath);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(records);
-    }
+    ASSERT_TRUE(replaceFile(historyPath, records));
 
     AlarmHistory history;
     history.initRuntime();
@@ -195,7 +195,7 @@ TEST(AlarmHistory, RecordsBehindADamagedOneAreSetAsideAndReported)
     EXPECT_EQ(fileBytes(historyPath), records.left(2 * recordSize));
     EXPECT_EQ(fileBytes(historyPath + ".damaged"), records.mid(2 * recordSize));
     const QStringList texts = postedTexts(host);
-    EXPECT_EQ(texts.filter(QStringLiteral("ended in %1 byte(s) that are no whole record").arg(3 * recordSize)).size(), 1)
+    EXPECT_EQ(texts.filter(QStringLiteral("ends in %1 byte(s) that are no whole record").arg(3 * recordSize)).size(), 1)
         << qPrintable(texts.join('\n'));
 }
 
@@ -220,14 +220,8 @@ TEST(AlarmHistory, TheRecordsOutweighAnInfoThatCountsOtherwise)
         SCOPED_TRACE(c.name);
         AlarmFixture fixture;
         TestHost host;
-        {
-            AlarmHistory history;
-            history.initRuntime();
-            activateAlarms(history, 5);
-            QFile info(history.infoFilePath());
-            ASSERT_TRUE(info.open(QIODevice::WriteOnly));
-            info.write(c.info);
-        }
+        recordFiveActivations();
+        ASSERT_TRUE(replaceFile(fixture.app.filePath("compile/hmialarmhistoryinfo"), c.info));
         const QByteArray records = fileBytes(fixture.app.filePath("compile/hmialarmhistory"));
 
         AlarmHistory history;

@@ -249,8 +249,15 @@ void PollingThread::run()
 
 void PollingThread::setError(quint8 station, const QString &text)
 {
-    QMutexLocker lock(&m_errorLock);
-    m_errors.insert(station, text);
+    {
+        QMutexLocker lock(&m_errorLock);
+        m_errors.insert(station, text);
+    }
+    // Nothing is read from the cache while the station is in error, and
+    // what it held is old once the station answers again: the error is
+    // cleared as the answer comes, before its values are stored.
+    QMutexLocker lock(&m_cacheLock);
+    m_cache.remove(station);
 }
 
 void PollingThread::clearError(quint8 station)

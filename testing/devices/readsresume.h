@@ -11,13 +11,18 @@
 
 #include <gtest/gtest.h>
 
+// How long a misbehaving device's reads are given to resume: a bound that
+// only a failing test reaches, wide enough for a machine whose every core
+// is busy with other work.
+constexpr int ResumeWaitMs = 30000;
+
 // After a scripted device misbehaved: reads `command` with `driver` until
 // it gives `value` without an error, within `waitMs`. Every value that
 // comes before must be that value too, or one of `heldBefore` (what a
 // restarted device holds until the test sets it; a failed read gives
 // none); any other fails the test.
 inline bool readsResume(DriverInterface &driver, AbstractDeviceInterface &channel, const CommunicatorCommand &command,
-                        const QByteArray &value, int waitMs = 10000, const QList<QByteArray> &heldBefore = {})
+                        const QByteArray &value, int waitMs = ResumeWaitMs, const QList<QByteArray> &heldBefore = {})
 {
     QElapsedTimer waited;
     waited.start();

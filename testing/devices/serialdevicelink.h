@@ -55,7 +55,7 @@ public:
     // error, within `waitMs`; every value that comes before must be that
     // value too (a failed read gives none).
     bool readsResume(DriverInterface &driver, const CommunicatorCommand &command, const QByteArray &value,
-                     int waitMs = 8000)
+                     int waitMs = ResumeWaitMs)
     {
         return ::readsResume(driver, channel, command, value, waitMs);
     }

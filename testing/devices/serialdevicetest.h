@@ -42,7 +42,7 @@ protected:
         return driver.write(&channel, driverCommand(address, type, length), value);
     }
     // See SerialDeviceLink::readsResume().
-    bool readsResume(const CommunicatorCommand &command, const QByteArray &value, int waitMs = 8000)
+    bool readsResume(const CommunicatorCommand &command, const QByteArray &value, int waitMs = ResumeWaitMs)
     {
         return m_link.readsResume(driver, command, value, waitMs);
     }

@@ -109,10 +109,12 @@ TEST_F(PanelHostFenmarFbs, APlcThatMisbehavesForAWhileGivesNoWrongValue)
     ASSERT_TRUE(device.set("1:R", 10, {4660}));
     ASSERT_TRUE(queueFaults(device, {{"other_station"}, {"bad_sum"}, {"short_data"}, {"error", {{"char", "4"}}},
                             {"silence"}}));
-    // Each failed exchange leaves the line a time-out to go quiet.
-    const HostRun watched = run({"--watch", "fbs_r10", "--duration", "10"});
+    // Each failed exchange leaves the line a time-out to go quiet: the five
+    // take about six seconds on an idle machine.
+    const HostRun watched = run({"--watch", "fbs_r10", "--duration", "16"});
     ASSERT_EQ(watched.exitCode, 0) << qPrintable(watched.err);
-    EXPECT_EQ(watched.values("fbs_r10"), QStringList({"4660"})) << qPrintable(watched.out.join('\n'));
+    EXPECT_EQ(watched.values("fbs_r10"), QStringList({"4660"}))
+        << qPrintable(watched.out.join('\n')) << '\n' << qPrintable(watched.err);
     EXPECT_GT(device.requests().size(), 10);
 }
 

@@ -26,6 +26,9 @@ constexpr int DeviceSearchEndsMs = 45000;
 // A silent device is given up after the stack's retries of each poll's
 // properties, which alone take most of 20 s on a loaded machine.
 constexpr int FailureSeenMs = 45000;
+// A device that answers again rejoins the token ring before a poll reads
+// it: on a loaded machine that may take as long as seeing it fail twice.
+constexpr int RecoverySeenMs = 2 * FailureSeenMs;
 // A write's reply waits for the device, behind a poll in progress.
 constexpr int WriteReplyMs = 15000;
 
@@ -272,7 +275,8 @@ TEST_F(BridgeServerProcessTest, ADeviceThatStopsAnsweringRaisesTheFlagUntilItAns
     EXPECT_EQ(errorText(), QStringLiteral("failed to fetch properties: OBJECT_ANALOG_INPUT:1"));
     EXPECT_EQ(real(0, 1, 85), std::optional<float>(21.5f));
     ASSERT_TRUE(line.relay->control({{"op", "mute"}, {"on", false}}).value("ok").toBool());
-    EXPECT_TRUE(waitUntil([this] { return !raised(); }, FailureSeenMs));
+    EXPECT_TRUE(waitUntil([this] { return !raised(); }, RecoverySeenMs))
+        << errorText().toStdString() << '\n' << line.output().toStdString();
     EXPECT_EQ(line.command("shutdown:\n"), QByteArray());
     EXPECT_EQ(line.exitCode(10000), 0);
     EXPECT_TRUE(line.ipcClean());

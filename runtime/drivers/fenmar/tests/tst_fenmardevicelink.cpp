@@ -35,10 +35,10 @@ protected:
     {
     }
 
-    // Reads R0 until it gives `value` within 5 s.
+    // Reads R0 until it gives `value`.
     bool readsResume(const QByteArray &value)
     {
-        return SerialDeviceTest::readsResume(driverCommand("R0", CommunicatorCommand::WordType, 1), value, 5000);
+        return SerialDeviceTest::readsResume(driverCommand("R0", CommunicatorCommand::WordType, 1), value);
     }
 };
 

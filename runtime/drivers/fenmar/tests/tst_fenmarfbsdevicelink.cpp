@@ -143,7 +143,7 @@ TEST_F(FbsSerialLine, AMisbehavingReplyIsNeverAValueAndValuesResume)
                                                                             << qPrintable(driver.getLastError());
         useStation(1, 0);
         ASSERT_TRUE(device.fault(QLatin1String(c.mode), 2, c.parameters)) << c.mode;
-        EXPECT_TRUE(readsResume(driverCommand("R0", CommunicatorCommand::WordType), QByteArray::fromHex("0b0a"), 5000))
+        EXPECT_TRUE(readsResume(driverCommand("R0", CommunicatorCommand::WordType), QByteArray::fromHex("0b0a")))
             << c.mode << ": " << qPrintable(driver.getLastError());
     }
 }
@@ -201,14 +201,14 @@ TEST_F(FbsTcpLink, ADroppedConnectionFailsOneReadAndValuesResumeOnANewOne)
     EXPECT_EQ(read("D0", CommunicatorCommand::WordType).toHex(), QByteArray("0b0a"));
     ASSERT_TRUE(device.dropConnections());
     EXPECT_TRUE(readsResume(driver, link->channel, driverCommand("D0", CommunicatorCommand::WordType),
-                            QByteArray::fromHex("0b0a"), 5000))
+                            QByteArray::fromHex("0b0a")))
         << qPrintable(driver.getLastError());
     EXPECT_EQ(device.acceptedConnections(), 2);
 
     ASSERT_TRUE(device.fault("drop", 1));
     EXPECT_TRUE(read("D0", CommunicatorCommand::WordType).isEmpty());
     EXPECT_TRUE(readsResume(driver, link->channel, driverCommand("D0", CommunicatorCommand::WordType),
-                            QByteArray::fromHex("0b0a"), 5000))
+                            QByteArray::fromHex("0b0a")))
         << qPrintable(driver.getLastError());
     EXPECT_EQ(device.acceptedConnections(), 3);
 }

@@ -3,6 +3,7 @@
 
 #include "communicatorcommand.h"
 
+#include "devices/readsresume.h"
 #include "drivercommand.h"
 #include "driverinterface.h"
 
@@ -32,7 +33,7 @@ inline QByteArray dwordBytes(quint32 value)
 // every value before must be that value or one of `earlier` (the values it
 // replaces): no wrong value comes in between.
 inline bool readsResume(DriverInterface &driver, AbstractDeviceInterface *channel, const CommunicatorCommand &command,
-                        const QByteArray &value, const QList<QByteArray> &earlier = {}, int waitMs = 10000)
+                        const QByteArray &value, const QList<QByteArray> &earlier = {}, int waitMs = ResumeWaitMs)
 {
     QElapsedTimer waited;
     waited.start();

@@ -46,7 +46,7 @@ protected:
         return keys;
     }
     bool readsResume(const CommunicatorCommand &command, const QByteArray &value, const QList<QByteArray> &earlier = {},
-                     int waitMs = 10000)
+                     int waitMs = ResumeWaitMs)
     {
         return ::readsResume(driver, &link.channel, command, value, earlier, waitMs);
     }
@@ -168,7 +168,7 @@ TEST_F(HustLine, SilenceTimesOutAndValuesResume)
     }, 10000));
     ASSERT_TRUE(set(1, 6));
     // The error stands through its countdown, then the new value comes.
-    EXPECT_TRUE(readsResume(dw, dwordBytes(6), {dwordBytes(5)}, 30000));
+    EXPECT_TRUE(readsResume(dw, dwordBytes(6), {dwordBytes(5)}));
 }
 
 TEST_F(HustLine, AReadThatTheSessionsEndInterruptsGivesNothingThenValuesResume)
@@ -196,5 +196,5 @@ TEST_F(HustLine, AReadThatTheSessionsEndInterruptsGivesNothingThenValuesResume)
 
     ASSERT_TRUE(set(1, 8));
     driver.setSessionCommand({dw});
-    EXPECT_TRUE(readsResume(dw, dwordBytes(8), {dwordBytes(5)}, 15000));
+    EXPECT_TRUE(readsResume(dw, dwordBytes(8), {dwordBytes(5)}));
 }

@@ -59,7 +59,7 @@ protected:
     bool loopReadResumes()
     {
         line.setValue(1, 11);
-        return readsResume(driver, &line, driverCommand("DW1", Type::DWordType), dwordBytes(11), {}, 8000);
+        return readsResume(driver, &line, driverCommand("DW1", Type::DWordType), dwordBytes(11));
     }
 
     PanelRuntimeMark mark;

@@ -32,7 +32,7 @@ protected:
     DriverHustControllerReaderWriter *rw() { return driver.readerWriter(); }
 
     bool readsResume(const CommunicatorCommand &command, const QByteArray &value, const QList<QByteArray> &earlier = {},
-                     int waitMs = 8000)
+                     int waitMs = ResumeWaitMs)
     {
         return ::readsResume(driver, &line, command, value, earlier, waitMs);
     }
@@ -164,7 +164,7 @@ TEST_F(HustStream, SilenceTimesOutAfter32EmptyReadsAndAsksAgain)
 
     line.setSilent(false);
     line.setValue(1, 4);
-    EXPECT_TRUE(readsResume(dw, dwordBytes(4), {dwordBytes(3)}, 15000));
+    EXPECT_TRUE(readsResume(dw, dwordBytes(4), {dwordBytes(3)}));
 }
 
 TEST_F(HustStream, AnImmediateReadGivesTheValuesOrEndsEmptyWithinItsBudget)

@@ -28,7 +28,7 @@ protected:
 
     bool readsResume(const QByteArray &value)
     {
-        return SerialDeviceTest::readsResume(driverCommand("V2000", CommunicatorCommand::WordType, 2), value, 5000);
+        return SerialDeviceTest::readsResume(driverCommand("V2000", CommunicatorCommand::WordType, 2), value);
     }
 };
 

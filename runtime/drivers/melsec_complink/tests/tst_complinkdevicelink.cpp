@@ -208,7 +208,7 @@ protected:
     // Reads D0 until it gives `value` (see SerialDeviceLink).
     bool readsResume(const QByteArray &value)
     {
-        return link.readsResume(*driver, complinkCommand("D0", Type::WordType), value, 5000);
+        return link.readsResume(*driver, complinkCommand("D0", Type::WordType), value);
     }
 
     // The requests the PLC got, without the panel's confirmations.

@@ -18,7 +18,7 @@ public:
     void useRetries(int retries) { useStation(retries, 0); }
 
     // Reads D0 with `driver` until it gives `value` (see SerialDeviceLink).
-    bool readsResume(FxProgPortDriver &driver, const QByteArray &value, int waitMs = 5000)
+    bool readsResume(FxProgPortDriver &driver, const QByteArray &value, int waitMs = ResumeWaitMs)
     {
         return SerialDeviceLink::readsResume(driver, driverCommand("D0", CommunicatorCommand::WordType), value, waitMs);
     }

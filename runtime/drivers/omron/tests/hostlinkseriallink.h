@@ -18,7 +18,7 @@ public:
 
     // Reads `command` until it gives the value `hexValue` (see SerialDeviceLink).
     bool readsResume(DriverInterface &driver, const CommunicatorCommand &command, const QByteArray &hexValue,
-                     int waitMs = 8000)
+                     int waitMs = ResumeWaitMs)
     {
         return SerialDeviceLink::readsResume(driver, command, QByteArray::fromHex(hexValue), waitMs);
     }

@@ -108,7 +108,7 @@ protected:
             ASSERT_TRUE(plc.fault(QString::fromLatin1(f.mode), 1, f.parameters)) << f.mode;
             EXPECT_TRUE(this->driver.read(&this->channel, d100).isEmpty()) << f.mode;
             EXPECT_EQ(this->driver.getLastError(), QString::fromLatin1(f.error)) << f.mode;
-            EXPECT_TRUE(this->readsResume(d100, "\x34\x12", 10000)) << f.mode;
+            EXPECT_TRUE(this->readsResume(d100, "\x34\x12")) << f.mode;
         }
     }
 

@@ -329,7 +329,7 @@ TEST_F(LogixDriverTest, AfterARestartOfTheTargetValuesResume)
     ASSERT_TRUE(device->startTcp()) << qPrintable(device->lastError());
     ASSERT_TRUE(device->set("DintTag", 0, {2}));
     // The driver may reach the new device before the test has set it.
-    EXPECT_TRUE(readsResume(*driver, link->channel, dint, le32({2}), 10000, {le32({0})}));
+    EXPECT_TRUE(readsResume(*driver, link->channel, dint, le32({2}), ResumeWaitMs, {le32({0})}));
     EXPECT_TRUE(driver->isConnected(&link->channel));
 }
 

@@ -439,10 +439,12 @@ TEST_F(Dmc50SecondLine, AFrameToAnotherStationDoesNotWaitForTheSilentOnesQuietTi
     const QList<Frame> asked = frames("RN");
     for (int i = 1; i < asked.size(); ++i) {
         const qint64 gap = asked.at(i).atMs - asked.at(i - 1).atMs;
-        if (asked.at(i - 1).station == 1 && asked.at(i).station == 2)
+        if (asked.at(i - 1).station == 1 && asked.at(i).station == 2) {
             EXPECT_LT(gap, 1700) << i;
-        if (asked.at(i - 1).station == 1 && asked.at(i).station == 1)
+        }
+        if (asked.at(i - 1).station == 1 && asked.at(i).station == 1) {
             EXPECT_GE(gap, 2 * 1000 - 100) << i;
+        }
     }
 }
 

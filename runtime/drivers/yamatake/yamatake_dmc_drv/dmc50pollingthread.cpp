@@ -406,20 +406,24 @@ int PollingThread::attemptsFor(quint8 station) const
 PollingThread::Outcome PollingThread::readRun(quint8 station, const quint32 *addresses, int count, int attempts,
                                               QMap<quint8, Values> &values, QMutex &mutex)
 {
+    // The station is put in error once every attempt failed: until then its
+    // reads are served from the cache, and its writes wait.
+    QString failure;
     for (int attempt = 0; attempt < attempts && !m_stop; ++attempt) {
         if (attempt > 0 && !m_writeQueue.isEmpty())
-            flushWriteQueue();
-        if (!exchange(station, CplPackRNCmd(m_request.data(), m_request.size(), station, 0, addresses, count)))
+            flushWriteQueue(station);
+        if (!exchange(station, CplPackRNCmd(m_request.data(), m_request.size(), station, 0, addresses, count),
+                      failure))
             continue;
-        QString refusalText;
-        switch (checkReadReply(station, addresses[0], count, refusalText)) {
+        QString text;
+        switch (checkReadReply(station, addresses[0], count, text)) {
         case Outcome::Read:
             storeValues(values, mutex, station, addresses, count);
             setRefused(station, addresses[0], QString());
             return Outcome::Read;
         case Outcome::Refused:
             if (count == 1) {
-                setRefused(station, addresses[0], refusalText);
+                setRefused(station, addresses[0], text);
                 return Outcome::Refused;
             }
             {
@@ -430,9 +434,12 @@ PollingThread::Outcome PollingThread::readRun(quint8 station, const quint32 *add
             }
             return Outcome::Refused;
         case Outcome::Failed:
+            failure = text;
             break;
         }
     }
+    if (!failure.isEmpty())
+        setError(station, failure);
     return Outcome::Failed;
 }
 
@@ -516,12 +523,13 @@ bool PollingThread::isAnswered(quint8 station, const QVector<quint32> &addresses
     return true;
 }
 
-void PollingThread::flushWriteQueue()
+void PollingThread::flushWriteQueue(int asking)
 {
     quint8 station = 0;
     QVector<CplAddrArg> batch;
-    // The writes of a station in error wait until it answers again.
-    const auto waits = [this](quint8 s) { return hasError(s); };
+    // The writes of a station in error wait until it answers again, and so
+    // do those of the station being asked again.
+    const auto waits = [this, asking](quint8 s) { return s == asking || hasError(s); };
     while (!m_stop && m_writeQueue.takeBatch(CPL_WN_MAX_NUM_OF_ARGS, waits, station, batch))
         writeBatch(station, batch);
 }
@@ -529,17 +537,25 @@ void PollingThread::flushWriteQueue()
 bool PollingThread::writeBatch(quint8 station, const QVector<CplAddrArg> &batch)
 {
     const int attempts = attemptsFor(station);
+    QString failure;
     for (int attempt = 0; attempt < attempts; ++attempt) {
         if (!exchange(station,
-                      CplPackWNCmd(m_request.data(), m_request.size(), station, 0, batch.constData(), batch.size())))
+                      CplPackWNCmd(m_request.data(), m_request.size(), station, 0, batch.constData(), batch.size()),
+                      failure))
             continue;
-        const Outcome outcome = checkWriteReply(station, batch.first().address);
+        QString text;
+        const Outcome outcome = checkWriteReply(station, batch.first().address, text);
         if (outcome == Outcome::Read)
             return true;
         // The controller refused the batch: sending it again changes nothing.
-        if (outcome == Outcome::Refused)
+        if (outcome == Outcome::Refused) {
+            failure.clear();
             break;
+        }
+        failure = text;
     }
+    if (!failure.isEmpty())
+        setError(station, failure);
     // A station that did not take it is not polled again in this round.
     if (hasError(station))
         m_failedThisRound.insert(station);
@@ -571,10 +587,13 @@ bool PollingThread::checkLowLatency()
     QMutexLocker lock(&m_lowLatencyLock);
     const quint32 address = LowLatencyCheckAddress;
     for (quint8 station : m_lowLatencyStations) {
-        QString refusalText;
-        if (!exchange(station, CplPackRNCmd(m_request.data(), m_request.size(), station, 0, &address, 1))
-            || checkReadReply(station, address, 1, refusalText) != Outcome::Read
-            || Dmc50Reply::value(m_line.reply(), 0) != LowLatencyCheckValue)
+        QString text;
+        Outcome outcome = Outcome::Failed;
+        if (exchange(station, CplPackRNCmd(m_request.data(), m_request.size(), station, 0, &address, 1), text))
+            outcome = checkReadReply(station, address, 1, text);
+        if (outcome == Outcome::Failed)
+            setError(station, text);
+        if (outcome != Outcome::Read || Dmc50Reply::value(m_line.reply(), 0) != LowLatencyCheckValue)
             return false;
     }
     return true;
@@ -606,12 +625,12 @@ void PollingThread::renewLowLatency()
     m_llConfigTime = m_llCheckTime = now();
 }
 
-bool PollingThread::exchange(quint8 station, int size)
+bool PollingThread::exchange(quint8 station, int size, QString &failure)
 {
     sleep(m_delay);
     // A reply counts only from the station asked.
     if (!m_lateReplies.beginExchangeWith(m_channel, station)) {
-        setError(station, LateReplyGuard::notQuietText());
+        failure = LateReplyGuard::notQuietText();
         return false;
     }
     m_line.exchange(m_channel, QByteArray::fromRawData(m_request.constData(), size));
@@ -619,21 +638,20 @@ bool PollingThread::exchange(quint8 station, int size)
 }
 
 PollingThread::Outcome PollingThread::checkReadReply(quint8 station, quint32 startAddress, int values,
-                                                     QString &refusalText)
+                                                     QString &text)
 {
     return checkReply(Dmc50Reply::fault(m_line.reply(), m_line.size(), station, values), station,
-                      Dmc50Reply::readPrefix(station, startAddress), refusalText);
+                      Dmc50Reply::readPrefix(station, startAddress), text);
 }
 
-PollingThread::Outcome PollingThread::checkWriteReply(quint8 station, quint32 address)
+PollingThread::Outcome PollingThread::checkWriteReply(quint8 station, quint32 address, QString &text)
 {
-    QString refusalText;
     return checkReply(Dmc50Reply::fault(m_line.reply(), m_line.size(), station, -1), station,
-                      Dmc50Reply::writePrefix(station, address), refusalText);
+                      Dmc50Reply::writePrefix(station, address), text);
 }
 
 PollingThread::Outcome PollingThread::checkReply(const QString &fault, quint8 station, const QString &prefix,
-                                                 QString &refusalText)
+                                                 QString &text)
 {
     // A refusal is a whole answer: the line is in order and so is the
     // station.
@@ -645,12 +663,8 @@ PollingThread::Outcome PollingThread::checkReply(const QString &fault, quint8 st
     }
     if (fault.isEmpty())
         return Outcome::Read;
-    if (refused) {
-        refusalText = prefix + fault;
-        return Outcome::Refused;
-    }
-    setError(station, prefix + fault);
-    return Outcome::Failed;
+    text = prefix + fault;
+    return refused ? Outcome::Refused : Outcome::Failed;
 }
 
 qint64 PollingThread::now() const

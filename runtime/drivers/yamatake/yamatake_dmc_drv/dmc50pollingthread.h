@@ -150,7 +150,8 @@ private:
     // Whether every register of `addresses` is fetched, or has failed.
     bool isAnswered(quint8 station, const QVector<quint32> &addresses) const;
 
-    void flushWriteQueue();
+    // Sends the queued writes, but those of station `asking`.
+    void flushWriteQueue(int asking = -1);
     bool writeBatch(quint8 station, const QVector<CplAddrArg> &batch);
 
     void startLowLatency();
@@ -161,14 +162,15 @@ private:
 
     // One request and its reply: the delay, then the frame of the first
     // `size` bytes of the request buffer; the reply waits in m_line. False,
-    // with the error set, when the line did not go quiet after a failed
-    // exchange and nothing was sent.
-    bool exchange(quint8 station, int size);
-    // What the reply says, the station's error set when it failed; a
-    // refusal leaves the station as it was and its text in `refusalText`.
-    Outcome checkReadReply(quint8 station, quint32 startAddress, int values, QString &refusalText);
-    Outcome checkWriteReply(quint8 station, quint32 address);
-    Outcome checkReply(const QString &fault, quint8 station, const QString &prefix, QString &refusalText);
+    // with the reason in `failure`, when the line did not go quiet after a
+    // failed exchange and nothing was sent.
+    bool exchange(quint8 station, int size, QString &failure);
+    // What the reply says: an answer (a refusal too) clears the station's
+    // error; a refusal or a failure leaves its text in `text`. The caller
+    // puts the station in error once its attempts are spent.
+    Outcome checkReadReply(quint8 station, quint32 startAddress, int values, QString &text);
+    Outcome checkWriteReply(quint8 station, quint32 address, QString &text);
+    Outcome checkReply(const QString &fault, quint8 station, const QString &prefix, QString &text);
 
     qint64 now() const;
     void sleep(int ms) const;

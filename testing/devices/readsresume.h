@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QList>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,8 @@ constexpr int ResumeWaitMs = 30000;
 // it gives `value` without an error, within `waitMs`. Every value that
 // comes before must be that value too, or one of `heldBefore` (what a
 // restarted device holds until the test sets it; a failed read gives
-// none); any other fails the test.
+// none); any other fails the test. A read that answers at once (a driver
+// serving its cache) is repeated after a short pause, not in a spin.
 inline bool readsResume(DriverInterface &driver, AbstractDeviceInterface &channel, const CommunicatorCommand &command,
                         const QByteArray &value, int waitMs = ResumeWaitMs, const QList<QByteArray> &heldBefore = {})
 {
@@ -34,6 +36,7 @@ inline bool readsResume(DriverInterface &driver, AbstractDeviceInterface &channe
         }
         if (got == value && !driver.hasError())
             return true;
+        QThread::msleep(5);
     }
     return false;
 }

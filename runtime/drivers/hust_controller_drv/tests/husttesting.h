@@ -8,12 +8,7 @@
 #include "driverinterface.h"
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QList>
-#include <QString>
-#include <QThread>
-
-#include <gtest/gtest.h>
 
 inline QByteArray hex(const char *text)
 {
@@ -29,25 +24,12 @@ inline QByteArray dwordBytes(quint32 value)
     return bytes;
 }
 
-// Reads `command` until `value` comes without error, within `waitMs`;
-// every value before must be that value or one of `earlier` (the values it
-// replaces): no wrong value comes in between.
+// Reads `command` until `value` comes without error (see readsresume.h);
+// `earlier` are the values it replaces.
 inline bool readsResume(DriverInterface &driver, AbstractDeviceInterface *channel, const CommunicatorCommand &command,
                         const QByteArray &value, const QList<QByteArray> &earlier = {}, int waitMs = ResumeWaitMs)
 {
-    QElapsedTimer waited;
-    waited.start();
-    while (!waited.hasExpired(waitMs)) {
-        const QByteArray got = driver.read(channel, command);
-        if (!got.isEmpty() && got != value && !earlier.contains(got)) {
-            ADD_FAILURE() << "a wrong value in between: " << got.toHex().constData();
-            return false;
-        }
-        if (got == value && !driver.hasError())
-            return true;
-        QThread::msleep(5);
-    }
-    return false;
+    return ::readsResume(driver, *channel, command, value, waitMs, earlier);
 }
 
 #endif // HUSTTESTING_H

@@ -14,6 +14,17 @@ const char *Description =
     "Exit status: 0 done, 1 the project cannot run or a write was refused, 2 bad command line\n"
     "(unknown option, unknown tag name, malformed value).";
 
+// A time of the Modbus server's options: 10 ms to an hour.
+bool parseMilliseconds(const QString &text, int &ms)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (!ok || value < 10 || value > 3600000)
+        return false;
+    ms = value;
+    return true;
+}
+
 } // namespace
 
 HostCommandLine::Result HostCommandLine::parse(const QStringList &arguments, const QString &defaultProjectDir)
@@ -73,8 +84,9 @@ HostCommandLine::Result HostCommandLine::parse(const QStringList &arguments, con
         QStringLiteral("With --pc: serves the project's tags to Modbus TCP masters on PORT of ADDRESS (default: every "
                        "local address), through the project's Modbus maps; \"cache\" answers reads from the links' "
                        "caches, \"timeout\" bounds the wait for the links (default 3000 ms), \"prevent\" writes "
-                       "single values at once."),
-        QStringLiteral("[ADDRESS:]PORT[,cache][,timeout=MS][,prevent]"));
+                       "single values at once, \"idle\" closes a master that neither sends nor takes anything "
+                       "for so long (default 30000 ms)."),
+        QStringLiteral("[ADDRESS:]PORT[,cache][,timeout=MS][,prevent][,idle=MS]"));
     parser.addOption(modbusServer);
     // Its value is optional, which the parser does not know: it is taken
     // out before the parser sees the arguments.
@@ -191,7 +203,8 @@ HostCommandLine::Result HostCommandLine::parse(const QStringList &arguments, con
         if (!m_options.pc)
             return fail(QStringLiteral("--modbus-server wants --pc"));
         if (!parseModbusServer(parser.value(modbusServer), m_options.modbusServer))
-            return fail(QStringLiteral("--modbus-server wants [ADDRESS:]PORT[,cache][,timeout=MS][,prevent], not \"%1\"")
+            return fail(QStringLiteral("--modbus-server wants [ADDRESS:]PORT[,cache][,timeout=MS][,prevent][,idle=MS], "
+                                       "not \"%1\"")
                             .arg(parser.value(modbusServer)));
     }
     if (m_options.dbSelfTest != HostOptions::DbSelfTest::None && !m_options.pc)
@@ -236,10 +249,11 @@ bool HostCommandLine::parseModbusServer(const QString &text, ModbusServerOptions
         } else if (flag == QLatin1String("prevent")) {
             options.preventTimeout = true;
         } else if (flag.startsWith(QLatin1String("timeout="))) {
-            const int timeout = flag.mid(8).toInt(&ok);
-            if (!ok || timeout < 10 || timeout > 3600000)
+            if (!parseMilliseconds(flag.mid(8), options.timeoutMs))
                 return false;
-            options.timeoutMs = timeout;
+        } else if (flag.startsWith(QLatin1String("idle="))) {
+            if (!parseMilliseconds(flag.mid(5), options.idleMs))
+                return false;
         } else {
             return false;
         }

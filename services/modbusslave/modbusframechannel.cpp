@@ -1,14 +1,29 @@
 #include "modbusframechannel.h"
-
-#include <QDebug>
+#include "clock.h"
 
 #include <cerrno>
+#include <cstring>
 #include <sys/socket.h>
 #include <unistd.h>
+
+namespace {
+
+quint64 now()
+{
+    return quint64(Clock::instance()->monotonicMs());
+}
+
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+} // namespace
 
 ModbusFrameChannel::ModbusFrameChannel(int descriptor, int slaveId)
     : m_descriptor(descriptor)
     , m_slaveId(slaveId)
+    , m_lastTrafficMs(now())
 {
 }
 
@@ -25,11 +40,25 @@ bool ModbusFrameChannel::writeAll(const QByteArray &bytes)
         const ssize_t sent = ::write(m_descriptor, bytes.constData() + written, size_t(bytes.size() - written));
         if (sent < 0 && errno == EINTR)
             continue;
-        if (sent <= 0)
+        if (sent <= 0) {
+            fail(Failed, QStringLiteral("a reply could not be sent (%1)").arg(systemError(errno)));
             return false;
+        }
         written += int(sent);
+        noteTraffic();
     }
     return true;
+}
+
+int ModbusFrameChannel::fail(int result, const QString &why)
+{
+    m_failure = why;
+    return result;
+}
+
+void ModbusFrameChannel::noteTraffic()
+{
+    m_lastTrafficMs = now();
 }
 
 ModbusTcpChannel::ModbusTcpChannel(int descriptor, int slaveId)
@@ -48,11 +77,13 @@ int ModbusTcpChannel::readInto(int room)
     char buffer[MaxHeldBytes];
     const ssize_t received = ::recv(descriptor(), buffer, size_t(qMin(room, MaxHeldBytes)), MSG_DONTWAIT);
     if (received == 0)
-        return Closed;
+        return fail(Closed, QStringLiteral("the master closed the connection"));
     if (received < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
-        return Failed;
-    if (received > 0)
+        return fail(Failed, QStringLiteral("the connection failed (%1)").arg(systemError(errno)));
+    if (received > 0) {
         m_received.append(buffer, int(received));
+        noteTraffic();
+    }
     return Incomplete;
 }
 
@@ -76,17 +107,13 @@ int ModbusTcpChannel::receive(ModbusRequestFrame &frame)
     case ModbusFrames::Parse::Malformed:
         break;
     }
-    return Failed;
+    return fail(Failed, QStringLiteral("the master sent bytes that begin no Modbus TCP frame"));
 }
 
 int ModbusTcpChannel::hold()
 {
-    if (m_received.size() >= MaxHeldBytes) {
-        qDebug().noquote() << QStringLiteral("Modbus: a master sent more than %1 bytes of requests while one "
-                                             "waited; closing its connection")
-                                  .arg(MaxHeldBytes);
-        return Overflow;
-    }
+    if (full())
+        return Incomplete;
     return readInto(MaxHeldBytes - m_received.size());
 }
 
@@ -105,9 +132,12 @@ bool ModbusTcpChannel::sendQueued()
             continue;
         if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
             return true;
-        if (sent <= 0)
+        if (sent <= 0) {
+            fail(Failed, QStringLiteral("a reply could not be sent (%1)").arg(systemError(errno)));
             return false;
+        }
         m_unsent.remove(0, int(sent));
+        noteTraffic();
     }
     return true;
 }
@@ -116,6 +146,8 @@ int ModbusRtuChannel::receive(ModbusRequestFrame &frame)
 {
     const QByteArray raw = m_frame;
     m_frame.clear();
+    if (!raw.isEmpty())
+        noteTraffic();
     if (!ModbusFrames::parseRtuFrame(raw, frame))
         return Incomplete;
     return frame.pdu.size();

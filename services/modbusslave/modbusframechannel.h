@@ -4,6 +4,7 @@
 #include "modbusframes.h"
 
 #include <QByteArray>
+#include <QString>
 
 // The master's side of one Modbus slave connection: takes requests off the
 // transport and sends responses with the transport's framing. Owns its
@@ -11,8 +12,9 @@
 class ModbusFrameChannel
 {
 public:
-    // Results of receive() and hold().
-    enum Received { Closed = 0, Failed = -1, Incomplete = -2, Overflow = -3 };
+    // Results of receive() and hold(); failure() says what a Closed or
+    // Failed one met.
+    enum Received { Closed = 0, Failed = -1, Incomplete = -2 };
 
     ModbusFrameChannel(int descriptor, int slaveId);
     virtual ~ModbusFrameChannel();
@@ -25,10 +27,13 @@ public:
     // The size of the request's data unit (> 0), or a Received value.
     virtual int receive(ModbusRequestFrame &frame) = 0;
     // While a request waits for its answers: keeps what the master sends
-    // for later receive() calls. Incomplete while there is room, otherwise
-    // a Received value; a transport that gets its frames handed over has
-    // nothing to keep.
+    // for later receive() calls, Incomplete while the connection is sound;
+    // a transport that gets its frames handed over has nothing to keep.
     virtual int hold() { return Incomplete; }
+    // True while what hold() kept fills the room it has: the master's
+    // further requests stay with the system until one is served, which
+    // slows the master down.
+    virtual bool full() const { return false; }
     // True when the next receive() has a request (or bytes that cannot
     // begin one) at hand without reading the transport: a master may send
     // several requests at once.
@@ -40,22 +45,35 @@ public:
     // before; no request is served meanwhile.
     virtual bool sending() const { return false; }
 
+    // Why the connection was found closed or failed; empty while sound.
+    QString failure() const { return m_failure; }
+    // The clock's time of the last byte taken from or given to the master
+    // (the channel's making before any).
+    quint64 lastTrafficMs() const { return m_lastTrafficMs; }
+
 protected:
     bool writeAll(const QByteArray &bytes);
+    // Keeps `why` for failure() and answers `result`.
+    int fail(int result, const QString &why);
+    void noteTraffic();
 
 private:
     int m_descriptor;
     int m_slaveId;
+    QString m_failure;
+    quint64 m_lastTrafficMs = 0;
 };
 
 // Modbus on TCP over a connected stream socket. While the connection
 // waits for a request, the socket is read only while no whole request is
 // held, and never beyond the longest frame. While a request waits for its
-// answers, what the master sends is kept, up to MaxHeldBytes; a master
-// that sends more is one to close. A response the socket cannot take yet
-// is kept until it can, and the master's further requests stay with the
-// system meanwhile: a master that reads its answers slowly is slowed
-// down, never cut off, and costs no more than one response.
+// answers, what the master sends is kept up to MaxHeldBytes, and then no
+// more is read until the held requests are served: a master that sends
+// many requests at once is slowed down by TCP, never cut off. A response
+// the socket cannot take yet is kept until it can, and the master's
+// further requests stay with the system meanwhile: a master that reads
+// its answers slowly is slowed down the same way, and costs no more than
+// one response.
 class ModbusTcpChannel : public ModbusFrameChannel
 {
 public:
@@ -67,6 +85,7 @@ public:
 
     int receive(ModbusRequestFrame &frame) override;
     int hold() override;
+    bool full() const override { return m_received.size() >= MaxHeldBytes; }
     bool holdsRequest() const override;
     bool send(const ModbusRequestFrame &request, const QByteArray &pdu) override;
     bool sending() const override { return !m_unsent.isEmpty(); }

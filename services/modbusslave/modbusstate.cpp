@@ -11,7 +11,7 @@ int ModbusWaitMasterReqX86State::onMasterReadable()
     if (received == ModbusFrameChannel::Incomplete)
         return connection->currentState();
     if (received <= 0)
-        return connection->transitTo(ModbusStateContext::Ended);
+        return connection->endOnFailure();
     if (connection->request().unitId != connection->modbus()->slaveId()) {
         connection->touch();
         return connection->currentState();
@@ -45,9 +45,11 @@ int ModbusWaitMasterReqX86State::onTagsRwTimeout()
 
 int ModbusWaitMasterReqX86State::onIdleCheck()
 {
-    if (context()->idleExpired())
-        return context()->transitTo(ModbusStateContext::Ended);
-    return context()->currentState();
+    ModbusStateContext *connection = context();
+    if (connection->idleExpired())
+        return connection->end(QStringLiteral("nothing was asked or answered for %1 ms")
+                                   .arg(connection->idleTimeoutMs()));
+    return connection->currentState();
 }
 
 bool ModbusRtuWaitMasterReqState::serves(int function) const
@@ -62,7 +64,7 @@ int ModbusWaitSyncCommRspX86State::onMasterReadable()
 {
     ModbusStateContext *connection = context();
     if (connection->modbus()->hold() != ModbusFrameChannel::Incomplete)
-        return connection->transitTo(ModbusStateContext::Ended);
+        return connection->endOnFailure();
     return connection->currentState();
 }
 
@@ -92,13 +94,13 @@ int ModbusWaitSyncCommRspX86State::onSyncCommReadable(int socket)
         build = &ModbusStateContext::buildMultiWriteReply;
         break;
     default:
-        return connection->transitTo(ModbusStateContext::Ended);
+        return connection->end(QStringLiteral("a request of function %1 waited for answers").arg(function));
     }
     switch (collected) {
     case 0:
         (connection->*build)();
         if (!connection->sendReply())
-            return connection->transitTo(ModbusStateContext::Ended);
+            return connection->endOnFailure();
         connection->touch();
         return connection->transitTo(ModbusStateContext::WaitingForRequest);
     case 4:
@@ -114,14 +116,14 @@ int ModbusWaitSyncCommRspX86State::onSyncCommReadable(int socket)
     default:
         connection->replyException(12);
         connection->touch();
-        return connection->transitTo(ModbusStateContext::Ended);
+        return connection->end(QStringLiteral("a link's answer could not be read"));
     }
 }
 
 int ModbusWaitSyncCommRspX86State::exceptionSent(bool sent)
 {
     if (!sent)
-        return context()->transitTo(ModbusStateContext::Ended);
+        return context()->endOnFailure();
     context()->touch();
     return context()->transitTo(ModbusStateContext::WaitingForRequest);
 }
@@ -130,7 +132,7 @@ int ModbusWaitSyncCommRspX86State::onTagsRwTimeout()
 {
     ModbusStateContext *connection = context();
     if (!connection->replyException(15))
-        return connection->transitTo(ModbusStateContext::Ended);
+        return connection->endOnFailure();
     connection->syncRecord()->pending.clear();
     connection->touch();
     return connection->transitTo(ModbusStateContext::WaitingForRequest);

@@ -60,6 +60,17 @@ int ModbusStateContext::transitTo(int index)
     return index;
 }
 
+int ModbusStateContext::end(const QString &why)
+{
+    m_endReason = why;
+    return transitTo(Ended);
+}
+
+int ModbusStateContext::endOnFailure()
+{
+    return end(m_channel->failure());
+}
+
 int ModbusStateContext::onMasterReadable()
 {
     if (const auto &state = m_states[size_t(m_current)])
@@ -106,7 +117,9 @@ int ModbusStateContext::checkTagsRwTimeout()
 
 bool ModbusStateContext::idleExpired() const
 {
-    return since(m_lastActivity) >= m_idleTimeout;
+    if (m_channel->sending())
+        return false;
+    return since(qMax(m_lastActivity, m_channel->lastTrafficMs())) >= m_idleTimeout;
 }
 
 void ModbusStateContext::touch()
@@ -192,7 +205,7 @@ int ModbusStateContext::serveRequest(const std::function<bool(int)> &served)
     else
         sent = replyException(12);
     if (!sent)
-        return transitTo(Ended);
+        return endOnFailure();
     touch();
     return transitTo(WaitingForRequest);
 }

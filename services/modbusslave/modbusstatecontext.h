@@ -49,6 +49,11 @@ public:
     bool setStateAt(int index, QSharedPointer<ModbusState> state);
     int transitTo(int index);
     int currentState() const { return m_current; }
+    // Moves to Ended; `why` is kept for endReason().
+    int end(const QString &why);
+    // The channel's failure when the connection failed or was closed.
+    int endOnFailure();
+    QString endReason() const { return m_endReason; }
 
     // Each also serves the requests the channel still holds once the
     // machine waits for a request again.
@@ -58,7 +63,12 @@ public:
     // In the answer-waiting state, fires the state's time-out once the
     // tags-rw time has passed since the last activity; 1 when it fired.
     int checkTagsRwTimeout();
+    // True once the idle time passed with nothing taken from or given to
+    // the master and no response waiting for it to take: a master slowed
+    // down by its own reading is not idle.
     bool idleExpired() const;
+    quint64 idleTimeoutMs() const { return m_idleTimeout; }
+    void setIdleTimeout(quint64 ms) { m_idleTimeout = ms; }
     // Forgets the request and the response and counts as activity.
     void touch();
     // Counts as activity and keeps the request.
@@ -141,6 +151,7 @@ private:
     bool forceUsingReadCache() const;
 
     quint64 m_idleTimeout = IdleTimeoutMs;
+    QString m_endReason;
     int m_receivedLineLength = 0;
     int m_current = WaitingForRequest;
     ModbusSyncCommInterface *m_driver;

@@ -20,8 +20,10 @@
 #include <QSet>
 #include <QVector>
 
+#include <arpa/inet.h>
 #include <atomic>
 #include <cerrno>
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -37,6 +39,13 @@ void drain(int socket)
 {
     static thread_local char buffer[DrainSize];
     ::recv(socket, buffer, sizeof buffer, MSG_DONTWAIT);
+}
+
+QString peerText(const sockaddr_in &peer)
+{
+    char address[INET_ADDRSTRLEN] = {};
+    ::inet_ntop(AF_INET, &peer.sin_addr, address, sizeof address);
+    return QStringLiteral("%1:%2").arg(QString::fromLatin1(address)).arg(ntohs(peer.sin_port));
 }
 
 } // namespace
@@ -64,6 +73,10 @@ struct ModBusTCPMaster::Private
     bool forceUsingReadCache = false;
     unsigned long tagsRwTimeout = DefaultTagsRwTimeoutMs;
     bool preventTimeout = false;
+    quint64 idleTimeout = ModbusStateContext::IdleTimeoutMs;
+    // The master's address and port of each connection, for what is told
+    // when it closes.
+    QHash<int, QString> peers;
     ModbusSyncCommRecordPool pool;
     ModbusContextTable table;
     QHash<quint16, int> holdingRegisters;
@@ -114,9 +127,9 @@ ModBusTCPMaster::ModBusTCPMaster(QObject *parent)
 ModBusTCPMaster::~ModBusTCPMaster()
 {
     stopModbus();
-    qDebug() << "ModBus Dead";
     for (const int socket : d->table.sockets())
-        closeConnection(socket);
+        closeConnection(socket, QStringLiteral("the server ends"));
+    qDebug() << "ModBus Dead";
     d->pool.releaseSockets(d->links);
     if (global_instance == this)
         global_instance = nullptr;
@@ -129,7 +142,7 @@ void ModBusTCPMaster::setComs(const QMap<int, CommunicatorInterface *> &coms)
         return;
     }
     for (const int socket : d->table.sockets())
-        closeConnection(socket);
+        closeConnection(socket, QStringLiteral("the server's links change"));
     d->watchRecordSockets(false);
     d->pool.releaseSockets(d->links);
     d->links.clear();
@@ -142,6 +155,11 @@ void ModBusTCPMaster::setComs(const QMap<int, CommunicatorInterface *> &coms)
 void ModBusTCPMaster::setListenAddress(const QString &address)
 {
     d->address = address;
+}
+
+void ModBusTCPMaster::setIdleTimeout(quint64 ms)
+{
+    d->idleTimeout = ms;
 }
 
 void ModBusTCPMaster::startModbus()
@@ -233,8 +251,11 @@ void ModBusTCPMaster::serveOnePass()
     listenIfDue();
     QVector<pollfd> waiting;
     waiting.reserve(d->watched.count());
-    for (const int socket : d->watched.sockets())
-        waiting.append(pollfd{socket, wantedEvents(socket), 0});
+    for (const int socket : d->watched.sockets()) {
+        const short events = wantedEvents(socket);
+        if (events != 0)
+            waiting.append(pollfd{socket, events, 0});
+    }
     d->readyCount = ::poll(waiting.data(), nfds_t(waiting.size()), PassTimeoutMs);
     if (d->readyCount < 0) {
         const int error = errno;
@@ -257,13 +278,18 @@ void ModBusTCPMaster::serveOnePass()
 }
 
 // A connection whose master has not taken its last response yet is
-// watched for room to send it only: the requests it sends meanwhile stay
-// with the system, and a ready socket that is not read cannot make the
-// loop spin.
+// watched for room to send it only, and one that holds as many requests
+// as it keeps while one waits is not watched at all: the requests the
+// master sends meanwhile stay with the system, TCP slows the master down,
+// and a ready socket that is not read cannot make the loop spin.
 short ModBusTCPMaster::wantedEvents(int socket) const
 {
     const QSharedPointer<ModbusStateContext> context = d->table.context(socket);
-    return context && context->modbus()->sending() ? POLLOUT : POLLIN;
+    if (!context)
+        return POLLIN;
+    if (context->modbus()->sending())
+        return POLLOUT;
+    return context->modbus()->full() ? 0 : POLLIN;
 }
 
 void ModBusTCPMaster::acceptConnection()
@@ -272,7 +298,9 @@ void ModBusTCPMaster::acceptConnection()
     if (d->readyCount <= 0 || listening < 0 || !d->ready.contains(listening))
         return;
     --d->readyCount;
-    const int socket = ::accept4(listening, nullptr, nullptr, SOCK_CLOEXEC);
+    sockaddr_in peer{};
+    socklen_t peerSize = sizeof peer;
+    const int socket = ::accept4(listening, reinterpret_cast<sockaddr *>(&peer), &peerSize, SOCK_CLOEXEC);
     if (socket < 0)
         return;
     // A connection that could not be watched would never be served.
@@ -283,8 +311,11 @@ void ModBusTCPMaster::acceptConnection()
     KSetNonBlockingMode(socket, true);
     // Refused (the socket filed already, no record free): the channel
     // closes the socket as it goes.
-    if (d->table.addConnection(std::make_unique<ModbusTcpChannel>(socket, UnitId), this))
+    if (const auto context = d->table.addConnection(std::make_unique<ModbusTcpChannel>(socket, UnitId), this)) {
+        context->setIdleTimeout(d->idleTimeout);
+        d->peers.insert(socket, peerText(peer));
         d->watched.add(socket);
+    }
     d->connections = d->table.count();
 }
 
@@ -305,7 +336,7 @@ void ModBusTCPMaster::serveLineAnswers()
             continue;
         }
         if (owner->onSyncCommReadable(socket) == ModbusStateContext::Ended)
-            closeConnection(owner->modbus()->descriptor());
+            closeConnection(owner->modbus()->descriptor(), owner->endReason());
     }
 }
 
@@ -322,7 +353,7 @@ QList<int> ModBusTCPMaster::serveMasters()
             --d->readyCount;
             active.insert(socket);
             if (context->onMasterReadable() == ModbusStateContext::Ended)
-                closeConnection(socket);
+                closeConnection(socket, context->endReason());
         } else if (context->syncRecord() && context->syncRecord()->pendingCount() > 0) {
             active.insert(socket);
         }
@@ -335,12 +366,14 @@ void ModBusTCPMaster::checkIdle(const QList<int> &idle)
     for (const int socket : idle) {
         const QSharedPointer<ModbusStateContext> context = d->table.context(socket);
         if (context && context->onIdleCheck() == ModbusStateContext::Ended)
-            closeConnection(socket);
+            closeConnection(socket, context->endReason());
     }
 }
 
-void ModBusTCPMaster::closeConnection(int socket)
+void ModBusTCPMaster::closeConnection(int socket, const QString &why)
 {
+    qDebug().noquote() << QStringLiteral("Modbus Server: closing the connection of %1: %2")
+                              .arg(d->peers.take(socket), why);
     // The table drops the context, whose channel closes the socket.
     d->table.removeConnection(socket);
     d->watched.remove(socket);

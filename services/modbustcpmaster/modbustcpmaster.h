@@ -46,6 +46,10 @@ public:
     // The IPv4 address to listen on; empty (the default) for every local
     // address. Takes effect when serving begins.
     void setListenAddress(const QString &address);
+    // How long a connection may neither send nor take anything before it
+    // is closed (30 s unless set); for the connections accepted after.
+    // Before serving begins.
+    void setIdleTimeout(quint64 ms);
 
     void startModbus();
     // Port 0 lets the system choose one (listeningPort()).
@@ -84,7 +88,8 @@ private:
     void serveLineAnswers();
     QList<int> serveMasters();
     void checkIdle(const QList<int> &idle);
-    void closeConnection(int socket);
+    // Tells which master's connection closes and why.
+    void closeConnection(int socket, const QString &why);
     void listenIfDue();
     void stopListening();
 

@@ -25,6 +25,9 @@ struct ModbusServerOptions
     int timeoutMs = 3000;
     // Single writes go through the link at once.
     bool preventTimeout = false;
+    // How long a master may neither send nor take anything before its
+    // connection is closed.
+    int idleMs = 30000;
 };
 
 // The PC runtime's status bar, as --status-bar asks for it: the edge it

@@ -566,6 +566,7 @@ void PanelHost::startModbusServer()
     m_modbusServer = ModBusTCPMaster::getInstance();
     m_modbusServer->setComs(m_controller->getCommunicatorMap());
     m_modbusServer->setListenAddress(options.address);
+    m_modbusServer->setIdleTimeout(quint64(options.idleMs));
     m_modbusServer->startModbus(options.port, options.readCache, ulong(options.timeoutMs), options.preventTimeout);
     QElapsedTimer waited;
     waited.start();

@@ -127,12 +127,14 @@ TEST(HostCommandLine, TakesTheModbusServerOfThePcRuntime)
         bool readCache;
         int timeoutMs;
         bool preventTimeout;
+        int idleMs;
     };
     const Case cases[] = {
-        {"502", "", 502, false, 3000, false},
-        {"127.0.0.1:1502", "127.0.0.1", 1502, false, 3000, false},
-        {"127.0.0.1:1502,cache,timeout=500", "127.0.0.1", 1502, true, 500, false},
-        {"0.0.0.0:15020,prevent,cache", "0.0.0.0", 15020, true, 3000, true},
+        {"502", "", 502, false, 3000, false, 30000},
+        {"127.0.0.1:1502", "127.0.0.1", 1502, false, 3000, false, 30000},
+        {"127.0.0.1:1502,cache,timeout=500", "127.0.0.1", 1502, true, 500, false, 30000},
+        {"0.0.0.0:15020,prevent,cache", "0.0.0.0", 15020, true, 3000, true, 30000},
+        {"1502,idle=1500,timeout=700", "", 1502, false, 700, false, 1500},
     };
     for (const Case &c : cases) {
         HostCommandLine commandLine;
@@ -145,6 +147,7 @@ TEST(HostCommandLine, TakesTheModbusServerOfThePcRuntime)
         EXPECT_EQ(server.readCache, c.readCache) << qPrintable(c.text);
         EXPECT_EQ(server.timeoutMs, c.timeoutMs) << qPrintable(c.text);
         EXPECT_EQ(server.preventTimeout, c.preventTimeout) << qPrintable(c.text);
+        EXPECT_EQ(server.idleMs, c.idleMs) << qPrintable(c.text);
     }
     HostCommandLine without;
     ASSERT_EQ(parse(without, {"--pc"}), HostCommandLine::Run);
@@ -153,7 +156,9 @@ TEST(HostCommandLine, TakesTheModbusServerOfThePcRuntime)
                                    {"--pc", "--modbus-server", "localhost:1502"},
                                    {"--pc", "--modbus-server", "127.0.0.256:1502"},
                                    {"--pc", "--modbus-server", "1502,fast"},
-                                   {"--pc", "--modbus-server", "1502,timeout=0"}, {"--pc", "--modbus-server", ""}}) {
+                                   {"--pc", "--modbus-server", "1502,timeout=0"},
+                                   {"--pc", "--modbus-server", "1502,idle=5"},
+                                   {"--pc", "--modbus-server", "1502,idle=soon"}, {"--pc", "--modbus-server", ""}}) {
         HostCommandLine refused;
         EXPECT_EQ(parse(refused, bad), HostCommandLine::Error) << qPrintable(bad.join(' '));
     }

@@ -97,6 +97,43 @@ TEST(ModbusStateContext, ClosesAfterThirtySecondsWithoutTraffic)
     EXPECT_EQ(connection.context->onIdleCheck(), W);
     connection.clock.advance(1);
     EXPECT_EQ(connection.context->onIdleCheck(), E);
+    EXPECT_EQ(connection.context->endReason(), "nothing was asked or answered for 30000 ms");
+}
+
+// A master whose responses wait because it does not read them is slowed
+// down, never idle, however long it takes; once it took them, the idle
+// time (here a shorter one) counts from the last byte it took.
+TEST(ModbusStateContext, AMasterThatReadsLateIsNotIdle)
+{
+    FakeSlaveDriver driver;
+    SlaveConnection connection(driver);
+    connection.context->setIdleTimeout(1000);
+    int sent = 0;
+    while (!connection.context->modbus()->sending() && sent < 1000000) {
+        connection.request(QByteArray::fromHex("0800000000"));
+        ++sent;
+    }
+    ASSERT_TRUE(connection.context->modbus()->sending()) << sent << " requests answered into the socket";
+    connection.clock.advance(60000);
+    EXPECT_EQ(connection.context->onIdleCheck(), W);
+
+    int answered = 0;
+    for (int quiet = 0; quiet < 2;) {
+        if (connection.response(100) == exceptionPdu(8, 1)) {
+            ++answered;
+            quiet = 0;
+        } else {
+            connection.context->onMasterReadable();
+            ++quiet;
+        }
+    }
+    EXPECT_EQ(answered, sent);
+    EXPECT_FALSE(connection.context->modbus()->sending());
+    connection.clock.advance(999);
+    EXPECT_EQ(connection.context->onIdleCheck(), W);
+    connection.clock.advance(1);
+    EXPECT_EQ(connection.context->onIdleCheck(), E);
+    EXPECT_EQ(connection.context->endReason(), "nothing was asked or answered for 1000 ms");
 }
 
 TEST(ModbusStateContext, RequestsForAnotherUnitCountAsActivity)
@@ -124,6 +161,7 @@ TEST(ModbusStateContext, EndsWhenTheMasterCloses)
     EXPECT_EQ(context->onMasterReadable(), E);
     EXPECT_EQ(context->onMasterReadable(), E);
     EXPECT_EQ(context->onIdleCheck(), E);
+    EXPECT_EQ(context->endReason(), "the master closed the connection");
 }
 
 TEST(ModbusStateContext, WaitsForTheRestOfAPartRequest)
@@ -145,6 +183,7 @@ TEST(ModbusStateContext, EndsOnAFrameThatIsNotModbus)
     SlaveConnection connection(driver);
     connection.sendBytes(QByteArray::fromHex("000100070006010300000001"));
     EXPECT_EQ(connection.context->onMasterReadable(), E);
+    EXPECT_EQ(connection.context->endReason(), "the master sent bytes that begin no Modbus TCP frame");
 }
 
 TEST(ModbusStateContext, FunctionEightIsNotServed)
@@ -220,25 +259,23 @@ TEST_F(AskingSlave, RequestsWhileWaitingAreAnsweredInOrder)
     }
 }
 
-// What a connection keeps while a request waits is bounded: a master that
-// sends more than that is closed; up to it, everything is answered.
-TEST_F(AskingSlave, AMasterThatSendsMoreThanIsHeldIsClosed)
+// What a connection keeps while a request waits is bounded: once it holds
+// that much, it reads no more until the waiting request is answered, and
+// then every request is answered, those the system kept meanwhile too.
+TEST_F(AskingSlave, AMasterThatSendsMoreThanIsHeldIsSlowedDownNotClosed)
 {
     const QByteArray request = ModbusFrames::mbapFrame(9, 1, QByteArray::fromHex("0800000000"));
     const int fitting = ModbusTcpChannel::MaxHeldBytes / request.size();
-    for (const int extra : {0, 1}) {
+    for (const int extra : {0, 1, 40}) {
         SlaveConnection connection(driver);
         ASSERT_EQ(connection.request(readRequest(3, 0, 1)), S);
         QByteArray more;
         for (int index = 0; index < fitting + extra; ++index)
             more += request;
         connection.sendBytes(more);
-        connection.context->onMasterReadable();
-        if (extra) {
-            EXPECT_EQ(connection.context->onMasterReadable(), E) << fitting + extra << " held";
-            continue;
-        }
-        ASSERT_EQ(connection.context->onMasterReadable(), S) << fitting << " held";
+        for (int pass = 0; pass < 3; ++pass)
+            ASSERT_EQ(connection.context->onMasterReadable(), S) << fitting + extra << " sent, pass " << pass;
+        EXPECT_EQ(connection.context->modbus()->full(), extra > 0) << fitting + extra << " sent";
         const QByteArray asked = link.nextRequest();
         char line[256];
         link.answer(QByteArray(line, PackSyncMultiReadRsp(line, sizeof line, SlaveTestLink::transactionOf(asked),
@@ -257,7 +294,8 @@ TEST_F(AskingSlave, AMasterThatSendsMoreThanIsHeldIsClosed)
                 ++quiet;
             }
         }
-        EXPECT_EQ(refused, fitting);
+        EXPECT_EQ(refused, fitting + extra);
+        EXPECT_NE(connection.context->currentState(), E);
     }
 }
 

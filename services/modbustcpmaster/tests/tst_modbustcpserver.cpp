@@ -153,23 +153,38 @@ TEST_F(ModbusTcpServerTest, ALargePanelServesThirtyTwoMasters)
     EXPECT_TRUE(extra.closedByServer(5000));
 }
 
-TEST_F(ModbusTcpServerTest, AMasterSilentForThirtySecondsIsClosed)
+// The idle time is 30 s unless set; the close is told with the master's
+// address and why.
+TEST_F(ModbusTcpServerTest, AMasterSilentForTheIdleTimeIsClosedAndTold)
 {
-    SteppedClock clock;
-    auto server = startedServer();
-    ModbusTestMaster silent;
-    ModbusTestMaster talking;
-    ASSERT_TRUE(silent.connectTo(server->listeningPort()));
-    ASSERT_TRUE(talking.connectTo(server->listeningPort()));
-    ASSERT_TRUE(waitUntil([&] { return server->connectionCount() == 2; }, 5000));
-    clock.advance(29999);
-    EXPECT_FALSE(silent.closedByServer(600)) << "one millisecond short";
-    EXPECT_TRUE(served(talking));
-    clock.advance(1);
-    EXPECT_TRUE(silent.closedByServer(5000));
-    EXPECT_FALSE(talking.closedByServer(600)) << "its request counted as activity";
-    EXPECT_TRUE(served(talking));
-    EXPECT_EQ(server->connectionCount(), 1);
+    for (const quint64 idle : {quint64(0), quint64(5000)}) {
+        const quint64 expected = idle == 0 ? 30000 : idle;
+        SteppedClock clock;
+        MessageCapture log;
+        auto server = std::make_unique<ModBusTCPMaster>();
+        server->setListenAddress(QStringLiteral("127.0.0.1"));
+        if (idle != 0)
+            server->setIdleTimeout(idle);
+        server->startModbus(0, false, 3000, false);
+        ASSERT_TRUE(waitUntil([&] { return server->listeningPort() != 0; }, 5000));
+        ModbusTestMaster silent;
+        ModbusTestMaster talking;
+        ASSERT_TRUE(silent.connectTo(server->listeningPort()));
+        ASSERT_TRUE(talking.connectTo(server->listeningPort()));
+        ASSERT_TRUE(waitUntil([&] { return server->connectionCount() == 2; }, 5000));
+        clock.advance(qint64(expected) - 1);
+        EXPECT_FALSE(silent.closedByServer(600)) << "one millisecond short of " << expected;
+        EXPECT_TRUE(served(talking));
+        clock.advance(1);
+        EXPECT_TRUE(silent.closedByServer(5000)) << expected;
+        EXPECT_FALSE(talking.closedByServer(600)) << "its request counted as activity";
+        EXPECT_TRUE(served(talking));
+        EXPECT_EQ(server->connectionCount(), 1);
+        const QStringList told = log.linesContaining("Modbus Server: closing the connection of 127.0.0.1:");
+        ASSERT_EQ(told.size(), 1) << qPrintable(log.lines().join('\n'));
+        EXPECT_TRUE(told.first().endsWith(QStringLiteral(": nothing was asked or answered for %1 ms").arg(expected)))
+            << qPrintable(told.first());
+    }
 }
 
 TEST_F(ModbusTcpServerTest, StopAndStartKeepTheConnections)
@@ -218,6 +233,7 @@ TEST_F(ModbusTcpServerTest, DestroyingARunningServerStopsItsThread)
     ASSERT_TRUE(served(master));
     server.reset();
     EXPECT_TRUE(log.contains("ModBus Stopped"));
+    EXPECT_EQ(log.linesContaining(": the server ends").size(), 1) << qPrintable(log.lines().join('\n'));
     EXPECT_EQ(log.lines().last(), "ModBus Dead");
     EXPECT_TRUE(master.closedByServer(5000)) << "its connections go with it";
 }

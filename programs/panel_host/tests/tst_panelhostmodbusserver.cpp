@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QThread>
 #include <QVector>
 
@@ -494,6 +495,76 @@ TEST(PanelHostModbusServer, AStreamingMasterCostsNoMemory)
     const qint64 after = residentKiB(sample.host->processId());
     EXPECT_LT(after - before, 3 * 1024) << before << " KiB before, " << after << " KiB after";
     EXPECT_EQ(pymodbus(sample.port, {R"(["holding", 0, 1])"}), QStringList{R"({"values": [4321]})"});
+}
+
+// A master with many requests waiting behind one that waits for the
+// device (a write of a new value to hr1_u16, which the link's poll thread
+// carries out in its next cycle; reads of the panel's own memory between
+// the writes) is slowed down by TCP while the server holds as many as it
+// keeps, never closed: 400 and 1,000 in one segment and a stream of them
+// each get every reply, in order, on a connection that serves on. So does
+// a master that reads none of its replies for three times the idle time
+// (shortened to a second here) while the server holds replies it cannot
+// send yet. The host's memory stays where it was, and only the masters
+// close.
+TEST(PanelHostModbusServer, AMasterWithManyRequestsOnTheDeviceIsSlowedDownNotClosed)
+{
+    constexpr int IdleMs = 1000;
+    ServedSample sample({"HR:0=4321"}, QStringLiteral(",idle=%1").arg(IdleMs), {"--duration", "300"});
+    ASSERT_TRUE(sample.serving);
+    ASSERT_EQ(pymodbus(sample.port, {R"(["holding", 0, 1])"}), QStringList{R"({"values": [4321]})"});
+    const qint64 before = residentKiB(sample.host->processId());
+    ASSERT_GT(before, 0);
+
+    enum class Master { OneSegment, Streaming, ReadingLate };
+    struct Case
+    {
+        const char *name;
+        int count;
+        // Every how many requests one is a write; the others read im_w0.
+        int writeEvery;
+        Master master;
+    };
+    const Case cases[] = {{"400 in one segment", 400, 100, Master::OneSegment},
+                          {"1,000 in one segment", 1000, 100, Master::OneSegment},
+                          {"a stream", 20000, 1000, Master::Streaming},
+                          {"reading late", 1000000, 100000, Master::ReadingLate}};
+    quint16 value = 0;
+    for (const Case &c : cases) {
+        QByteArray requests;
+        requests.reserve(c.count * 12);
+        QList<QByteArray> expected;
+        for (int index = 0; index < c.count; ++index) {
+            const bool write = index % c.writeEvery == 0;
+            const QByteArray pdu = write ? writeOne(6, 0, ++value) : readHolding(3, 1);
+            requests += mbap(quint16(index), pdu);
+            expected.append(write ? pdu : QByteArray::fromHex("03020000"));
+        }
+        RawMaster master;
+        if (c.master == Master::ReadingLate)
+            master.setReceiveBuffer(4096);
+        ASSERT_TRUE(master.connectTo(sample.port)) << c.name;
+        int sentFirst = 0;
+        if (c.master == Master::ReadingLate) {
+            sentFirst = master.sendWithoutReading(requests, 2000, 60000);
+            ASSERT_LT(sentFirst, requests.size()) << c.name << ": the server took every request unanswered";
+            QThread::msleep(3 * IdleMs);
+            ASSERT_FALSE(master.closed()) << c.name << ": " << sentFirst / 12 << " requests sent";
+        }
+        const QList<Reply> replies = master.exchange(requests.mid(sentFirst), c.count, 120000);
+        EXPECT_FALSE(master.closed()) << c.name;
+        ASSERT_EQ(replies.size(), c.count) << c.name;
+        int wrong = 0;
+        for (int index = 0; index < c.count; ++index)
+            wrong += replies.at(index).transaction != quint16(index) || replies.at(index).pdu != expected.at(index);
+        EXPECT_EQ(wrong, 0) << c.name;
+        EXPECT_EQ(master.exchange(mbap(7, readHolding(3, 1)), 1, 10000).size(), 1) << c.name << ": serving on";
+        EXPECT_EQ(sample.slave.readRegister(0), value) << c.name << ": the last write lands last";
+    }
+    const qint64 after = residentKiB(sample.host->processId());
+    EXPECT_LT(after - before, 3 * 1024) << before << " KiB before, " << after << " KiB after";
+    const QStringList closings = sample.host->stop().err.split('\n').filter("closing the connection of");
+    EXPECT_EQ(closings.filter(QRegularExpression(": the master closed the connection$")), closings);
 }
 
 // In the read-cache mode a device that stopped answering is told as such

@@ -521,6 +521,7 @@ void AlarmService::setAck(int row, bool ack)
         return;
     item->setAck(ack);
     updateAlarmItemPersistData(row, item);
+    emit rowChanged(row);
 }
 
 bool AlarmService::clearAlarmItemTriggeredCount(int row)

@@ -76,6 +76,9 @@ AlarmControlPanel::AlarmControlPanel(AlarmService *service, QWidget *parent)
     layout->addWidget(m_table);
     layout->addWidget(m_operations);
     updateAllAlarms();
+    // The page follows the alarms going on and off, and acknowledged
+    // elsewhere, while it is open.
+    connect(service, &AlarmService::rowChanged, this, &AlarmControlPanel::updateRow);
 }
 
 void AlarmControlPanel::updateAllAlarms()

@@ -14,8 +14,9 @@ class QTableWidget;
 // Page 2 of the alarm management screen: every alarm in a table of seven
 // columns (row i is the service's alarm i), and for the alarm on the
 // current row: enable it, let it close by itself, acknowledge it, close it
-// by force. The table refreshes when asked and, after an operation, the
-// operated row.
+// by force. The table refreshes when asked, and a row whenever the service
+// says its alarm changed (on, off, acknowledged, enabled) or an operation
+// acted on it.
 class AlarmControlPanel : public QWidget
 {
     Q_OBJECT

@@ -283,6 +283,36 @@ TEST_F(ControlPanelTest, CloseForcesTheAlarmOffOnceItsValueIsGone)
     EXPECT_TRUE(closeShown());
 }
 
+// While the page is open its rows follow the alarms, whichever row is
+// current: "Fan" (row 1, closing by itself) going on, acknowledged
+// elsewhere (as the notify dialog does), going off and on again, and
+// "Pump" going on beside it.
+TEST_F(ControlPanelTest, TheRowsFollowTheAlarmsWhileThePageIsOpen)
+{
+    select(2);
+    const auto row = [&](int alarm) {
+        return QStringList{table->item(alarm, 2)->text(), table->item(alarm, 3)->text(), table->item(alarm, 5)->text()};
+    };
+    EXPECT_EQ(row(1), QStringList({"Non Ack.", "", "Deactivated"}));
+    raise(service, 1, true);
+    EXPECT_EQ(row(1), QStringList({"Non Ack.", "", "Activated"}));
+    fixture.clock.advance(5000);
+    service.setAck(1, true);
+    EXPECT_EQ(row(1), QStringList({"Ack.", "24/03/09 14:06:04", "Activated"}));
+    fixture.clock.advance(5000);
+    raise(service, 1, false);
+    EXPECT_EQ(row(1), QStringList({"Ack.", "24/03/09 14:06:04", "Deactivated"}));
+    raise(service, 1, true);
+    raise(service, 0, true);
+    EXPECT_EQ(row(1), QStringList({"Ack.", "24/03/09 14:06:04", "Activated"}));
+    EXPECT_EQ(row(0), QStringList({"Non Ack.", "", "Activated"}));
+    EXPECT_EQ(row(2), QStringList({"Non Ack.", "", "Deactivated"}));
+    // The full refresh says the same as the rows that followed.
+    const QStringList followed = column(table, 5);
+    panel->updateAllAlarms();
+    EXPECT_EQ(column(table, 5), followed);
+}
+
 TEST_F(ControlPanelTest, TheBoxesFollowTheCurrentAlarmAndChangeIt)
 {
     select(1);

@@ -66,12 +66,15 @@ bool changesMachine(const QString &program, const QStringList &arguments)
     static const QSet<QString> programs{
         QStringLiteral("reboot"), QStringLiteral("poweroff"), QStringLiteral("halt"), QStringLiteral("shutdown"),
         QStringLiteral("date"),   QStringLiteral("hwclock"),  QStringLiteral("ifconfig"), QStringLiteral("route"),
-        QStringLiteral("dhclient"), QStringLiteral("ip")};
+        QStringLiteral("dhclient"), QStringLiteral("ip"),     QStringLiteral("umount"), QStringLiteral("chmod")};
     static const QSet<QString> displayTools{QStringLiteral("xrandr"), QStringLiteral("xset"),
                                             QStringLiteral("xinput")};
     const QString name = QFileInfo(program).fileName();
     if (programs.contains(name))
         return true;
+    // Without a source and a target, mount lists what is mounted.
+    if (name == QLatin1String("mount"))
+        return !arguments.isEmpty() && arguments != QStringList{QStringLiteral("-l")};
     return displayTools.contains(name) && !asksOnly(name, arguments);
 }
 

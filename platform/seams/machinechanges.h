@@ -8,7 +8,8 @@
 
 // The changes the runtime can make to the machine it runs on: restarting
 // or powering it off, setting its clock or its hardware clock, setting its
-// network, turning, dimming or blanking its display, writing its system
+// network, turning, dimming or blanking its display, mounting and
+// unmounting file systems, changing files' modes, writing its system
 // files. A runtime on a PC (a test, the demo, an integrator's desk) must
 // make none of them: unless they are allowed, the command runner answers
 // such commands as if they had run, without running them, and tells the
@@ -24,8 +25,9 @@ void setAllowed(bool allowed);
 // Whether running `program` (a name or a path) with `arguments` restarts
 // or powers off the machine, sets its clocks or network (an address, a
 // lease, a route) or its display (rotation, brightness, blanking, the
-// pointer's mapping). A display tool asked only to list what it knows
-// changes nothing.
+// pointer's mapping), mounts or unmounts (mount, umount) or changes a
+// file's mode (chmod). A display tool asked only to list what it knows,
+// and mount without a source and target, change nothing.
 bool changesMachine(const QString &program, const QStringList &arguments = QStringList());
 
 // Where a system file of the machine (`absolute`, such as

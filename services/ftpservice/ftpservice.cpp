@@ -7,6 +7,7 @@
 #include "filesysservice.h"
 #include "ftpaccounts.h"
 #include "ftpfolders.h"
+#include "ftpmounts.h"
 #include "ftpsupportinterface.h"
 #include "ftpuploaddialog.h"
 #include "ftpworkitem.h"
@@ -22,7 +23,6 @@
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QTimer>
-#include <QTimerEvent>
 
 FtpService *FtpService::m_instance = nullptr;
 
@@ -31,11 +31,6 @@ namespace {
 bool isX86Panel()
 {
     return Platform::getInstance()->isX86HMI();
-}
-
-void runTool(const QString &program, const QStringList &arguments)
-{
-    CommandRunner::instance()->run(program, arguments);
 }
 
 // Where an export folder comes from, what it is bound onto, and what the
@@ -84,16 +79,18 @@ void FtpService::drop()
 
 FtpService::FtpService()
     : m_setting(new FtpSetting(this))
+    , m_mounts(std::make_unique<FtpMounts>())
 {
     connect(m_setting, &FtpSetting::timeToUpload, this, &FtpService::doDailyUpload);
     connect(KDevice::getInstance(), &KDevice::deviceMounted, this, &FtpService::deviceChanged);
-    m_messageHookUpTimer = startTimer(MessageHookUpMs);
+    joinMessageCenter();
 }
 
 FtpService::~FtpService()
 {
     // A transfer still running ends with its program.
     delete m_worker;
+    m_mounts->takeDownAll();
 }
 
 QString FtpService::getPath(int type)
@@ -101,20 +98,19 @@ QString FtpService::getPath(int type)
     return FtpFolders::published(type);
 }
 
-void FtpService::timerEvent(QTimerEvent *event)
+// Joined again when the host's center is another than the one joined.
+void FtpService::joinMessageCenter()
 {
-    if (event->timerId() != m_messageHookUpTimer) {
-        QObject::timerEvent(event);
+    KMessageCenterInterface *center = KHost::messageCenter();
+    if (m_joinedMessages && m_messageCenter == center)
         return;
-    }
-    if (KHost::connectMessageSource(this)) {
-        killTimer(m_messageHookUpTimer);
-        m_messageHookUpTimer = 0;
-    }
+    m_joinedMessages = KHost::connectMessageSource(this);
+    m_messageCenter = center;
 }
 
 void FtpService::message(const QString &text)
 {
+    joinMessageCenter();
     emit showMessage(tr("FTP"), text, true);
 }
 
@@ -175,7 +171,7 @@ void FtpService::setSupportedKActionList()
 void FtpService::process(QString action, QMap<QString, QVariant>, QString)
 {
     if (action == QLatin1String("FtpDialog")) {
-        if (!m_mounted)
+        if (!m_treeLaid)
             initDir();
         // The screen that carries it may go first and take it along.
         QPointer<FtpUploadDialog> dialog = new FtpUploadDialog(nullptr);
@@ -269,52 +265,39 @@ void FtpService::writeOutUsers()
 
 // The folder tree
 
+// Built again whenever asked: the folders that are missing are made, and
+// a folder gets a mount only where it has none of the service's own or
+// another's yet; a mount no longer wanted (a stick pulled) goes.
 void FtpService::initDir()
 {
-    unInitDir();
     for (int type : {RECIPE, DATALOG, PROJECT, ALARM, SCREENSHOT})
         FtpFolders::published(type);
     for (const char *name : {"usb", "sd", "file_mapping_memory"})
         FtpFolders::make(FtpFolders::folder(QLatin1String(name)));
-    m_mounted = true;
+    m_treeLaid = true;
     if (!hasServer())
         return;
-    bindExportFolders();
-    FileSysService *files = FileSysService::instance();
-    const QPair<QString, QString> devices[] = {{files->getUSBPath(), QStringLiteral("usb")},
-                                               {files->getSDPath(), QStringLiteral("sd")}};
-    for (const auto &device : devices) {
-        const QString target = FtpFolders::folder(device.second);
-        if (!device.first.isEmpty() && !FtpFolders::isMountPoint(target))
-            runTool(QStringLiteral("mount"), {device.first, target});
-    }
-}
-
-void FtpService::bindExportFolders()
-{
+    QList<FtpMounts::Mount> wanted;
     for (const ExportSource &source : exportSources()) {
         qDebug() << source.logLine << source.exportPath;
         if (source.exportPath.isEmpty() || !QFileInfo(source.exportPath).isDir())
             continue;
-        runTool(QStringLiteral("chmod"), {QStringLiteral("770"), source.exportPath});
-        QStringList arguments;
-        if (isX86Panel())
-            arguments << QStringLiteral("--bind");
-        runTool(QStringLiteral("mount"), arguments << source.exportPath << FtpFolders::folder(source.folder));
+        const QStringList options = isX86Panel() ? QStringList{QStringLiteral("--bind")} : QStringList();
+        wanted.append({FtpFolders::folder(source.folder), source.exportPath, options, QStringLiteral("770")});
     }
+    FileSysService *files = FileSysService::instance();
+    const QPair<QString, QString> devices[] = {{files->getUSBPath(), QStringLiteral("usb")},
+                                               {files->getSDPath(), QStringLiteral("sd")}};
+    for (const auto &device : devices) {
+        if (!device.first.isEmpty())
+            wanted.append({FtpFolders::folder(device.second), device.first, {}, {}});
+    }
+    m_mounts->arrange(wanted);
 }
 
 void FtpService::unInitDir()
 {
-    if (!hasServer())
-        return;
-    for (int type : {RECIPE, DATALOG, PROJECT, ALARM})
-        runTool(QStringLiteral("umount"), {FtpFolders::ofType(type)});
-    FileSysService *files = FileSysService::instance();
-    if (files->getUSBPath().isEmpty())
-        runTool(QStringLiteral("umount"), {FtpFolders::folder(QStringLiteral("usb"))});
-    if (files->getSDPath().isEmpty())
-        runTool(QStringLiteral("umount"), {FtpFolders::folder(QStringLiteral("sd"))});
+    m_mounts->takeDownAll();
 }
 
 // Transfers

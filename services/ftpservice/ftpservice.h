@@ -13,7 +13,9 @@
 
 #include <memory>
 
+class FtpMounts;
 class FtpWorkItem;
+class KMessageCenterInterface;
 class StartedCommand;
 
 // The panel's two FTP roles. As a server it lays out the folder tree under
@@ -27,12 +29,17 @@ class StartedCommand;
 // the command runner.
 //
 // Operator messages go out through showMessage() with the title "FTP",
-// which is tied to the host's message center once there is one. A
-// transfer that fails is told there too, and the next one runs.
+// which is tied to the host's message center before the first of them
+// (at the service's making, or with its first message when the center
+// came later). A transfer that fails is told there too, and the next one
+// runs.
 //
 // Only a panel with an FTP server (its start script is there) publishes:
-// elsewhere, a PC for one, the tree is laid out but nothing is mounted,
-// bound or started, and transfers work as on a panel.
+// elsewhere the tree is laid out but nothing is mounted, bound or
+// started, and transfers work as on a panel. Each folder is mounted once
+// however often the tree is built, and every mount the service made goes
+// when the server stops or the service ends. Mounts and mode changes are
+// machine changes: on a PC the command runner tells them and runs none.
 //
 // A singleton owned by the service registry, and the action processor
 // "FtpService". GUI thread only.
@@ -50,7 +57,6 @@ public:
         ALARM = FtpFolders::Alarm
     };
 
-    static constexpr int MessageHookUpMs = 1000;
     static constexpr int ServerStartDelayMs = 3000;
 
     static FtpService *getInstance();
@@ -105,7 +111,9 @@ public slots:
     // The folders the settings' upload types name, to the first host.
     void doDailyUpload();
     void doInstantUpload();
+    // Lays out the tree and, with a server, mounts what it publishes.
     void initDir();
+    // Takes down every mount the service made.
     void unInitDir();
 
 signals:
@@ -114,13 +122,11 @@ signals:
     void queuCountChanged(int count);
     void runningStatusChanged(int status);
 
-protected:
-    void timerEvent(QTimerEvent *event) override;
-
 private:
     FtpService();
     ~FtpService() override;
 
+    void joinMessageCenter();
     void message(const QString &text);
     void folderUpload(const QString &logLine, const QString &startText);
     void pushAllFileWithinDir(int type);
@@ -129,18 +135,19 @@ private:
     void queueWork(std::unique_ptr<FtpWorkItem> item);
     void issueWork();
     void workerFinished(bool succeeded, const QByteArray &output);
-    void bindExportFolders();
     void runServerScript(const QString &script);
 
     FtpSetting *m_setting;
     QList<std::shared_ptr<FtpWorkItem>> m_workQueue;
     std::shared_ptr<FtpWorkItem> m_current;
     QPointer<StartedCommand> m_worker;
-    int m_messageHookUpTimer = 0;
+    bool m_joinedMessages = false;
+    QPointer<KMessageCenterInterface> m_messageCenter;
     QMap<QString, QString> m_accounts;
     bool m_serverRunning = false;
     // The tree was built once.
-    bool m_mounted = false;
+    bool m_treeLaid = false;
+    std::unique_ptr<FtpMounts> m_mounts;
 
     static FtpService *m_instance;
 };

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 FakeStorage::FakeStorage()
     : m_savedRoot(RootFolder::root())
     , m_mountTable("/dev/root / ext4 rw,relatime 0 0\n")
@@ -37,16 +39,32 @@ QString FakeStorage::plugSd()
     return plug(QStringLiteral("/dev/mmcblk0p1"), QStringLiteral("/run/media/mmcblk0p1"));
 }
 
+void FakeStorage::unplugUsb()
+{
+    QList<QByteArray> lines = m_mountTable.split('\n');
+    lines.erase(std::remove_if(lines.begin(), lines.end(),
+                               [](const QByteArray &line) { return line.startsWith("/dev/sda1 "); }),
+                lines.end());
+    m_mountTable = lines.join('\n');
+    writeMountTable();
+    QDir(path(QStringLiteral("/run/media/sda1"))).removeRecursively();
+}
+
 QString FakeStorage::plug(const QString &node, const QString &folder)
 {
     if (!node.isEmpty()) {
         QDir().mkpath(path(folder));
         m_mountTable += node.toUtf8() + ' ' + folder.toUtf8() + " vfat rw,relatime 0 0\n";
     }
+    writeMountTable();
+    return node.isEmpty() ? QString() : path(folder);
+}
+
+void FakeStorage::writeMountTable()
+{
     const QString table = path(QStringLiteral("/proc/self/mounts"));
     QDir().mkpath(QFileInfo(table).path());
     QFile file(table);
     if (file.open(QIODevice::WriteOnly))
         file.write(m_mountTable);
-    return node.isEmpty() ? QString() : path(folder);
 }

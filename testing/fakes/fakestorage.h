@@ -26,9 +26,14 @@ public:
     // before the watcher starts; returns its mount folder below the root.
     QString plugUsb();
     QString plugSd();
+    // Takes the USB stick away as the automounter does (out of the mount
+    // table, its folder removed); the watcher tells it within about 2
+    // seconds.
+    void unplugUsb();
 
 private:
     QString plug(const QString &node, const QString &folder);
+    void writeMountTable();
 
     QTemporaryDir m_root;
     QString m_savedRoot;

@@ -187,7 +187,7 @@ public:
 TEST(MachineChanges, CommandsThatChangeTheMachineRunOnlyWhileAllowed)
 {
     const QStringList changing{"reboot", "/sbin/reboot", "poweroff", "halt", "shutdown", "date",
-                               "hwclock", "ifconfig", "route", "dhclient"};
+                               "hwclock", "ifconfig", "route", "dhclient", "umount", "chmod"};
     for (const QString &program : changing)
         EXPECT_TRUE(MachineChanges::changesMachine(program)) << qPrintable(program);
     for (const char *program : {"mount", "beep", "xrandr", "lpr", "sh", "rebooted", ""})
@@ -205,6 +205,11 @@ TEST(MachineChanges, CommandsThatChangeTheMachineRunOnlyWhileAllowed)
         {{"xinput", "set-prop", "touch", "Coordinate Transformation Matrix", "0", "1"}, true},
         {{"xinput", "map-to-output", "touch", "eDP-1"}, true},
         {{"ip", "addr", "add", "10.9.8.7/16", "dev", "eth0"}, true},
+        {{"mount", "/dev/sda1", "/ftp/usb"}, true},
+        {{"/bin/mount", "--bind", "/app/reserve/InternalMemory", "/ftp/file_mapping_memory"}, true},
+        {{"umount", "/ftp/usb"}, true},
+        {{"chmod", "770", "/app/alarm"}, true},
+        {{"mount", "-l"}, false},
         {{"xrandr", "-q"}, false},
         {{"xrandr", "--listmonitors"}, false},
         {{"xset", "q"}, false},

@@ -6,6 +6,7 @@
 #include "ftpservice.h"
 #include "ftpsettingstream.h"
 #include "kglobalpath.h"
+#include "machinechanges.h"
 #include "privatejsonfile.h"
 #include "rootfolder.h"
 #include "securitytables.h"
@@ -32,7 +33,8 @@ inline void PrintTo(const QString &text, std::ostream *out)
 // An FTP service of its own for each test, in a temporary application
 // folder and root, with the project database open as "WXR" and the FTP
 // passwords of the project beside it. Outside programs are recorded unless
-// the test lets them run.
+// the test lets them run; the service runs as a panel's firmware, whose
+// mounts reach the recorder (on a PC they are told as simulated).
 class FtpServiceTest : public ::testing::Test
 {
 protected:
@@ -72,6 +74,13 @@ protected:
         }
         return m_service;
     }
+    // Drops the service; the next service() makes a new one.
+    void dropService()
+    {
+        FtpService::drop();
+        m_service = nullptr;
+        m_messages.reset();
+    }
     // The operator messages so far.
     QStringList messages() const
     {
@@ -103,6 +112,7 @@ protected:
 
     TempAppDir app;
     FakeStorage storage;
+    MachineChanges::Scope panelFirmware{true};
     RecordingCommandRunner runner;
 
 private:

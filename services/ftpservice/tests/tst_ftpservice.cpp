@@ -1,17 +1,21 @@
 // The FTP service with its outside programs recorded: the folder tree, the
 // server's accounts and scripts, and the work queue.
 #include "alarmservice.h"
+#include "filesysservice.h"
 #include "filetesting.h"
 #include "ftpaccounts.h"
 #include "ftptesting.h"
 #include "recipeservice.h"
 #include "rootfolder.h"
 #include "servicefactory.h"
+#include "testhost.h"
 #include "waituntil.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <memory>
 
 namespace {
 
@@ -99,16 +103,19 @@ TEST_F(FtpServiceTest, TheTreeGivesGroupRightsOnlyBindsTheExportFoldersAndMounts
             bindAlarms.insert(1, "--bind");
         }
         EXPECT_EQ(runner.commands(),
-                  QList<QStringList>({{"umount", ftp("/recipe")},
-                                      {"umount", ftp("/datalog")},
-                                      {"umount", ftp("/project")},
-                                      {"umount", ftp("/alarm")},
-                                      {"umount", ftp("/sd")},
-                                      {"chmod", "770", memory},
+                  QList<QStringList>({{"chmod", "770", memory},
                                       bindMemory,
                                       {"chmod", "770", alarms},
                                       bindAlarms,
                                       {"mount", stick, ftp("/usb")}}))
+            << (x86 ? "x86" : "ARM");
+        // The mounts go with the service that made them.
+        runner.clear();
+        dropService();
+        EXPECT_EQ(runner.commands(), QList<QStringList>({{"sh", FtpService::stopScript(), FtpAccounts::serverFilePath()},
+                                                         {"umount", ftp("/alarm")},
+                                                         {"umount", ftp("/file_mapping_memory")},
+                                                         {"umount", ftp("/usb")}}))
             << (x86 ? "x86" : "ARM");
     }
     FtpService::drop();
@@ -152,9 +159,9 @@ TEST_F(FtpServiceTest, TheServerGetsTheAccountsOfItsGroupExactlyInAPrivateFileAn
     runner.clear();
     service()->stop();
     EXPECT_FALSE(service()->isServerRunning());
-    EXPECT_EQ(runner.commands().first(),
-              QStringList({"sh", RootFolder::path("/veltrane/tools/ftpd/stopftp.sh"), accounts}));
-    EXPECT_TRUE(runner.commands().contains({"umount", ftp("/alarm")}));
+    EXPECT_EQ(runner.commands(),
+              QList<QStringList>({{"sh", RootFolder::path("/veltrane/tools/ftpd/stopftp.sh"), accounts},
+                                  {"umount", ftp("/file_mapping_memory")}}));
     // Each setting applied with the server off stopped it at once.
     EXPECT_EQ(messages(), QStringList({"Server stopping...", "Server stopped", "Server stopping...", "Server stopped",
                                        "Server stopping...", "Server stopped", "Server starting...", "Server started",
@@ -175,17 +182,26 @@ TEST_F(FtpServiceTest, WithoutAServerTheTreeIsLaidButNothingIsMountedOrStarted)
                                        "Server stopping...", "Server stopped"}));
 }
 
+// The stick is mounted with the tree; one that goes while the server runs
+// is unmounted, the other mounts staying as they are.
 TEST_F(FtpServiceTest, AStorageChangeRebuildsTheTreeOnlyWhileTheServerRuns)
 {
+    const QString stick = storage.plugUsb();
     applySetting(FtpSettingStream());
+    EXPECT_TRUE(runner.commands().contains({"mount", stick, ftp("/usb")}));
     runner.clear();
     service()->deviceChanged(1, 0, true);
     EXPECT_TRUE(runner.commands().isEmpty());
     service()->start();
     runner.clear();
-    service()->deviceChanged(1, 0, false);
-    EXPECT_TRUE(runner.commands().contains({"umount", ftp("/usb")}));
+    storage.unplugUsb();
+    // The watcher tells the service itself.
+    EXPECT_TRUE(waitUntil([&] { return !runner.commands().isEmpty(); }, 10000));
+    EXPECT_EQ(runner.commands(), (QList<QStringList>{{"umount", ftp("/usb")}}));
     EXPECT_EQ(messages().last(), "Device change detected");
+    runner.clear();
+    service()->deviceChanged(1, 0, false);
+    EXPECT_TRUE(runner.commands().isEmpty()) << "nothing more to take down";
 }
 
 TEST_F(FtpServiceTest, AFolderUploadQueuesEachFileRunsThemOneByOneAndTellsWhenAllAreDone)
@@ -322,3 +338,88 @@ TEST_F(FtpServiceTest, TheActionsAreNamedAndRouted)
 }
 
 } // namespace
+
+namespace {
+
+// The mount points of this process's mount table below `folder`.
+QStringList mountsBelow(const QString &folder)
+{
+    QFile table(QStringLiteral("/proc/self/mountinfo"));
+    if (!table.open(QIODevice::ReadOnly))
+        return {QStringLiteral("(no mount table)")};
+    QStringList below;
+    for (const QByteArray &line : table.readAll().split('\n')) {
+        const QString point = QString::fromUtf8(line.split(' ').value(4));
+        if (point.startsWith(folder + QLatin1Char('/')))
+            below << point;
+    }
+    return below;
+}
+
+// The machine changes told as simulated while it lives.
+struct SimulatedChanges
+{
+    SimulatedChanges()
+    {
+        MachineChanges::setListener([this](const QString &change) { told.append(change); });
+    }
+    ~SimulatedChanges() { MachineChanges::setListener({}); }
+
+    QStringList told;
+};
+
+} // namespace
+
+// On a PC (not a panel's firmware) the service changes nothing of the
+// machine, however often its server starts: every mount, unmount and mode
+// change goes to the command runner, which tells it as simulated and runs
+// none. The setting, two starts and the end: one mount a folder, each
+// taken down at the end.
+TEST_F(FtpServiceTest, OnAPcTwoStartsAndTheEndMountNothingAndLeaveNothing)
+{
+    MachineChanges::Scope pc(false);
+    SimulatedChanges changes;
+    const QString stick = storage.plugUsb();
+    const QString memory = app.filePath("reserve/InternalMemory");
+    FtpSettingStream stream;
+    stream.serverEnabled = true;
+    applySetting(stream);
+    service()->start();
+    service()->start();
+    EXPECT_TRUE(service()->isServerRunning());
+    dropService();
+
+    const QString accounts = FtpAccounts::serverFilePath();
+    const QStringList start{"sh", FtpService::startScript(), accounts};
+    EXPECT_EQ(runner.commands(), QList<QStringList>({start, start, {"sh", FtpService::stopScript(), accounts}}))
+        << "nothing else reached the runner";
+    EXPECT_EQ(changes.told, QStringList({"chmod 770 " + memory, "mount " + memory + " " + ftp("/file_mapping_memory"),
+                                         "mount " + stick + " " + ftp("/usb"),
+                                         "umount " + ftp("/file_mapping_memory"), "umount " + ftp("/usb")}));
+    EXPECT_EQ(mountsBelow(RootFolder::root()), QStringList());
+}
+
+// The service's messages reach the host's message center from the first
+// one, whether the center was there before the service or came after it.
+TEST_F(FtpServiceTest, TheFirstMessagesReachTheMessageCenter)
+{
+    for (const bool centerFirst : {true, false}) {
+        std::unique_ptr<TestHost> host;
+        if (centerFirst)
+            host = std::make_unique<TestHost>();
+        service();
+        if (!centerFirst)
+            host = std::make_unique<TestHost>();
+        service()->doInstantUpload();
+        service()->start();
+        QStringList texts;
+        for (const TestMessageCenter::Message &message : host->messageCenter().posted()) {
+            EXPECT_EQ(message.owner, service());
+            EXPECT_EQ(message.title, "FTP");
+            texts << message.text;
+        }
+        EXPECT_EQ(texts, QStringList({"Instant upload started", "Server starting...", "Server started"}))
+            << (centerFirst ? "center first" : "service first");
+        dropService();
+    }
+}

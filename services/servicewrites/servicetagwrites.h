@@ -60,11 +60,15 @@ private:
         QByteArray bytes;
         QString text;
         qint64 heldUntil = 0;
+        // The first refusal of its address since it was sent: its own, not
+        // that of the read back after it.
+        QString refusal;
     };
 
     bool send(Write write);
     void hold(Write write);
     void listen(Communicator *link, int linkId);
+    void refused(int linkId, const QString &address, const QString &reason);
     void writeFinished(int linkId, const QString &key, bool written, const QHash<int, QString> &stationErrors);
     void stationAnswers(int linkId);
     void checkLater();

@@ -7,9 +7,11 @@
 #include "restapisetting.h"
 #include "restapisettingfile.h"
 #include "sampleonslave.h"
+#include "servicewritecases.h"
 #include "waituntil.h"
 
 #include <QDir>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
 
@@ -138,4 +140,107 @@ TEST(PanelHostMqttRegisters, TheSamplePublishesTwoSlaveRegistersEverySecond)
         << sub.payloads().join('\n').constData();
     EXPECT_TRUE(host.waitForFinished(15000));
     EXPECT_EQ(host.exitCode(), 0) << host.readAllStandardError().constData();
+}
+
+namespace {
+
+using NamedValues = QVector<QPair<QString, QString>>;
+
+// A message of the publishers' form naming `tags` with their values, in order.
+QByteArray tagsMessage(const NamedValues &tags)
+{
+    QJsonArray entries;
+    for (const auto &tag : tags)
+        entries.append(QJsonObject{{"tagName", tag.first}, {"v", tag.second}});
+    return QJsonDocument(QJsonObject{{"tags", entries}}).toJson(QJsonDocument::Compact);
+}
+
+// The host on the sample against a traced test slave, with a subscriber
+// work "Setpoints" that writes the service-write tags.
+class PanelHostMqttWrites : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
+        project = std::make_unique<SampleProject>(slave.port(), QJsonObject{}, QJsonObject{}, ServiceWriteCases::tags());
+        ASSERT_TRUE(project->isValid()) << qPrintable(project->error());
+        const QJsonObject subscriber{{"name", "Setpoints"}, {"role", "Subscriber"}, {"topic", "hmi/sample/setpoints"},
+                                     {"port", 1883}, {"tagIDs", ServiceWriteCases::tagIds()}, {"hostTagId", 160}};
+        ASSERT_TRUE(project->arriveAgain({{"restApi", ServiceWriteCases::restApiWith(*project, {}, subscriber)}}))
+            << qPrintable(project->error());
+        ASSERT_TRUE(broker.start()) << qPrintable(broker.lastError());
+        QString error;
+        ASSERT_TRUE(useBroker(*project, broker.port(), &error)) << qPrintable(error);
+    }
+
+    // Starts the host and waits until its subscriber hands on a message.
+    ::testing::AssertionResult startSubscribedHost()
+    {
+        host.start(hostProgram(), {"--project", project->path(), "--duration", "60", "--write", "mqtt_broker=127.0.0.1"});
+        if (!host.waitForStarted(5000))
+            return ::testing::AssertionFailure() << "the host did not start";
+        for (int attempt = 0; attempt < 40; ++attempt) {
+            if (!publishWithMosquittoPub(broker.port(), "hmi/sample/setpoints", "{}"))
+                return ::testing::AssertionFailure() << "mosquitto_pub failed";
+            if (waitForErrorText(host, err, "MQTT Setpoints received", 500))
+                return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure() << err.constData();
+    }
+
+    void TearDown() override
+    {
+        if (host.state() != QProcess::NotRunning)
+            terminateTimed(host);
+    }
+
+    ModbusTestSlave slave = ModbusTestSlave::traced();
+    std::unique_ptr<SampleProject> project;
+    MosquittoBroker broker;
+    QProcess host;
+    QByteArray err;
+};
+
+} // namespace
+
+// Values that are no value of their tag never reach the device and are
+// told once each, even when a message names one 200,000 times; a message
+// naming a tag many times writes its last value once; a write the device
+// refuses is told with its reason.
+TEST_F(PanelHostMqttWrites, BadValuesAreNeverWrittenAndToldOnceAndAMessageWritesATagOnce)
+{
+    using namespace ServiceWriteCases;
+    ASSERT_TRUE(startSubscribedHost());
+    NamedValues table;
+    for (const Row &row : rows)
+        table.append(qMakePair(QString::fromLatin1(row.tag), QString::fromLatin1(row.text)));
+    table.append(qMakePair(QStringLiteral("svc_far"), QStringLiteral("5")));
+    ASSERT_TRUE(publishWithMosquittoPub(broker.port(), "hmi/sample/setpoints", tagsMessage(table)));
+    // The same bad value again, 200,000 times in one message, is not told again.
+    ASSERT_TRUE(publishWithMosquittoPub(broker.port(), "hmi/sample/setpoints",
+                                        tagsMessage(NamedValues(200000, qMakePair(QStringLiteral("svc_a"), QStringLiteral("abc"))))));
+    // 200,000 values of one tag: the last is written, once.
+    NamedValues many(199999, qMakePair(QStringLiteral("svc_ok"), QStringLiteral("5")));
+    many.append(qMakePair(QStringLiteral("svc_ok"), QStringLiteral("7")));
+    ASSERT_TRUE(publishWithMosquittoPub(broker.port(), "hmi/sample/setpoints", tagsMessage(many)));
+    ASSERT_TRUE(waitUntil([&] { return slave.readRegister(303) == 7; }, 15000)) << err.constData();
+    ASSERT_TRUE(waitForErrorText(host, err, QByteArray("MQTT: ") + FarTold)) << err.constData();
+    terminateTimed(host);
+    err += host.readAllStandardError();
+
+    const QString text = QString::fromLocal8Bit(err);
+    const QStringList requests = slave.requests();
+    for (const Row &row : rows) {
+        if (*row.told) {
+            EXPECT_EQ(linesWith(text, QStringLiteral("MQTT: ") + row.told), 1) << row.tag << "\n" << err.constData();
+            EXPECT_EQ(writesAt(requests, row.register_), 0) << row.tag;
+            EXPECT_EQ(slave.readRegister(row.register_), 0) << row.tag;
+        }
+    }
+    EXPECT_EQ(linesWith(text, QStringLiteral("cannot write")), 5) << err.constData();
+    EXPECT_EQ(writesAt(requests, 303), 2) << "9, then 7: " << qPrintable(requests.join('\n'));
+    // The driver tries a refused write as often as a silent one.
+    EXPECT_GE(writesAt(requests, FarRegister), 1);
+    EXPECT_EQ(linesWith(text, QStringLiteral("queue full")), 0) << err.constData();
 }

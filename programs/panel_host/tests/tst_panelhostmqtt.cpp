@@ -11,6 +11,8 @@
 #include "waituntil.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
@@ -175,9 +177,10 @@ protected:
     }
 
     // Starts the host and waits until its subscriber hands on a message.
-    ::testing::AssertionResult startSubscribedHost()
+    ::testing::AssertionResult startSubscribedHost(const QStringList &more = {})
     {
-        host.start(hostProgram(), {"--project", project->path(), "--duration", "60", "--write", "mqtt_broker=127.0.0.1"});
+        host.start(hostProgram(),
+                   QStringList{"--project", project->path(), "--duration", "60", "--write", "mqtt_broker=127.0.0.1"} + more);
         if (!host.waitForStarted(5000))
             return ::testing::AssertionFailure() << "the host did not start";
         for (int attempt = 0; attempt < 40; ++attempt) {
@@ -243,4 +246,87 @@ TEST_F(PanelHostMqttWrites, BadValuesAreNeverWrittenAndToldOnceAndAMessageWrites
     // The driver tries a refused write as often as a silent one.
     EXPECT_GE(writesAt(requests, FarRegister), 1);
     EXPECT_EQ(linesWith(text, QStringLiteral("queue full")), 0) << err.constData();
+}
+
+// A value for a tag of a station in error waits for the station and lands
+// when it answers again; nothing is told.
+TEST_F(PanelHostMqttWrites, AValueForASilentStationLandsWhenItAnswersAgain)
+{
+    // Read, so that the link finds its station silent.
+    ASSERT_TRUE(startSubscribedHost({"--watch", "svc_ok"}));
+    ASSERT_TRUE(slave.pause());
+    ASSERT_TRUE(waitForErrorText(host, err, "link 2 station 1 in error")) << err.constData();
+    ASSERT_TRUE(publishWithMosquittoPub(broker.port(), "hmi/sample/setpoints",
+                                        tagsMessage({qMakePair(QStringLiteral("svc_ok"), QStringLiteral("4"))})));
+    ASSERT_TRUE(waitForErrorText(host, err, "MQTT Setpoints received {\"tags\"")) << err.constData();
+    QThread::msleep(1000);
+    ASSERT_TRUE(slave.resume());
+    EXPECT_TRUE(waitUntil([&] { return slave.readRegister(303) == 4; }, 8000)) << err.constData();
+    terminateTimed(host);
+    err += host.readAllStandardError();
+    EXPECT_FALSE(err.contains("cannot write")) << err.constData();
+}
+
+// The publisher goes on across a 6 s silence of the slave: once the link
+// has found the device silent (its time-out and retry, 2 s), no payload
+// says its registers are Good until the slave answers again.
+TEST(PanelHostMqttOutage, NoPayloadOfASilentDeviceSaysGood)
+{
+    SampleOnSlave sample({"HR:0=10,20"});
+    ASSERT_TRUE(sample.isReady());
+    MosquittoBroker broker;
+    ASSERT_TRUE(broker.start()) << qPrintable(broker.lastError());
+    QString error;
+    ASSERT_TRUE(useBroker(sample.project, broker.port(), &error)) << qPrintable(error);
+    MosquittoSubscription sub(broker.port(), "hmi/sample/registers");
+    ASSERT_TRUE(sub.start()) << qPrintable(sub.lastError());
+    QProcess host;
+    host.start(hostProgram(), {"--project", sample.project.path(), "--duration", "40", "--write",
+                               "mqtt_broker=127.0.0.1", "--request", "PublishRegisters", "--request-every", "0.5"});
+    ASSERT_TRUE(host.waitForStarted(5000));
+
+    // The qualities of each payload as it arrives, with the time it came.
+    struct Arrival
+    {
+        qint64 ms;
+        QStringList qualities;
+    };
+    QList<Arrival> arrivals;
+    QElapsedTimer clock;
+    clock.start();
+    const auto collect = [&] {
+        const QByteArrayList payloads = sub.payloads();
+        for (int index = arrivals.size(); index < payloads.size(); ++index) {
+            QStringList qualities;
+            for (const QJsonValue &tag : QJsonDocument::fromJson(payloads.at(index)).object().value("tags").toArray())
+                qualities << tag.toObject().value("quality").toString();
+            arrivals.append({clock.elapsed(), qualities});
+        }
+    };
+    const auto goodSince = [&](qint64 ms) {
+        for (const Arrival &arrival : qAsConst(arrivals)) {
+            if (arrival.ms >= ms && arrival.qualities == QStringList({"Good", "Good"}))
+                return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(waitUntil([&] { collect(); return goodSince(0); }, 15000)) << "no payload while the slave answers";
+
+    ASSERT_TRUE(sample.slave.pause());
+    const qint64 paused = clock.elapsed();
+    waitUntil([&] { collect(); return false; }, 6000);
+    const qint64 resumed = clock.elapsed();
+    ASSERT_TRUE(sample.slave.resume());
+    EXPECT_TRUE(waitUntil([&] { collect(); return goodSince(resumed); }, 10000)) << "none Good after the slave's return";
+    terminateTimed(host);
+
+    constexpr qint64 FindsSilenceMs = 2500;
+    int outagePayloads = 0;
+    for (const Arrival &arrival : qAsConst(arrivals)) {
+        if (arrival.ms < paused + FindsSilenceMs || arrival.ms > resumed)
+            continue;
+        ++outagePayloads;
+        EXPECT_EQ(arrival.qualities, QStringList({"Bad", "Bad"})) << "at " << arrival.ms - paused << " ms of the silence";
+    }
+    EXPECT_GE(outagePayloads, 4);
 }

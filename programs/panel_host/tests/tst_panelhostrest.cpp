@@ -4,6 +4,7 @@
 #include "hostrun.h"
 #include "samplerestendpoint.h"
 #include "servicewritecases.h"
+#include "waituntil.h"
 
 #include <QDate>
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QProcess>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -214,4 +216,36 @@ TEST_F(PanelHostRestWrites, AReplyNamingATagTwiceWritesNothing)
     EXPECT_TRUE(run.err.contains("REST ReadValues answered 200")) << qPrintable(run.err);
     EXPECT_EQ(ServiceWriteCases::writesAt(slave.requests(), 303), 0);
     EXPECT_EQ(slave.readRegister(303), 0);
+}
+
+// While the slave is silent, the registers a "Tags" work posts go as null,
+// not as the last values read.
+TEST_F(PanelHostRest, ASilentDevicesRegistersArePostedAsNull)
+{
+    QProcess host;
+    host.start(hostProgram(), {"--project", project->path(), "--duration", "30", "--watch", "hr1_u16,hr2_u16",
+                               "--write", "rest_url=" + endpoint.url("/registers"), "--request", "SendRegisters",
+                               "--request-every", "0.5"});
+    ASSERT_TRUE(host.waitForStarted(5000));
+    const auto bodies = [&] {
+        QList<QJsonObject> posted;
+        for (const QJsonObject &request : endpoint.requests())
+            posted << QJsonDocument::fromJson(request.value("body").toString().toUtf8()).object();
+        return posted;
+    };
+    const QJsonObject measured{{"counter", 10}, {"hr2_u16", 20}};
+    ASSERT_TRUE(waitUntil([&] { return bodies().contains(measured); }, 15000));
+    ASSERT_TRUE(slave.pause());
+    QByteArray err;
+    ASSERT_TRUE(waitForErrorText(host, err, "link 2 station 1 in error")) << err.constData();
+    const int before = bodies().size();
+    ASSERT_TRUE(waitUntil([&] { return bodies().size() >= before + 3; }, 10000));
+    ASSERT_TRUE(slave.resume());
+    const QList<QJsonObject> posted = bodies();
+    // One post may have been on its way as the error came.
+    for (int index = before + 1; index < posted.size(); ++index)
+        EXPECT_EQ(posted.at(index), (QJsonObject{{"counter", QJsonValue()}, {"hr2_u16", QJsonValue()}})) << index;
+    EXPECT_TRUE(waitUntil([&] { return bodies().mid(posted.size()).contains(measured); }, 10000))
+        << "measured again once the slave answers";
+    terminateTimed(host);
 }

@@ -268,8 +268,8 @@ TEST_F(PanelHostMqttWrites, AValueForASilentStationLandsWhenItAnswersAgain)
 }
 
 // The publisher goes on across a 6 s silence of the slave: once the link
-// has found the device silent (its time-out and retry, 2 s), no payload
-// says its registers are Good until the slave answers again.
+// has found the device silent (its time-out and retry), no payload says its
+// registers are Good until the slave answers again.
 TEST(PanelHostMqttOutage, NoPayloadOfASilentDeviceSaysGood)
 {
     SampleOnSlave sample({"HR:0=10,20"});
@@ -314,19 +314,28 @@ TEST(PanelHostMqttOutage, NoPayloadOfASilentDeviceSaysGood)
 
     ASSERT_TRUE(sample.slave.pause());
     const qint64 paused = clock.elapsed();
-    waitUntil([&] { collect(); return false; }, 6000);
+    QByteArray err;
+    bool found = false;
+    while (!found && clock.elapsed() < paused + 6000) {
+        collect();
+        found = waitForErrorText(host, err, "link 2 station 1 in error", 100);
+    }
+    ASSERT_TRUE(found) << err.constData();
+    const qint64 silenceFound = clock.elapsed();
+    waitUntil([&] { collect(); return clock.elapsed() >= paused + 6000; }, 6000);
     const qint64 resumed = clock.elapsed();
     ASSERT_TRUE(sample.slave.resume());
     EXPECT_TRUE(waitUntil([&] { collect(); return goodSince(resumed); }, 10000)) << "none Good after the slave's return";
     terminateTimed(host);
 
-    constexpr qint64 FindsSilenceMs = 2500;
+    // A payload built as the error came may still be on its way.
+    constexpr qint64 OnItsWayMs = 1000;
     int outagePayloads = 0;
     for (const Arrival &arrival : qAsConst(arrivals)) {
-        if (arrival.ms < paused + FindsSilenceMs || arrival.ms > resumed)
+        if (arrival.ms < silenceFound + OnItsWayMs || arrival.ms > resumed)
             continue;
         ++outagePayloads;
         EXPECT_EQ(arrival.qualities, QStringList({"Bad", "Bad"})) << "at " << arrival.ms - paused << " ms of the silence";
     }
-    EXPECT_GE(outagePayloads, 4);
+    EXPECT_GE(outagePayloads, 3) << "the link found the silence after " << silenceFound - paused << " ms";
 }

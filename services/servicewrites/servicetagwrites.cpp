@@ -73,6 +73,9 @@ bool ServiceTagWrites::writeText(int tagId, const QString &text)
         fail(tagId, text, QStringLiteral("the tag is on no running link"));
         return false;
     }
+    write.number = ++m_latest[tagId];
+    // A value waiting for its station is old now.
+    m_held.remove(tagId);
     return send(write);
 }
 
@@ -117,12 +120,12 @@ bool ServiceTagWrites::send(Write write)
 
 void ServiceTagWrites::hold(Write write)
 {
-    const auto held = m_held.constFind(write.tagId);
-    // A write sent again keeps the time it first had; a new value gets its own.
+    // A newer value of the tag went its own way.
+    if (write.number != m_latest.value(write.tagId))
+        return;
+    // A write sent again keeps the time it first had.
     if (write.heldUntil == 0)
         write.heldUntil = MonotonicClock::now() + m_holdMs;
-    else if (held != m_held.constEnd() && held->text != write.text)
-        return;
     m_held.insert(write.tagId, write);
     checkLater();
 }

@@ -59,6 +59,9 @@ private:
         CommunicatorCommand command;
         QByteArray bytes;
         QString text;
+        // Rises with each value given for the tag: an older one never
+        // lands after a newer.
+        quint64 number = 0;
         qint64 heldUntil = 0;
         // The first refusal of its address since it was sent: its own, not
         // that of the read back after it.
@@ -84,6 +87,8 @@ private:
     QList<Write> m_sent;
     // By tag: the one write that waits for its station.
     QHash<int, Write> m_held;
+    // By tag: the number of its latest value.
+    QHash<int, quint64> m_latest;
     // By link and address: the device's last reason for refusing it.
     QHash<QPair<int, QString>, QString> m_refusals;
     // By tag: the failures told since its last write landed.

@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <utility>
+
 // Values a REST reply or an MQTT message brings for tags of the sample's
 // Modbus link, each a row: the tag, the text, and what the host tells of it
 // when it cannot be written ("" when it is written). The tags are holding
@@ -17,9 +19,8 @@ namespace ServiceWriteCases {
 
 struct Row
 {
-    int tagId;
     const char *tag;
-    int register_;
+    int protocolAddress;
     const char *text;
     const char *told;
 };
@@ -27,11 +28,11 @@ struct Row
 enum Tag { A = 3300, B, C, D, Ok, Far, Url };
 
 const Row rows[] = {
-    {A, "svc_a", 299, "abc", "cannot write \"abc\" to svc_a: \"abc\" is not a whole number"},
-    {B, "svc_b", 300, "70000", "cannot write \"70000\" to svc_b: 70000 does not fit a UINT(16) tag"},
-    {C, "svc_c", 301, "2.5", "cannot write \"2.5\" to svc_c: \"2.5\" is not a whole number"},
-    {D, "svc_d", 302, "-40000", "cannot write \"-40000\" to svc_d: -40000 does not fit a INT(16) tag"},
-    {Ok, "svc_ok", 303, "9", ""},
+    {"svc_a", 299, "abc", "cannot write \"abc\" to svc_a: \"abc\" is not a whole number"},
+    {"svc_b", 300, "70000", "cannot write \"70000\" to svc_b: 70000 does not fit a UINT(16) tag"},
+    {"svc_c", 301, "2.5", "cannot write \"2.5\" to svc_c: \"2.5\" is not a whole number"},
+    {"svc_d", 302, "-40000", "cannot write \"-40000\" to svc_d: -40000 does not fit a INT(16) tag"},
+    {"svc_ok", 303, "9", ""},
 };
 constexpr int FarRegister = 19999;
 const char FarTold[] = "cannot write \"5\" to svc_far: refused: ";

@@ -237,8 +237,8 @@ TEST_F(PanelHostMqttWrites, BadValuesAreNeverWrittenAndToldOnceAndAMessageWrites
     for (const Row &row : rows) {
         if (*row.told) {
             EXPECT_EQ(linesWith(text, QStringLiteral("MQTT: ") + row.told), 1) << row.tag << "\n" << err.constData();
-            EXPECT_EQ(writesAt(requests, row.register_), 0) << row.tag;
-            EXPECT_EQ(slave.readRegister(row.register_), 0) << row.tag;
+            EXPECT_EQ(writesAt(requests, row.protocolAddress), 0) << row.tag;
+            EXPECT_EQ(slave.readRegister(row.protocolAddress), 0) << row.tag;
         }
     }
     EXPECT_EQ(linesWith(text, QStringLiteral("cannot write")), 5) << err.constData();

@@ -196,11 +196,11 @@ TEST_F(PanelHostRestWrites, BadValuesOfAReplyAreNeverWrittenAndTold)
     for (const Row &row : rows) {
         if (*row.told) {
             EXPECT_EQ(linesWith(run.err, QStringLiteral("REST: ") + row.told), 1) << row.tag << "\n" << qPrintable(run.err);
-            EXPECT_EQ(writesAt(requests, row.register_), 0) << row.tag;
-            EXPECT_EQ(slave.readRegister(row.register_), 0) << row.tag;
+            EXPECT_EQ(writesAt(requests, row.protocolAddress), 0) << row.tag;
+            EXPECT_EQ(slave.readRegister(row.protocolAddress), 0) << row.tag;
         } else {
-            EXPECT_EQ(writesAt(requests, row.register_), 1) << row.tag;
-            EXPECT_EQ(slave.readRegister(row.register_), QString::fromLatin1(row.text).toInt()) << row.tag;
+            EXPECT_EQ(writesAt(requests, row.protocolAddress), 1) << row.tag;
+            EXPECT_EQ(slave.readRegister(row.protocolAddress), QString::fromLatin1(row.text).toInt()) << row.tag;
         }
     }
     EXPECT_EQ(linesWith(run.err, QStringLiteral("REST: ") + FarTold), 1) << qPrintable(run.err);

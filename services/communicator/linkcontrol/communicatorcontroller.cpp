@@ -615,11 +615,9 @@ void CommunicatorController::process(QString action, QMap<QString, QVariant> par
 
     m_verdict.begin();
     if (action == QLatin1String("ShowSublinkInformationDialog")) {
-        if (!m_linkInformation.sublinkInformationWidget()) {
-            m_verdict.refuse(this, action, tr("The sub-link information window needs a screen."));
-            return;
-        }
         m_linkInformation.showSublinkInformationDialog();
+        if (!m_linkInformation.sublinkInformationWidget())
+            m_verdict.refuse(this, action, tr("The sub-link information window needs a screen: nothing shows."));
     } else if (action == QLatin1String("HideSublinkInformationDialog")) {
         m_linkInformation.hideSublinkInformationDialog();
     } else if (action == QLatin1String("ChangeFileMappingMemory")) {

@@ -568,9 +568,35 @@ TEST(CommunicatorController, ActionsNamesAndSublinkDialog)
     controller.process("ShowSublinkInformationDialog", {}, QString());
     EXPECT_TRUE(view->isShown());
     EXPECT_TRUE(view->showRequested());
+    // Without a window nothing shows, and the action says so.
+    EXPECT_EQ(controller.lastOutcome(), KActionProcessor::Outcome::Refused);
     controller.process("HideSublinkInformationDialog", {}, QString());
     EXPECT_FALSE(view->isShown());
     EXPECT_FALSE(view->showRequested());
+    EXPECT_EQ(controller.lastOutcome(), KActionProcessor::Outcome::Done);
+}
+
+// A mapping file that is not named, or not a plain name, changes nothing:
+// refused. An action the controller does not have is not available.
+TEST(CommunicatorController, FileMappingActionsThatChangeNothingAreRefused)
+{
+    CommunicatorController controller;
+    const struct
+    {
+        const char *action;
+        QMap<QString, QVariant> parameters;
+        KActionProcessor::Outcome outcome;
+    } cases[] = {
+        {"ChangeFileMappingMemory", {}, KActionProcessor::Outcome::Refused},
+        {"ChangeFileMappingMemory", {{"FileMappingMemoryFileName", "../elsewhere"}}, KActionProcessor::Outcome::Refused},
+        {"ChangeFileMappingMemoryByTag", {}, KActionProcessor::Outcome::Refused},
+        {"ChangeFileMappingMemoryByTag", {{"FileNameTag", -3}}, KActionProcessor::Outcome::Refused},
+        {"NoSuchAction", {}, KActionProcessor::Outcome::NotAvailable},
+    };
+    for (const auto &c : cases) {
+        controller.process(c.action, c.parameters, QString());
+        EXPECT_EQ(controller.lastOutcome(), c.outcome) << c.action;
+    }
 }
 
 TEST(CommunicatorControllerBuild, OfflineSimulationServesEveryLink)

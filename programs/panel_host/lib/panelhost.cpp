@@ -1321,14 +1321,15 @@ bool PanelHost::readyToWrite() const
         writtenStations.insert(station);
     }
     // A refused tag, or one of a station in error, gets no value to wait
-    // for; a written tag that is not watched waits for its station only.
+    // for; a written tag that is not watched waits for its station only;
+    // a tag of the panel's own memory comes at once.
     for (const TagWatcher *watcher : qAsConst(m_attachedWatchers)) {
         if (watcher->hasValue() || m_linkStatus.isRefused(watcher) || m_writeReaders.contains(watcher))
             continue;
         const QPair<int, int> station = stationOf(watcher->tagId(), watcher->watchedCommand());
-        if (!writtenStations.isEmpty() && !writtenStations.contains(station))
-            continue;
-        if (station.second >= 0 && stationStatus(station) == CommunicatorStatus::Error)
+        const bool device = station.second >= 0;
+        const bool otherStation = !writtenStations.isEmpty() && !writtenStations.contains(station);
+        if (device && (otherStation || stationStatus(station) == CommunicatorStatus::Error))
             continue;
         return false;
     }

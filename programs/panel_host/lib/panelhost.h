@@ -170,9 +170,9 @@ private:
     void watchWrittenTags();
     void scheduleWrites();
     qint64 writeWaitMs() const;
-    // Whether every written tag's station answers and every watched tag
-    // of those stations (without writes to a device: of any station that
-    // has not failed) has its first value.
+    // Whether every written tag's station answers and every watched tag has
+    // its first value, but those of a failed station and, with writes to a
+    // device, those of the devices' other stations.
     bool readyToWrite() const;
     // The link and station of a tag; station -1 off a device link.
     QPair<int, int> stationOf(int tagId, const CommunicatorCommand &command) const;

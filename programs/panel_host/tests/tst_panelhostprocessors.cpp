@@ -145,16 +145,20 @@ Outcome run(InProcessHost &host, const QString &processor, const QString &action
     return outcomes.value(0, Outcome::NotAvailable);
 }
 
+QWidget *sublinkWindow()
+{
+    return ServiceFactory::instance()->communicatorController()->linkInformation().sublinkInformationWidget();
+}
+
 QTableWidget *sublinkTable()
 {
-    CommunicatorController *links = ServiceFactory::instance()->communicatorController();
-    QWidget *window = links->linkInformation().sublinkInformationWidget();
+    QWidget *window = sublinkWindow();
     return window ? window->findChild<QTableWidget *>() : nullptr;
 }
 
 bool sublinkWindowShown()
 {
-    QWidget *window = ServiceFactory::instance()->communicatorController()->linkInformation().sublinkInformationWidget();
+    QWidget *window = sublinkWindow();
     return window && window->isVisible();
 }
 

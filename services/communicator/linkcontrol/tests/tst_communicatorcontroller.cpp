@@ -581,17 +581,18 @@ TEST(CommunicatorController, ActionsNamesAndSublinkDialog)
 TEST(CommunicatorController, FileMappingActionsThatChangeNothingAreRefused)
 {
     CommunicatorController controller;
+    using Outcome = KActionProcessor::Outcome;
     const struct
     {
         const char *action;
         QMap<QString, QVariant> parameters;
-        KActionProcessor::Outcome outcome;
+        Outcome outcome;
     } cases[] = {
-        {"ChangeFileMappingMemory", {}, KActionProcessor::Outcome::Refused},
-        {"ChangeFileMappingMemory", {{"FileMappingMemoryFileName", "../elsewhere"}}, KActionProcessor::Outcome::Refused},
-        {"ChangeFileMappingMemoryByTag", {}, KActionProcessor::Outcome::Refused},
-        {"ChangeFileMappingMemoryByTag", {{"FileNameTag", -3}}, KActionProcessor::Outcome::Refused},
-        {"NoSuchAction", {}, KActionProcessor::Outcome::NotAvailable},
+        {"ChangeFileMappingMemory", {}, Outcome::Refused},
+        {"ChangeFileMappingMemory", {{"FileMappingMemoryFileName", "../elsewhere"}}, Outcome::Refused},
+        {"ChangeFileMappingMemoryByTag", {}, Outcome::Refused},
+        {"ChangeFileMappingMemoryByTag", {{"FileNameTag", -3}}, Outcome::Refused},
+        {"NoSuchAction", {}, Outcome::NotAvailable},
     };
     for (const auto &c : cases) {
         controller.process(c.action, c.parameters, QString());

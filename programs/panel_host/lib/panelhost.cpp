@@ -1301,12 +1301,6 @@ QPair<int, int> PanelHost::stationOf(int tagId, const CommunicatorCommand &comma
     return {linkId, device ? device->writeStation(command, enabled) : -1};
 }
 
-int PanelHost::stationStatus(const QPair<int, int> &station) const
-{
-    auto *device = dynamic_cast<Communicator *>(m_controller->getCommunicatorInterface(station.first));
-    return device ? device->status(station.second) : CommunicatorStatus::Unknown;
-}
-
 bool PanelHost::readyToWrite() const
 {
     // The written stations first: once they answer, the writes wait for no
@@ -1316,20 +1310,18 @@ bool PanelHost::readyToWrite() const
         const QPair<int, int> station = stationOf(write.tagId, write.command);
         if (!m_linksOfWrites.contains(station.first))
             continue;
-        if (stationStatus(station) != CommunicatorStatus::Normal)
+        auto *device = dynamic_cast<Communicator *>(m_controller->getCommunicatorInterface(station.first));
+        if (device && device->status(station.second) != CommunicatorStatus::Normal)
             return false;
         writtenStations.insert(station);
     }
-    // A refused tag, or one of a station in error, gets no value to wait
-    // for; a written tag that is not watched waits for its station only;
-    // a tag of the panel's own memory comes at once.
+    // A refused tag gets no value to wait for; a written tag that is not
+    // watched waits for its station only.
     for (const TagWatcher *watcher : qAsConst(m_attachedWatchers)) {
         if (watcher->hasValue() || m_linkStatus.isRefused(watcher) || m_writeReaders.contains(watcher))
             continue;
         const QPair<int, int> station = stationOf(watcher->tagId(), watcher->watchedCommand());
-        const bool device = station.second >= 0;
-        const bool otherStation = !writtenStations.isEmpty() && !writtenStations.contains(station);
-        if (device && (otherStation || stationStatus(station) == CommunicatorStatus::Error))
+        if (station.second >= 0 && !writtenStations.isEmpty() && !writtenStations.contains(station))
             continue;
         return false;
     }

@@ -171,12 +171,11 @@ private:
     void scheduleWrites();
     qint64 writeWaitMs() const;
     // Whether every written tag's station answers and every watched tag has
-    // its first value, but those of a failed station and, with writes to a
-    // device, those of the devices' other stations.
+    // its first value, but, with writes to a device, those of the devices'
+    // other stations, which may stay silent.
     bool readyToWrite() const;
     // The link and station of a tag; station -1 off a device link.
     QPair<int, int> stationOf(int tagId, const CommunicatorCommand &command) const;
-    int stationStatus(const QPair<int, int> &station) const;
     void writeWhenReady();
     void writeTags();
     void listenForWriteResults(Communicator *link, int linkId);

@@ -16,6 +16,8 @@
 #include "communicatorinterface.h"
 #include "communicatorstatus.h"
 #include "filesysservice.h"
+#include "hostactionreceiver.h"
+#include "kruntimeflowcontrol.h"
 #include "modbustestslave.h"
 #include "waituntil.h"
 
@@ -230,6 +232,38 @@ TEST(PanelHostProcessors, TheHostRoutesEveryRowAndEachOfItsActionsReachesIt)
     EXPECT_EQ(run(host, "CommunicatorController", "NoSuchAction"), Outcome::NotAvailable);
     EXPECT_EQ(run(host, "NoSuchProcessor", "ShowSublinkInformationDialog"), Outcome::NotAvailable);
     host.shutDown();
+}
+
+// The PC runtime routes the same processors; the simulator's screen flow
+// hands a press's action to them as the host does.
+TEST(PanelHostProcessors, ThePcRuntimeAndTheSimulatorRouteThemAlike)
+{
+    SampleOnSlave sample;
+    ASSERT_TRUE(sample.isReady());
+    QStringList rows;
+    for (const ProcessorRow &row : Processors)
+        rows << QString::fromLatin1(row.name);
+    rows.sort();
+    {
+        HostOptions pc;
+        pc.pc = true;
+        InProcessHost host(sample.project, pc);
+        ASSERT_TRUE(host.start()) << qPrintable(host.err());
+        EXPECT_EQ(host.actionRouter().processorNames(), rows);
+        host.shutDown();
+    }
+
+    QWidget container;
+    container.resize(1024, 768);
+    container.show();
+    KRuntimeFlowControl flow;
+    ASSERT_TRUE(flow.init(sample.project.path(), &container)) << qPrintable(flow.serviceRecords().join('\n'));
+    HostActionReceiver *presses = flow.kactionReceiver();
+    ASSERT_TRUE(presses);
+    presses->kActionSlot(storedAction("CommunicatorController", "ShowSublinkInformationDialog"));
+    EXPECT_TRUE(sublinkWindowShown());
+    presses->kActionSlot(storedAction("CommunicatorController", "HideSublinkInformationDialog"));
+    EXPECT_FALSE(sublinkWindowShown());
 }
 
 // With every station sound the window comes up only when asked: it shows

@@ -731,8 +731,11 @@ void PanelHost::startDebugLog()
 void PanelHost::startRecipes()
 {
     RecipeService *recipes = ServiceFactory::instance()->recipeService();
-    if (!RecipeService::isInit())
+    if (!RecipeService::isInit()) {
+        if (m_options.listRecipes)
+            message(QStringLiteral("the project has no recipes to print"));
         return;
+    }
     message(QStringLiteral("recipes: %1 group(s)").arg(recipes->getRecipeGroupIDList().size()));
     if (m_options.listRecipes) {
         m_printed.flush();

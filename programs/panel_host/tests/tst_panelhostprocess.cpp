@@ -345,6 +345,7 @@ TEST(PanelHostProcess, PrintsTheSampleRecipesFromTheCompiledRecipeDatabase)
     ASSERT_EQ(without.exitCode, 0) << qPrintable(without.err);
     EXPECT_TRUE(without.out.isEmpty()) << qPrintable(without.out.join('\n'));
     EXPECT_FALSE(without.err.contains("recipes:"));
+    EXPECT_TRUE(without.err.contains("the project has no recipes to print")) << qPrintable(without.err);
     EXPECT_TRUE(QDir(project.app().filePath(QStringLiteral("reserve/Recipe"))).exists());
 }
 

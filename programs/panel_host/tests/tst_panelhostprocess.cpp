@@ -516,6 +516,44 @@ TEST(PanelHostProcess, ActionsThatAreNotCarriedOutSaySoAndWhy)
         EXPECT_TRUE(run.err.contains(QLatin1String(line))) << line << "\n" << qPrintable(run.err);
 }
 
+// A button's link control and file actions from the command line, as an
+// operator's presses reach them: the sub-link window opens where a screen
+// shows and says why not elsewhere, a copy runs below the host's root
+// folder, and the file manager without its folders says why.
+TEST(PanelHostProcess, LinkControlAndFileActionsOfAButtonRunFromTheCommandLine)
+{
+    SampleProject project(UnusedPort);
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    const QString root = project.app().mkpath("root");
+    const HostRootFolder hostRoot(root);
+    ASSERT_TRUE(project.app().writeFile("root/media/sda1/report.csv", "a;b\n"));
+    const auto action = [](const QString &processor, const QString &name, QMap<QString, QVariant> parameters = {}) {
+        KAction one;
+        one.addServiceItem(processor, name, "0", parameters, "000");
+        return one.exportStringData();
+    };
+    const QString show = action("CommunicatorController", "ShowSublinkInformationDialog");
+    const QString copy = action("FileSysService", "CopyFile",
+                                {{"srcPath", "/media/sda1/report.csv"}, {"destPath", "/ftp/project/report.csv"}});
+    const QString files = systemActionText("FileSystem_Dialog_Show");
+    const HostRun shown = runHost({"--project", project.path(), "--simulate", "--gui", "--duration", "1", "--action",
+                                   show, "--action", copy, "--action", files});
+    ASSERT_TRUE(shown.finished);
+    EXPECT_EQ(shown.exitCode, 0) << qPrintable(shown.err);
+    for (const char *line : {"action CommunicatorController ShowSublinkInformationDialog: done\n",
+                             "action FileSysService CopyFile: done\n",
+                             "No folder is given to show (root-fs).\n",
+                             "action SystemKActionProcessor FileSystem_Dialog_Show: refused\n"})
+        EXPECT_TRUE(shown.err.contains(QLatin1String(line))) << line << "\n" << qPrintable(shown.err);
+    EXPECT_TRUE(QFileInfo(QDir(root).filePath("ftp/project/report.csv")).isFile());
+
+    const HostRun headless = runHost({"--project", project.path(), "--simulate", "--duration", "0.5", "--action", show});
+    ASSERT_TRUE(headless.finished);
+    for (const char *line : {"The sub-link information window needs a screen: nothing shows.\n",
+                             "action CommunicatorController ShowSublinkInformationDialog: refused\n"})
+        EXPECT_TRUE(headless.err.contains(QLatin1String(line))) << line << "\n" << qPrintable(headless.err);
+}
+
 TEST(PanelHostProcess, TheScreenSaverActionIsCarriedOut)
 {
     SampleProject project(UnusedPort);

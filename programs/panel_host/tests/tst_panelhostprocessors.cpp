@@ -18,6 +18,7 @@
 #include "filesysservice.h"
 #include "hostactionreceiver.h"
 #include "kruntimeflowcontrol.h"
+#include "ksysfiledialog.h"
 #include "modbustestslave.h"
 #include "waituntil.h"
 
@@ -372,6 +373,15 @@ TEST(PanelHostProcessors, FileSystemActionsWorkBelowTheRootFolderAndSayWhyWhenTh
             << refusal.action << ": " << qPrintable(host.err().mid(before));
     }
     EXPECT_TRUE(QFileInfo(RootFolder::path("/ftp/project/report.csv")).isFile());
+    // The file manager's own processor places its dialog on the screen as
+    // the system actions do.
+    EXPECT_EQ(run(host, "KFileSysActionProcessor", "FileSystem_Dialog_Show",
+                  {{"root-fs", QStringList{"$RD$"}}, {"op-cancel", true}}),
+              Outcome::Done);
+    KSysFileDialog *files = nullptr;
+    EXPECT_TRUE(waitUntil([&] { return (files = host.window()->findChild<KSysFileDialog *>()) && files->isVisible(); }))
+        << qPrintable(host.err());
+    delete files;
     // Set from a stored action: the panel path, below the root folder.
     EXPECT_EQ(run(host, "FileSysService", "SetMainStoragePath", {{"returnValue", "/media/sda1/data"}}), Outcome::Done);
     QString main;

@@ -1,25 +1,25 @@
 // Every action processor the tree defines, as the host routes it: each is a
 // row of one table (or left out with the reason), each row is routed by the
-// host on the sample project, and the actions it supports reach it as
-// stored actions through the host's own router. Then what the processors
-// routed last do there: the sub-link information window opened and hidden
-// by its actions with every station sound, and a copy of the file system
-// service below the root folder.
-#include "hostrun.h"
-#include "inprocesshost.h"
-#include "kaction.h"
-#include "kactionrouter.h"
-#include "rootfolder.h"
-#include "sampleonslave.h"
-#include "servicefactory.h"
+// host on the sample project, as the PC runtime and the simulator route
+// them, and the actions it supports reach it as stored actions through the
+// host's own router. Then what the processors routed last do there: the
+// sub-link information window opened and hidden by its actions with every
+// station sound, and the file system service's copies below the root folder.
 #include "communicatorcontroller.h"
 #include "communicatorinterface.h"
 #include "communicatorstatus.h"
 #include "filesysservice.h"
 #include "hostactionreceiver.h"
+#include "hostrun.h"
+#include "inprocesshost.h"
+#include "kaction.h"
+#include "kactionrouter.h"
 #include "kruntimeflowcontrol.h"
 #include "ksysfiledialog.h"
 #include "modbustestslave.h"
+#include "rootfolder.h"
+#include "sampleonslave.h"
+#include "servicefactory.h"
 #include "waituntil.h"
 
 #include <QApplication>

@@ -186,6 +186,12 @@ void FileSysService::runFileAction(const QString &action, const QMap<QString, QV
         m_verdict.refuse(this, action, tr("No path is given."));
         return;
     }
+    const QString removed = machinePath(action == QLatin1String("DeleteFile") ? path : srcPath);
+    if (action != QLatin1String("CopyFile") && action != QLatin1String("Backup") && holdsTheProgram(removed)) {
+        m_verdict.refuse(this, action, tr("%1 holds the program's own files: it is never moved or deleted.")
+                                           .arg(QDir::toNativeSeparators(removed)));
+        return;
+    }
     if (action == QLatin1String("CopyFile"))
         copyFile(machinePath(srcPath), machinePath(destPath), *isExecuting, *taskId);
     else if (action == QLatin1String("DeleteFile"))
@@ -213,6 +219,14 @@ void FileSysService::reportActionTask(const QString &taskId, bool isSuccessful, 
     m_actionTasks.erase(task);
     if (!isSuccessful)
         KHost::postMessage(this, action, tr("Task %1 failed: %2").arg(taskId, errors.join(QStringLiteral("; "))));
+}
+
+bool FileSysService::holdsTheProgram(const QString &path)
+{
+    const QString application = QDir::cleanPath(AppPaths::applicationDir());
+    const QString clean = QDir::cleanPath(path);
+    return clean == QLatin1String("/") || clean == QDir::cleanPath(RootFolder::root()) || application == clean
+           || application.startsWith(clean + QLatin1Char('/'));
 }
 
 QString FileSysService::machinePath(const QString &path)

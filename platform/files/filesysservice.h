@@ -33,8 +33,9 @@ class QThread;
 // refused, having nowhere to put the folder. The paths an action names are
 // the panel's: an absolute one lies below the root folder (unless it lies
 // there or in the application folder already), a relative one below the
-// application folder. An action that does nothing says why in the message
-// center.
+// application folder. A delete or move of the root folder, the application
+// folder or a folder holding it is refused. An action that does nothing
+// says why in the message center.
 //
 // GUI thread only; a process-wide singleton.
 class FileSysService : public QObject, public KActionProcessor
@@ -53,6 +54,9 @@ public:
 
     // A path an action names, as this machine holds it (see above).
     static QString machinePath(const QString &path);
+    // Whether deleting or moving `path` would take the program's folder or
+    // the whole machine with it: the actions refuse that.
+    static bool holdsTheProgram(const QString &path);
 
     static bool isRemovableDriver(QFileInfo *entry);
 

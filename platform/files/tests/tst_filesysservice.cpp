@@ -239,6 +239,30 @@ TEST_F(FileSysServiceTest, StoredActionsWorkWithoutPointers)
     EXPECT_EQ(service()->lastOutcome(), KActionProcessor::Outcome::NotAvailable);
 }
 
+// Whatever a project's button names, the program's own folder and the
+// machine stay: such a delete or move is refused before the worker sees it.
+TEST_F(FileSysServiceTest, ActionsNeverDeleteOrMoveTheProgramsFolderOrTheRoot)
+{
+    ASSERT_TRUE(write(app.filePath("program.bin")));
+    QSignalSpy done(service(), &FileSysService::done);
+    // "/" is the root folder's own; "." the application folder.
+    const QList<QMap<QString, QVariant>> deletes = {{{"path", "/"}}, {{"path", storage.path("/")}},
+                                                    {{"path", app.path()}}, {{"path", "."}}};
+    for (const QMap<QString, QVariant> &parameters : deletes) {
+        service()->process("DeleteFile", parameters, QString());
+        EXPECT_EQ(service()->lastOutcome(), KActionProcessor::Outcome::Refused) << qPrintable(parameters.first().toString());
+    }
+    service()->process("MoveFile", {{"srcPath", app.path()}, {"destPath", "/media/sda1/x"}}, QString());
+    EXPECT_EQ(service()->lastOutcome(), KActionProcessor::Outcome::Refused);
+    // Copying it away is no loss.
+    service()->process("CopyFile", {{"srcPath", app.filePath("program.bin")}, {"destPath", "/media/sda1/p.bin"}},
+                       QString());
+    EXPECT_EQ(service()->lastOutcome(), KActionProcessor::Outcome::Done);
+    ASSERT_TRUE(waitUntil([&] { return done.size() == 1; }));
+    EXPECT_TRUE(QFileInfo(app.filePath("program.bin")).isFile());
+    EXPECT_TRUE(QFileInfo(storage.path("/media/sda1/p.bin")).isFile());
+}
+
 TEST_F(FileSysServiceTest, BackupNeverMovesTheProgramsFolder)
 {
     TestHost host;

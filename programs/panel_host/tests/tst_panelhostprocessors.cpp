@@ -352,6 +352,7 @@ TEST(PanelHostProcessors, FileSystemActionsWorkBelowTheRootFolderAndSayWhyWhenTh
     } refusals[] = {
         {"FileSysService", "CopyFile", {{"srcPath", "/media/../etc/passwd"}, {"destPath", "x"}}, "climbs"},
         {"FileSysService", "DeleteFile", {}, "No path is given"},
+        {"FileSysService", "DeleteFile", {{"path", "/"}}, "holds the program's own files"},
         {"FileSysService", "GetDatabaseDirectory", {}, "a stored action does not have"},
         {"FileSysService", "SetMainStoragePath", {}, "No folder is given"},
         {"FileSysService", "Backup", {}, "main storage path"},

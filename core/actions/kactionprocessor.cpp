@@ -30,9 +30,14 @@ QString triggerText(const QObject &trigger)
 
 bool KActionProcessor::isSupportKAction(const QString &action)
 {
+    return supportedActions().contains(action);
+}
+
+QStringList KActionProcessor::supportedActions()
+{
     if (m_supportedKActionList.isEmpty())
         setSupportedKActionList();
-    return m_supportedKActionList.contains(action);
+    return m_supportedKActionList;
 }
 
 void KActionProcessor::unpackLogParameter(const QMap<QString, QVariant> &parameters, bool &isLog,

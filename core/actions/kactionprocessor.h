@@ -32,6 +32,8 @@ public:
 
     bool isSupportKAction(const QString &action);
     QStringList supportedKActionList() const { return m_supportedKActionList; }
+    // The supported actions, the list made on first use.
+    QStringList supportedActions();
 
     // Reads the logging parameters any action may carry: "IsLog",
     // "KactionDesc" and "KactionTrigger" (a number of ActionTriggerRegistry).

@@ -24,6 +24,22 @@ bool KActionRouter::hasProcessor(const QString &name) const
     return route != m_routes.cend() && route->object;
 }
 
+QStringList KActionRouter::processorNames() const
+{
+    QStringList names;
+    for (auto route = m_routes.cbegin(); route != m_routes.cend(); ++route) {
+        if (route->object)
+            names << route.key();
+    }
+    names.sort();
+    return names;
+}
+
+QStringList KActionRouter::supportedActions(const QString &name) const
+{
+    return hasProcessor(name) ? m_routes.value(name).processor->supportedActions() : QStringList();
+}
+
 void KActionRouter::processKAction(const KACTION_PACKDATA &package)
 {
     if (QThread::currentThread() == thread()) {

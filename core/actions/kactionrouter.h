@@ -31,6 +31,10 @@ public:
     }
     void removeProcessor(const QString &name);
     bool hasProcessor(const QString &name) const;
+    // The names of the live processors, sorted.
+    QStringList processorNames() const;
+    // The actions the processor of that name supports; none without one.
+    QStringList supportedActions(const QString &name) const;
 
     // Delivers the package in the router's thread and tells what became of
     // each item, in order.

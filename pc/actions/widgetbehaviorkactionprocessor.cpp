@@ -73,13 +73,19 @@ HXYTrend *WidgetBehaviorKActionProcessor::findTrend(QWidget *root, const QString
 
 void WidgetBehaviorKActionProcessor::process(QString action, QMap<QString, QVariant> parameters, QString)
 {
+    m_verdict.begin();
+    if (!actionTexts().names().contains(action)) {
+        m_verdict.notAvailable();
+        return;
+    }
     const QString name = parameters.value(QStringLiteral("Objectname")).toString();
     QWidget *page = hmiGetCurrentMainScreenPage();
-    if (name.isEmpty() || !page)
+    HXYTrend *trend = name.isEmpty() || !page ? nullptr : findTrend(page, name);
+    if (!trend) {
+        m_verdict.refuse(this, action,
+                         tr("No trend of the PC runtime named \"%1\" is on the screen shown.").arg(name));
         return;
-    HXYTrend *trend = findTrend(page, name);
-    if (!trend)
-        return;
+    }
     if (action == QLatin1String("XYTrend_Move_Window")) {
         const int seconds = parameters.value(QStringLiteral("windowSize")).toInt();
         if (seconds != 0)

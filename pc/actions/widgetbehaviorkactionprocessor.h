@@ -2,6 +2,7 @@
 #define WIDGETBEHAVIORKACTIONPROCESSOR_H
 
 #include "actiontextsprocessor.h"
+#include "actionverdict.h"
 
 #include <QObject>
 
@@ -12,7 +13,9 @@ class QWidget;
 // page, named by its object name ("Objectname"): move its time window by
 // "windowSize" seconds, open its visible-curves or begin-time dialog, and
 // toggle, start or stop live plotting. A logged trend is taken before a
-// group trend of the same name.
+// group trend of the same name. Without such a trend on the page (the
+// trends of a screen outside the PC runtime are none of these) the action
+// is refused, and the message center says why.
 //
 // GUI thread only; a process-wide singleton.
 class WidgetBehaviorKActionProcessor : public ActionTextsProcessor
@@ -24,6 +27,7 @@ public:
 
     void process(QString action, QMap<QString, QVariant> parameters, QString) override;
     QString kActionProcessorDescription() override;
+    Outcome lastOutcome() const override { return m_verdict.outcome(); }
 
     // The trend named `name` below `root`: a logged trend if there is one,
     // else a group trend; null when neither is there.
@@ -31,6 +35,8 @@ public:
 
 private:
     WidgetBehaviorKActionProcessor();
+
+    ActionVerdict m_verdict;
 };
 
 #endif // WIDGETBEHAVIORKACTIONPROCESSOR_H

@@ -13,6 +13,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <QThread>
 
 #include <unistd.h>
@@ -41,6 +42,8 @@ bool climbs(const QString &path)
 {
     return path.split(QLatin1Char('/')).contains(QStringLiteral(".."));
 }
+
+const QSet<QString> FileActions = {"CopyFile", "DeleteFile", "MoveFile", "Backup"};
 
 template<typename T>
 T *outputOf(const QMap<QString, QVariant> &parameters, const QString &key)
@@ -73,6 +76,7 @@ FileSysService::FileSysService()
     m_thread->setObjectName(QStringLiteral("FileOperation"));
     m_worker->moveToThread(m_thread);
     connect(m_worker, &FileOperation::done, this, &FileSysService::done);
+    connect(this, &FileSysService::done, this, &FileSysService::reportActionTask);
     m_thread->start(QThread::InheritPriority);
 }
 
@@ -116,6 +120,7 @@ void FileSysService::process(QString action, QMap<QString, QVariant> parameters,
         {"GetApplicationDirectory", &FileSysService::getApplicationDirectory},
         {"GetResourceDirectory", &FileSysService::getResourceDirectory},
         {"GetMainStoragePath", &FileSysService::getMainStoragePath},
+        {"GetBackupStoragePath", &FileSysService::getBackupStorageFolder},
     };
     static const QHash<QString, Setter> setters = {
         {"SetDatabaseDirectory", &FileSysService::setDatabaseDirectory},
@@ -126,39 +131,117 @@ void FileSysService::process(QString action, QMap<QString, QVariant> parameters,
         {"SetBackupStoragePath", &FileSysService::setBackupStoragePath},
     };
     const QString ReturnValue = QStringLiteral("returnValue");
-    if (getters.contains(action) || setters.contains(action) || action == QLatin1String("GetBackupStoragePath")) {
+    m_verdict.begin();
+    if (getters.contains(action)) {
         QString *text = outputOf<QString>(parameters, ReturnValue);
-        if (!text)
+        if (!text) {
+            m_verdict.refuse(this, action, tr("The folder goes to a text of the caller's, which a stored action "
+                                              "does not have."));
             return;
-        if (getters.contains(action))
-            (this->*getters.value(action))(*text);
-        else if (setters.contains(action))
-            (this->*setters.value(action))(*text);
-        else
-            getBackupStoragePath(*text, QString::fromLatin1(BackupFolderName));
+        }
+        (this->*getters.value(action))(*text);
         return;
     }
-
-    bool *isExecuting = outputOf<bool>(parameters, ReturnValue);
-    QString *taskId = outputOf<QString>(parameters, QStringLiteral("strTaskID"));
-    if (!isExecuting || !taskId)
+    if (setters.contains(action)) {
+        // From code a QString*, from a stored action the folder's text.
+        const QVariant value = parameters.value(ReturnValue);
+        if (QString *text = outputOf<QString>(parameters, ReturnValue))
+            (this->*setters.value(action))(*text);
+        else if (value.userType() == QMetaType::QString && !value.toString().isEmpty())
+            (this->*setters.value(action))(machinePath(value.toString()));
+        else
+            m_verdict.refuse(this, action, tr("No folder is given (returnValue)."));
         return;
+    }
+    if (!FileActions.contains(action)) {
+        m_verdict.notAvailable();
+        return;
+    }
+    runFileAction(action, parameters);
+}
+
+// The outputs are the caller's where it gives them, else the task runs
+// unwatched but for its failure, which the message center shows.
+void FileSysService::runFileAction(const QString &action, const QMap<QString, QVariant> &parameters)
+{
+    bool queuedHere = false;
+    QString taskIdHere;
+    bool *isExecuting = outputOf<bool>(parameters, QStringLiteral("returnValue"));
+    QString *taskId = outputOf<QString>(parameters, QStringLiteral("strTaskID"));
+    if (!isExecuting)
+        isExecuting = &queuedHere;
+    if (!taskId)
+        taskId = &taskIdHere;
+    *isExecuting = false;
     const QString srcPath = parameters.value(QStringLiteral("srcPath")).toString();
     const QString destPath = parameters.value(QStringLiteral("destPath")).toString();
     const QString path = parameters.value(QStringLiteral("path")).toString();
     if (climbs(srcPath) || climbs(destPath) || climbs(path)) {
-        qWarning() << "FileSysService: refused a path that climbs with ..:" << action;
-        *isExecuting = false;
+        m_verdict.refuse(this, action, tr("A path that climbs with \"..\" is refused."));
+        return;
+    }
+    const bool twoPaths = action == QLatin1String("CopyFile") || action == QLatin1String("MoveFile");
+    if ((twoPaths && (srcPath.isEmpty() || destPath.isEmpty()))
+        || (action == QLatin1String("DeleteFile") && path.isEmpty())) {
+        m_verdict.refuse(this, action, tr("No path is given."));
+        return;
+    }
+    const QString removed = machinePath(action == QLatin1String("DeleteFile") ? path : srcPath);
+    if (action != QLatin1String("CopyFile") && action != QLatin1String("Backup") && holdsTheProgram(removed)) {
+        m_verdict.refuse(this, action, tr("%1 holds the program's own files: it is never moved or deleted.")
+                                           .arg(QDir::toNativeSeparators(removed)));
         return;
     }
     if (action == QLatin1String("CopyFile"))
-        copyFile(srcPath, destPath, *isExecuting, *taskId);
+        copyFile(machinePath(srcPath), machinePath(destPath), *isExecuting, *taskId);
     else if (action == QLatin1String("DeleteFile"))
-        deleteFile(path, *isExecuting, *taskId);
+        deleteFile(machinePath(path), *isExecuting, *taskId);
     else if (action == QLatin1String("MoveFile"))
-        moveFile(srcPath, destPath, *isExecuting, *taskId);
-    else if (action == QLatin1String("Backup"))
+        moveFile(machinePath(srcPath), machinePath(destPath), *isExecuting, *taskId);
+    else
         backup(*isExecuting, *taskId);
+    if (!*isExecuting) {
+        if (action == QLatin1String("Backup"))
+            m_verdict.refusedAsTold();
+        else
+            m_verdict.fail(this, action, tr("The file worker did not take the task."));
+        return;
+    }
+    m_actionTasks.insert(*taskId, action);
+}
+
+void FileSysService::reportActionTask(const QString &taskId, bool isSuccessful, const QStringList &errors)
+{
+    const auto task = m_actionTasks.find(taskId);
+    if (task == m_actionTasks.end())
+        return;
+    const QString action = task.value();
+    m_actionTasks.erase(task);
+    if (!isSuccessful)
+        KHost::postMessage(this, action, tr("Task %1 failed: %2").arg(taskId, errors.join(QStringLiteral("; "))));
+}
+
+bool FileSysService::holdsTheProgram(const QString &path)
+{
+    const QString application = QDir::cleanPath(AppPaths::applicationDir());
+    const QString clean = QDir::cleanPath(path);
+    return clean == QLatin1String("/") || clean == QDir::cleanPath(RootFolder::root()) || application == clean
+           || application.startsWith(clean + QLatin1Char('/'));
+}
+
+QString FileSysService::machinePath(const QString &path)
+{
+    const QString application = AppPaths::applicationDir();
+    if (QDir::isRelativePath(path))
+        return QDir::cleanPath(QDir(application).absoluteFilePath(path));
+    const auto below = [](const QString &path, const QString &folder) {
+        const QString base = QDir::cleanPath(folder);
+        return path == base || path.startsWith(base + QLatin1Char('/'));
+    };
+    const QString clean = QDir::cleanPath(path);
+    if (below(clean, RootFolder::root()) || below(clean, application))
+        return clean;
+    return RootFolder::path(clean);
 }
 
 void FileSysService::getWorkingDirectory(QString &strWorkingDirectory)
@@ -213,6 +296,11 @@ bool FileSysService::isRemovableDriver(QFileInfo *entry)
         || path == RootFolder::path(QStringLiteral("/media/ram")) || path == QStringLiteral("/"))
         return false;
     return entry->isDir();
+}
+
+void FileSysService::getBackupStorageFolder(QString &strBackupStoragePath)
+{
+    getBackupStoragePath(strBackupStoragePath, QString::fromLatin1(BackupFolderName));
 }
 
 void FileSysService::getBackupStoragePath(QString &strBackupStoragePath, QString folderName)

@@ -1,8 +1,10 @@
 #ifndef FILESYSSERVICE_H
 #define FILESYSSERVICE_H
 
+#include "actionverdict.h"
 #include "kactionprocessor.h"
 
+#include <QMultiHash>
 #include <QObject>
 #include <QString>
 
@@ -20,12 +22,20 @@ class QThread;
 // Device paths ("/media", "/ftp/project") lie below the root folder, the
 // program's directory is the application folder (AppPaths).
 //
-// Also the action processor "FileSysService". An action exchanges its
-// value through the parameter "returnValue", which must hold a typed
+// Also the action processor "FileSysService". From code an action exchanges
+// its value through the parameter "returnValue", which holds a typed
 // pointer (QString* for the Get and Set actions, bool* for the file
 // actions, see outputOf), and the file actions take the caller's task id as
-// a QString* in "strTaskID". A plain number is never taken for an address:
-// such an action does nothing.
+// a QString* in "strTaskID". A plain number is never taken for an address.
+// A stored action (a button's) has no pointers: its Set actions take the
+// folder's text in "returnValue", its file actions run on their own and a
+// task that fails is shown in the message center; its Get actions are
+// refused, having nowhere to put the folder. The paths an action names are
+// the panel's: an absolute one lies below the root folder (unless it lies
+// there or in the application folder already), a relative one below the
+// application folder. A delete or move of the root folder, the application
+// folder or a folder holding it is refused. An action that does nothing
+// says why in the message center.
 //
 // GUI thread only; a process-wide singleton.
 class FileSysService : public QObject, public KActionProcessor
@@ -40,6 +50,13 @@ public:
     void process(QString action, QMap<QString, QVariant> parameters, QString) override;
     QString kActionProcessorName() override;
     QString kActionProcessorDescription() override;
+    Outcome lastOutcome() const override { return m_verdict.outcome(); }
+
+    // A path an action names, as this machine holds it (see above).
+    static QString machinePath(const QString &path);
+    // Whether deleting or moving `path` would take the program's folder or
+    // the whole machine with it: the actions refuse that.
+    static bool holdsTheProgram(const QString &path);
 
     static bool isRemovableDriver(QFileInfo *entry);
 
@@ -101,6 +118,9 @@ private:
     // missing (empty when it cannot be made); unchanged without the device.
     static void exportFolderOn(const QString &mount, const QString &name, QString &path);
     static void makeTaskId(QString &strTaskID);
+    void getBackupStorageFolder(QString &strBackupStoragePath);
+    void runFileAction(const QString &action, const QMap<QString, QVariant> &parameters);
+    void reportActionTask(const QString &taskId, bool isSuccessful, const QStringList &errors);
     bool handTo(const char *slot, const QStringList &arguments, QString &strTaskID);
 
     QString m_databaseDirectory;
@@ -111,6 +131,9 @@ private:
     QString m_backupStoragePath;
     FileOperation *m_worker = nullptr;
     QThread *m_thread = nullptr;
+    ActionVerdict m_verdict;
+    // Task id -> action, of the tasks stored actions started.
+    QMultiHash<QString, QString> m_actionTasks;
 
     static FileSysService *s_instance;
 };

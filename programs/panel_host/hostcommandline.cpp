@@ -70,7 +70,7 @@ HostCommandLine::Result HostCommandLine::parse(const QStringList &arguments, con
                                                                      "ends (with --gui and --duration)."),
                                         QStringLiteral("file"));
     const QCommandLineOption recipes("recipes", QStringLiteral("Prints the project's recipes with their values at "
-                                                               "start."));
+                                                               "start; asked for alone, the host then ends."));
     parser.addOptions({help, project, watch, write, writeWait, action, request, requestEvery, simulate, duration, usb,
                        verbose, gui, screenshot, recipes});
     const QCommandLineOption setting("setting", QStringLiteral("Stores VALUE (0 to 65535) at INDEX (0 to 99) of the "

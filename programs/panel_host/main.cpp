@@ -95,7 +95,7 @@ int main(int argc, char **argv)
         });
     }
     const bool started = host.start();
-    if (started && !stopped)
+    if (started && !stopped && !options.endsAfterListing())
         app.exec();
     // Also when the run ended during the start (a damaged start screen's
     // box waited out the run): the window shows what it came to. A project

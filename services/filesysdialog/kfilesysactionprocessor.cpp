@@ -5,6 +5,7 @@
 #include "ksysfiledialog.h"
 #include "tagsystem.h"
 
+#include <QApplication>
 #include <QDebug>
 
 const char *const FS_Dialog_Para_opImport = "op-import";
@@ -47,11 +48,20 @@ QString KFileSysActionProcessor::kActionProcessorDescription()
 
 void KFileSysActionProcessor::process(QString name, QMap<QString, QVariant> parameters, QString)
 {
-    if (name != QLatin1String("FileSystem_Dialog_Show"))
+    m_verdict.begin();
+    if (name != QLatin1String("FileSystem_Dialog_Show")) {
+        m_verdict.notAvailable();
         return;
+    }
     const QStringList roots = parameters.value(QStringLiteral("root-fs")).toStringList();
-    if (roots.isEmpty())
+    if (roots.isEmpty()) {
+        m_verdict.refuse(this, m_title, tr("No folder is given to show (root-fs)."));
         return;
+    }
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        m_verdict.refuse(this, m_title, tr("The file manager needs a screen."));
+        return;
+    }
 
     auto *dialog = new KSysFileDialog;
     connect(dialog, &KSysFileDialog::sendData, this, &KFileSysActionProcessor::sendData);

@@ -240,7 +240,8 @@ bool SystemKActionProcessor::fileSystemDialogAction(const QMap<QString, QVariant
     connect(files, &KFileSysActionProcessor::addGlobalWidget, this, &SystemKActionProcessor::addGlobalWidgetSlot,
             Qt::UniqueConnection);
     files->process(QStringLiteral("FileSystem_Dialog_Show"), parameters, version);
-    return true;
+    // The file manager told why it did not open.
+    return files->lastOutcome() == Outcome::Done;
 }
 
 bool SystemKActionProcessor::nextScreenAction(const QMap<QString, QVariant> &, const QString &, const QString &)

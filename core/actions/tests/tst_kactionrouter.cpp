@@ -17,7 +17,7 @@ public:
     {
     }
 
-    void setSupportedKActionList() override {}
+    void setSupportedKActionList() override { m_supportedKActionList = supported; }
     void process(QString action, QMap<QString, QVariant> parameters, QString argument) override
     {
         calls << QStringLiteral("%1 %2 %3 %4").arg(m_name, action, argument, parameters.value("v").toString());
@@ -28,6 +28,7 @@ public:
 
     QStringList calls;
     QList<QThread *> threads;
+    QStringList supported;
 
 private:
     QString m_name;
@@ -70,6 +71,25 @@ TEST(KActionRouter, ForgetsAProcessorThatWasDestroyed)
     delete io;
     EXPECT_FALSE(router.hasProcessor(QStringLiteral("IO")));
     router.processKAction({{QStringLiteral("001@KActionService:IO:WriteData:001"), value("x")}});
+}
+
+// The live processors by name, each with the actions it lists, made on
+// first use as the delivery makes them.
+TEST(KActionRouter, NamesItsLiveProcessorsAndTheirActions)
+{
+    KActionRouter router;
+    RecordingProcessor system(QStringLiteral("System"));
+    system.supported = QStringList{"ChangeScreen", "Reboot"};
+    auto *io = new RecordingProcessor(QStringLiteral("IO"));
+    router.addProcessor(&system);
+    router.addProcessor(io);
+    EXPECT_EQ(router.processorNames(), QStringList({"IO", "System"}));
+    EXPECT_EQ(router.supportedActions(QStringLiteral("System")), QStringList({"ChangeScreen", "Reboot"}));
+    EXPECT_EQ(router.supportedActions(QStringLiteral("IO")), QStringList());
+    delete io;
+    EXPECT_EQ(router.processorNames(), QStringList({"System"}));
+    EXPECT_EQ(router.supportedActions(QStringLiteral("IO")), QStringList());
+    EXPECT_EQ(router.supportedActions(QStringLiteral("Missing")), QStringList());
 }
 
 TEST(KActionRouter, APackageFromAnotherThreadIsProcessedInTheRoutersThreadBeforeTheSenderGoesOn)

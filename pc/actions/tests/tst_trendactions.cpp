@@ -156,7 +156,12 @@ TEST_F(TrendActions, OnlyTrendsOfTheCurrentMainPageByANameAreFound)
     for (const char *name : {"", "Trend", "nothing"}) {
         run("XYTrend_Pause", name);
         EXPECT_TRUE(logged->isRunning()) << name;
+        EXPECT_EQ(WidgetBehaviorKActionProcessor::instance()->lastOutcome(), KActionProcessor::Outcome::Refused)
+            << name;
     }
+    run("XYTrend_Pause", "trend");
+    EXPECT_EQ(WidgetBehaviorKActionProcessor::instance()->lastOutcome(), KActionProcessor::Outcome::Done);
+    run("XYTrend_Play", "trend");
     hmiSetCurrentMainScreenPage(nullptr);
     run("XYTrend_Pause", "trend");
     EXPECT_TRUE(logged->isRunning());

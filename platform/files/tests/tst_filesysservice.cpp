@@ -181,6 +181,88 @@ TEST_F(FileSysServiceTest, ActionsWriteOnlyThroughTypedPointers)
     EXPECT_TRUE(QFileInfo(app.filePath("keep/a.txt")).exists());
 }
 
+TEST_F(FileSysServiceTest, AnActionsPathsAreThePanelsBelowTheRootAndTheApplicationFolder)
+{
+    const struct
+    {
+        QString given;
+        QString taken;
+    } cases[] = {
+        {"/media/sda1/a.csv", storage.path("/media/sda1/a.csv")},
+        {"/ftp/project/./b.csv", storage.path("/ftp/project/b.csv")},
+        {"copies/a.csv", app.filePath("copies/a.csv")},
+        {app.filePath("database/x.db"), app.filePath("database/x.db")},
+        {storage.path("/media/sda1"), storage.path("/media/sda1")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FileSysService::machinePath(c.given), c.taken) << qPrintable(c.given);
+}
+
+// A button's action carries no pointers: a copy runs all the same, and its
+// failure is told; a folder to set comes as text; a folder asked for has
+// nowhere to go.
+TEST_F(FileSysServiceTest, StoredActionsWorkWithoutPointers)
+{
+    TestHost host;
+    ASSERT_TRUE(write(storage.path("/media/sda1/report.csv"), "r"));
+    QSignalSpy done(service(), &FileSysService::done);
+    service()->process("CopyFile", {{"srcPath", "/media/sda1/report.csv"}, {"destPath", "copies/report.csv"}},
+                       QString());
+    EXPECT_EQ(service()->lastOutcome(), KActionProcessor::Outcome::Done);
+    ASSERT_TRUE(waitUntil([&] { return done.size() == 1; }));
+    EXPECT_TRUE(done.first().at(1).toBool());
+    EXPECT_TRUE(QFileInfo(app.filePath("copies/report.csv")).isFile());
+
+    service()->process("CopyFile", {{"srcPath", "/media/sda1/gone.csv"}, {"destPath", "copies/gone.csv"}}, QString());
+    EXPECT_EQ(service()->lastOutcome(), KActionProcessor::Outcome::Done);
+    ASSERT_TRUE(waitUntil([&] { return done.size() == 2; }));
+    EXPECT_FALSE(done.last().at(1).toBool());
+    ASSERT_TRUE(waitUntil([&] { return !host.messageCenter().posted().isEmpty(); }));
+    EXPECT_EQ(host.messageCenter().posted().last().title, "CopyFile");
+    EXPECT_TRUE(host.messageCenter().posted().last().text.contains(done.last().at(0).toString()));
+
+    service()->process("SetMainStoragePath", {{"returnValue", "/media/sda1/data"}}, QString());
+    EXPECT_EQ(service()->lastOutcome(), KActionProcessor::Outcome::Done);
+    QString main;
+    service()->getMainStoragePath(main);
+    EXPECT_EQ(main, storage.path("/media/sda1/data"));
+    for (const QMap<QString, QVariant> &parameters :
+         {QMap<QString, QVariant>{}, QMap<QString, QVariant>{{"returnValue", quintptr(&main)}}}) {
+        service()->process("SetMainStoragePath", parameters, QString());
+        EXPECT_EQ(service()->lastOutcome(), KActionProcessor::Outcome::Refused);
+        service()->process("GetMainStoragePath", parameters, QString());
+        EXPECT_EQ(service()->lastOutcome(), KActionProcessor::Outcome::Refused);
+    }
+    service()->getMainStoragePath(main);
+    EXPECT_EQ(main, storage.path("/media/sda1/data"));
+    service()->process("NoSuchAction", {}, QString());
+    EXPECT_EQ(service()->lastOutcome(), KActionProcessor::Outcome::NotAvailable);
+}
+
+// Whatever a project's button names, the program's own folder and the
+// machine stay: such a delete or move is refused before the worker sees it.
+TEST_F(FileSysServiceTest, ActionsNeverDeleteOrMoveTheProgramsFolderOrTheRoot)
+{
+    ASSERT_TRUE(write(app.filePath("program.bin")));
+    QSignalSpy done(service(), &FileSysService::done);
+    // "/" is the root folder's own; "." the application folder.
+    const QList<QMap<QString, QVariant>> deletes = {{{"path", "/"}}, {{"path", storage.path("/")}},
+                                                    {{"path", app.path()}}, {{"path", "."}}};
+    for (const QMap<QString, QVariant> &parameters : deletes) {
+        service()->process("DeleteFile", parameters, QString());
+        EXPECT_EQ(service()->lastOutcome(), KActionProcessor::Outcome::Refused) << qPrintable(parameters.first().toString());
+    }
+    service()->process("MoveFile", {{"srcPath", app.path()}, {"destPath", "/media/sda1/x"}}, QString());
+    EXPECT_EQ(service()->lastOutcome(), KActionProcessor::Outcome::Refused);
+    // Copying it away is no loss.
+    service()->process("CopyFile", {{"srcPath", app.filePath("program.bin")}, {"destPath", "/media/sda1/p.bin"}},
+                       QString());
+    EXPECT_EQ(service()->lastOutcome(), KActionProcessor::Outcome::Done);
+    ASSERT_TRUE(waitUntil([&] { return done.size() == 1; }));
+    EXPECT_TRUE(QFileInfo(app.filePath("program.bin")).isFile());
+    EXPECT_TRUE(QFileInfo(storage.path("/media/sda1/p.bin")).isFile());
+}
+
 TEST_F(FileSysServiceTest, BackupNeverMovesTheProgramsFolder)
 {
     TestHost host;

@@ -90,6 +90,15 @@ struct HostOptions
     QList<QPair<int, int> > settings;
     // Prints the recipe groups with every recipe's values at start.
     bool listRecipes = false;
+
+    // Whether the run is the listing alone: asked for the recipes with no
+    // duration and nothing that goes on after the start (watches, writes,
+    // actions, requests, screens, the PC runtime, servers, self-tests).
+    bool endsAfterListing() const
+    {
+        return listRecipes && durationMs < 0 && watchedTags.isEmpty() && writes.isEmpty() && actions.isEmpty()
+               && requests.isEmpty() && !gui && !pc && !modbusServer.enabled && dbSelfTest == DbSelfTest::None;
+    }
 };
 
 #endif // HOSTOPTIONS_H

@@ -15,11 +15,13 @@
 #include "debuglog.h"
 #include "debugservice.h"
 #include "forceupdatertc.h"
+#include "filesysservice.h"
 #include "ftpservice.h"
 #include "ioaccessorkactionprocessor.h"
 #include "kaction.h"
 #include "kbuzzer.h"
 #include "kcompilefile.h"
+#include "kfilesysactionprocessor.h"
 #include "codeeditorcontrolkactionprocessor.h"
 #include "kalarmhistorytablecontrolkactionprocessor.h"
 #include "kalarmtablecontrolkactionprocessor.h"
@@ -730,12 +732,17 @@ void PanelHost::startDebugLog()
 void PanelHost::startRecipes()
 {
     RecipeService *recipes = ServiceFactory::instance()->recipeService();
-    if (!RecipeService::isInit())
+    if (!RecipeService::isInit()) {
+        if (m_options.listRecipes)
+            message(QStringLiteral("the project has no recipes to print"));
         return;
+    }
     message(QStringLiteral("recipes: %1 group(s)").arg(recipes->getRecipeGroupIDList().size()));
     if (m_options.listRecipes) {
         m_printed.flush();
         RecipeListing::print(*recipes, *m_tags, m_out);
+        if (!m_options.endsAfterListing() && m_options.durationMs < 0)
+            message(QStringLiteral("recipes printed; the project keeps running until a signal ends it"));
     }
     // Edits of a recipe dialog that a power cut left neither confirmed nor cancelled.
     if (!RecipeEditJournal::rollBackUnconfirmed(recipes))
@@ -1001,6 +1008,16 @@ void PanelHost::connectActionProcessors()
     m_actionRouter.addProcessor(KAlarmHistoryTableControlKActionProcessor::instance());
     m_actionRouter.addProcessor(WidgetBehaviorKActionProcessor::instance());
     m_actionRouter.addProcessor(KTracePadActionProcessor::instance());
+    // The sub-link information window and the file mapping of the internal memory.
+    m_actionRouter.addProcessor(m_controller);
+    m_actionRouter.addProcessor(ServiceFactory::instance()->fileSysService());
+    // The file manager, also reached through the system actions; its
+    // dialog goes to the screens as theirs does.
+    KFileSysActionProcessor *fileManager = KFileSysActionProcessor::instance();
+    fileManager->setCommunicatorInterfaces(m_controller->getCommunicatorMap());
+    connect(fileManager, &KFileSysActionProcessor::addGlobalWidget, system,
+            &SystemKActionProcessor::addGlobalWidgetSlot, Qt::UniqueConnection);
+    m_actionRouter.addProcessor(fileManager);
     if (m_recipeRuntime)
         m_recipeRuntime->setCommunicatorInterfaces(m_controller->getCommunicatorMap());
 }
@@ -1280,22 +1297,37 @@ qint64 PanelHost::writeWaitMs() const
     return wait;
 }
 
+QPair<int, int> PanelHost::stationOf(int tagId, const CommunicatorCommand &command) const
+{
+    const int linkId = m_tags->getCommunicatorID(tagId);
+    auto *device = dynamic_cast<Communicator *>(m_controller->getCommunicatorInterface(linkId));
+    bool enabled = false;
+    return {linkId, device ? device->writeStation(command, enabled) : -1};
+}
+
 bool PanelHost::readyToWrite() const
 {
+    // The written stations first: once they answer, the writes wait for no
+    // watched tag of another station, which may stay silent.
+    QSet<QPair<int, int>> writtenStations;
+    for (const TagWrite &write : qAsConst(m_writes)) {
+        const QPair<int, int> station = stationOf(write.tagId, write.command);
+        if (!m_linksOfWrites.contains(station.first))
+            continue;
+        auto *device = dynamic_cast<Communicator *>(m_controller->getCommunicatorInterface(station.first));
+        if (device && device->status(station.second) != CommunicatorStatus::Normal)
+            return false;
+        writtenStations.insert(station);
+    }
     // A refused tag gets no value to wait for; a written tag that is not
     // watched waits for its station only.
     for (const TagWatcher *watcher : qAsConst(m_attachedWatchers)) {
-        if (!watcher->hasValue() && !m_linkStatus.isRefused(watcher) && !m_writeReaders.contains(watcher))
-            return false;
-    }
-    for (const TagWrite &write : qAsConst(m_writes)) {
-        const int linkId = m_tags->getCommunicatorID(write.tagId);
-        if (!m_linksOfWrites.contains(linkId))
+        if (watcher->hasValue() || m_linkStatus.isRefused(watcher) || m_writeReaders.contains(watcher))
             continue;
-        auto *device = dynamic_cast<Communicator *>(m_controller->getCommunicatorInterface(linkId));
-        bool enabled = false;
-        if (device && device->status(device->writeStation(write.command, enabled)) != CommunicatorStatus::Normal)
-            return false;
+        const QPair<int, int> station = stationOf(watcher->tagId(), watcher->watchedCommand());
+        if (station.second >= 0 && !writtenStations.isEmpty() && !writtenStations.contains(station))
+            continue;
+        return false;
     }
     return true;
 }

@@ -101,6 +101,8 @@ public:
     PanelDisplay *display() const { return m_display.get(); }
     // The running link of that id; null when there is none.
     CommunicatorInterface *link(int linkId) const;
+    // Routes the actions of screens, services and --action to the processors.
+    KActionRouter &actionRouter() { return m_actionRouter; }
     // What the service table did: "start NAME", "skip NAME", "off NAME",
     // "fail NAME", "stop NAME", in order.
     QStringList serviceRecords() const { return m_services.records(); }
@@ -168,9 +170,12 @@ private:
     void watchWrittenTags();
     void scheduleWrites();
     qint64 writeWaitMs() const;
-    // Whether every watched tag has its first value and every written tag's
-    // station answers.
+    // Whether every written tag's station answers and every watched tag has
+    // its first value, but, with writes to a device, those of the devices'
+    // other stations, which may stay silent.
     bool readyToWrite() const;
+    // The link and station of a tag; station -1 off a device link.
+    QPair<int, int> stationOf(int tagId, const CommunicatorCommand &command) const;
     void writeWhenReady();
     void writeTags();
     void listenForWriteResults(Communicator *link, int linkId);

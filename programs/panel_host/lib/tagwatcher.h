@@ -30,6 +30,7 @@ public:
     int tagId() const { return m_tagId; }
     QString name() const { return m_name; }
     bool hasValue() const { return m_hasValue; }
+    const CommunicatorCommand &watchedCommand() const { return m_command; }
 
     // ConnectObserverInterface
     void update(QObject *sender, const QString &key, const QByteArray &data) override;

@@ -28,6 +28,7 @@ public:
     void shutDown() { m_kept.host().shutDown(); }
 
     QWidget *window() const;
+    KActionRouter &actionRouter() { return m_kept.host().actionRouter(); }
     ScreenController *screens() const;
     int currentScreen() const;
     // What the host printed so far.

@@ -7,16 +7,21 @@
 #include "kaction.h"
 #include "kdatastream.h"
 #include "kfilehead.h"
+#include "modbustestslave.h"
 #include "sampleonslave.h"
+#include "tempappdir.h"
 
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHostAddress>
 #include <QImage>
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTime>
 
@@ -340,7 +345,73 @@ TEST(PanelHostProcess, PrintsTheSampleRecipesFromTheCompiledRecipeDatabase)
     ASSERT_EQ(without.exitCode, 0) << qPrintable(without.err);
     EXPECT_TRUE(without.out.isEmpty()) << qPrintable(without.out.join('\n'));
     EXPECT_FALSE(without.err.contains("recipes:"));
+    EXPECT_TRUE(without.err.contains("the project has no recipes to print")) << qPrintable(without.err);
     EXPECT_TRUE(QDir(project.app().filePath(QStringLiteral("reserve/Recipe"))).exists());
+}
+
+// The listing alone ends once printed; with a watch the project runs on,
+// and the host says so.
+TEST(PanelHostProcess, TheRecipeListingAloneEndsAndOtherwiseSaysTheProjectRunsOn)
+{
+    SampleProject project(UnusedPort);
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    const HostRun alone = runHost({"--project", project.path(), "--simulate", "--recipes"});
+    ASSERT_TRUE(alone.finished) << qPrintable(alone.err);
+    EXPECT_EQ(alone.exitCode, 0) << qPrintable(alone.err);
+    EXPECT_EQ(alone.out.value(0), "recipe group 1 \"Mixes\": Speed (hr1_u16), Ratio (hr10_float), Label (hr20_text)");
+    EXPECT_EQ(alone.out.size(), 4);
+    EXPECT_FALSE(alone.err.contains("keeps running")) << qPrintable(alone.err);
+
+    QProcess host;
+    host.start(hostProgram(), {"--project", project.path(), "--simulate", "--recipes", "--watch", "hr1_u16"});
+    ASSERT_TRUE(host.waitForStarted());
+    QByteArray err;
+    EXPECT_TRUE(waitForErrorText(host, err, "recipes printed; the project keeps running until a signal ends it"))
+        << err.constData();
+    EXPECT_EQ(host.state(), QProcess::Running);
+    EXPECT_GE(terminateTimed(host), 0);
+}
+
+// A write to a sound station goes once that station answers: a watched
+// tag of another link, whose device accepts the connection and never
+// answers, holds it up neither for the whole --write-wait nor for that
+// link's time-outs.
+TEST(PanelHostProcess, AWriteToASoundStationDoesNotWaitForASilentNeighbour)
+{
+    ModbusTestSlave slave;
+    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    const auto link = [](int id) {
+        return QJsonObject{{"id", id}, {"name", QStringLiteral("PLC%1").arg(id)}, {"port", 2000},
+                           {"driver", "mb_tcp_slave_drv"}, {"model", "Modbus TCP"}};
+    };
+    const auto node = [](int id) {
+        return QJsonObject{{"id", id}, {"link", id}, {"station", 1}, {"timeout", 3000}, {"retry", 1},
+                           {"default", 1}, {"name", QStringLiteral("Station %1").arg(id)}};
+    };
+    const QJsonObject description{
+        {"links", QJsonArray{link(1), link(2)}},
+        {"nodes", QJsonArray{node(1), node(2)}},
+        {"tags", QJsonArray{QJsonObject{{"id", 1}, {"name", "good"}, {"link", 1}, {"type", 4}, {"address", "HR50"}},
+                            QJsonObject{{"id", 2}, {"name", "quiet"}, {"link", 2}, {"type", 4}, {"address", "HR50"}}}},
+        {"settings", QJsonObject{{"link_ip_data", loopbackLinkAddress(1, slave.port())
+                                                      + loopbackLinkAddress(2, silent.serverPort())}}},
+    };
+    TempAppDir app;
+    QString error;
+    ASSERT_TRUE(FixtureProject::build(description, app.path(), &error)) << qPrintable(error);
+    ASSERT_TRUE(copyBuiltPlugins(app, {"mb_tcp_slave_drv"}, &error)) << qPrintable(error);
+
+    // The silent station takes 3 s a try, two tries: the write must not wait for them.
+    const HostRun run = runHost({"--project", app.path(), "--watch", "quiet,good", "--write", "good=77",
+                                 "--write-wait", "30", "--duration", "4"});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
+    EXPECT_TRUE(run.err.contains("wrote good = 77")) << qPrintable(run.err);
+    EXPECT_EQ(slave.readRegister(49), 77);
+    EXPECT_EQ(run.lastValue("good"), "77");
+    EXPECT_TRUE(run.values("quiet").isEmpty());
 }
 
 TEST(PanelHostProcess, AProjectWithoutSystemSettingsSaysSoOnceAndStillRuns)
@@ -443,6 +514,44 @@ TEST(PanelHostProcess, ActionsThatAreNotCarriedOutSaySoAndWhy)
              "action RecipeService WriteRecipeToPLC: refused\n",
          })
         EXPECT_TRUE(run.err.contains(QLatin1String(line))) << line << "\n" << qPrintable(run.err);
+}
+
+// A button's link control and file actions from the command line, as an
+// operator's presses reach them: the sub-link window opens where a screen
+// shows and says why not elsewhere, a copy runs below the host's root
+// folder, and the file manager without its folders says why.
+TEST(PanelHostProcess, LinkControlAndFileActionsOfAButtonRunFromTheCommandLine)
+{
+    SampleProject project(UnusedPort);
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    const QString root = project.app().mkpath("root");
+    const HostRootFolder hostRoot(root);
+    ASSERT_TRUE(project.app().writeFile("root/media/sda1/report.csv", "a;b\n"));
+    const auto action = [](const QString &processor, const QString &name, QMap<QString, QVariant> parameters = {}) {
+        KAction one;
+        one.addServiceItem(processor, name, "0", parameters, "000");
+        return one.exportStringData();
+    };
+    const QString show = action("CommunicatorController", "ShowSublinkInformationDialog");
+    const QString copy = action("FileSysService", "CopyFile",
+                                {{"srcPath", "/media/sda1/report.csv"}, {"destPath", "/ftp/project/report.csv"}});
+    const QString files = systemActionText("FileSystem_Dialog_Show");
+    const HostRun shown = runHost({"--project", project.path(), "--simulate", "--gui", "--duration", "1", "--action",
+                                   show, "--action", copy, "--action", files});
+    ASSERT_TRUE(shown.finished);
+    EXPECT_EQ(shown.exitCode, 0) << qPrintable(shown.err);
+    for (const char *line : {"action CommunicatorController ShowSublinkInformationDialog: done\n",
+                             "action FileSysService CopyFile: done\n",
+                             "No folder is given to show (root-fs).\n",
+                             "action SystemKActionProcessor FileSystem_Dialog_Show: refused\n"})
+        EXPECT_TRUE(shown.err.contains(QLatin1String(line))) << line << "\n" << qPrintable(shown.err);
+    EXPECT_TRUE(QFileInfo(QDir(root).filePath("ftp/project/report.csv")).isFile());
+
+    const HostRun headless = runHost({"--project", project.path(), "--simulate", "--duration", "0.5", "--action", show});
+    ASSERT_TRUE(headless.finished);
+    for (const char *line : {"The sub-link information window needs a screen: nothing shows.\n",
+                             "action CommunicatorController ShowSublinkInformationDialog: refused\n"})
+        EXPECT_TRUE(headless.err.contains(QLatin1String(line))) << line << "\n" << qPrintable(headless.err);
 }
 
 TEST(PanelHostProcess, TheScreenSaverActionIsCarriedOut)

@@ -117,7 +117,8 @@ TEST(PanelHostTableActions, TheHostRoutesEachScreenWidgetProcessor)
     } cases[] = {
         {"KAlarmTableControlKActionProcessor", "KTable_Alarm_ACK", "done"},
         {"KAlarmHistoryTableControlKActionProcessor", "KTable_Alarm_History_Delete", "done"},
-        {"WidgetBehaviorKActionProcessor", "XYTrend_Pause", "done"},
+        // No trend of the PC runtime bears the name: nothing to pause.
+        {"WidgetBehaviorKActionProcessor", "XYTrend_Pause", "refused"},
         {"KTracePadActionProcessor", "TracePad_Focus_MoveLeft", "done"},
         {"KTableControlKActionProcessor", "KTable_Page_Dwn", "not available in this runtime"},
         {"KAlarmTableControlKActionProcessor", "KTable_Page_Up", "not available in this runtime"},

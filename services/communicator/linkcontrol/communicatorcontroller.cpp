@@ -613,23 +613,40 @@ void CommunicatorController::process(QString action, QMap<QString, QVariant> par
     QString trigger;
     unpackLogParameter(parameters, isLog, description, trigger);
 
+    m_verdict.begin();
     if (action == QLatin1String("ShowSublinkInformationDialog")) {
         m_linkInformation.showSublinkInformationDialog();
+        if (!m_linkInformation.sublinkInformationWidget())
+            m_verdict.refuse(this, action, tr("The sub-link information window needs a screen: nothing shows."));
     } else if (action == QLatin1String("HideSublinkInformationDialog")) {
         m_linkInformation.hideSublinkInformationDialog();
     } else if (action == QLatin1String("ChangeFileMappingMemory")) {
-        const QString name = parameters.value(QStringLiteral("FileMappingMemoryFileName")).toString();
-        if (!name.isEmpty())
-            InternalMemory::instance()->changeFileMappingMemoryFile(name);
+        changeFileMapping(action, parameters.value(QStringLiteral("FileMappingMemoryFileName")).toString());
     } else if (action == QLatin1String("ChangeFileMappingMemoryByTag")) {
         const QVariant tagParameter = parameters.value(QStringLiteral("FileNameTag"));
         const int tagId = tagParameter.isValid() ? tagParameter.toInt() : -1;
-        if (tagId < 0)
+        if (tagId < 0) {
+            m_verdict.refuse(this, action, tr("No tag names the mapping file (FileNameTag)."));
             return;
+        }
         const QByteArray bytes = read(tagId);
         const int end = bytes.indexOf('\0');
         const QString name = QString::fromLatin1(end < 0 ? bytes : bytes.left(end));
         qDebug() << "CommunicatorController::process " << name;
-        InternalMemory::instance()->changeFileMappingMemoryFile(name);
+        changeFileMapping(action, name);
+    } else {
+        m_verdict.notAvailable();
     }
+}
+
+bool CommunicatorController::changeFileMapping(const QString &action, const QString &name)
+{
+    if (name.isEmpty())
+        return m_verdict.refuse(this, action, tr("No mapping file is named."));
+    if (!InternalMemory::instance()->changeFileMappingMemoryFile(name))
+        return m_verdict.refuse(this, action,
+                                tr("The mapping file \"%1\" cannot be taken: it must be a plain file name, and "
+                                   "exist unless new files may be made.")
+                                    .arg(name));
+    return true;
 }

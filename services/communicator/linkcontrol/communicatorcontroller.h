@@ -2,6 +2,7 @@
 #define COMMUNICATORCONTROLLER_H
 
 #include "abstractcommunicatorcontroller.h"
+#include "actionverdict.h"
 #include "blockcommandwxndata.h"
 #include "communicatorcommand.h"
 #include "kactionprocessor.h"
@@ -79,11 +80,14 @@ public:
     // Why a link got no driver, in one line; empty for a link that got one.
     QString driverError(int linkId) const { return m_driverErrors.value(linkId); }
 
-    // Action processor
+    // Action processor. An action that changes nothing is refused with its
+    // reason in the message center: a window asked for where no screen
+    // shows, a mapping file that is not named or cannot be taken.
     void setSupportedKActionList() override;
     void process(QString action, QMap<QString, QVariant> parameters, QString argument) override;
     QString kActionProcessorName() override;
     QString kActionProcessorDescription() override;
+    Outcome lastOutcome() const override { return m_verdict.outcome(); }
 
 public slots:
     void initCommunicationDriver(int interval);
@@ -148,6 +152,7 @@ private:
     // database puts system and recipe tags on link 0, which the internal
     // memory serves, also where the project numbers its link otherwise.
     CommunicatorInterface *linkOfId(int id) const;
+    bool changeFileMapping(const QString &action, const QString &name);
 
     LinkInformation m_linkInformation;
     CommunicatorControllerObserver *m_observer = nullptr;
@@ -158,6 +163,7 @@ private:
     QMap<int, QString> m_driverErrors;
     QPointer<SystemVariable> m_systemVariable;
     bool m_linksBuilt = false;
+    ActionVerdict m_verdict;
 };
 
 #endif // COMMUNICATORCONTROLLER_H

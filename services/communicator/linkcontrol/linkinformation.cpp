@@ -145,6 +145,18 @@ void LinkInformation::processLinkStatusTag()
 
 void LinkInformation::updateUI()
 {
+    const bool stationFailed = fillRows();
+    if (m_view->screenSaverActive())
+        return;
+    const bool wanted = m_view->showRequested() || (stationFailed && !m_dontShow);
+    if (!wanted)
+        m_view->hide();
+    else if (!m_view->isShown())
+        m_view->show();
+}
+
+bool LinkInformation::fillRows()
+{
     int row = 0;
     bool stationFailed = false;
     for (auto link = m_datas.cbegin(); link != m_datas.cend(); ++link) {
@@ -162,13 +174,7 @@ void LinkInformation::updateUI()
             ++row;
         }
     }
-    if (m_view->screenSaverActive())
-        return;
-    const bool wanted = m_view->showRequested() || (stationFailed && !m_dontShow);
-    if (!wanted)
-        m_view->hide();
-    else if (!m_view->isShown())
-        m_view->show();
+    return stationFailed;
 }
 
 // The station's error; for a sound station, the addresses it refused.
@@ -181,8 +187,10 @@ QString LinkInformation::description(CommunicatorInterface *link, int stationId)
     return refused.isEmpty() ? QString() : tr("Refused %1").arg(refused);
 }
 
+// The rows are those of now, not of the last tick, which may lie minutes back.
 void LinkInformation::showSublinkInformationDialog()
 {
+    fillRows();
     m_view->setShowRequested(true);
     m_view->show();
 }

@@ -75,6 +75,8 @@ public slots:
 
 private:
     static QString description(CommunicatorInterface *link, int stationId);
+    // One row per station as the links tell it now; whether a station failed.
+    bool fillRows();
     bool takeOldestChange(QPair<int, int> &change);
 
     QMap<int, QMap<int, int>> m_datas;

@@ -354,10 +354,13 @@ TEST_F(FileManagerTest, TheActionConfiguresTheDialog)
     KFileSysActionProcessor *processor = KFileSysActionProcessor::instance();
     QSignalSpy announced(processor, &KFileSysActionProcessor::addGlobalWidget);
     processor->process("FileSystem_Dialog_Show", {{"op-copy", true}}, QString());
+    EXPECT_EQ(processor->lastOutcome(), KActionProcessor::Outcome::Refused) << "no root folder to show";
     processor->process("OtherAction", {{"root-fs", QStringList{"$RD$"}}}, QString());
+    EXPECT_EQ(processor->lastOutcome(), KActionProcessor::Outcome::NotAvailable);
     EXPECT_TRUE(announced.isEmpty());
 
     processor->process("FileSystem_Dialog_Show", {{"root-fs", QStringList{"$RD$"}}}, QString());
+    EXPECT_EQ(processor->lastOutcome(), KActionProcessor::Outcome::Done);
     ASSERT_EQ(announced.size(), 1);
     dialog = qobject_cast<KSysFileDialog *>(announced.last().at(0).value<QWidget *>());
     ASSERT_TRUE(dialog);

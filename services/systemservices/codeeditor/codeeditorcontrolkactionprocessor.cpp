@@ -90,9 +90,21 @@ void CodeEditorControlKActionProcessor::process(QString action, QMap<QString, QV
     QString description;
     QString trigger;
     unpackLogParameter(parameters, isLog, description, trigger);
-    KCodeEditor *editor = findEditor(editorName(parameters));
-    if (!editor)
+    m_verdict.begin();
+    if (!isSupportKAction(action)) {
+        m_verdict.notAvailable();
         return;
+    }
+    if (action == QLatin1String("FileSystem_Dialog_Show")) {
+        m_verdict.refuse(this, action, tr("The file manager opens through the system actions, not the code editor's."));
+        return;
+    }
+    const QString name = editorName(parameters);
+    KCodeEditor *editor = findEditor(name);
+    if (!editor) {
+        m_verdict.refuse(this, action, tr("No code editor named \"%1\" is on the screen shown.").arg(name));
+        return;
+    }
     if (action == QLatin1String("Code_Editor_OpenFile")) {
         processOpenFile(editor);
     } else if (action == QLatin1String("CODE_EDITOR_RCP2CODE")) {

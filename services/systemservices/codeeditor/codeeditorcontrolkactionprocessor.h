@@ -1,6 +1,7 @@
 #ifndef CODEEDITORCONTROLKACTIONPROCESSOR_H
 #define CODEEDITORCONTROLKACTIONPROCESSOR_H
 
+#include "actionverdict.h"
 #include "kactionprocessor.h"
 
 #include <QObject>
@@ -12,7 +13,10 @@ class KCodeEditor;
 // names the editor Editor): open and save a file through the panel's file
 // dialogs, clear, undo, redo, send the program or a key to the controller,
 // copy the selection into a text tag, and turn a recipe group's recipes
-// into lines of code.
+// into lines of code. Without such an editor on the page the action is
+// refused, and the message center says why; "FileSystem_Dialog_Show" is
+// listed and refused alike: the file manager opens through the system
+// actions.
 //
 // GUI thread only; a process-wide singleton.
 class CodeEditorControlKActionProcessor : public QObject, public KActionProcessor
@@ -26,6 +30,7 @@ public:
     void process(QString action, QMap<QString, QVariant> parameters, QString version) override;
     QString kActionProcessorName() override;
     QString kActionProcessorDescription() override;
+    Outcome lastOutcome() const override { return m_verdict.outcome(); }
 
     void processOpenFile(KCodeEditor *editor);
     void processSaveFile(KCodeEditor *editor);
@@ -37,6 +42,7 @@ private:
     CodeEditorControlKActionProcessor();
 
     QStringList m_descriptions;
+    ActionVerdict m_verdict;
 };
 
 #endif // CODEEDITORCONTROLKACTIONPROCESSOR_H

@@ -568,9 +568,36 @@ TEST(CommunicatorController, ActionsNamesAndSublinkDialog)
     controller.process("ShowSublinkInformationDialog", {}, QString());
     EXPECT_TRUE(view->isShown());
     EXPECT_TRUE(view->showRequested());
+    // Without a window nothing shows, and the action says so.
+    EXPECT_EQ(controller.lastOutcome(), KActionProcessor::Outcome::Refused);
     controller.process("HideSublinkInformationDialog", {}, QString());
     EXPECT_FALSE(view->isShown());
     EXPECT_FALSE(view->showRequested());
+    EXPECT_EQ(controller.lastOutcome(), KActionProcessor::Outcome::Done);
+}
+
+// A mapping file that is not named, or not a plain name, changes nothing:
+// refused. An action the controller does not have is not available.
+TEST(CommunicatorController, FileMappingActionsThatChangeNothingAreRefused)
+{
+    CommunicatorController controller;
+    using Outcome = KActionProcessor::Outcome;
+    const struct
+    {
+        const char *action;
+        QMap<QString, QVariant> parameters;
+        Outcome outcome;
+    } cases[] = {
+        {"ChangeFileMappingMemory", {}, Outcome::Refused},
+        {"ChangeFileMappingMemory", {{"FileMappingMemoryFileName", "../elsewhere"}}, Outcome::Refused},
+        {"ChangeFileMappingMemoryByTag", {}, Outcome::Refused},
+        {"ChangeFileMappingMemoryByTag", {{"FileNameTag", -3}}, Outcome::Refused},
+        {"NoSuchAction", {}, Outcome::NotAvailable},
+    };
+    for (const auto &c : cases) {
+        controller.process(c.action, c.parameters, QString());
+        EXPECT_EQ(controller.lastOutcome(), c.outcome) << c.action;
+    }
 }
 
 TEST(CommunicatorControllerBuild, OfflineSimulationServesEveryLink)

@@ -265,6 +265,25 @@ TEST(LinkInformation, RowsAndVisibilityOfTheView)
     EXPECT_TRUE(view->isShown());
 }
 
+// Asked for, the view shows the stations as they are now, not as the last
+// refresh tick found them (up to ten minutes before).
+TEST(LinkInformation, TheViewAskedForShowsTheStationsOfNow)
+{
+    FakeLink plc("PLC1");
+    plc.setStation(1, CommunicatorStatus::Normal);
+    LinkInformation information;
+    information.setStatusTagData(2, 1, -1);
+    information.setLink({{2, &plc}});
+    information.setupUI();
+    auto *view = dynamic_cast<SublinkInformationTable *>(information.view());
+    ASSERT_NE(view, nullptr);
+    plc.refusals[1] = QStringLiteral("HR20000: illegal data address");
+    information.showSublinkInformationDialog();
+    EXPECT_TRUE(view->isShown());
+    EXPECT_EQ(view->rows().at(0).status, int(CommunicatorStatus::Normal));
+    EXPECT_EQ(view->rows().at(0).errorText, QStringLiteral("Refused HR20000: illegal data address"));
+}
+
 TEST(LinkInformation, StatusTagsFollowTheStationsErrorState)
 {
     ControllerProject project(controlProject(), {});

@@ -94,6 +94,9 @@ TEST_F(CodeEditorActions, FindsTheEditorByItsNameOrTheNamesMiddlePiece)
         editor->setPlainText("X1");
         run("Code_Editor_Clear", {}, c.name);
         EXPECT_EQ(editor->toPlainText().isEmpty(), c.found) << c.name;
+        EXPECT_EQ(CodeEditorControlKActionProcessor::instance()->lastOutcome(),
+                  c.found ? KActionProcessor::Outcome::Done : KActionProcessor::Outcome::Refused)
+            << c.name;
     }
 }
 
@@ -110,6 +113,10 @@ TEST_F(CodeEditorActions, EditsUndoRedoAndKeys)
     EXPECT_TRUE(CodeEditorControlKActionProcessor::instance()->isSupportKAction("FileSystem_Dialog_Show"));
     run("FileSystem_Dialog_Show", {});
     EXPECT_EQ(editor->toPlainText(), "G1");
+    EXPECT_EQ(CodeEditorControlKActionProcessor::instance()->lastOutcome(), KActionProcessor::Outcome::Refused);
+    run("Code_Editor_Undo", {});
+    EXPECT_EQ(CodeEditorControlKActionProcessor::instance()->lastOutcome(), KActionProcessor::Outcome::Done);
+    run("Code_Editor_Redo", {});
 }
 
 TEST_F(CodeEditorActions, SavesToTheStickAndOpensTheFileAgain)

@@ -126,8 +126,12 @@ void FtpService::applySetting()
     m_setting->startAlarm();
     if (m_setting->serverEnabled())
         QTimer::singleShot(ServerStartDelayMs, this, &FtpService::start);
-    else
+    else if (m_serverRunning)
         stop();
+    else
+        // Nothing ran, so nothing is told: a panel start would otherwise
+        // greet the operator with "Server stopped".
+        dropStop();
 }
 
 int FtpService::queueCount() const

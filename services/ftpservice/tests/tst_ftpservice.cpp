@@ -162,10 +162,19 @@ TEST_F(FtpServiceTest, TheServerGetsTheAccountsOfItsGroupExactlyInAPrivateFileAn
     EXPECT_EQ(runner.commands(),
               QList<QStringList>({{"sh", RootFolder::path("/veltrane/tools/ftpd/stopftp.sh"), accounts},
                                   {"umount", ftp("/file_mapping_memory")}}));
-    // Each setting applied with the server off stopped it at once.
-    EXPECT_EQ(messages(), QStringList({"Server stopping...", "Server stopped", "Server stopping...", "Server stopped",
-                                       "Server stopping...", "Server stopped", "Server starting...", "Server started",
-                                       "Server stopping...", "Server stopped"}));
+    // The settings applied with the server off took down what never ran
+    // without a word; only the server that ran is told stopping.
+    EXPECT_EQ(messages(), QStringList({"Server starting...", "Server started", "Server stopping...", "Server stopped"}));
+}
+
+TEST_F(FtpServiceTest, ASettingWithTheServerOffStopsARunningServerAndTellsIt)
+{
+    applySetting(FtpSettingStream());
+    service()->start();
+    ASSERT_TRUE(service()->isServerRunning());
+    applySetting(FtpSettingStream());
+    EXPECT_FALSE(service()->isServerRunning());
+    EXPECT_EQ(messages(), QStringList({"Server starting...", "Server started", "Server stopping...", "Server stopped"}));
 }
 
 TEST_F(FtpServiceTest, WithoutAServerTheTreeIsLaidButNothingIsMountedOrStarted)
@@ -178,8 +187,7 @@ TEST_F(FtpServiceTest, WithoutAServerTheTreeIsLaidButNothingIsMountedOrStarted)
     EXPECT_TRUE(runner.commands().isEmpty());
     EXPECT_TRUE(QFileInfo(ftp("/alarm")).isDir());
     EXPECT_FALSE(service()->isServerRunning());
-    EXPECT_EQ(messages(), QStringList({"Server stopping...", "Server stopped", "This panel has no FTP server",
-                                       "Server stopping...", "Server stopped"}));
+    EXPECT_EQ(messages(), QStringList({"This panel has no FTP server", "Server stopping...", "Server stopped"}));
 }
 
 // The stick is mounted with the tree; one that goes while the server runs

@@ -387,10 +387,13 @@ TEST_F(BridgeServerProcessTest, EveryHostsSessionIsPolledAndAHostsEndEndsItsOwn)
     EXPECT_EQ(line.command("startsession:1.2\n"), QByteArray("ok\n"));
     ASSERT_TRUE(waitUntil([&] { return !markedPolled(1, 2); }, 10000));
     before = requestCount();
-    ASSERT_TRUE(waitUntil([&] { return reads(before).size() >= 4; }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return requestCount() >= before + 4; }, 30000));
     // A read already due when the sessions changed may come first.
-    const QList<Read> after = reads(before);
-    EXPECT_EQ(readsOf(after.mid(1), 0, 1), after.size() - 1);
+    const QJsonArray requests = line.relay->control({{"op", "requests"}}).value("requests").toArray();
+    for (int i = before + 1; i < requests.size(); ++i) {
+        EXPECT_EQ(requests.at(i).toObject().value("type").toInt(-1), 0) << i;
+        EXPECT_EQ(requests.at(i).toObject().value("instance").toInt(-1), 1) << i;
+    }
     EXPECT_TRUE(markedPolled(0, 1));
     EXPECT_FALSE(markedPolled(1, 2));
 

@@ -11,6 +11,7 @@
 #include "projectlookup.h"
 #include "t24_v4202_bac_shm.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -367,6 +368,7 @@ void DriverBacnetBridgeClient::setSessionCommand(QList<CommunicatorCommand> comm
     if (commands.isEmpty())
         return;
     m_session = commands;
+    m_readOutside.clear();
     m_sessionSent = false;
     if (m_initialised && m_socket.isConnected() && !sendSessionIfDue())
         checkAndRestartServer();
@@ -375,6 +377,7 @@ void DriverBacnetBridgeClient::setSessionCommand(QList<CommunicatorCommand> comm
 void DriverBacnetBridgeClient::clearSessionCommand()
 {
     m_session.clear();
+    m_readOutside.clear();
     m_sessionSent = false;
     if (m_socket.isConnected() && !controlServer(QByteArray(BacBridge::EndSession) + '\n'))
         checkAndRestartServer();
@@ -382,11 +385,11 @@ void DriverBacnetBridgeClient::clearSessionCommand()
 
 bool DriverBacnetBridgeClient::sendSessionIfDue()
 {
-    if (m_session.isEmpty() || m_sessionSent)
+    const QList<CommunicatorCommand> commands = sessionCommands();
+    if (commands.isEmpty() || m_sessionSent)
         return true;
-    m_sessionSent = controlServer(startSessionLine(m_session));
-    if (m_sessionSent)
-        waitForFirstPolls();
+    m_sessionSent = controlServer(startSessionLine(commands));
+    m_firstPollsDue = m_sessionSent;
     return m_sessionSent;
 }
 
@@ -398,7 +401,7 @@ void DriverBacnetBridgeClient::waitForFirstPolls()
         // A raised flag fails the calls with its own text.
         if (!base || base[Image::ErrorFlagOffset] != 0)
             return true;
-        for (const CommunicatorCommand &command : qAsConst(m_session)) {
+        for (const CommunicatorCommand &command : sessionCommands()) {
             const std::optional<BridgeAddress> address = BridgeAddress::parse(command.address);
             if (address && BridgeImageReader::value(base, *address) && !BridgeImageReader::polled(base, *address))
                 return false;
@@ -426,7 +429,7 @@ bool DriverBacnetBridgeClient::prepareCall(AbstractDeviceInterface *channel)
         const QString serverError = Image::GetCommError(m_shm);
         // The server lowers its flag once it has read the session whole
         // again, so it must have the session even while the flag is up.
-        if (!m_session.isEmpty() && !m_sessionSent && (m_socket.isConnected() || connectServer()))
+        if (!sessionCommands().isEmpty() && !m_sessionSent && (m_socket.isConnected() || connectServer()))
             sendSessionIfDue();
         setCommError(serverError);
         return false;
@@ -436,7 +439,14 @@ bool DriverBacnetBridgeClient::prepareCall(AbstractDeviceInterface *channel)
         checkAndRestartServer();
         return false;
     }
-    return sendSessionIfDue();
+    if (!sendSessionIfDue())
+        return false;
+    // In the poll thread, not in the caller of setSessionCommand.
+    if (m_firstPollsDue) {
+        m_firstPollsDue = false;
+        waitForFirstPolls();
+    }
+    return true;
 }
 
 QByteArray DriverBacnetBridgeClient::valueBytes(const CommunicatorCommand &command)
@@ -484,13 +494,20 @@ std::optional<BridgeImageReader::StoredValue> DriverBacnetBridgeClient::storedVa
     std::optional<BridgeImageReader::StoredValue> value;
     bool leftOut = false;
     bool polled = false;
-    if (address) {
+    const auto look = [&] {
         Image::ImageLock lock(m_shm);
         if (unsigned char *base = lock.base()) {
             value = BridgeImageReader::value(base, *address);
             leftOut = !value && BridgeImageReader::leftOut(base, *address);
             polled = BridgeImageReader::polled(base, *address);
         }
+    };
+    if (address) {
+        look();
+        // An object read outside the session (a written tag read back) is
+        // polled from now on, so that its value is the device's.
+        if (value && !polled && pollAlso(command, *address))
+            look();
     }
     // The image's objects and properties are the device's: an address it
     // lacks is refused, whatever the other tags do.
@@ -505,6 +522,29 @@ std::optional<BridgeImageReader::StoredValue> DriverBacnetBridgeClient::storedVa
         return std::nullopt;
     }
     return value;
+}
+
+bool DriverBacnetBridgeClient::pollAlso(const CommunicatorCommand &command, const BridgeAddress &address)
+{
+    const QList<CommunicatorCommand> asked = sessionCommands();
+    const bool known = std::any_of(asked.cbegin(), asked.cend(), [&address](const CommunicatorCommand &other) {
+        const std::optional<BridgeAddress> otherAddress = BridgeAddress::parse(other.address);
+        return otherAddress && otherAddress->objectKey() == address.objectKey();
+    });
+    if (known)
+        return false;
+    m_readOutside.append(command);
+    m_sessionSent = false;
+    if (!sendSessionIfDue())
+        return false;
+    m_firstPollsDue = false;
+    waitForFirstPolls();
+    return true;
+}
+
+QList<CommunicatorCommand> DriverBacnetBridgeClient::sessionCommands() const
+{
+    return m_session + m_readOutside;
 }
 
 bool DriverBacnetBridgeClient::isLeftOut(const BridgeAddress &address)

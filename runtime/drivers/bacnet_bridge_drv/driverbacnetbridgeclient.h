@@ -29,9 +29,11 @@
 // or Double property's number (bridgewholenumbertags.h), and an address a
 // Double tag names too is refused, since one value cannot serve both. While
 // the server reports an error (its flag in the image), every call fails
-// with the server's text. A read of an object the server does not poll for
-// a session (the image marks those it does) puts the station in error: its
-// value would be one the device gave long ago.
+// with the server's text. A read of an object the link's session lacks (a
+// written tag read back) adds it to what the server polls, and waits for
+// its first poll; an object the server still does not poll (the image marks
+// those it does) puts the station in error: its value would be one the
+// device gave long ago.
 //
 // The first read or write frees the serial port (waits for the line to
 // settle), starts the server unless a live one already serves the port, and
@@ -112,6 +114,12 @@ private:
     QString endedServerFailure();
     // Waits until the session's objects that the image keeps are polled.
     void waitForFirstPolls();
+    // Adds the command's object, which the session lacks, to what the
+    // server is asked to poll and waits for its first poll; false when the
+    // session had it already or the server did not take it.
+    bool pollAlso(const CommunicatorCommand &command, const BridgeAddress &address);
+    // The link's session and the commands read outside it.
+    QList<CommunicatorCommand> sessionCommands() const;
     // What read and write do first; false when the call fails.
     bool prepareCall(AbstractDeviceInterface *channel);
     bool connectServer();
@@ -157,6 +165,11 @@ private:
     BridgeWholeNumberTags m_wholeNumbers;
     QList<CommunicatorCommand> m_session;
     bool m_sessionSent = false;
+    // Commands read outside the link's session, polled since, until the
+    // link's next session.
+    QList<CommunicatorCommand> m_readOutside;
+    // The session went to the server and its first polls are not awaited yet.
+    bool m_firstPollsDue = false;
     // Why the last server ended, told until a server holds the line again.
     QString m_serverFailure;
     QByteArray m_response;

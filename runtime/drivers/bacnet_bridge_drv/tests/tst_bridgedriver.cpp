@@ -456,32 +456,47 @@ TEST(BridgeDriverStartUp, AServerThatEndsAtOnceIsToldByItsReasonUntilOneServes)
     EXPECT_FALSE(driver.hasError());
 }
 
-// A value that no session keeps fresh is not shown: the read puts the
-// station in error. A session just sent is given a while for its first poll.
+// A value that no session keeps fresh is not shown: an object read outside
+// the session is polled from then on, the read waiting for its first poll;
+// one the server does not poll puts the station in error. A session just
+// sent is given the same while for its first polls.
 TEST_F(BridgeDriverTest, AnObjectTheServerDoesNotPollPutsTheStationInError)
 {
     bridge.unpoll(0, 1);
-    EXPECT_TRUE(read("AI.1.85").isEmpty());
-    EXPECT_EQ(driver.getLastError(), QStringLiteral("read AI.1.85 > the bridge server does not poll this object"));
-    EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::DeviceFailure);
-    EXPECT_EQ(read("AV.3.85"), realBytes(5.0f));
-
-    // Polled 100 ms after the session came: the read after it waited.
-    std::thread poll([&] {
-        QThread::msleep(100);
-        bridge.setReal(0, 1, 23.0f);
-    });
-    driver.setSessionCommand({bridgeCommand("AI.1.85")});
-    EXPECT_EQ(read("AI.1.85"), realBytes(23.0f)) << driver.getLastError().toStdString();
-    poll.join();
-    EXPECT_EQ(lines(), QList<QByteArray>{"startsession:0.1\n"});
-
-    // Never polled: the wait ends, and the read fails.
-    bridge.unpoll(0, 1);
     QElapsedTimer waited;
     waited.start();
-    driver.setSessionCommand({bridgeCommand("AI.1.85"), bridgeCommand("AV.3.85")});
     EXPECT_TRUE(read("AI.1.85").isEmpty());
     EXPECT_GE(waited.elapsed(), FakeBridge::quickTiming().firstPollMs);
     EXPECT_EQ(driver.getLastError(), QStringLiteral("read AI.1.85 > the bridge server does not poll this object"));
+    EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::DeviceFailure);
+    EXPECT_EQ(lines(), QList<QByteArray>{"startsession:0.1\n"});
+    // Asked once: the next read fails at once.
+    waited.restart();
+    EXPECT_TRUE(read("AI.1.85").isEmpty());
+    EXPECT_LT(waited.elapsed(), FakeBridge::quickTiming().firstPollMs);
+    EXPECT_EQ(lines().size(), 1);
+    EXPECT_EQ(read("AV.3.85"), realBytes(5.0f));
+
+    // Polled 100 ms after it was asked for: the read waited for it.
+    bridge.unpoll(2, 3);
+    std::thread poll([&] {
+        QThread::msleep(100);
+        bridge.setReal(2, 3, 6.0f);
+    });
+    int sent = lines().size();
+    EXPECT_EQ(read("AV.3.85"), realBytes(6.0f)) << driver.getLastError().toStdString();
+    poll.join();
+    EXPECT_EQ(lines().mid(sent), QList<QByteArray>{"startsession:0.1,2.3\n"});
+
+    // The link's session replaces those read outside it, and its reads wait.
+    bridge.unpoll(0, 1);
+    std::thread polledLater([&] {
+        QThread::msleep(100);
+        bridge.setReal(0, 1, 23.0f);
+    });
+    sent = lines().size();
+    driver.setSessionCommand({bridgeCommand("AI.1.85")});
+    EXPECT_EQ(read("AI.1.85"), realBytes(23.0f)) << driver.getLastError().toStdString();
+    polledLater.join();
+    EXPECT_EQ(lines().mid(sent), QList<QByteArray>{"startsession:0.1\n"});
 }

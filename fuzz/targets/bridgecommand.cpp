@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static QThread workerThread;
     T24V4202BacIpcServer server(7, QCoreApplication::instance(), &workerThread, &shm);
     for (const QByteArray &line : input.rest().split('\n'))
-        server.answer(BridgeCommand::parse(line));
+        server.answer(BridgeCommand::parse(line), &server);
 
     // The worker's in-place update over whatever the blocks now say.
     for (const auto &object : {std::pair<uint32_t, uint32_t>{0, 1}, {1, 2}, {8, 260}, {2, 3}}) {

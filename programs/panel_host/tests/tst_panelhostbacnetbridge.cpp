@@ -5,7 +5,8 @@
 // other. The link's driver starts the bridge server on the port; the host
 // watches and writes the device's objects. The server ends with the last
 // host that uses it; a killed or hung server is followed by exactly one new
-// one, and a line that goes away is served again when it is back.
+// one, and a line that goes away is served again when it is back. Every host
+// on the line has its session served.
 #include "bridgeline.h"
 #include "bridgelinelock.h"
 #include "fixtureproject.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QSet>
 
@@ -443,7 +445,7 @@ TEST_F(PanelHostBacnetBridge, ADeviceLargerThanTheImageIsBridgedAsFarAsItFits)
     ASSERT_TRUE(first && last);
     EXPECT_NE(first->blockOffset, 0u);
     EXPECT_EQ(last->blockOffset, 0u);
-    EXPECT_EQ(last->leftOut, T24_V4202_BAC_SHM::LeftOutForRoom);
+    EXPECT_EQ(last->flags & T24_V4202_BAC_SHM::LeftOutForRoom, T24_V4202_BAC_SHM::LeftOutForRoom);
     EXPECT_LE(T24_V4202_BAC_SHM::FirstFreeOffset(base), T24_V4202_BAC_SHM::ImageSize);
 }
 
@@ -524,4 +526,111 @@ TEST_F(PanelHostBacnetBridge, ASixtyFourBitWholeNumberTagReadsAndWritesTheNumber
     // The REAL 20's bits, then the REAL 12's.
     EXPECT_EQ(written.values("bac_av3_i32"), (QStringList{"1101004800", "1094713344"}))
         << qPrintable(written.out.join('\n'));
+}
+
+// Two hosts on one line watching different objects, and a host that
+// writes once: each host's objects are polled, and the first host's value
+// goes on changing while the others come and after they have gone.
+TEST_F(PanelHostBacnetBridge, EveryHostOnTheLineIsServedAndAHostsEndLeavesTheOthers)
+{
+    open({QStringLiteral("values"), QStringLiteral("changing")});
+    start({"--watch", "bac_ai1", "--duration", "240"});
+    ASSERT_TRUE(waitUntil([&] { return hostValues("bac_ai1").size() >= 2; }, ServingMs + 20000))
+        << qPrintable(hostOut) << qPrintable(hostErrors());
+    const qint64 pid = serverPid();
+    ASSERT_GT(pid, 0);
+    const auto changesOn = [&](const char *after) {
+        const double before = hostValues("bac_ai1").last().toDouble();
+        // The value counts up every 2 s.
+        EXPECT_TRUE(waitUntil([&] { return hostValues("bac_ai1").last().toDouble() >= before + 2; }, 20000))
+            << after << ": " << qPrintable(hostOut) << qPrintable(hostErrors());
+    };
+
+    const HostRun second = run({"--watch", "bac_av3", "--duration", "25"}, 60000);
+    ASSERT_EQ(second.exitCode, 0) << qPrintable(second.err);
+    EXPECT_EQ(second.values("bac_av3"), QStringList{"20"}) << qPrintable(second.out.join('\n'));
+    changesOn("the second host's end");
+
+    const HostRun writer = run({"--write", "bac_av3=27.5", "--write-wait", "40", "--duration", "15"}, 60000);
+    ASSERT_EQ(writer.exitCode, 0) << qPrintable(writer.err);
+    EXPECT_TRUE(writer.err.contains(QStringLiteral("wrote bac_av3 = 27.5"))) << qPrintable(writer.err);
+    changesOn("the writing host's end");
+
+    // One server all along, and the first host's station never in error
+    // but at its start.
+    EXPECT_EQ(serverPid(), pid);
+    EXPECT_EQ(serversOfLine(), QList<qint64>{pid});
+    EXPECT_LE(hostErrors().count(QStringLiteral("in error")), 1) << qPrintable(hostErrors());
+    EXPECT_TRUE(line.device.process->output(QProcess::StandardOutput).contains("write 2:3 85 27.5"));
+}
+
+// A 64-bit integer tag and a Double tag on one property share one command,
+// whose one value cannot be both: both are refused, with the reason, and
+// nothing is written, on a Double property and on a REAL. Other tags of the
+// objects are served.
+TEST_F(PanelHostBacnetBridge, ASixtyFourBitIntegerTagBesideADoubleTagIsRefusedWithTheReason)
+{
+    QJsonObject description;
+    QString error;
+    ASSERT_TRUE(FixtureProject::readFile(QStringLiteral(HMI_BACNET_BRIDGE_SAMPLE), {}, description, &error))
+        << qPrintable(error);
+    QJsonArray tags = description.value(QStringLiteral("tags")).toArray();
+    tags.append(QJsonObject{{"id", 101}, {"name", "bac_av8_dbl"}, {"link", 1}, {"type", 9}, {"address", "AV.8.85"}});
+    tags.append(QJsonObject{{"id", 102}, {"name", "bac_av3_dbl"}, {"link", 1}, {"type", 9}, {"address", "AV.3.85"}});
+    description.insert(QStringLiteral("tags"), tags);
+    ASSERT_TRUE(FixtureProject::build(description, app.path(), &error)) << qPrintable(error);
+
+    open({QStringLiteral("values"), QStringLiteral("double")});
+    const HostRun written = run({"--watch", "bac_av8_i64,bac_av8_dbl,bac_av3_u64,bac_av3", "--write", "bac_av8_i64=9",
+                                 "--write", "bac_av3_u64=12", "--write-wait", "50", "--duration", "55"},
+                                ServingMs + 40000);
+    serverPid();
+    const QString told = written.err + written.out.join('\n');
+    const QString reason = QStringLiteral("a Double tag and a 64-bit integer tag name it, and their one value cannot "
+                                          "be both");
+    for (const char *tag : {"bac_av8_i64", "bac_av8_dbl", "bac_av3_u64"}) {
+        EXPECT_TRUE(written.values(QLatin1String(tag)).isEmpty()) << tag << ": " << qPrintable(told);
+        EXPECT_TRUE(told.contains(QStringLiteral("%1 refused: ").arg(QLatin1String(tag)))) << tag << ": "
+                                                                                           << qPrintable(told);
+    }
+    EXPECT_TRUE(told.contains(QStringLiteral("read AV.8.85 > ") + reason)) << qPrintable(told);
+    EXPECT_NE(written.exitCode, 0);
+    EXPECT_TRUE(written.err.contains(QStringLiteral("failed to write bac_av8_i64 = 9"))) << qPrintable(written.err);
+    EXPECT_TRUE(written.err.contains(QStringLiteral("failed to write bac_av3_u64 = 12"))) << qPrintable(written.err);
+    EXPECT_FALSE(written.err.contains(QStringLiteral("wrote "))) << qPrintable(written.err);
+    const QByteArray device = line.device.process->output(QProcess::StandardOutput);
+    EXPECT_FALSE(device.contains("write 2:8")) << device.toStdString();
+    EXPECT_FALSE(device.contains("write 2:3")) << device.toStdString();
+    // The REAL tag on the same property has a command of its own.
+    EXPECT_EQ(written.values("bac_av3"), QStringList{"20"}) << qPrintable(told);
+    EXPECT_LE(told.count(QStringLiteral("in error")), 1) << qPrintable(told);
+}
+
+// The line missing when the host starts: the server the driver starts ends
+// at once, and the station is in error with its reason from the first
+// attempt on; once the line comes, a new server serves and the error goes.
+TEST_F(PanelHostBacnetBridge, ALineMissingAtStartIsAStationErrorWithItsReasonUntilTheLineComes)
+{
+    open();
+    line.pullLine();
+    start({"--watch", "bac_ai1", "--duration", "150"});
+    const QString reason = QStringLiteral("station 112 in error: the BACnet bridge server ended: failed to start "
+                                          "server: serial line COM0: No such file or directory");
+    // The first read frees the port for 3 s and starts the server.
+    ASSERT_TRUE(waitUntil([&] { return hostErrors().contains(reason); }, 15000))
+        << qPrintable(hostErrors()) << qPrintable(hostOut);
+    EXPECT_EQ(hostErrors().count(QStringLiteral("in error")), 1) << qPrintable(hostErrors());
+    // The servers started again meanwhile end the same way.
+    waitUntil([] { return false; }, 5000);
+    EXPECT_TRUE(hostValues("bac_ai1").isEmpty()) << qPrintable(hostOut);
+    EXPECT_GE(hostOut.count(QStringLiteral("failed to start server: serial line COM0")), 2) << qPrintable(hostOut);
+    EXPECT_EQ(hostErrors().count(QStringLiteral("in error")), 1) << qPrintable(hostErrors());
+
+    const QString failure = line.restoreLine();
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    ASSERT_TRUE(waitUntil([&] { return hostValues("bac_ai1").contains(QStringLiteral("21.5")); }, ServingMs + 20000))
+        << qPrintable(hostOut) << qPrintable(hostErrors());
+    EXPECT_TRUE(hostErrors().contains(QStringLiteral("station 112 answers again"))) << qPrintable(hostErrors());
+    EXPECT_EQ(hostErrors().count(QStringLiteral("in error")), 1) << qPrintable(hostErrors());
+    EXPECT_EQ(serversOfLine().size(), 1);
 }

@@ -72,17 +72,22 @@ bool BacnetSerialPortTransport::Impl::open()
 {
     if (m_fd >= 0)
         return true;
-    if (m_ttys_no < 0)
+    if (m_ttys_no < 0) {
+        m_lastError = ENODEV;
         return false;
+    }
     m_fd = openDevice(SerialLine::instance()->portPath(m_ttys_no));
     if (m_fd < 0)
         m_fd = openDevice(RootFolder::path(QStringLiteral("/dev/ttyS%1").arg(m_ttys_no)));
-    if (m_fd < 0)
+    if (m_fd < 0) {
+        m_lastError = errno;
         return false;
+    }
     m_timeout = 0;
     termios settings;
     const int flags = ::fcntl(m_fd, F_GETFL);
     if (flags < 0 || ::fcntl(m_fd, F_SETFL, flags & ~O_NONBLOCK) < 0 || ::tcgetattr(m_fd, &settings) < 0) {
+        m_lastError = errno;
         close();
         return false;
     }
@@ -92,6 +97,7 @@ bool BacnetSerialPortTransport::Impl::open()
     settings.c_cflag &= ~(CRTSCTS | PARENB | PARODD | CSTOPB | CSIZE);
     settings.c_cflag |= CLOCAL | CREAD | CS8;
     if (::tcsetattr(m_fd, TCSANOW, &settings) < 0) {
+        m_lastError = errno;
         close();
         return false;
     }
@@ -103,7 +109,10 @@ bool BacnetSerialPortTransport::Impl::Open()
     if (!open())
         return false;
     enableAsyncLowLatency(true);
+    errno = 0;
     if (!setReadTimeout(3000) || !setBaudrate() || !set485dir(false) || !set485port(true) || !flushRx()) {
+        // A baud rate the port does not take sets no errno.
+        m_lastError = errno != 0 ? errno : EINVAL;
         close();
         return false;
     }

@@ -29,6 +29,10 @@ public:
     }
 
     bool Open() override { return m_port.Open(); }
+    QString openFailure() const override
+    {
+        return QStringLiteral("serial line %1: %2").arg(m_portName, QString::fromLocal8Bit(std::strerror(m_port.LastError())));
+    }
     int Read(unsigned char *buffer, int offset, int count, int timeout) override
     {
         if (m_lost && !reopen(timeout))
@@ -196,6 +200,11 @@ bool BacnetMstpProtocolTransport::Start()
     m_thread = std::make_unique<MstpThread>(this);
     m_thread->start(QThread::TimeCriticalPriority);
     return true;
+}
+
+QString BacnetMstpProtocolTransport::openFailure() const
+{
+    return m_line ? m_line->openFailure() : QString();
 }
 
 void BacnetMstpProtocolTransport::Stop()

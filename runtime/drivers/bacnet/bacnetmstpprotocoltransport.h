@@ -93,6 +93,8 @@ public:
     // Opens the line and starts the node's thread; false when the line
     // does not open or the thread runs already.
     bool Start();
+    // Why the line did not open at the last Start; empty when unknown.
+    QString openFailure() const;
     // Ends the thread (within about one read time-out) and waits for the
     // frame notifications still on their way to the client; the line stays
     // open.

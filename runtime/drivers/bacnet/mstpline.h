@@ -19,6 +19,8 @@ public:
     virtual ~MstpLine() = default;
 
     virtual bool Open() = 0;
+    // Why the last Open failed, for lines that can tell; else empty.
+    virtual QString openFailure() const { return {}; }
     // At most count octets into buffer + offset: as soon as any octet is
     // there, the number read; 0 or less when timeout milliseconds pass
     // without one.

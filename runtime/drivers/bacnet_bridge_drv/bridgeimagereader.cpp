@@ -63,5 +63,11 @@ std::optional<BridgeImageReader::StoredValue> BridgeImageReader::value(unsigned 
 bool BridgeImageReader::leftOut(unsigned char *base, const BridgeAddress &address)
 {
     const Image::ObjectInstanceEntry *object = Image::FindObjectInstancesPtr(base, address.type, address.instance);
-    return object && object->leftOut != 0;
+    return object && (object->flags & Image::LeftOutForRoom);
+}
+
+bool BridgeImageReader::polled(unsigned char *base, const BridgeAddress &address)
+{
+    const Image::ObjectInstanceEntry *object = Image::FindObjectInstancesPtr(base, address.type, address.instance);
+    return object && (object->flags & Image::Polled);
 }

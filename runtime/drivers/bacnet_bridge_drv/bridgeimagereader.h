@@ -29,6 +29,9 @@ struct StoredValue
 std::optional<StoredValue> value(unsigned char *base, const BridgeAddress &address);
 // Whether the address's object is listed but was left out of the full image.
 bool leftOut(unsigned char *base, const BridgeAddress &address);
+// Whether the server polls the address's object for a session and has read
+// it since it joined.
+bool polled(unsigned char *base, const BridgeAddress &address);
 
 } // namespace BridgeImageReader
 

@@ -16,6 +16,8 @@ constexpr unsigned int bitOf(int type)
     return 1u << type;
 }
 
+constexpr unsigned int WholeNumberBits = bitOf(Int64Tag) | bitOf(UInt64Tag);
+
 } // namespace
 
 BridgeWholeNumberTags BridgeWholeNumberTags::load(const QString &databasePath, const QString &connectionName,
@@ -54,8 +56,19 @@ BridgeWholeNumberTags::Kind BridgeWholeNumberTags::kindOf(const BridgeAddress &a
 {
     const unsigned int types = m_types.value(address.digitForm());
     if (types & bitOf(DoubleTag))
-        return Kind::None;
+        return types & WholeNumberBits ? Kind::Conflicting : Kind::None;
     if (types & bitOf(Int64Tag))
         return Kind::Signed;
     return types & bitOf(UInt64Tag) ? Kind::Unsigned : Kind::None;
+}
+
+QStringList BridgeWholeNumberTags::conflicting() const
+{
+    QStringList addresses;
+    for (auto it = m_types.cbegin(); it != m_types.cend(); ++it) {
+        if ((it.value() & bitOf(DoubleTag)) && (it.value() & WholeNumberBits))
+            addresses.append(it.key());
+    }
+    addresses.sort();
+    return addresses;
 }

@@ -11,6 +11,7 @@
 #include "projectlookup.h"
 #include "t24_v4202_bac_shm.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -35,6 +36,10 @@ const DriverIdentity Identity = {
 constexpr int FirstSerialHmiPort = 1001;
 
 const QString RestartText = QStringLiteral("restart BACnet IPC server...");
+// What a server writes first; one that ended with it left no reason.
+const QString InitializeText = QStringLiteral("initialize...");
+// How often a wait for the server looks at the image.
+constexpr unsigned long WaitStepMs = 20;
 
 // The serial port number of a link's port name, as the other serial links
 // count them: the panel's "/dev/ttyO2" and the PC's "COM3" are both 2; -1
@@ -49,6 +54,9 @@ int portNumberOf(const QString &portName)
 
 const QString InvalidAddressText = QStringLiteral("invalid address");
 const QString LeftOutText = QStringLiteral("left out, the device does not fit the image");
+const QString NotPolledText = QStringLiteral("the bridge server does not poll this object");
+const QString SharedSixtyFourText =
+    QStringLiteral("a Double tag and a 64-bit integer tag name it, and their one value cannot be both");
 
 template <typename Number>
 Number numberFrom(const QByteArray &bytes)
@@ -145,6 +153,9 @@ bool DriverBacnetBridgeClient::init(AbstractDeviceInterface *channel)
     m_wholeNumbers = BridgeWholeNumberTags::load(GetDatabaseName(),
                                                  QStringLiteral("bacnet_bridge_tags_%1").arg(quintptr(this)),
                                                  channel->getDeviceSetting()->linkId);
+    for (const QString &address : m_wholeNumbers.conflicting())
+        qWarning("BACnet bridge: the 64-bit tags at %s are refused: %s", qPrintable(address),
+                 qPrintable(SharedSixtyFourText));
 
     m_shm.setKey(BacBridge::imageKey(QString::number(m_portNumber)));
     if (!m_line)
@@ -156,15 +167,49 @@ bool DriverBacnetBridgeClient::init(AbstractDeviceInterface *channel)
             qWarning("%s: this host is not counted among the line's users", qPrintable(m_users->path(m_portNumber)));
     }
     if (!m_line->isHeld()) {
-        // An image left by a dead server is no longer true.
-        if (attachOnce())
-            Image::SetCommError(m_shm, RestartText);
-        m_pacing.failed(m_clock.elapsed());
-        if (!runServer())
+        if (!holdImage()) {
+            setCommError(QStringLiteral("the BACnet bridge image cannot be made: %1").arg(m_shm.errorString()));
             return false;
+        }
+        // An image left by a dead server is no longer true.
+        Image::SetCommError(m_shm, RestartText);
+        m_pacing.failed(m_clock.elapsed());
+        if (!runServer()) {
+            setCommError(QStringLiteral("the BACnet bridge server cannot be started"));
+            return false;
+        }
+        waitForServerStart();
     }
     m_initialised = attachImage();
     return m_initialised;
+}
+
+bool DriverBacnetBridgeClient::holdImage()
+{
+    // Made by one and attached by the other at once: attached again.
+    return attachOnce() || m_shm.create(int(Image::ImageSize), QSharedMemory::ReadWrite) || attachOnce();
+}
+
+void DriverBacnetBridgeClient::waitForServerStart()
+{
+    // A server takes the line, writes "initialize..." and then opens the
+    // port; one that cannot ends at once with its reason in the image.
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < m_timing.serverStartMs) {
+        const QString text = Image::GetCommError(m_shm);
+        if (text != RestartText && (text != InitializeText || !m_line->isHeld()))
+            return;
+        HRSleep(WaitStepMs);
+    }
+}
+
+QString DriverBacnetBridgeClient::endedServerFailure()
+{
+    if (!Image::HasCommError(m_shm))
+        return {};
+    const QString text = Image::GetCommError(m_shm);
+    return text == RestartText || text == InitializeText ? QString() : text;
 }
 
 bool DriverBacnetBridgeClient::attachOnce()
@@ -196,7 +241,10 @@ void DriverBacnetBridgeClient::checkAndRestartServer()
         return;
     m_socket.disconnect();
     m_sessionSent = false;
-    setCommError(RestartText);
+    if (const QString failure = endedServerFailure(); !failure.isEmpty())
+        m_serverFailure = failure;
+    setCommError(m_serverFailure.isEmpty() ? RestartText
+                                           : QStringLiteral("the BACnet bridge server ended: %1").arg(m_serverFailure));
     const qint64 now = m_clock.elapsed();
     if (!m_pacing.mayTry(now))
         return;
@@ -207,8 +255,11 @@ void DriverBacnetBridgeClient::checkAndRestartServer()
 
 bool DriverBacnetBridgeClient::serverAlive()
 {
-    if (m_line->isHeld())
+    if (m_line->isHeld()) {
+        // From now on the server's own text tells.
+        m_serverFailure.clear();
         return true;
+    }
     checkAndRestartServer();
     return false;
 }
@@ -317,6 +368,7 @@ void DriverBacnetBridgeClient::setSessionCommand(QList<CommunicatorCommand> comm
     if (commands.isEmpty())
         return;
     m_session = commands;
+    m_readOutside.clear();
     m_sessionSent = false;
     if (m_initialised && m_socket.isConnected() && !sendSessionIfDue())
         checkAndRestartServer();
@@ -325,6 +377,7 @@ void DriverBacnetBridgeClient::setSessionCommand(QList<CommunicatorCommand> comm
 void DriverBacnetBridgeClient::clearSessionCommand()
 {
     m_session.clear();
+    m_readOutside.clear();
     m_sessionSent = false;
     if (m_socket.isConnected() && !controlServer(QByteArray(BacBridge::EndSession) + '\n'))
         checkAndRestartServer();
@@ -332,10 +385,33 @@ void DriverBacnetBridgeClient::clearSessionCommand()
 
 bool DriverBacnetBridgeClient::sendSessionIfDue()
 {
-    if (m_session.isEmpty() || m_sessionSent)
+    const QList<CommunicatorCommand> commands = sessionCommands();
+    if (commands.isEmpty() || m_sessionSent)
         return true;
-    m_sessionSent = controlServer(startSessionLine(m_session));
+    m_sessionSent = controlServer(startSessionLine(commands));
+    m_firstPollsDue = m_sessionSent;
     return m_sessionSent;
+}
+
+void DriverBacnetBridgeClient::waitForFirstPolls()
+{
+    const auto polled = [this] {
+        Image::ImageLock lock(m_shm);
+        unsigned char *base = lock.base();
+        // A raised flag fails the calls with its own text.
+        if (!base || base[Image::ErrorFlagOffset] != 0)
+            return true;
+        for (const CommunicatorCommand &command : sessionCommands()) {
+            const std::optional<BridgeAddress> address = BridgeAddress::parse(command.address);
+            if (address && BridgeImageReader::value(base, *address) && !BridgeImageReader::polled(base, *address))
+                return false;
+        }
+        return true;
+    };
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < m_timing.firstPollMs && !polled())
+        HRSleep(WaitStepMs);
 }
 
 bool DriverBacnetBridgeClient::prepareCall(AbstractDeviceInterface *channel)
@@ -353,7 +429,7 @@ bool DriverBacnetBridgeClient::prepareCall(AbstractDeviceInterface *channel)
         const QString serverError = Image::GetCommError(m_shm);
         // The server lowers its flag once it has read the session whole
         // again, so it must have the session even while the flag is up.
-        if (!m_session.isEmpty() && !m_sessionSent && (m_socket.isConnected() || connectServer()))
+        if (!sessionCommands().isEmpty() && !m_sessionSent && (m_socket.isConnected() || connectServer()))
             sendSessionIfDue();
         setCommError(serverError);
         return false;
@@ -363,7 +439,14 @@ bool DriverBacnetBridgeClient::prepareCall(AbstractDeviceInterface *channel)
         checkAndRestartServer();
         return false;
     }
-    return sendSessionIfDue();
+    if (!sendSessionIfDue())
+        return false;
+    // In the poll thread, not in the caller of setSessionCommand.
+    if (m_firstPollsDue) {
+        m_firstPollsDue = false;
+        waitForFirstPolls();
+    }
+    return true;
 }
 
 QByteArray DriverBacnetBridgeClient::valueBytes(const CommunicatorCommand &command)
@@ -372,6 +455,10 @@ QByteArray DriverBacnetBridgeClient::valueBytes(const CommunicatorCommand &comma
     if (!value)
         return {};
     const BridgeWholeNumberTags::Kind kind = wholeNumberKind(command);
+    if (kind == BridgeWholeNumberTags::Kind::Conflicting) {
+        setAddressRefused(QStringLiteral("read %1 > %2").arg(command.address, SharedSixtyFourText));
+        return {};
+    }
     if (kind == BridgeWholeNumberTags::Kind::None || !isFloating(value->tag))
         return sizedForTag(*value, command.getDataSize());
     const std::optional<QByteArray> number = wholeNumberBytes(*value, kind);
@@ -406,12 +493,21 @@ std::optional<BridgeImageReader::StoredValue> DriverBacnetBridgeClient::storedVa
     const std::optional<BridgeAddress> address = BridgeAddress::parse(command.address);
     std::optional<BridgeImageReader::StoredValue> value;
     bool leftOut = false;
-    if (address) {
+    bool polled = false;
+    const auto look = [&] {
         Image::ImageLock lock(m_shm);
         if (unsigned char *base = lock.base()) {
             value = BridgeImageReader::value(base, *address);
             leftOut = !value && BridgeImageReader::leftOut(base, *address);
+            polled = BridgeImageReader::polled(base, *address);
         }
+    };
+    if (address) {
+        look();
+        // An object read outside the session (a written tag read back) is
+        // polled from now on, so that its value is the device's.
+        if (value && !polled && pollAlso(command, *address))
+            look();
     }
     // The image's objects and properties are the device's: an address it
     // lacks is refused, whatever the other tags do.
@@ -420,7 +516,35 @@ std::optional<BridgeImageReader::StoredValue> DriverBacnetBridgeClient::storedVa
             QStringLiteral("read %1 > %2").arg(command.address, leftOut ? LeftOutText : InvalidAddressText));
         return std::nullopt;
     }
+    // A value that nobody keeps fresh is one the device gave long ago.
+    if (!polled) {
+        setCommError(QStringLiteral("read %1 > %2").arg(command.address, NotPolledText));
+        return std::nullopt;
+    }
     return value;
+}
+
+bool DriverBacnetBridgeClient::pollAlso(const CommunicatorCommand &command, const BridgeAddress &address)
+{
+    const QList<CommunicatorCommand> asked = sessionCommands();
+    const bool known = std::any_of(asked.cbegin(), asked.cend(), [&address](const CommunicatorCommand &other) {
+        const std::optional<BridgeAddress> otherAddress = BridgeAddress::parse(other.address);
+        return otherAddress && otherAddress->objectKey() == address.objectKey();
+    });
+    if (known)
+        return false;
+    m_readOutside.append(command);
+    m_sessionSent = false;
+    if (!sendSessionIfDue())
+        return false;
+    m_firstPollsDue = false;
+    waitForFirstPolls();
+    return true;
+}
+
+QList<CommunicatorCommand> DriverBacnetBridgeClient::sessionCommands() const
+{
+    return m_session + m_readOutside;
 }
 
 bool DriverBacnetBridgeClient::isLeftOut(const BridgeAddress &address)
@@ -465,6 +589,10 @@ bool DriverBacnetBridgeClient::write(AbstractDeviceInterface *channel, const Com
     if (!address || isLeftOut(*address)) {
         setAddressRefused(
             QStringLiteral("write %1 > %2").arg(command.address, address ? LeftOutText : InvalidAddressText));
+        return false;
+    }
+    if (wholeNumberKind(command) == BridgeWholeNumberTags::Kind::Conflicting) {
+        setAddressRefused(QStringLiteral("write %1 > %2").arg(command.address, SharedSixtyFourText));
         return false;
     }
     return controlServer(BacBridge::Write + address->digitForm().toLatin1() + ','

@@ -26,12 +26,21 @@
 // Addresses are "TYPE.INSTANCE.PROPERTY" (bridgeaddress.h). A bit tag takes
 // bit 0 of a stored value, a word tag the first two bytes of a stored REAL
 // or integer; a 64-bit integer tag of the project reads and writes a REAL
-// or Double property's number (bridgewholenumbertags.h). While the server reports an error (its flag in the image),
-// every call fails with the server's text.
+// or Double property's number (bridgewholenumbertags.h), and an address a
+// Double tag names too is refused, since one value cannot serve both. While
+// the server reports an error (its flag in the image), every call fails
+// with the server's text. A read of an object the link's session lacks (a
+// written tag read back) adds it to what the server polls, and waits for
+// its first poll; an object the server still does not poll (the image marks
+// those it does) puts the station in error: its value would be one the
+// device gave long ago.
 //
 // The first read or write frees the serial port (waits for the line to
 // settle), starts the server unless a live one already serves the port, and
-// attaches the image; a failed start is tried again at the next call.
+// attaches the image; a failed start is tried again at the next call. The
+// driver holds the image from before it starts a server, so that what a
+// server that ended at once (a line that does not open) said stays there:
+// the call fails with that reason, station in error, until a server runs.
 // Every call looks at the server's claim of the line (bridgelinelock.h):
 // a server that has died is noticed at the next read and one new server
 // is started, paced like any link whose device is gone. A server that
@@ -39,7 +48,8 @@
 // the driver ends it and starts one new server the same way. While only
 // reading, the driver asks the server whether it is alive once a probe
 // interval. The session is sent again to every server the driver connects
-// to. The driver counts its host among the line's users (bridgelinelock.h)
+// to; the server keeps it while the connection lasts, beside other hosts'
+// sessions, and the driver waits a while for its objects' first polls. The driver counts its host among the line's users (bridgelinelock.h)
 // for as long as it lives; the server ends once no host uses the line.
 class DriverBacnetBridgeClient : public DriverBase
 {
@@ -60,6 +70,10 @@ public:
         int probeIntervalMs = 1000;
         // How long a hung server is given to end once killed.
         int hungServerEndMs = 2000;
+        // How long a server just started is given to take its line or end.
+        int serverStartMs = 2000;
+        // How long a session just sent is given for its objects' first polls.
+        int firstPollMs = 5000;
     };
 
     DriverBacnetBridgeClient();
@@ -89,6 +103,23 @@ private:
     bool serverAlive();
     bool attachOnce();
     bool attachImage();
+    // Attaches the port's image, or makes it when no server has; false
+    // when neither works.
+    bool holdImage();
+    // Waits until the server just started holds the line or has written
+    // into the image.
+    void waitForServerStart();
+    // What a server that ended left in the image as its failure; empty
+    // when it left none.
+    QString endedServerFailure();
+    // Waits until the session's objects that the image keeps are polled.
+    void waitForFirstPolls();
+    // Adds the command's object, which the session lacks, to what the
+    // server is asked to poll and waits for its first poll; false when the
+    // session had it already or the server did not take it.
+    bool pollAlso(const CommunicatorCommand &command, const BridgeAddress &address);
+    // The link's session and the commands read outside it.
+    QList<CommunicatorCommand> sessionCommands() const;
     // What read and write do first; false when the call fails.
     bool prepareCall(AbstractDeviceInterface *channel);
     bool connectServer();
@@ -134,6 +165,13 @@ private:
     BridgeWholeNumberTags m_wholeNumbers;
     QList<CommunicatorCommand> m_session;
     bool m_sessionSent = false;
+    // Commands read outside the link's session, polled since, until the
+    // link's next session.
+    QList<CommunicatorCommand> m_readOutside;
+    // The session went to the server and its first polls are not awaited yet.
+    bool m_firstPollsDue = false;
+    // Why the last server ended, told until a server holds the line again.
+    QString m_serverFailure;
     QByteArray m_response;
 };
 

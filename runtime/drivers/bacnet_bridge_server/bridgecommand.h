@@ -16,6 +16,12 @@ using BacnetValueList = QList<BacnetValue>;
 Q_DECLARE_METATYPE(BACnet::BacnetObjectIdList)
 Q_DECLARE_METATYPE(BACnet::BacnetValueList)
 
+// One number per object: its type and instance.
+inline quint64 objectKeyOf(const BACnet::BacnetObjectId &object)
+{
+    return (quint64(object.type) << 32) | object.instance;
+}
+
 // One command line of the bridge's command server, read but not yet
 // checked against the image.
 struct BridgeCommand

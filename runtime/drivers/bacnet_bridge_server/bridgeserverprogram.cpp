@@ -74,10 +74,10 @@ bool fetchAllProperties(BacnetClient &client, QSharedMemory &shm, const QList<Ba
     for (const BacnetObjectId &id : ids) {
         T24_V4202_BAC_SHM::ObjectInstanceEntry *entry = T24_V4202_BAC_SHM::FindObjectInstancesPtr(base, id.type, id.instance);
         // An object listed twice is read once.
-        if (!entry || entry->blockOffset != 0 || entry->leftOut != 0)
+        if (!entry || entry->blockOffset != 0 || (entry->flags & T24_V4202_BAC_SHM::LeftOutForRoom))
             continue;
         if (!leftOut.isEmpty()) {
-            entry->leftOut = T24_V4202_BAC_SHM::LeftOutForRoom;
+            entry->flags |= T24_V4202_BAC_SHM::LeftOutForRoom;
             leftOut.append(id.ToString());
             continue;
         }
@@ -91,7 +91,7 @@ bool fetchAllProperties(BacnetClient &client, QSharedMemory &shm, const QList<Ba
         if (!shm.lock())
             return false;
         if (!StoreObjectBlock(base, entry, values)) {
-            entry->leftOut = T24_V4202_BAC_SHM::LeftOutForRoom;
+            entry->flags |= T24_V4202_BAC_SHM::LeftOutForRoom;
             leftOut.append(id.ToString());
         }
         shm.unlock();
@@ -199,8 +199,11 @@ int runBridgeServer(int argc, char **argv)
         return Failed;
     };
 
-    if (!client.Start())
-        return fail("failed to start server", false);
+    if (!client.Start()) {
+        const QString why = node->openFailure();
+        const QByteArray message = "failed to start server" + (why.isEmpty() ? QByteArray() : ": " + why.toLocal8Bit());
+        return fail(message.constData(), false);
+    }
     QThreadPool::globalInstance()->start(new MsgWhoIsSender(&client));
     if (!client.waitDeviceOnline(DeviceSearchMs))
         return fail("failed to find device", true);

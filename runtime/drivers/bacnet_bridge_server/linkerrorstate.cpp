@@ -32,9 +32,9 @@ void LinkErrorState::pollSucceeded(const BACnet::BacnetObjectId &object, const B
 {
     if (!m_raised)
         return;
-    m_readSince.insert(keyOf(object));
+    m_readSince.insert(objectKeyOf(object));
     for (const QSharedPointer<BACnet::BacnetObjectId> &id : session) {
-        if (!m_readSince.contains(keyOf(*id)))
+        if (!m_readSince.contains(objectKeyOf(*id)))
             return;
     }
     if (m_writeFailed && m_now() - m_writeFailedAt < MinimumWriteErrorMs)
@@ -43,9 +43,4 @@ void LinkErrorState::pollSucceeded(const BACnet::BacnetObjectId &object, const B
     m_raised = false;
     m_writeFailed = false;
     m_readSince.clear();
-}
-
-quint64 LinkErrorState::keyOf(const BACnet::BacnetObjectId &object)
-{
-    return (quint64(object.type) << 32) | object.instance;
 }

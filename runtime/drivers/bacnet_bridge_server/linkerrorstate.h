@@ -31,7 +31,6 @@ public:
 
 private:
     void raise(const QString &text);
-    static quint64 keyOf(const BACnet::BacnetObjectId &object);
 
     QSharedMemory *m_image;
     MonotonicMs m_now;

@@ -66,7 +66,7 @@ void T24V4202BacIpcServer::serveLines(QLocalSocket *connection)
             shutDown(connection);
             return;
         }
-        const QByteArray reply = answer(command);
+        const QByteArray reply = answer(command, connection);
         if (reply.isEmpty()) {
             connection->disconnectFromServer();
             return;
@@ -96,18 +96,25 @@ void T24V4202BacIpcServer::writeFinished(const QByteArray &reply)
 
 void T24V4202BacIpcServer::clientDisconnected()
 {
-    if (QObject *connection = sender())
-        connection->deleteLater();
+    QObject *connection = sender();
+    if (!connection)
+        return;
+    // A host that went without ending its session ends it so.
+    if (m_sessions.end(connection))
+        sessionsChanged();
+    connection->deleteLater();
 }
 
-QByteArray T24V4202BacIpcServer::answer(const BridgeCommand &command)
+QByteArray T24V4202BacIpcServer::answer(const BridgeCommand &command, const QObject *host)
 {
     switch (command.kind) {
     case BridgeCommand::StartSession:
-        emit startSessin(command.objects);
+        m_sessions.start(host, command.objects);
+        sessionsChanged();
         return BacBridge::ReplyOk;
     case BridgeCommand::EndSession:
-        emit endSession();
+        m_sessions.end(host);
+        sessionsChanged();
         return BacBridge::ReplyOk;
     case BridgeCommand::Alive:
         return BacBridge::ReplyOk;
@@ -141,6 +148,15 @@ QByteArray T24V4202BacIpcServer::answerWrite(const BridgeCommand &command)
     qDebug() << "emit writeData";
     emit writeData(command.type, command.instance, command.propertyId, values);
     return BacBridge::ReplyOk;
+}
+
+void T24V4202BacIpcServer::sessionsChanged()
+{
+    const BacnetObjectIdList polled = m_sessions.polled();
+    if (polled.isEmpty())
+        emit endSession();
+    else
+        emit startSessin(polled);
 }
 
 void T24V4202BacIpcServer::shutDown(QLocalSocket *connection)

@@ -2,6 +2,7 @@
 #define T24V4202BACIPCSERVER_H
 
 #include "bridgecommand.h"
+#include "hostsessions.h"
 
 #include <QList>
 #include <QObject>
@@ -20,7 +21,9 @@ class T24V4202BacWorker;
 // through queued signals. Session commands are answered at once, a write
 // once the device has answered it; a connection's next line waits for
 // its write's reply. A line longer than the protocol's longest closes its
-// connection. Only this user's processes may connect.
+// connection. Only this user's processes may connect. Each connection is
+// one host with a session of its own (hostsessions.h): the worker is given
+// the objects of all of them whenever one changes.
 class T24V4202BacIpcServer : public QObject
 {
     Q_OBJECT
@@ -34,10 +37,10 @@ public:
     // name cannot be taken.
     bool listen(T24V4202BacWorker *worker);
 
-    // The reply to a command other than "shutdown:", or an empty one when
-    // the connection is to be closed without a reply; emits what the
-    // command asks for. For a write "ok\n" says it was queued.
-    QByteArray answer(const BridgeCommand &command);
+    // The reply to a command of `host` other than "shutdown:", or an empty
+    // one when the connection is to be closed without a reply; emits what
+    // the command asks for. For a write "ok\n" says it was queued.
+    QByteArray answer(const BridgeCommand &command, const QObject *host);
 
 signals:
     void startSessin(BACnet::BacnetObjectIdList id_list);
@@ -54,6 +57,8 @@ private:
     QByteArray answerWrite(const BridgeCommand &command);
     void serveLines(QLocalSocket *connection);
     void shutDown(QLocalSocket *connection);
+    // Gives the worker what all sessions now poll.
+    void sessionsChanged();
 
     QString m_serverName;
     QLocalServer *m_server;
@@ -62,6 +67,7 @@ private:
     QSharedMemory *m_image;
     // The connections whose writes the worker has, oldest first.
     QList<QPointer<QLocalSocket>> m_awaitingWrite;
+    HostSessions m_sessions;
 };
 
 #endif // T24V4202BACIPCSERVER_H

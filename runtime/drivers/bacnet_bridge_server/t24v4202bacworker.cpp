@@ -7,9 +7,18 @@
 #include <QDebug>
 #include <QElapsedTimer>
 
+#include <algorithm>
+
 using namespace BACnet;
 
 namespace {
+
+bool holds(const BacnetObjectIdList &objects, const BacnetObjectId &id)
+{
+    return std::any_of(objects.cbegin(), objects.cend(), [key = objectKeyOf(id)](const QSharedPointer<BacnetObjectId> &object) {
+        return objectKeyOf(*object) == key;
+    });
+}
 
 qint64 monotonicMs()
 {
@@ -39,6 +48,7 @@ void T24V4202BacWorker::startSession(BacnetObjectIdList id_list)
         m_pollTimer->setTimerType(Qt::PreciseTimer);
         connect(m_pollTimer, &QTimer::timeout, this, &T24V4202BacWorker::poll, Qt::QueuedConnection);
     }
+    unmarkLeaving(id_list);
     m_session = id_list;
     m_pollIndex = 0;
     if (!m_session.isEmpty() && !m_pollTimer->isActive())
@@ -48,6 +58,7 @@ void T24V4202BacWorker::startSession(BacnetObjectIdList id_list)
 void T24V4202BacWorker::endSession()
 {
     qDebug() << "T24V4202BacWorker::endSession()";
+    unmarkLeaving({});
     m_session.clear();
     m_pollIndex = 0;
     if (m_pollTimer)
@@ -90,7 +101,7 @@ void T24V4202BacWorker::poll()
     // The instance tables no longer change: looked up without the lock.
     T24_V4202_BAC_SHM::ObjectInstanceEntry *entry = T24_V4202_BAC_SHM::FindObjectInstancesPtr(base, id.type, id.instance);
     // An object the image had no room for has nowhere to keep its values.
-    if (!entry || entry->leftOut != 0) {
+    if (!entry || (entry->flags & T24_V4202_BAC_SHM::LeftOutForRoom)) {
         m_session.removeAt(m_pollIndex);
         if (m_pollIndex >= m_session.size())
             m_pollIndex = 0;
@@ -104,6 +115,7 @@ void T24V4202BacWorker::poll()
         if (m_image->lock()) {
             if (entry->blockOffset != 0)
                 T24_V4202_BAC_SHM::BacnetPropertyValuesToShareMem(base, values, entry->blockOffset);
+            entry->flags |= T24_V4202_BAC_SHM::Polled;
             m_image->unlock();
         }
         m_errors.pollSucceeded(id, m_session);
@@ -142,6 +154,21 @@ void T24V4202BacWorker::lineChanged()
         m_errors.lineLost(failure);
     else if (!m_session.isEmpty() && m_pollTimer && !m_pollTimer->isActive())
         pollLater();
+}
+
+void T24V4202BacWorker::unmarkLeaving(const BacnetObjectIdList &next)
+{
+    auto *base = static_cast<unsigned char *>(m_image->data());
+    if (!base || !m_image->lock())
+        return;
+    for (const QSharedPointer<BacnetObjectId> &id : qAsConst(m_session)) {
+        if (holds(next, *id))
+            continue;
+        if (T24_V4202_BAC_SHM::ObjectInstanceEntry *entry =
+                T24_V4202_BAC_SHM::FindObjectInstancesPtr(base, id->type, id->instance))
+            entry->flags &= ~T24_V4202_BAC_SHM::Polled;
+    }
+    m_image->unlock();
 }
 
 void T24V4202BacWorker::pollLater()

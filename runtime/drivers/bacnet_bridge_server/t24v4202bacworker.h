@@ -16,7 +16,8 @@ class BacnetClient;
 // Makes every BACnet request of the serving server, in its own thread:
 // polls the session's objects round-robin, one per round with a pause
 // after each, stores their values in the image, and carries out writes
-// between rounds.
+// between rounds. An object is marked polled in the image once it has been
+// read for the session, and unmarked when it leaves the session.
 class T24V4202BacWorker : public QObject
 {
     Q_OBJECT
@@ -50,6 +51,8 @@ signals:
 
 private:
     void lineChanged();
+    // Unmarks the objects of the session that `next` does not hold.
+    void unmarkLeaving(const BACnet::BacnetObjectIdList &next);
     QString lineFailure() const;
     void pollLater();
 

@@ -63,10 +63,15 @@ public:
         uint32_t instance;
         uint32_t blockSize;
         uint32_t blockOffset;
-        // LeftOutForRoom when the object's block did not fit the image.
-        uint32_t leftOut;
+        // LeftOutForRoom and Polled, or none.
+        uint32_t flags;
     };
+    // The object's block did not fit the image.
     static constexpr uint32_t LeftOutForRoom = 1;
+    // The server polls the object for a session and has read it since it
+    // joined: its values are the device's, kept fresh. Written by the
+    // server under the lock.
+    static constexpr uint32_t Polled = 2;
     struct ObjectPropertyValueEntry
     {
         uint32_t propertyId;

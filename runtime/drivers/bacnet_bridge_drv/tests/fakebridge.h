@@ -21,8 +21,9 @@
 #include <memory>
 
 // A stand-in for a serving bridge server, made by the test itself: the
-// port's image with the objects AI.1, AV.3, BV.2 and OD.260 (the test
-// process's id in its head, so the driver takes it for a live server) and a
+// port's image with the objects AI.1, AV.3, BV.2 and OD.260, all polled
+// (the test process's id in its head, so the driver takes it for a live
+// server) and a
 // command server answering "ok" unless told otherwise, and the claim of the
 // line a serving server holds. Servers the driver would start are only
 // recorded.
@@ -66,6 +67,8 @@ public:
         timing.writeReplyMs = 500;
         // No questions in between the lines a test counts.
         timing.probeIntervalMs = 3600000;
+        timing.serverStartMs = 50;
+        timing.firstPollMs = 1000;
         return timing;
     }
 
@@ -74,6 +77,13 @@ public:
         store(type, instance, {property(85, BACnet::BACNET_APPLICATION_TAG_REAL, value)});
     }
     void raise(const QString &text) { Image::SetCommError(image, text); }
+    // The object is no longer polled, as when it left every session.
+    void unpoll(uint32_t type, uint32_t instance)
+    {
+        Image::ImageLock lock(image);
+        if (Image::ObjectInstanceEntry *entry = Image::FindObjectInstancesPtr(lock.base(), type, instance))
+            entry->flags &= ~Image::Polled;
+    }
     // The server is gone: its claim of the line and its command server with it.
     void die()
     {
@@ -131,6 +141,8 @@ private:
             stored = StoreObjectBlock(base, entry, values);
         else if (entry)
             Image::BacnetPropertyValuesToShareMem(base, values, entry->blockOffset);
+        if (entry)
+            entry->flags |= Image::Polled;
         image.unlock();
         return stored;
     }

@@ -47,8 +47,10 @@ TEST(BridgeWholeNumberTags, TellsWholeNumbersByTheTagsAtAnAddress)
         {{{"AV.8.85", 10}}, "AV.8.85", Kind::Signed},
         {{{"av.8.85", 11}}, "AV.8.85", Kind::Unsigned},
         {{{"AV.8.85", 9}}, "AV.8.85", Kind::None},
-        // A Double tag on the same address shares its command: the double wins.
-        {{{"AV.8.85", 10}, {"AV.8.85", 9}}, "AV.8.85", Kind::None},
+        // A Double tag on the same address shares its command, which cannot
+        // be both.
+        {{{"AV.8.85", 10}, {"AV.8.85", 9}}, "AV.8.85", Kind::Conflicting},
+        {{{"AV.8.85", 9}, {"av.8.85", 11}}, "AV.8.85", Kind::Conflicting},
         {{{"AV.8.85", 11}, {"AV.8.85", 10}}, "AV.8.85", Kind::Signed},
         // Other addresses, other types and addresses of no object type.
         {{{"AV.8.85", 10}}, "AV.8.77", Kind::None},
@@ -61,6 +63,12 @@ TEST(BridgeWholeNumberTags, TellsWholeNumbersByTheTagsAtAnAddress)
             tags.add(QString::fromLatin1(tag.first), tag.second);
         EXPECT_EQ(tags.kindOf(*BridgeAddress::parse(QString::fromLatin1(entry.address))), entry.kind) << entry.address;
     }
+    BridgeWholeNumberTags shared;
+    const QList<QPair<QString, int>> sharedTags = {{"AV.8.85", 10}, {"AI.1.85", 9}, {"AV.8.85", 9},
+                                                   {"BV.2.85", 11}, {"AI.1.85", 11}, {"AV.3.85", 10}};
+    for (const auto &tag : sharedTags)
+        shared.add(tag.first, tag.second);
+    EXPECT_EQ(shared.conflicting(), (QStringList{"0.1.85", "2.8.85"}));
     // No project at all: no tag holds whole numbers.
     EXPECT_EQ(BridgeWholeNumberTags::load(QStringLiteral("/nonexistent/database"), QStringLiteral("whole_numbers"), 1)
                   .kindOf(*BridgeAddress::parse(QStringLiteral("AV.8.85"))),

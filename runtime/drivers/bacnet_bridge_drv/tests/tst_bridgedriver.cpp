@@ -9,6 +9,8 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <thread>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -96,7 +98,7 @@ TEST_F(BridgeDriverTest, AnObjectLeftOutOfAFullImageIsRefusedAndSaysSo)
         T24_V4202_BAC_SHM::FindObjectInstancesPtr(static_cast<unsigned char *>(bridge.image.data()), 0u, 1u);
     entry->blockOffset = 0;
     entry->blockSize = 0;
-    entry->leftOut = T24_V4202_BAC_SHM::LeftOutForRoom;
+    entry->flags = T24_V4202_BAC_SHM::LeftOutForRoom;
     bridge.image.unlock();
     EXPECT_TRUE(read("AV.3.85").size() == 4);
     EXPECT_TRUE(read("AI.1.85").isEmpty());
@@ -339,8 +341,11 @@ TEST(BridgeDriverStartUp, StartsTheServerForThePortWhenNoneServesIt)
 {
     FakeBridge bridge;
     DriverBacnetBridgeClient driver(FakeBridge::quickTiming());
-    // No image yet: the server is started, and attaching fails.
+    // No image yet: the driver makes it and starts the server, which does
+    // not come.
     EXPECT_TRUE(driver.read(&bridge.channel, bridgeCommand("AI.1.85")).isEmpty());
+    EXPECT_EQ(driver.getLastError(), QStringLiteral("restart BACnet IPC server..."));
+    EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::DeviceFailure);
     ASSERT_EQ(bridge.starts.commands().size(), 1);
     EXPECT_TRUE(bridge.starts.commands().first().first().endsWith(QLatin1String("/drivers/bacnet_bridge_server")));
     EXPECT_EQ(bridge.starts.commands().first().mid(1),
@@ -406,4 +411,92 @@ TEST(BridgeDriverStartUp, StartsTheServerAgainWhenItsProcessHasGone)
                           5000));
     EXPECT_EQ(bridge.server->lines(), QList<QByteArray>{"startsession:0.1\n"});
     EXPECT_EQ(bridge.starts.commands().size(), 1);
+}
+
+// A server that ends at once (its line does not open) leaves its reason in
+// the image the driver made: the calls fail with it, the station in error,
+// while the servers started again end the same way, until one serves.
+TEST(BridgeDriverStartUp, AServerThatEndsAtOnceIsToldByItsReasonUntilOneServes)
+{
+    FakeBridge bridge;
+    DriverBacnetBridgeClient driver(FakeBridge::quickTiming());
+    EXPECT_TRUE(driver.read(&bridge.channel, bridgeCommand("AI.1.85")).isEmpty());
+    ASSERT_EQ(bridge.starts.commands().size(), 1);
+    const QString reason = QStringLiteral("failed to start server: serial line COM%1: No such file or directory")
+                               .arg(bridge.port)
+                               .left(int(T24_V4202_BAC_SHM::LongestErrorText));
+    // What the server did before it ended.
+    bridge.image.setKey(BacBridge::imageKey(QString::number(bridge.port)));
+    ASSERT_TRUE(bridge.image.attach());
+    T24_V4202_BAC_SHM::InitShareMemInternal(bridge.image);
+    T24_V4202_BAC_SHM::SetCommError(bridge.image, reason);
+
+    const QString told = QStringLiteral("the BACnet bridge server ended: ") + reason;
+    EXPECT_TRUE(driver.read(&bridge.channel, bridgeCommand("AI.1.85")).isEmpty());
+    EXPECT_EQ(driver.getLastError(), told);
+    EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::DeviceFailure);
+    EXPECT_FALSE(driver.write(&bridge.channel, bridgeCommand("AV.3.85"), realBytes(1.0f)));
+    EXPECT_EQ(driver.getLastError(), told);
+    // The next start, once the pacing lets it, is told the same way.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            driver.read(&bridge.channel, bridgeCommand("AI.1.85"));
+            return bridge.starts.commands().size() == 2;
+        },
+        5000));
+    EXPECT_EQ(driver.getLastError(), told);
+    EXPECT_TRUE(driver.read(&bridge.channel, bridgeCommand("AI.1.85")).isEmpty());
+    EXPECT_EQ(driver.getLastError(), told);
+
+    // A server that serves: its values, and the error gone.
+    bridge.image.detach();
+    ASSERT_TRUE(bridge.start().isEmpty());
+    EXPECT_EQ(driver.read(&bridge.channel, bridgeCommand("AI.1.85")), realBytes(21.5f))
+        << driver.getLastError().toStdString();
+    EXPECT_FALSE(driver.hasError());
+}
+
+// A value that no session keeps fresh is not shown: an object read outside
+// the session is polled from then on, the read waiting for its first poll;
+// one the server does not poll puts the station in error. A session just
+// sent is given the same while for its first polls.
+TEST_F(BridgeDriverTest, AnObjectTheServerDoesNotPollPutsTheStationInError)
+{
+    bridge.unpoll(0, 1);
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_TRUE(read("AI.1.85").isEmpty());
+    EXPECT_GE(waited.elapsed(), FakeBridge::quickTiming().firstPollMs);
+    EXPECT_EQ(driver.getLastError(), QStringLiteral("read AI.1.85 > the bridge server does not poll this object"));
+    EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::DeviceFailure);
+    EXPECT_EQ(lines(), QList<QByteArray>{"startsession:0.1\n"});
+    // Asked once: the next read fails at once.
+    waited.restart();
+    EXPECT_TRUE(read("AI.1.85").isEmpty());
+    EXPECT_LT(waited.elapsed(), FakeBridge::quickTiming().firstPollMs);
+    EXPECT_EQ(lines().size(), 1);
+    EXPECT_EQ(read("AV.3.85"), realBytes(5.0f));
+
+    // Polled 100 ms after it was asked for: the read waited for it.
+    bridge.unpoll(2, 3);
+    std::thread poll([&] {
+        QThread::msleep(100);
+        bridge.setReal(2, 3, 6.0f);
+    });
+    int sent = lines().size();
+    EXPECT_EQ(read("AV.3.85"), realBytes(6.0f)) << driver.getLastError().toStdString();
+    poll.join();
+    EXPECT_EQ(lines().mid(sent), QList<QByteArray>{"startsession:0.1,2.3\n"});
+
+    // The link's session replaces those read outside it, and its reads wait.
+    bridge.unpoll(0, 1);
+    std::thread polledLater([&] {
+        QThread::msleep(100);
+        bridge.setReal(0, 1, 23.0f);
+    });
+    sent = lines().size();
+    driver.setSessionCommand({bridgeCommand("AI.1.85")});
+    EXPECT_EQ(read("AI.1.85"), realBytes(23.0f)) << driver.getLastError().toStdString();
+    polledLater.join();
+    EXPECT_EQ(lines().mid(sent), QList<QByteArray>{"startsession:0.1\n"});
 }

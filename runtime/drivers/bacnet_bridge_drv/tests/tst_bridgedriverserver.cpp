@@ -11,6 +11,7 @@
 #include "apppaths.h"
 #include "drivertools.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -108,18 +109,21 @@ private:
 TEST_F(BridgeDriverServerTest, ReadsFromTheImageWritesToTheDeviceAndNarrowsThePolling)
 {
     DriverBacnetBridgeClient driver;
+    driver.setSessionCommand({bridgeCommand("AI.1.85")});
     QStringList texts;
     ASSERT_TRUE(readsValue(driver, realBytes(21.5f), &texts)) << driver.getLastError().toStdString();
     EXPECT_TRUE(texts.contains(QStringLiteral("initialize..."))) << texts.join('|').toStdString();
     const qint64 pid = serverPid();
     ASSERT_GT(pid, 0);
 
-    // Reads are served from the image: a burst of them asks the line for nothing.
-    driver.clearSessionCommand();
+    // Reads are served from the image: a burst of them asks the line for
+    // no more than the session's polls, one each pause of 30 ms at most.
     const int idle = requestCount();
+    QElapsedTimer burst;
+    burst.start();
     for (int i = 0; i < 200; ++i)
         ASSERT_EQ(read(driver), realBytes(21.5f)) << i;
-    EXPECT_LE(requestCount() - idle, 1);
+    EXPECT_LE(requestCount() - idle, burst.elapsed() / 30 + 2);
 
     // A session on the input alone polls only the input.
     driver.setSessionCommand({bridgeCommand("AI.1.85"), bridgeCommand("AI.1.77"), bridgeCommand("AV.9.85")});
@@ -158,8 +162,8 @@ TEST_F(BridgeDriverServerTest, ReadsFromTheImageWritesToTheDeviceAndNarrowsThePo
 TEST_F(BridgeDriverServerTest, AKilledServerIsStartedAgainAndValuesResume)
 {
     DriverBacnetBridgeClient driver;
-    ASSERT_TRUE(readsValue(driver, realBytes(21.5f))) << driver.getLastError().toStdString();
     driver.setSessionCommand({bridgeCommand("AI.1.85")});
+    ASSERT_TRUE(readsValue(driver, realBytes(21.5f))) << driver.getLastError().toStdString();
     const qint64 first = serverPid();
     ASSERT_GT(first, 0);
     ASSERT_EQ(::kill(pid_t(first), SIGKILL), 0);

@@ -11,7 +11,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSharedMemory>
@@ -21,6 +23,39 @@
 
 #include <sys/ipc.h>
 #include <sys/types.h>
+
+// One host's connection to a bridge server's command socket, kept open as
+// a driver keeps it: a session belongs to the connection that started it
+// and ends with it.
+class BridgeHost
+{
+public:
+    explicit BridgeHost(const QString &socketPath)
+    {
+        m_socket.connectToServer(socketPath);
+        m_socket.waitForConnected(5000);
+    }
+    // The replies to `lines`, one per line, as far as they came within
+    // `replyMs` (the server closes the connection on a malformed line).
+    QByteArray command(const QByteArray &lines, int replyMs = BacBridge::ReplyTimeoutMs)
+    {
+        m_socket.write(lines);
+        m_socket.waitForBytesWritten(1000);
+        QByteArray replies;
+        QElapsedTimer waited;
+        waited.start();
+        while (replies.count('\n') < lines.count('\n') && waited.elapsed() < replyMs
+               && m_socket.state() == QLocalSocket::ConnectedState) {
+            m_socket.waitForReadyRead(50);
+            replies += m_socket.readAll();
+        }
+        return replies + m_socket.readAll();
+    }
+    void close() { m_socket.abort(); }
+
+private:
+    QLocalSocket m_socket;
+};
 
 // What a bridge server process test runs: npm @bacnet-js/client scripted
 // as a BACnet/IP device, the MS/TP relay in front of it on one end of a
@@ -42,6 +77,7 @@ public:
     }
     ~BridgeLine()
     {
+        m_host.reset();
         stopServer();
         if (relay)
             relay->stop();
@@ -144,9 +180,17 @@ public:
     {
         return QDir(QDir::tempPath()).filePath(BacBridge::serverName(static_cast<unsigned int>(port)));
     }
-    // Command lines through socat, as the driver sends them: the client
-    // waits for the replies (or for the server to close) before it closes
-    // its side, since a local socket whose peer has closed is not answered.
+    // The test's own host connection, opened at the first use.
+    BridgeHost &host()
+    {
+        if (!m_host)
+            m_host = std::make_unique<BridgeHost>(socketPath());
+        return *m_host;
+    }
+    // Command lines through socat, as a host that goes once answered sends
+    // them: the client waits for the replies (or for the server to close)
+    // before it closes its side, since a local socket whose peer has closed
+    // is not answered.
     QByteArray command(const QByteArray &lines, int replyMs = BacBridge::ReplyTimeoutMs)
     {
         QProcess socat;
@@ -220,6 +264,7 @@ private:
     }
 
     std::unique_ptr<QSharedMemory> m_image = std::make_unique<QSharedMemory>();
+    std::unique_ptr<BridgeHost> m_host;
     QTemporaryDir m_root;
     QTemporaryDir m_appDir;
     std::unique_ptr<PtyPair> m_pair;

@@ -49,7 +49,18 @@ protected:
                          });
     }
 
-    QByteArray answer(const QByteArray &line) { return m_server.answer(BridgeCommand::parse(line)); }
+    QByteArray answer(const QByteArray &line, const QObject *host = nullptr)
+    {
+        return m_server.answer(BridgeCommand::parse(line), host ? host : &m_host);
+    }
+    // The objects of a session as "T.I" texts.
+    static QStringList texts(const BacnetObjectIdList &ids)
+    {
+        QStringList result;
+        for (const QSharedPointer<BacnetObjectId> &id : ids)
+            result.append(QStringLiteral("%1.%2").arg(id->type).arg(id->instance));
+        return result;
+    }
 
     struct Write
     {
@@ -58,6 +69,7 @@ protected:
     };
 
     TestImage m_image;
+    QObject m_host;
     QThread m_unusedWorkerThread;
     T24V4202BacIpcServer m_server{99, QCoreApplication::instance(), &m_unusedWorkerThread, &m_image.shm};
     QList<BacnetObjectIdList> m_sessions;
@@ -89,6 +101,30 @@ TEST_F(BridgeCommandsTest, ASessionListsItsObjectsInTheGivenOrder)
     EXPECT_EQ(m_sessions[1][0]->instance, 7u);
     EXPECT_EQ(m_sessions[1][1]->type, 3);
     EXPECT_EQ(m_sessions[1][1]->instance, 4u);
+}
+
+// Each host's session is its own: the worker polls them all, the latest
+// started first and each object once, and a host's end takes its own away.
+TEST_F(BridgeCommandsTest, EveryHostsSessionIsPolledUntilThatHostEndsIt)
+{
+    const QObject first, second;
+    EXPECT_EQ(answer("startsession:0.1,8.5\n", &first), QByteArray("ok\n"));
+    EXPECT_EQ(answer("startsession:2.3,0.1\n", &second), QByteArray("ok\n"));
+    // The first host's session anew replaces its own alone.
+    EXPECT_EQ(answer("startsession:0.1,5.2\n", &first), QByteArray("ok\n"));
+    EXPECT_EQ(answer("endsession:\n", &second), QByteArray("ok\n"));
+    EXPECT_EQ(answer("startsession:2.3\n", &second), QByteArray("ok\n"));
+    EXPECT_EQ(answer("endsession:\n", &first), QByteArray("ok\n"));
+    ASSERT_EQ(m_sessions.size(), 6);
+    EXPECT_EQ(texts(m_sessions[0]), (QStringList{"0.1", "8.5"}));
+    EXPECT_EQ(texts(m_sessions[1]), (QStringList{"2.3", "0.1", "8.5"}));
+    EXPECT_EQ(texts(m_sessions[2]), (QStringList{"0.1", "5.2", "2.3"}));
+    EXPECT_EQ(texts(m_sessions[3]), (QStringList{"0.1", "5.2"}));
+    EXPECT_EQ(texts(m_sessions[4]), (QStringList{"2.3", "0.1", "5.2"}));
+    EXPECT_EQ(texts(m_sessions[5]), QStringList{"2.3"});
+    EXPECT_EQ(m_sessionEnds, 0);
+    EXPECT_EQ(answer("endsession:\n", &second), QByteArray("ok\n"));
+    EXPECT_EQ(m_sessionEnds, 1);
 }
 
 TEST_F(BridgeCommandsTest, MalformedLinesCloseWithoutAReplyAndChangeNothing)

@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <QLocalSocket>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -74,6 +75,20 @@ protected:
         }
         line.image().unlock();
         return value;
+    }
+    // Whether the image marks the object polled for a session.
+    bool markedPolled(uint32_t type, uint32_t instance)
+    {
+        Image::ImageLock lock(line.image());
+        const Image::ObjectInstanceEntry *entry =
+            lock.base() ? Image::FindObjectInstancesPtr(lock.base(), type, instance) : nullptr;
+        return entry && (entry->flags & Image::Polled);
+    }
+    // How many of `reads` are of the object.
+    static int readsOf(const QList<Read> &reads, int type, int instance)
+    {
+        return int(std::count_if(reads.cbegin(), reads.cend(),
+                                 [&](const Read &read) { return read.type == type && read.instance == instance; }));
     }
     QString errorText() { return Image::GetCommError(line.image()); }
     bool raised() { return Image::HasCommError(line.image()); }
@@ -142,7 +157,7 @@ TEST_F(BridgeServerProcessTest, FillsTheImageAndServesSessionsAndWrites)
     EXPECT_EQ(line.command("hello\nendsession:\n"), QByteArray("error:invalid command\nok\n"));
 
     const int before = requestCount();
-    EXPECT_EQ(line.command("startsession:0.1,1.2,8.260\n"), QByteArray("ok\n"));
+    EXPECT_EQ(line.host().command("startsession:0.1,1.2,8.260\n"), QByteArray("ok\n"));
     ASSERT_TRUE(waitUntil([&] { return reads(before).size() >= 7; }, 30000));
     const QList<Read> polled = reads(before);
     const int expected[3][2] = {{0, 1}, {1, 2}, {8, 260}};
@@ -243,10 +258,24 @@ TEST_F(BridgeServerProcessTest, APortThatDoesNotOpenEndsTheServerWithAFailure)
     // No device and no line: the port's device file is missing.
     line.startServer();
     EXPECT_EQ(line.exitCode(10000), 1);
-    EXPECT_EQ(line.output(), QStringLiteral("failed to start server\n"));
+    // With the reason, which the image keeps for a driver that holds it.
+    EXPECT_EQ(line.output(),
+              QStringLiteral("failed to start server: serial line COM%1: No such file or directory\n").arg(line.port));
     // Nobody held the image: it went with the server.
     line.image().setKey(BacBridge::imageKey(QString::number(line.port)));
     EXPECT_FALSE(line.image().attach(QSharedMemory::ReadOnly));
+
+    // An image held from before the start, as a driver holds it, keeps the
+    // reason once the server has ended.
+    QSharedMemory held(BacBridge::imageKey(QString::number(line.port)));
+    ASSERT_TRUE(held.create(int(Image::ImageSize)));
+    line.startServer();
+    EXPECT_EQ(line.exitCode(10000), 1);
+    EXPECT_TRUE(Image::HasCommError(held));
+    EXPECT_EQ(Image::GetCommError(held),
+              QStringLiteral("failed to start server: serial line COM%1: No such file or directory")
+                  .arg(line.port)
+                  .left(int(Image::LongestErrorText)));
 }
 
 TEST_F(BridgeServerProcessTest, AnyOtherArgumentCountGetsTheUsage)
@@ -269,7 +298,7 @@ TEST_F(BridgeServerProcessTest, AnyOtherArgumentCountGetsTheUsage)
 TEST_F(BridgeServerProcessTest, ADeviceThatStopsAnsweringRaisesTheFlagUntilItAnswersAgain)
 {
     startServing();
-    EXPECT_EQ(line.command("startsession:0.1\n"), QByteArray("ok\n"));
+    EXPECT_EQ(line.host().command("startsession:0.1\n"), QByteArray("ok\n"));
     ASSERT_TRUE(line.relay->control({{"op", "mute"}, {"on", true}}).value("ok").toBool());
     ASSERT_TRUE(waitUntil([this] { return raised(); }, FailureSeenMs));
     EXPECT_EQ(errorText(), QStringLiteral("failed to fetch properties: OBJECT_ANALOG_INPUT:1"));
@@ -288,7 +317,7 @@ TEST_F(BridgeServerProcessTest, ARefusedWriteIsAnsweredAsSuchAndLeavesTheFlagDow
 {
     startServing();
     ASSERT_TRUE(line.relay->control({{"op", "refuse"}, {"service", 15}}).value("ok").toBool());
-    EXPECT_EQ(line.command("startsession:0.1\n"), QByteArray("ok\n"));
+    EXPECT_EQ(line.host().command("startsession:0.1\n"), QByteArray("ok\n"));
     // The reply carries the device's refusal: class property (2), code
     // write-access-denied (40).
     EXPECT_EQ(line.command("write:1.2.85,0000a040\n", WriteReplyMs),
@@ -315,7 +344,7 @@ TEST_F(BridgeServerProcessTest, ARefusedWriteIsAnsweredAsSuchAndLeavesTheFlagDow
 TEST_F(BridgeServerProcessTest, ALineThatGoesAwayIsToldOnceAndServedAgainWhenItIsBack)
 {
     startServing();
-    EXPECT_EQ(line.command("startsession:0.1\n"), QByteArray("ok\n"));
+    EXPECT_EQ(line.host().command("startsession:0.1\n"), QByteArray("ok\n"));
     const QString lost = QStringLiteral("serial line COM%1 lost: ").arg(line.port);
     line.pullLine();
     ASSERT_TRUE(waitUntil([this] { return raised(); }, FailureSeenMs)) << line.output().toStdString();
@@ -336,11 +365,50 @@ TEST_F(BridgeServerProcessTest, ALineThatGoesAwayIsToldOnceAndServedAgainWhenItI
     EXPECT_EQ(line.exitCode(10000), 0);
 }
 
+// Two hosts on one line, each with its session: both are polled; one host's
+// end, and a host that starts a session and goes, leave the other's
+// polled. The image marks what is polled, and unmarks what no longer is.
+TEST_F(BridgeServerProcessTest, EveryHostsSessionIsPolledAndAHostsEndEndsItsOwn)
+{
+    startServing();
+    EXPECT_FALSE(markedPolled(0, 1));
+    BridgeHost first(line.socketPath());
+    BridgeHost second(line.socketPath());
+    int before = requestCount();
+    EXPECT_EQ(first.command("startsession:0.1\n"), QByteArray("ok\n"));
+    EXPECT_EQ(second.command("startsession:1.2\n"), QByteArray("ok\n"));
+    ASSERT_TRUE(waitUntil([&] { return readsOf(reads(before), 0, 1) >= 2 && readsOf(reads(before), 1, 2) >= 2; }, 30000));
+    EXPECT_TRUE(markedPolled(0, 1));
+    EXPECT_TRUE(markedPolled(1, 2));
+    EXPECT_FALSE(markedPolled(8, 260));
+
+    EXPECT_EQ(second.command("endsession:\n"), QByteArray("ok\n"));
+    // A host that goes once (its connection closed after its start).
+    EXPECT_EQ(line.command("startsession:1.2\n"), QByteArray("ok\n"));
+    ASSERT_TRUE(waitUntil([&] { return !markedPolled(1, 2); }, 10000));
+    before = requestCount();
+    ASSERT_TRUE(waitUntil([&] { return requestCount() >= before + 4; }, 30000));
+    // A read already due when the sessions changed may come first.
+    const QJsonArray requests = line.relay->control({{"op", "requests"}}).value("requests").toArray();
+    for (int i = before + 1; i < requests.size(); ++i) {
+        EXPECT_EQ(requests.at(i).toObject().value("type").toInt(-1), 0) << i;
+        EXPECT_EQ(requests.at(i).toObject().value("instance").toInt(-1), 1) << i;
+    }
+    EXPECT_TRUE(markedPolled(0, 1));
+    EXPECT_FALSE(markedPolled(1, 2));
+
+    // The last host's end ends the polling.
+    EXPECT_EQ(first.command("endsession:\n"), QByteArray("ok\n"));
+    EXPECT_TRUE(waitUntil([&] { return !markedPolled(0, 1); }, 10000));
+    EXPECT_EQ(line.command("shutdown:\n"), QByteArray());
+    EXPECT_EQ(line.exitCode(10000), 0);
+}
+
 TEST_F(BridgeServerProcessTest, ObjectsTheImageLacksLeaveTheSessionAndANewSessionStartsAtItsFirst)
 {
     startServing();
     int before = requestCount();
-    EXPECT_EQ(line.command("startsession:0.1,7.7,1.2,9.9\n"), QByteArray("ok\n"));
+    EXPECT_EQ(line.host().command("startsession:0.1,7.7,1.2,9.9\n"), QByteArray("ok\n"));
     ASSERT_TRUE(waitUntil([&] { return reads(before).size() >= 5; }, 30000));
     const QList<Read> polled = reads(before);
     for (int i = 0; i < polled.size(); ++i) {
@@ -349,7 +417,7 @@ TEST_F(BridgeServerProcessTest, ObjectsTheImageLacksLeaveTheSessionAndANewSessio
     }
 
     before = requestCount();
-    EXPECT_EQ(line.command("startsession:1.2,0.1\n"), QByteArray("ok\n"));
+    EXPECT_EQ(line.host().command("startsession:1.2,0.1\n"), QByteArray("ok\n"));
     ASSERT_TRUE(waitUntil([&] { return reads(before).size() >= 4; }, 30000));
     // A read of the old session already due may come first, then the new
     // session from its first object.
@@ -358,7 +426,7 @@ TEST_F(BridgeServerProcessTest, ObjectsTheImageLacksLeaveTheSessionAndANewSessio
     for (int i = first; i < changed.size(); ++i)
         EXPECT_EQ(changed[i].type, (i - first) % 2 == 0 ? 1 : 0) << i;
 
-    EXPECT_EQ(line.command("endsession:\n"), QByteArray("ok\n"));
+    EXPECT_EQ(line.host().command("endsession:\n"), QByteArray("ok\n"));
     before = requestCount();
     // Nothing to wait for: no read may come for a while.
     waitUntil([] { return false; }, 1000);

@@ -4,6 +4,8 @@
 #include "communicatorinterface.h"
 #include "linesyncclient.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 // Longer than a device time-out with its retries: the poll thread may be
@@ -55,4 +57,14 @@ bool RecipeLinkRoad::write(const CommunicatorCommand &command, int linkId, const
     if (LineSyncClient *client = clientOf(linkId))
         return client->write(command, bytes);
     return link->write(command, bytes);
+}
+
+QString RecipeLinkRoad::whyNotWritten(const CommunicatorCommand &command, int linkId)
+{
+    CommunicatorInterface *link = m_links.value(linkId);
+    if (!link)
+        return QCoreApplication::translate("RecipeLinkRoad", "link %1 is not running").arg(linkId);
+    if (!link->writeStationSound(command))
+        return QCoreApplication::translate("RecipeLinkRoad", "its station on link %1 does not answer").arg(linkId);
+    return QCoreApplication::translate("RecipeLinkRoad", "the device refused it");
 }

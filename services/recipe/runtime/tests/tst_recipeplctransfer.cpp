@@ -35,7 +35,7 @@ namespace {
 
 constexpr int Mixes = 1;   // three words at HR101..HR103, field by field
 constexpr int Blocks = 2;  // seven words at HR201..HR207 in blocks of 2, 3 and 2
-constexpr int Refused = 3; // HR301 and HR10001, which the slave does not have
+constexpr int Refused = 3; // HR301, HR10001 (which the slave does not have) and HR302
 constexpr int Long = 4;    // 250 words at HR1001..HR1250 kept as one block, longer than a request holds
 constexpr int LongFields = 250;
 using RecipePlcProject::RequestWords;
@@ -69,7 +69,7 @@ QJsonObject project(quint16 port)
 {
     QJsonObject description = RecipePlcProject::modbusProject(port);
     QJsonArray tags;
-    const QList<int> addresses{101, 102, 103, 201, 202, 203, 204, 205, 206, 207, 301, 10001};
+    const QList<int> addresses{101, 102, 103, 201, 202, 203, 204, 205, 206, 207, 301, 10001, 302};
     for (int i = 0; i < addresses.size(); ++i)
         tags.append(word(i + 1, addresses.at(i)));
     QJsonObject blocks = group(Blocks, "Blocks", {201, 202, 203, 204, 205, 206, 207},
@@ -87,8 +87,15 @@ QJsonObject project(quint16 port)
     description["tags"] = tags;
     description["recipes"] = QJsonArray{
         group(Mixes, "Mixes", {101, 102, 103}, {recipe(10, {11, 12, 13}), recipe(20, {21, 22, 23})}), blocks,
-        group(Refused, "Refused", {301, 10001}, {recipe(10, {31, 32})}), longBlock};
+        group(Refused, "Refused", {301, 10001, 302}, {recipe(10, {31, 32, 33})}), longBlock};
     return description;
+}
+
+// What the operator is told of the refused group's write.
+QString refusedReport()
+{
+    return QStringLiteral("Write Fail. The PLC did not take the recipe. Written: F301 (HR301). Not taken: F10001 "
+                          "(HR10001): the device refused it. Not written: F302 (HR302).");
 }
 
 class RecipePlcTransferTest : public ::testing::Test
@@ -270,7 +277,7 @@ TEST_F(RecipePlcTransferTest, TheDialogsWriteOnTheWorkerAndReportTheDevicesAnswe
 {
     MessageBoxRecorder::install();
     const QString done = QStringLiteral("Write done");
-    const QString refused = QStringLiteral("Write Fail. The PLC did not take the recipe.");
+    const QString refused = refusedReport();
     const struct
     {
         Writer writer;
@@ -295,12 +302,14 @@ TEST_F(RecipePlcTransferTest, TheDialogsWriteOnTheWorkerAndReportTheDevicesAnswe
     }
 }
 
-// The slave refuses the second field: the write fails, and the read
-// stores nothing, not even the field it could read.
+// The slave refuses the second field: the write stops there and says
+// which fields the device took, which it refused and which were not sent;
+// the read stores nothing, not even the field it could read.
 TEST_F(RecipePlcTransferTest, ARefusingSlaveFailsAndKeepsTheRecipe)
 {
-    EXPECT_EQ(act("WriteRecipeToPLC", Refused), QStringLiteral("Write Fail. The PLC did not take the recipe."));
-    EXPECT_EQ(m_slave.readRegister(300), 31);  // the first field went out before the refusal
+    ASSERT_TRUE(m_slave.writeRegisters(300, {0, 0}));
+    EXPECT_EQ(act("WriteRecipeToPLC", Refused), refusedReport());
+    EXPECT_EQ(m_slave.readRegisters(300, 2), (QVector<quint16>{31, 0}));  // HR301 written, HR302 not
 
     ASSERT_TRUE(m_slave.writeRegister(300, 99));
     EXPECT_EQ(act("ReadRecipeFromPLC", Refused), QStringLiteral("Read Fail. The data will recovery!"));
@@ -314,7 +323,9 @@ TEST_F(RecipePlcTransferTest, ASlaveGoingSilentFailsAndKeepsTheRecipe)
     ASSERT_TRUE(waitUntil([&] { return m_slave.readRegister(100) == 11; }, 5000));
     ASSERT_TRUE(m_slave.pause());  // between the first and second field
     ASSERT_TRUE(waitUntil([&] { return !m_messages.posted().isEmpty(); }, 15000));
-    EXPECT_EQ(m_messages.posted().last().text, QStringLiteral("Write Fail. The PLC did not take the recipe."));
+    EXPECT_EQ(m_messages.posted().last().text,
+              QStringLiteral("Write Fail. The PLC did not take the recipe. Written: F101 (HR101). Not taken: F102 "
+                             "(HR102): its station on link 2 does not answer. Not written: F103 (HR103)."));
 
     EXPECT_EQ(act("ReadRecipeFromPLC", Mixes), QStringLiteral("Read Fail. The data will recovery!"));
     EXPECT_EQ(stored(Mixes, 10, 1), QStringLiteral("0B00"));

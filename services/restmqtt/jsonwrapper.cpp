@@ -95,6 +95,14 @@ QByteArray jsonWrapper::getValueFromCache(int tagId, bool &ok)
     return m_valueCache->update(tagId, link->readCache(command), QByteArray(placeholderSize(command), '\0'));
 }
 
+bool jsonWrapper::isMeasured(int tagId)
+{
+    bool ok = false;
+    const CommunicatorCommand command = tags()->getCommunicatorCommandByIndex(tagId, ok);
+    CommunicatorInterface *link = m_links.value(tags()->getCommunicatorID(tagId));
+    return ok && link && link->writeStationSound(command);
+}
+
 jsonWrapper::ValueText jsonWrapper::valueText(int tagId)
 {
     bool ok = false;
@@ -141,7 +149,7 @@ void jsonWrapper::doWrap(QStringList urls, IntList tagIDs)
     if (tagIDs.isEmpty())
         return;
     const QByteArray entries = joinedEntries(tagIDs, [this](const QString &name, int id) {
-        return JsonText::string(name) + ':' + getTagValueStr(id).toLatin1();
+        return JsonText::string(name) + ':' + (isMeasured(id) ? getTagValueStr(id).toLatin1() : "null");
     });
     emit wrapFin(urls, m_method, '{' + entries + '}');
 }
@@ -162,8 +170,10 @@ void jsonWrapper::doWrapV2(IntList tagIDs, int tid)
     json += "\"device_id\": " + deviceId + ',';
     json += "\"ts\": " + JsonText::string(m_clock().toString(QString::fromLatin1(TimeStampFormat))) + ",\n";
     json += "\"tags\": [";
-    json += joinedEntries(tagIDs, [&unquotedValue](const QString &name, int id) {
-        return "{\"tagName\": " + JsonText::string(name) + ",\"v\": " + unquotedValue(id) + ",\"quality\": \"Good\"}";
+    json += joinedEntries(tagIDs, [this, &unquotedValue](const QString &name, int id) {
+        const QByteArray quality = isMeasured(id) ? "Good" : "Bad";
+        return "{\"tagName\": " + JsonText::string(name) + ",\"v\": " + unquotedValue(id) + ",\"quality\": \""
+               + quality + "\"}";
     });
     json += "]}";
     emit wrapV2Fin(json);

@@ -84,6 +84,8 @@ void RestApiWorker::setComs(const QHash<int, CommunicatorInterface *> &links)
 {
     m_pings.waitForDone();
     m_tags = WorkTagAccess(links);
+    m_restWrites.setLinks(links);
+    m_mqttWrites.setLinks(links);
 }
 
 void RestApiWorker::applySetting(const RestApiSetting &setting)
@@ -218,7 +220,7 @@ void RestApiWorker::watch(QNetworkReply *reply, const RestWork &work, bool write
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const QByteArray body = reply->readAll();
         if (writesTags && isSuccess(status) && reply->error() == QNetworkReply::NoError)
-            writeValues(RestReply::objectMembers(body), work.tagIDs);
+            writeValues(m_restWrites, RestReply::objectMembers(body), work.tagIDs);
         reply->deleteLater();
         emit replied(work.name, status);
     });
@@ -274,28 +276,29 @@ int RestApiWorker::tagOfName(const QString &name) const
     return TagSystem::instance()->getIdByTagName(name);
 }
 
-// Writes the values named after tags of `allowedTags`. A bit tag is set by
-// the value true only. A "Config_flag" of false, once written, holds the
-// other values back.
-void RestApiWorker::writeValues(const QList<RestReply::NamedValue> &values, const QList<int> &allowedTags)
+// Writes the values named after tags of `allowedTags`, each tag once with
+// the last value named for it. A "Config_flag" of false, once written,
+// holds the other values back.
+void RestApiWorker::writeValues(ServiceTagWrites &writes, const QList<RestReply::NamedValue> &values,
+                                const QList<int> &allowedTags)
 {
-    QList<QPair<int, QString>> writes;
+    QList<int> order;
+    QHash<int, QString> lastValue;
     for (const RestReply::NamedValue &value : values) {
         const int tagId = tagOfName(value.first);
         if (tagId == -1 || !allowedTags.contains(tagId))
             continue;
-        QString text = value.second;
-        if (TagSystem::instance()->getDataTypeByID(tagId) == TagDataType::Bit)
-            text = text == QLatin1String("true") ? QStringLiteral("1") : QStringLiteral("0");
         if (value.first == ConfigFlag) {
-            if (m_tags.writeValue(tagId, text) && value.second == QLatin1String("false"))
+            if (writes.writeText(tagId, value.second) && value.second == QLatin1String("false"))
                 return;
             continue;
         }
-        writes.append({tagId, text});
+        if (!lastValue.contains(tagId))
+            order.append(tagId);
+        lastValue.insert(tagId, value.second);
     }
-    for (const auto &write : qAsConst(writes))
-        m_tags.writeValue(write.first, write.second);
+    for (int tagId : qAsConst(order))
+        writes.writeText(tagId, lastValue.value(tagId));
 }
 
 MqttWorks *RestApiWorker::mqttWorks()
@@ -322,7 +325,7 @@ void RestApiWorker::handleSubReceive(const QString &workName, const QByteArray &
     bool found = false;
     const MqttWork work = getMqttWork(workName, found);
     if (found && work.role == SubscriberRole)
-        writeValues(RestReply::publishedTags(payload), work.tagIDs);
+        writeValues(m_mqttWrites, RestReply::publishedTags(payload), work.tagIDs);
 }
 
 void RestApiWorker::resetTriggerTag(int tagId)

@@ -5,6 +5,7 @@
 #include "restapisetting.h"
 #include "restpayloadbackup.h"
 #include "restreply.h"
+#include "servicetagwrites.h"
 #include "worktagaccess.h"
 
 #include <QHash>
@@ -36,7 +37,10 @@ class QNetworkReply;
 //    what arrives into tags.
 //
 // A reply or message only writes tags of its own work (its tag list), and a
-// REST reply only when its status is 2xx. A request still running after
+// REST reply only when its status is 2xx; each tag once, with the last value
+// it names, converted by the tag's type and range. What cannot be written
+// (no value of the tag, refused by the device, its station silent for
+// longer than a write waits) is told in the message center. A request still running after
 // ReplyTimeoutMs is closed. Beside the works, a reachability test pings
 // three public sites and a host from a tag and writes each exit code into
 // a tag.
@@ -99,7 +103,8 @@ private:
     QNetworkReply *send(QNetworkAccessManager *manager, const QString &url, const QByteArray &method,
                         const QByteArray &body);
     void watch(QNetworkReply *reply, const RestWork &work, bool writesTags);
-    void writeValues(const QList<RestReply::NamedValue> &values, const QList<int> &allowedTags);
+    void writeValues(ServiceTagWrites &writes, const QList<RestReply::NamedValue> &values,
+                     const QList<int> &allowedTags);
     int tagOfName(const QString &name) const;
     void handleSubReceive(const QString &workName, const QByteArray &payload);
     MqttWorks *mqttWorks();
@@ -107,6 +112,9 @@ private:
     QNetworkAccessManager *requestManager();
 
     WorkTagAccess m_tags;
+    // Children: they move to the service's thread with the worker.
+    ServiceTagWrites m_restWrites{QStringLiteral("REST"), this};
+    ServiceTagWrites m_mqttWrites{QStringLiteral("MQTT"), this};
     RestApiSetting m_setting;
     QHash<QString, MqttBrokerOptions> m_brokerOptions;
     QHash<QString, std::shared_ptr<TagsWork>> m_tagsWorks;

@@ -34,6 +34,12 @@ QString AddressRefusals::describe(int station) const
     return parts.join(QStringLiteral("; "));
 }
 
+QString AddressRefusals::reason(int station, const QString &address) const
+{
+    QMutexLocker locker(&m_lock);
+    return m_reasons.value(station).value(address);
+}
+
 bool AddressRefusals::isEmpty() const
 {
     QMutexLocker locker(&m_lock);

@@ -18,6 +18,8 @@ public:
     // "address: reason" per refused address of the station, by address,
     // joined by "; "; empty when the station has none.
     QString describe(int station) const;
+    // Why the station's address is refused; empty when it is not.
+    QString reason(int station, const QString &address) const;
     bool isEmpty() const;
 
 private:

@@ -190,6 +190,11 @@ QString Communicator::refusedAddresses(int station)
     return m_refusals.describe(station);
 }
 
+QString Communicator::refusalOf(const CommunicatorCommand &command) const
+{
+    return m_refusals.reason(stationOf(command), command.address);
+}
+
 // --- device access ----------------------------------------------------------
 
 DriverSetting *Communicator::stationSetting(int station) const

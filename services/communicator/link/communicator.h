@@ -72,6 +72,9 @@ public:
     void clearError(int station);
     void clearAllStationError();
     QString refusedAddresses(int station) override;
+    // Why the device or driver refuses the address of `command` at its
+    // station; empty while it does not.
+    QString refusalOf(const CommunicatorCommand &command) const;
 
     // Reading
     Q_INVOKABLE QByteArray read(const CommunicatorCommand &command, bool directRead = false) override;

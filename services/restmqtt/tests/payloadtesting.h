@@ -39,14 +39,17 @@ inline QJsonObject projectDescription(const QJsonArray &moreTags = {})
     };
 }
 
-// Answers cache reads and device reads from the same values.
+// Answers cache reads and device reads from the same values; a silent one
+// keeps them while its station does not answer.
 class CachedLink : public FakeLink
 {
 public:
     QByteArray readCache(const CommunicatorCommand &command) override { return cached.value(command.stringKey()); }
     QByteArray read(const CommunicatorCommand &command, bool) override { return cached.value(command.stringKey()); }
+    bool writeStationSound(const CommunicatorCommand &) override { return !silent; }
 
     QMap<QString, QByteArray> cached;
+    bool silent = false;
 };
 
 // What Python's json module makes of the bytes: its canonical dump, or the

@@ -115,6 +115,28 @@ TEST_F(JsonWrapperTest, DevicePayloadHasTidDeviceTimeAndTagArray)
                          R"({"quality": "Good", "tagName": "Motor", "v": "1"}], "tid": "5", "ts": "2024-03-01 08:30:00"})"));
 }
 
+// The last value of a tag whose station does not answer is no measurement.
+TEST_F(JsonWrapperTest, ATagOfASilentStationGoesAsBadAndAsNull)
+{
+    CachedLink silentLink;
+    silentLink.silent = true;
+    setValue(Temp, 21.5);
+    QByteArray bytes;
+    TagSystem::instance()->var2ByteArray(OffLink, 7, bytes);
+    silentLink.cached[tagCommand(OffLink).stringKey()] = bytes;
+    jsonWrapper json(QStringLiteral("POST"), {{2, &link}, {3, &silentLink}}, {});
+    json.setClock([] { return QDateTime(QDate(2024, 3, 1), QTime(8, 30)); });
+
+    const QByteArray simple = simplePayload(json, {Temp, OffLink});
+    EXPECT_EQ(simple, QByteArray(R"({"Temp":21.5,"OffLink":null})"));
+    EXPECT_EQ(parsedByPython(simple), QByteArray(R"({"OffLink": null, "Temp": 21.5})"));
+    const QByteArray device = devicePayload(json, {Temp, OffLink});
+    EXPECT_TRUE(device.contains(R"("tags": [{"tagName": "Temp","v": "21.5","quality": "Good"},)"
+                                R"({"tagName": "OffLink","v": "7","quality": "Bad"}]})"))
+        << device.constData();
+    EXPECT_FALSE(parsedByPython(device).startsWith("error"));
+}
+
 TEST_F(JsonWrapperTest, ValuesTakeTheFormOfTheirType)
 {
     struct Case {

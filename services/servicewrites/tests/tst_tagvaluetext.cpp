@@ -1,4 +1,4 @@
-// Tag values as text: what --write takes and what --watch prints.
+// Tag values as text: what services and --write take, what --watch prints.
 #include "controllertesting.h"
 #include "tagsystem.h"
 #include "tagvaluetext.h"

@@ -1,0 +1,253 @@
+#include "servicetagwrites.h"
+
+#include "communicator.h"
+#include "communicatorstatus.h"
+#include "kmessagecenter.h"
+#include "monotonicclock.h"
+#include "tagsystem.h"
+#include "tagvaluecodec.h"
+#include "tagvaluetext.h"
+#include "writeoutcome.h"
+
+#include <QTimer>
+
+namespace {
+
+constexpr int HoldCheckMs = 500;
+// Outside text may be of any length; the message shows its start.
+constexpr int ShownTextLength = 40;
+
+QString shown(const QString &text)
+{
+    if (text.size() <= ShownTextLength)
+        return QLatin1Char('"') + text + QLatin1Char('"');
+    return QLatin1Char('"') + text.left(ShownTextLength) + QStringLiteral("\"...");
+}
+
+} // namespace
+
+ServiceTagWrites::ServiceTagWrites(const QString &writer, QObject *parent)
+    : QObject(parent)
+    , m_writer(writer)
+{
+}
+
+ServiceTagWrites::~ServiceTagWrites()
+{
+    setLinks({});
+}
+
+void ServiceTagWrites::setLinks(const QHash<int, CommunicatorInterface *> &links)
+{
+    for (const QMetaObject::Connection &connection : qAsConst(m_connections))
+        disconnect(connection);
+    m_connections.clear();
+    m_listened.clear();
+    m_sent.clear();
+    m_held.clear();
+    m_refusals.clear();
+    m_checkDue = false;
+    m_links = links;
+}
+
+bool ServiceTagWrites::writeValue(int tagId, const QVariant &value)
+{
+    return writeText(tagId, TagValueCodec::toText(value));
+}
+
+bool ServiceTagWrites::writeText(int tagId, const QString &text)
+{
+    const TagSystem *tags = TagSystem::instance();
+    Write write;
+    write.tagId = tagId;
+    write.text = text;
+    QString error;
+    if (!tags || !TagValueText::toBytes(*tags, tagId, text, write.bytes, &error)) {
+        fail(tagId, text, error);
+        return false;
+    }
+    write.linkId = tags->getCommunicatorID(tagId);
+    bool found = false;
+    write.command = tags->getCommunicatorCommandByIndex(tagId, found);
+    if (write.linkId < 0 || !found || !m_links.value(write.linkId)) {
+        fail(tagId, text, QStringLiteral("the tag is on no running link"));
+        return false;
+    }
+    return send(write);
+}
+
+bool ServiceTagWrites::send(Write write)
+{
+    CommunicatorInterface *link = m_links.value(write.linkId);
+    auto *device = dynamic_cast<Communicator *>(link);
+    if (!device) {
+        // The panel's own memories write at once.
+        if (link->write(write.command, write.bytes)) {
+            landed(write);
+            return true;
+        }
+        fail(write.tagId, write.text, WriteOutcome::notSentReason(link, write.linkId, write.command));
+        return false;
+    }
+    // Heard before the write is queued: its station's return, or the
+    // poll thread finishing it at once.
+    listen(device, write.linkId);
+    bool enabled = false;
+    device->writeStation(write.command, enabled);
+    if (!enabled) {
+        fail(write.tagId, write.text, WriteOutcome::notSentReason(link, write.linkId, write.command));
+        return false;
+    }
+    if (!device->writeStationSound(write.command)) {
+        hold(write);
+        return true;
+    }
+    m_sent.append(write);
+    if (device->write(write.command, write.bytes))
+        return true;
+    // Its result comes to this thread, so none can have come for it yet.
+    m_sent.removeLast();
+    if (!device->writeStationSound(write.command)) {
+        hold(write);
+        return true;
+    }
+    fail(write.tagId, write.text, WriteOutcome::notSentReason(link, write.linkId, write.command));
+    return false;
+}
+
+void ServiceTagWrites::hold(Write write)
+{
+    const auto held = m_held.constFind(write.tagId);
+    // A write sent again keeps the time it first had; a new value gets its own.
+    if (write.heldUntil == 0)
+        write.heldUntil = MonotonicClock::now() + m_holdMs;
+    else if (held != m_held.constEnd() && held->text != write.text)
+        return;
+    m_held.insert(write.tagId, write);
+    checkLater();
+}
+
+void ServiceTagWrites::checkLater()
+{
+    if (m_checkDue)
+        return;
+    m_checkDue = true;
+    QTimer::singleShot(HoldCheckMs, this, [this] {
+        m_checkDue = false;
+        dropExpired();
+    });
+}
+
+void ServiceTagWrites::listen(Communicator *link, int linkId)
+{
+    if (m_listened.contains(linkId))
+        return;
+    m_listened.insert(linkId);
+    // Sent from the poll thread before the write's result, queued alike.
+    m_connections << connect(link, &Communicator::addressRefused, this,
+                             [this, linkId](int, int, const QString &address, const QString &reason) {
+                                 m_refusals.insert({linkId, address}, reason);
+                             });
+    // In the poll thread, as the write ends: the next read may clear the
+    // station error the write left.
+    m_connections << connect(
+        link, &Communicator::writeFinished, this,
+        [this, link, linkId](const QString &key, bool written) {
+            const QHash<int, QString> errors = written ? QHash<int, QString>() : WriteOutcome::stationErrors(link);
+            QMetaObject::invokeMethod(this, [=] { writeFinished(linkId, key, written, errors); });
+        },
+        Qt::DirectConnection);
+    m_connections << connect(link, &Communicator::statusChanged, this,
+                             [this](int changedLink, int, bool sound) {
+                                 if (sound)
+                                     stationAnswers(changedLink);
+                             });
+}
+
+void ServiceTagWrites::writeFinished(int linkId, const QString &key, bool written,
+                                     const QHash<int, QString> &stationErrors)
+{
+    for (int index = 0; index < m_sent.size(); ++index) {
+        if (m_sent.at(index).linkId != linkId || !m_sent.at(index).command.hasKey(key))
+            continue;
+        Write write = m_sent.takeAt(index);
+        if (written)
+            return landed(write);
+        CommunicatorInterface *link = m_links.value(linkId);
+        auto *device = dynamic_cast<Communicator *>(link);
+        // A refusal told before this service listened is still the link's.
+        QString refusal = m_refusals.value({linkId, write.command.address});
+        if (refusal.isEmpty() && device)
+            refusal = device->refusalOf(write.command);
+        const QString reason = WriteOutcome::failureReason(link, write.command, refusal, stationErrors);
+        bool enabled = false;
+        // Its station fell silent: it waits for the station as a new write does.
+        const bool stationFailed =
+            refusal.isEmpty() && device && stationErrors.contains(device->writeStation(write.command, enabled));
+        if (stationFailed && (write.heldUntil == 0 || MonotonicClock::now() < write.heldUntil))
+            return hold(write);
+        fail(write.tagId, write.text,
+             reason.isEmpty() ? QStringLiteral("link %1 failed to write it").arg(linkId) : reason);
+        return;
+    }
+}
+
+void ServiceTagWrites::stationAnswers(int linkId)
+{
+    CommunicatorInterface *link = m_links.value(linkId);
+    if (!link)
+        return;
+    const QList<Write> held = m_held.values();
+    for (const Write &write : held) {
+        if (write.linkId == linkId && link->writeStationSound(write.command)) {
+            m_held.remove(write.tagId);
+            send(write);
+        }
+    }
+}
+
+// Also sends what waits on a station that answers again, should its news
+// have come before the write was held.
+void ServiceTagWrites::dropExpired()
+{
+    const qint64 now = MonotonicClock::now();
+    const QList<Write> held = m_held.values();
+    for (const Write &write : held) {
+        CommunicatorInterface *link = m_links.value(write.linkId);
+        if (link && link->writeStationSound(write.command)) {
+            m_held.remove(write.tagId);
+            send(write);
+        } else if (now >= write.heldUntil) {
+            m_held.remove(write.tagId);
+            fail(write.tagId, write.text,
+                 link ? WriteOutcome::notSentReason(link, write.linkId, write.command)
+                      : QStringLiteral("the tag is on no running link"));
+        }
+    }
+    if (!m_held.isEmpty())
+        checkLater();
+}
+
+void ServiceTagWrites::landed(const Write &write)
+{
+    m_told.remove(write.tagId);
+    m_refusals.remove({write.linkId, write.command.address});
+    emit finished(write.tagId, write.text, true, QString());
+}
+
+void ServiceTagWrites::fail(int tagId, const QString &text, const QString &reason)
+{
+    QSet<QString> &told = m_told[tagId];
+    const QString key = text + QLatin1Char('\n') + reason;
+    if (!told.contains(key)) {
+        told.insert(key);
+        QObject *&entry = m_entries[tagId];
+        if (!entry)
+            entry = new QObject(this);
+        const TagSystem *tags = TagSystem::instance();
+        const QString name = tags ? tags->getTagNameById(tagId) : QString::number(tagId);
+        KHost::postMessage(entry, m_writer,
+                           QStringLiteral("cannot write %1 to %2: %3").arg(shown(text), name, reason));
+    }
+    emit finished(tagId, text, false, reason);
+}

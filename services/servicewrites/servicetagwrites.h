@@ -1,0 +1,95 @@
+#ifndef SERVICETAGWRITES_H
+#define SERVICETAGWRITES_H
+
+#include "communicatorcommand.h"
+
+#include <QHash>
+#include <QList>
+#include <QMetaObject>
+#include <QObject>
+#include <QPair>
+#include <QSet>
+#include <QString>
+#include <QVariant>
+
+class Communicator;
+class CommunicatorInterface;
+
+// The writes one service makes into the plant's tags, each with its outcome
+// told in the message center with the tag and the reason: a text that is no
+// value of the tag's type and range (never written), a write the device
+// refuses, a write that meets its station in error. Such a write waits for
+// the station as a --write does, up to holdMs, and is sent when the station
+// answers again; a later value of the same tag takes its place. Each
+// outcome is told once: the same value failing the same way again is not
+// told again until a write of the tag lands.
+//
+// Lives in its user's thread; the links' news reaches it there.
+class ServiceTagWrites : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int DefaultHoldMs = 10000;
+
+    // `writer` names the service in the messages ("MQTT Commands").
+    explicit ServiceTagWrites(const QString &writer, QObject *parent = nullptr);
+    ~ServiceTagWrites() override;
+
+    // Link id to link; the writes waiting on the links before are dropped.
+    void setLinks(const QHash<int, CommunicatorInterface *> &links);
+    void setHoldMs(int ms) { m_holdMs = ms; }
+
+    // Converts `text` by the tag's type and range and writes it. False,
+    // told, when it is no value of the tag or the tag cannot be written;
+    // true when the write went to its link or waits for its station.
+    bool writeText(int tagId, const QString &text);
+    // A value the service made itself, checked the same way.
+    bool writeValue(int tagId, const QVariant &value);
+
+signals:
+    // The end of each write, told or not: landed, or why not.
+    void finished(int tagId, const QString &text, bool written, const QString &reason);
+
+private:
+    struct Write
+    {
+        int tagId = -1;
+        int linkId = -1;
+        CommunicatorCommand command;
+        QByteArray bytes;
+        QString text;
+        qint64 heldUntil = 0;
+    };
+
+    bool send(Write write);
+    void hold(Write write);
+    void listen(Communicator *link, int linkId);
+    void writeFinished(int linkId, const QString &key, bool written, const QHash<int, QString> &stationErrors);
+    void stationAnswers(int linkId);
+    void checkLater();
+    void dropExpired();
+    void landed(const Write &write);
+    void fail(int tagId, const QString &text, const QString &reason);
+
+    const QString m_writer;
+    QHash<int, CommunicatorInterface *> m_links;
+    QList<QMetaObject::Connection> m_connections;
+    QSet<int> m_listened;
+    // Sent writes of device links, until their poll thread tells how they went.
+    QList<Write> m_sent;
+    // By tag: the one write that waits for its station.
+    QHash<int, Write> m_held;
+    // By link and address: the device's last reason for refusing it.
+    QHash<QPair<int, QString>, QString> m_refusals;
+    // By tag: the failures told since its last write landed.
+    QHash<int, QSet<QString>> m_told;
+    // By tag: the message center's entry of the tag.
+    QHash<int, QObject *> m_entries;
+    // A look at the waiting writes is due: timers of this object's own
+    // thread, which may end before the object does.
+    bool m_checkDue = false;
+    int m_holdMs = DefaultHoldMs;
+};
+
+#endif // SERVICETAGWRITES_H

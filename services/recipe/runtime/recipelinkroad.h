@@ -31,7 +31,8 @@ public:
 
     QByteArray read(const CommunicatorCommand &command, int linkId) override;
     bool write(const CommunicatorCommand &command, int linkId, const QByteArray &bytes) override;
-    // A station that answers refused the write; one that does not, did not get it.
+    // The device's reason for refusing the address, or that of its station
+    // not answering.
     QString whyNotWritten(const CommunicatorCommand &command, int linkId) override;
 
 private:

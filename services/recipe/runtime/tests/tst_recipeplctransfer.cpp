@@ -95,7 +95,8 @@ QJsonObject project(quint16 port)
 QString refusedReport()
 {
     return QStringLiteral("Write Fail. The PLC did not take the recipe. Written: F301 (HR301). Not taken: F10001 "
-                          "(HR10001): the device refused it. Not written: F302 (HR302).");
+                          "(HR10001): the device refused it (write 1 word(s) to 1-HR10001> exception code:02). Not written: F302 "
+                          "(HR302).");
 }
 
 class RecipePlcTransferTest : public ::testing::Test
@@ -308,7 +309,8 @@ TEST_F(RecipePlcTransferTest, TheDialogsWriteOnTheWorkerAndReportTheDevicesAnswe
 TEST_F(RecipePlcTransferTest, ARefusingSlaveFailsAndKeepsTheRecipe)
 {
     ASSERT_TRUE(m_slave.writeRegisters(300, {0, 0}));
-    EXPECT_EQ(act("WriteRecipeToPLC", Refused), refusedReport());
+    const QString report = act("WriteRecipeToPLC", Refused);
+    EXPECT_EQ(report, refusedReport()) << qPrintable(report);
     EXPECT_EQ(m_slave.readRegisters(300, 2), (QVector<quint16>{31, 0}));  // HR301 written, HR302 not
 
     ASSERT_TRUE(m_slave.writeRegister(300, 99));
@@ -323,10 +325,12 @@ TEST_F(RecipePlcTransferTest, ASlaveGoingSilentFailsAndKeepsTheRecipe)
     ASSERT_TRUE(waitUntil([&] { return m_slave.readRegister(100) == 11; }, 5000));
     ASSERT_TRUE(m_slave.pause());  // between the first and second field
     ASSERT_TRUE(waitUntil([&] { return !m_messages.posted().isEmpty(); }, 15000));
-    EXPECT_EQ(m_messages.posted().last().text,
-              QStringLiteral("Write Fail. The PLC did not take the recipe. Written: F101 (HR101). Not taken: F102 "
-                             "(HR102): its station on link 2 does not answer. Not written: F103 (HR103)."));
-
+    // The station's own error text follows, as the driver words it.
+    const QString report = m_messages.posted().last().text;
+    EXPECT_TRUE(report.startsWith(QStringLiteral("Write Fail. The PLC did not take the recipe. Written: F101 (HR101). "
+                                                 "Not taken: F102 (HR102): its station on link 2 does not answer")))
+        << qPrintable(report);
+    EXPECT_TRUE(report.endsWith(QStringLiteral(". Not written: F103 (HR103)."))) << qPrintable(report);
     EXPECT_EQ(act("ReadRecipeFromPLC", Mixes), QStringLiteral("Read Fail. The data will recovery!"));
     EXPECT_EQ(stored(Mixes, 10, 1), QStringLiteral("0B00"));
     ASSERT_TRUE(m_slave.resume());

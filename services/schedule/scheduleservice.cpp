@@ -1,12 +1,26 @@
 #include "scheduleservice.h"
 
+#include "kactionioaccessparameterhelper.h"
 #include "scheduletagitem.h"
 #include "tagsystem.h"
 
 #include <QDebug>
 
+namespace {
+
+const QString ioProcessor = QStringLiteral("IOAccessorKActionProcessor");
+
+bool isWrite(const QStringList &fields)
+{
+    return fields.size() > 1 && fields.at(0) == ioProcessor
+           && (fields.at(1) == QLatin1String("WriteData") || fields.at(1) == QLatin1String("WriteDataRead"));
+}
+
+} // namespace
+
 ScheduleService::ScheduleService(QObject *parent)
     : QObject(parent)
+    , m_writes(tr("Schedule"))
 {
 }
 
@@ -26,8 +40,36 @@ void ScheduleService::setScheduleItems(const QList<ScheduleItem> &list)
 void ScheduleService::addScheduleItem(const ScheduleItem &item)
 {
     auto *stored = new ScheduleItem(item);
-    connect(stored, &ScheduleItem::triggerAction, this, &ScheduleService::triggerAction);
+    connect(stored, &ScheduleItem::triggerAction, this,
+            [this, stored](KACTION_PACKDATA pack) { relay(stored, pack); });
     m_items.append(stored);
+}
+
+void ScheduleService::setLinks(const QHash<int, CommunicatorInterface *> &links)
+{
+    m_writes.setLinks(links);
+    m_writesLinked = !links.isEmpty();
+}
+
+// A window's start writes wait for their station until the window ends;
+// other writes (an end, an item without end time) as long as any service's.
+void ScheduleService::relay(const ScheduleItem *item, const KACTION_PACKDATA &pack)
+{
+    KACTION_PACKDATA rest;
+    const QDateTime end = m_now.isValid() ? item->windowEnd(m_now) : QDateTime();
+    for (auto entry = pack.cbegin(); entry != pack.cend(); ++entry) {
+        int tagId = -1;
+        QVariant value;
+        if (!m_writesLinked || !isWrite(KAction::serviceItemFields(entry.key()))
+            || !KActionIOAccessParameterHelper::unpackDecimalTagWrite(entry.value(), tagId, value)) {
+            rest.insert(entry.key(), entry.value());
+            continue;
+        }
+        m_writes.setHoldMs(end.isValid() ? int(qMax<qint64>(0, m_now.msecsTo(end))) : ServiceTagWrites::DefaultHoldMs);
+        m_writes.writeValue(tagId, value);
+    }
+    if (!rest.isEmpty())
+        emit triggerAction(rest);
 }
 
 QList<ScheduleItem> ScheduleService::items() const
@@ -88,6 +130,7 @@ void ScheduleService::connectkActions(QObject *receiver, const char *member)
 
 void ScheduleService::updateTime(QDateTime now)
 {
+    m_now = now;
     for (ScheduleItem *item : qAsConst(m_items))
         item->isTimeMatched(now);
 }

@@ -130,6 +130,16 @@ void KActionIOAccessParameterHelper::unpackWriteDataKActionMap(const QMap<QStrin
     tags->var2ByteArray(tagId, value, bytes);
 }
 
+bool KActionIOAccessParameterHelper::unpackDecimalTagWrite(const QMap<QString, QVariant> &map, int &tagId,
+                                                           QVariant &value)
+{
+    if (!map.contains(tagKey) || (map.contains(baseKey) && baseOf(map.value(baseKey).toString()) != 10))
+        return false;
+    tagId = map.value(tagKey).toInt();
+    value = map.value(valueKey);
+    return true;
+}
+
 int KActionIOAccessParameterHelper::baseOf(const QString &baseSystem)
 {
     if (baseSystem == QLatin1String("Hex") || baseSystem == QLatin1String("Bcd"))

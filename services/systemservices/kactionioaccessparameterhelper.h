@@ -42,6 +42,10 @@ public:
     static void unpackWriteDataKActionMap(const QMap<QString, QVariant> &map, CommunicatorCommand &command,
                                           QByteArray &bytes, int &linkId);
 
+    // The tag and the value of a write in the tag form with a decimal value;
+    // false for the command form or another base.
+    static bool unpackDecimalTagWrite(const QMap<QString, QVariant> &map, int &tagId, QVariant &value);
+
     // 16 for "Hex" and "Bcd", 8 for "Oct", else 10.
     static int baseOf(const QString &baseSystem);
 };

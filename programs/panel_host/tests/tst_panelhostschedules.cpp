@@ -2,10 +2,12 @@
 // registers of the libmodbus test slave, and its actions write the slave's
 // HR1310 at the seconds written there.
 #include "hostrun.h"
+#include "modbustestslave.h"
 #include "peerprocess.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -27,6 +29,13 @@ QStringList timeWrites(const QString &prefix, const QTime &time)
     return {"--write", QStringLiteral("%1_hour=%2").arg(prefix).arg(time.hour()),
             "--write", QStringLiteral("%1_minute=%2").arg(prefix).arg(time.minute()),
             "--write", QStringLiteral("%1_second=%2").arg(prefix).arg(time.second())};
+}
+
+void sleepUntil(const QDateTime &moment)
+{
+    const qint64 ms = QDateTime::currentDateTime().msecsTo(moment);
+    if (ms > 0)
+        QThread::msleep(ulong(ms));
 }
 
 } // namespace
@@ -61,4 +70,48 @@ TEST(PanelHostSchedules, TheSampleScheduleWritesTheSlaveAtTheSecondsItsRegisters
     EXPECT_EQ(run.values("sched_output"), QStringList({"0", "1", "0"})) << qPrintable(run.out.join('\n'));
     EXPECT_EQ(secondsOf(run, "sched_output", "1"), QStringList{start.toString("hh:mm:ss")});
     EXPECT_EQ(secondsOf(run, "sched_output", "0").value(1), end.toString("hh:mm:ss"));
+}
+
+// The device is silent for 6 s around the start of the window: the start's
+// write waits for its station and lands when the station answers again,
+// inside the window, and nothing is told as not written.
+TEST(PanelHostSchedules, AStartInAnOutageIsWrittenWhenTheStationAnswersAgain)
+{
+    ModbusTestSlave slave;
+    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
+    SampleProject project(slave.port());
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+
+    const QDateTime start = QDateTime::currentDateTime().addSecs(9);
+    const QDateTime silentFrom = start.addSecs(-3);
+    const QDateTime answersAgain = start.addSecs(3);
+    const QDateTime end = start.addSecs(14);
+    if (start.date() != end.date())
+        GTEST_SKIP() << "the window would cross midnight";
+    RunningHost host(QStringList{"--project", project.path(), "--watch", "sched_status,sched_output", "--write",
+                                 QStringLiteral("sched_weekday=%1").arg(start.date().dayOfWeek())}
+                     + timeWrites("sched_start", start.time()) + timeWrites("sched_end", end.time())
+                     + QStringList{"--duration", "60"});
+    ASSERT_TRUE(host.waitForValues(
+        "sched_status", [](const QStringList &values) { return !values.isEmpty() && values.last() == "1"; }, 8000))
+        << "the dynamic times were not taken";
+    ASSERT_LT(QDateTime::currentDateTime(), silentFrom) << "too late for the outage";
+    sleepUntil(silentFrom);
+    ASSERT_TRUE(slave.pause());
+    sleepUntil(answersAgain);
+    ASSERT_TRUE(slave.resume());
+    // Until the end has been written, however long a loaded machine takes.
+    host.waitForValues(
+        "sched_output", [](const QStringList &values) { return values.contains("1") && values.last() == "0"; },
+        30000);
+    const HostRun run = host.stop();
+    ASSERT_TRUE(run.finished) << qPrintable(run.err);
+
+    const QStringList on = secondsOf(run, "sched_output", "1");
+    ASSERT_EQ(on.size(), 1) << qPrintable(run.out.join('\n'));
+    EXPECT_GE(on.first(), answersAgain.toString("hh:mm:ss")) << qPrintable(run.out.join('\n'));
+    EXPECT_LT(on.first(), end.toString("hh:mm:ss")) << qPrintable(run.out.join('\n'));
+    EXPECT_EQ(run.lastValue("sched_output"), "0");
+    EXPECT_EQ(secondsOf(run, "sched_output", "0").last(), end.toString("hh:mm:ss"));
+    EXPECT_FALSE(run.err.contains(QLatin1String("cannot write"))) << qPrintable(run.err);
 }

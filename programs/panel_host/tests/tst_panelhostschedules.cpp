@@ -2,7 +2,6 @@
 // registers of the libmodbus test slave, and its actions write the slave's
 // HR1310 at the seconds written there.
 #include "hostrun.h"
-#include "modbustestslave.h"
 #include "peerprocess.h"
 
 #include <QDateTime>
@@ -72,34 +71,47 @@ TEST(PanelHostSchedules, TheSampleScheduleWritesTheSlaveAtTheSecondsItsRegisters
     EXPECT_EQ(secondsOf(run, "sched_output", "0").value(1), end.toString("hh:mm:ss"));
 }
 
-// The device is silent for 6 s around the start of the window: the start's
-// write waits for its station and lands when the station answers again,
-// inside the window, and nothing is told as not written.
+// The slave whose registers hold the sample schedule's weekday, start and
+// end (HR1301..HR1307), listening on `port` (0: a free one).
+QStringList slaveHoldingTheSchedule(quint16 port, const QDateTime &start, const QDateTime &end)
+{
+    const int values[] = {start.date().dayOfWeek(), start.time().hour(), start.time().minute(), start.time().second(),
+                          end.time().hour(),        end.time().minute(), end.time().second()};
+    QStringList arguments{"--tcp", QString::number(port)};
+    for (int i = 0; i < 7; ++i)
+        arguments << "--set" << QStringLiteral("HR:%1=%2").arg(1300 + i).arg(values[i]);
+    return arguments;
+}
+
+// The device is gone for 6 s around the start of the window (what it was
+// sent meanwhile is lost with it): the start's write waits for its station
+// and lands when the station answers again, inside the window, and nothing
+// is told as not written.
 TEST(PanelHostSchedules, AStartInAnOutageIsWrittenWhenTheStationAnswersAgain)
 {
-    ModbusTestSlave slave;
-    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-    SampleProject project(slave.port());
-    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
-
     const QDateTime start = QDateTime::currentDateTime().addSecs(9);
-    const QDateTime silentFrom = start.addSecs(-3);
+    const QDateTime goneFrom = start.addSecs(-3);
     const QDateTime answersAgain = start.addSecs(3);
     const QDateTime end = start.addSecs(14);
     if (start.date() != end.date())
         GTEST_SKIP() << "the window would cross midnight";
-    RunningHost host(QStringList{"--project", project.path(), "--watch", "sched_status,sched_output", "--write",
-                                 QStringLiteral("sched_weekday=%1").arg(start.date().dayOfWeek())}
-                     + timeWrites("sched_start", start.time()) + timeWrites("sched_end", end.time())
-                     + QStringList{"--duration", "60"});
-    ASSERT_TRUE(host.waitForValues(
-        "sched_status", [](const QStringList &values) { return !values.isEmpty() && values.last() == "1"; }, 8000))
-        << "the dynamic times were not taken";
-    ASSERT_LT(QDateTime::currentDateTime(), silentFrom) << "too late for the outage";
-    sleepUntil(silentFrom);
-    ASSERT_TRUE(slave.pause());
+    const QRegularExpression ready("^ready (\\d+)$");
+    PeerProcess before(QStringLiteral(HMI_MODBUS_TEST_SLAVE), slaveHoldingTheSchedule(0, start, end));
+    before.setReadyLine(ready);
+    ASSERT_TRUE(before.start()) << qPrintable(before.lastError());
+    const quint16 port = before.readyMatch().captured(1).toUShort();
+    SampleProject project(port);
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+
+    RunningHost host({"--project", project.path(), "--watch", "sched_status,sched_output", "--duration", "60"});
+    ASSERT_TRUE(host.waitForValue("sched_status", "1")) << "the times were not taken";
+    ASSERT_LT(QDateTime::currentDateTime(), goneFrom) << "too late for the outage";
+    sleepUntil(goneFrom);
+    before.stop();
     sleepUntil(answersAgain);
-    ASSERT_TRUE(slave.resume());
+    PeerProcess after(QStringLiteral(HMI_MODBUS_TEST_SLAVE), slaveHoldingTheSchedule(port, start, end));
+    after.setReadyLine(ready);
+    ASSERT_TRUE(after.start()) << qPrintable(after.lastError());
     // Until the end has been written, however long a loaded machine takes.
     host.waitForValues(
         "sched_output", [](const QStringList &values) { return values.contains("1") && values.last() == "0"; },
@@ -108,7 +120,7 @@ TEST(PanelHostSchedules, AStartInAnOutageIsWrittenWhenTheStationAnswersAgain)
     ASSERT_TRUE(run.finished) << qPrintable(run.err);
 
     const QStringList on = secondsOf(run, "sched_output", "1");
-    ASSERT_EQ(on.size(), 1) << qPrintable(run.out.join('\n'));
+    ASSERT_EQ(on.size(), 1) << qPrintable(run.out.join('\n') + run.err);
     EXPECT_GE(on.first(), answersAgain.toString("hh:mm:ss")) << qPrintable(run.out.join('\n'));
     EXPECT_LT(on.first(), end.toString("hh:mm:ss")) << qPrintable(run.out.join('\n'));
     EXPECT_EQ(run.lastValue("sched_output"), "0");

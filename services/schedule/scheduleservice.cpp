@@ -6,18 +6,6 @@
 
 #include <QDebug>
 
-namespace {
-
-const QString ioProcessor = QStringLiteral("IOAccessorKActionProcessor");
-
-bool isWrite(const QStringList &fields)
-{
-    return fields.size() > 1 && fields.at(0) == ioProcessor
-           && (fields.at(1) == QLatin1String("WriteData") || fields.at(1) == QLatin1String("WriteDataRead"));
-}
-
-} // namespace
-
 ScheduleService::ScheduleService(QObject *parent)
     : QObject(parent)
     , m_writes(tr("Schedule"))
@@ -55,19 +43,16 @@ void ScheduleService::setLinks(const QHash<int, CommunicatorInterface *> &links)
 // other writes (an end, an item without end time) as long as any service's.
 void ScheduleService::relay(const ScheduleItem *item, const KACTION_PACKDATA &pack)
 {
-    KACTION_PACKDATA rest;
-    const QDateTime end = m_now.isValid() ? item->windowEnd(m_now) : QDateTime();
-    for (auto entry = pack.cbegin(); entry != pack.cend(); ++entry) {
-        int tagId = -1;
-        QVariant value;
-        if (!m_writesLinked || !isWrite(KAction::serviceItemFields(entry.key()))
-            || !KActionIOAccessParameterHelper::unpackDecimalTagWrite(entry.value(), tagId, value)) {
-            rest.insert(entry.key(), entry.value());
-            continue;
-        }
-        m_writes.setHoldMs(end.isValid() ? int(qMax<qint64>(0, m_now.msecsTo(end))) : ServiceTagWrites::DefaultHoldMs);
-        m_writes.writeValue(tagId, value);
+    if (!m_writesLinked) {
+        emit triggerAction(pack);
+        return;
     }
+    QList<KActionIOAccessParameterHelper::TagWrite> writes;
+    const KACTION_PACKDATA rest = KActionIOAccessParameterHelper::takeTagWrites(pack, writes);
+    const QDateTime end = m_now.isValid() ? item->windowEnd(m_now) : QDateTime();
+    m_writes.setHoldMs(end.isValid() ? int(qMax<qint64>(0, m_now.msecsTo(end))) : ServiceTagWrites::DefaultHoldMs);
+    for (const KActionIOAccessParameterHelper::TagWrite &write : qAsConst(writes))
+        m_writes.writeValue(write.tagId, write.value);
     if (!rest.isEmpty())
         emit triggerAction(rest);
 }

@@ -5,6 +5,7 @@
 #include "kaction.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QMetaType>
 
 // The buffer of a read action travels as this registered pointer type. A
@@ -42,9 +43,16 @@ public:
     static void unpackWriteDataKActionMap(const QMap<QString, QVariant> &map, CommunicatorCommand &command,
                                           QByteArray &bytes, int &linkId);
 
-    // The tag and the value of a write in the tag form with a decimal value;
-    // false for the command form or another base.
-    static bool unpackDecimalTagWrite(const QMap<QString, QVariant> &map, int &tagId, QVariant &value);
+    // A write of a value to a tag, as a service's own writer sends it.
+    struct TagWrite
+    {
+        int tagId = -1;
+        QVariant value;
+    };
+    // Takes out of `package` its writes in the tag form with a decimal
+    // value (WriteData and WriteDataRead) into `writes`, in order; what is
+    // left is returned.
+    static KACTION_PACKDATA takeTagWrites(const KACTION_PACKDATA &package, QList<TagWrite> &writes);
 
     // 16 for "Hex" and "Bcd", 8 for "Oct", else 10.
     static int baseOf(const QString &baseSystem);

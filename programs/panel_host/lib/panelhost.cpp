@@ -1088,13 +1088,15 @@ bool PanelHost::startFtp(QString *error)
 }
 
 // The condition triggers of a project that has them, with the screens they
-// listen on; their actions go through the router.
+// listen on; their actions go through the router, their tag writes through
+// the service's own writer.
 bool PanelHost::startTriggers(QString *error)
 {
     ServiceFactory *registry = ServiceFactory::instance();
     TriggerService *triggers = registry->triggerService();
     if (!TriggerProjectFile::read(*triggers, *registry->triggerScopeTable(), error))
         return false;
+    triggers->setLinks(runningLinks());
     triggers->connectkActions(&m_actionRouter, SLOT(processKAction(KACTION_PACKDATA)));
     QStringList names;
     for (int index = 0; index < triggers->rowCount(); ++index)

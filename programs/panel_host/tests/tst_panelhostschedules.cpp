@@ -3,10 +3,10 @@
 // HR1310 at the seconds written there.
 #include "hostrun.h"
 #include "peerprocess.h"
+#include "returningslave.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -30,11 +30,16 @@ QStringList timeWrites(const QString &prefix, const QTime &time)
             "--write", QStringLiteral("%1_second=%2").arg(prefix).arg(time.second())};
 }
 
-void sleepUntil(const QDateTime &moment)
+// The start values of a slave whose registers hold the sample schedule's
+// weekday, start and end (HR1301..HR1307).
+QStringList holdingTheSchedule(const QDateTime &start, const QDateTime &end)
 {
-    const qint64 ms = QDateTime::currentDateTime().msecsTo(moment);
-    if (ms > 0)
-        QThread::msleep(ulong(ms));
+    const int values[] = {start.date().dayOfWeek(), start.time().hour(), start.time().minute(), start.time().second(),
+                          end.time().hour(),        end.time().minute(), end.time().second()};
+    QStringList sets;
+    for (int i = 0; i < 7; ++i)
+        sets << QStringLiteral("HR:%1=%2").arg(1300 + i).arg(values[i]);
+    return sets;
 }
 
 } // namespace
@@ -71,18 +76,6 @@ TEST(PanelHostSchedules, TheSampleScheduleWritesTheSlaveAtTheSecondsItsRegisters
     EXPECT_EQ(secondsOf(run, "sched_output", "0").value(1), end.toString("hh:mm:ss"));
 }
 
-// The slave whose registers hold the sample schedule's weekday, start and
-// end (HR1301..HR1307), listening on `port` (0: a free one).
-QStringList slaveHoldingTheSchedule(quint16 port, const QDateTime &start, const QDateTime &end)
-{
-    const int values[] = {start.date().dayOfWeek(), start.time().hour(), start.time().minute(), start.time().second(),
-                          end.time().hour(),        end.time().minute(), end.time().second()};
-    QStringList arguments{"--tcp", QString::number(port)};
-    for (int i = 0; i < 7; ++i)
-        arguments << "--set" << QStringLiteral("HR:%1=%2").arg(1300 + i).arg(values[i]);
-    return arguments;
-}
-
 // The device is gone for 6 s around the start of the window (what it was
 // sent meanwhile is lost with it): the start's write waits for its station
 // and lands when the station answers again, inside the window, and nothing
@@ -95,23 +88,18 @@ TEST(PanelHostSchedules, AStartInAnOutageIsWrittenWhenTheStationAnswersAgain)
     const QDateTime end = start.addSecs(14);
     if (start.date() != end.date())
         GTEST_SKIP() << "the window would cross midnight";
-    const QRegularExpression ready("^ready (\\d+)$");
-    PeerProcess before(QStringLiteral(HMI_MODBUS_TEST_SLAVE), slaveHoldingTheSchedule(0, start, end));
-    before.setReadyLine(ready);
-    ASSERT_TRUE(before.start()) << qPrintable(before.lastError());
-    const quint16 port = before.readyMatch().captured(1).toUShort();
-    SampleProject project(port);
+    ReturningSlave slave(holdingTheSchedule(start, end));
+    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
+    SampleProject project(slave.port());
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
 
     RunningHost host({"--project", project.path(), "--watch", "sched_status,sched_output", "--duration", "60"});
     ASSERT_TRUE(host.waitForValue("sched_status", "1")) << "the times were not taken";
     ASSERT_LT(QDateTime::currentDateTime(), goneFrom) << "too late for the outage";
     sleepUntil(goneFrom);
-    before.stop();
+    slave.leave();
     sleepUntil(answersAgain);
-    PeerProcess after(QStringLiteral(HMI_MODBUS_TEST_SLAVE), slaveHoldingTheSchedule(port, start, end));
-    after.setReadyLine(ready);
-    ASSERT_TRUE(after.start()) << qPrintable(after.lastError());
+    ASSERT_TRUE(slave.comeBack()) << qPrintable(slave.lastError());
     // Until the end has been written, however long a loaded machine takes.
     host.waitForValues(
         "sched_output", [](const QStringList &values) { return values.contains("1") && values.last() == "0"; },

@@ -121,8 +121,8 @@ public:
     };
 
     // PLC transfers (worker thread). The group's current recipe, reported
-    // to the operator; refused while the group's index tag has not been
-    // read (the current recipe is not known yet):
+    // to the operator; refused when the group's index tag has not been read
+    // within 3 s (the current recipe is not known yet):
     void processWriteRcpToPLC(int group);
     void processReadRcpFromPLC(int group);
     // Every field of the recipe, by blocks where the group has them.
@@ -249,7 +249,8 @@ private:
     WriteResult processBlockWriteRcpToPLC(int group, int recipe, RecipeDeviceRoad &road);
     // Each field of the group as "name (address)".
     QStringList fieldLabels(int group);
-    // Refuses a transfer of the group's current recipe while it is unknown.
+    // Refuses a transfer of the group's current recipe while it is unknown,
+    // after waiting for it on the worker.
     bool refuseWithoutIndex(int group);
     QList<QVariant> getReadDataFromPLC(int group, RecipeDeviceRoad &road);
     QList<QVariant> getReadDataFromPLCByBlockRead(int group, RecipeDeviceRoad &road);

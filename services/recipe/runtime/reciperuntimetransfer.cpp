@@ -13,6 +13,7 @@
 #include "tagvaluecodec.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QMutexLocker>
 #include <QSqlDatabase>
 #include <QThread>
@@ -23,6 +24,9 @@ namespace {
 
 // Spaces one sender's writes, as a write action does.
 constexpr unsigned long FieldWritePauseMs = 100;
+// How long a transfer waits for its group's index tag to be read.
+constexpr qint64 IndexWaitMs = 3000;
+constexpr unsigned long IndexPollMs = 50;
 
 struct TagTarget
 {
@@ -182,9 +186,18 @@ void RecipeRuntimeProcessor::indexTagRead(int group)
 }
 
 // Until its index tag is read, a group's current recipe is row 0 only by
-// default: a transfer would write or overwrite another recipe.
+// default: a transfer would write or overwrite another recipe. One asked as
+// the panel starts waits on the worker for the tag's first value a while.
 bool RecipeRuntimeProcessor::refuseWithoutIndex(int group)
 {
+    QElapsedTimer waited;
+    waited.start();
+    while (!isIndexKnown(group) && !onGuiThread() && !waited.hasExpired(IndexWaitMs)) {
+        QMutexLocker locker(&m_pauseMutex);
+        if (m_destroying)
+            return true;
+        m_pauseEnds.wait(&m_pauseMutex, IndexPollMs);
+    }
     if (isIndexKnown(group))
         return false;
     showMessage(tr("Recipe group [%1]: its recipe index has not been read from the PLC yet; nothing was transferred.")

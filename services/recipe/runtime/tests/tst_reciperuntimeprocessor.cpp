@@ -225,37 +225,34 @@ TEST_F(RecipeRuntimeProcessorTest, TheIndexTagChoosesTheRecipe)
 }
 
 // Until the group's index tag is read, its current recipe is row 0 only by
-// default: a transfer of it is refused and says why; once read, it runs on
+// default: a transfer of it waits for the tag a while and, when no value
+// comes, is refused and says why; one whose index comes meanwhile runs on
 // the recipe the index names.
 TEST_F(RecipeRuntimeProcessorTest, ATransferWaitsForTheGroupsIndex)
 {
     const QString unknown =
         QStringLiteral("Recipe group [Mixes]: its recipe index has not been read from the PLC yet; nothing was transferred.");
-    const QString failed = QStringLiteral("Write Fail. The PLC did not take the recipe. Not taken: ");
-    const struct
-    {
-        const char *action;
-        QByteArray index;  // null: none read
-        QString report;    // the start of what is told
-    } steps[] = {
-        {"WriteRecipeToPLC", QByteArray(), unknown},
-        {"ReadRecipeFromPLC", QByteArray(), unknown},
-        {"WriteRecipeToPLC", QByteArray::fromHex("0200"), failed},
-    };
-    for (const auto &step : steps) {
-        SCOPED_TRACE(step.action);
-        if (!step.index.isNull())
-            readIndex(step.index);
+    for (const char *action : {"WriteRecipeToPLC", "ReadRecipeFromPLC"}) {
+        SCOPED_TRACE(action);
         const int before = m_messages.posted().size();
         ASSERT_TRUE(waitUntil([this] { return !m_processor.isTransferQueued(); }, 5000));
-        m_processor.process(step.action, {{"Recipe Group", 1}}, "2");
-        ASSERT_TRUE(waitUntil([&] { return m_messages.posted().size() > before; }, 5000));
-        EXPECT_TRUE(m_messages.posted().last().text.startsWith(step.report)) << qPrintable(m_messages.posted().last().text);
+        m_processor.process(action, {{"Recipe Group", 1}}, "2");
+        ASSERT_TRUE(waitUntil([&] { return m_messages.posted().size() > before; }, 8000));
+        EXPECT_EQ(m_messages.posted().last().text, unknown);
     }
+
+    const int before = m_messages.posted().size();
+    ASSERT_TRUE(waitUntil([this] { return !m_processor.isTransferQueued(); }, 5000));
+    m_processor.process("WriteRecipeToPLC", {{"Recipe Group", 1}}, "2");
+    EXPECT_FALSE(waitUntil([&] { return m_messages.posted().size() > before; }, 300)) << "it waits";
+    readIndex(QByteArray::fromHex("0200"));
+    ASSERT_TRUE(waitUntil([&] { return m_messages.posted().size() > before; }, 8000));
     EXPECT_EQ(m_processor.currentRow(1), 2);
-    // No link in this project: the write of recipe 30's fields failed at the first.
-    EXPECT_TRUE(m_messages.posted().last().text.contains(QLatin1String("link 2 is not running")))
-        << qPrintable(m_messages.posted().last().text);
+    // No link in this project: the write of the recipe's fields failed at the first.
+    const QString report = m_messages.posted().last().text;
+    EXPECT_TRUE(report.startsWith(QStringLiteral("Write Fail. The PLC did not take the recipe. Not taken: ")))
+        << qPrintable(report);
+    EXPECT_TRUE(report.contains(QLatin1String("link 2 is not running"))) << qPrintable(report);
 }
 
 TEST_F(RecipeRuntimeProcessorTest, ActionsResolveTheirGroupByVersion)

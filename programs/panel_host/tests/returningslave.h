@@ -1,12 +1,14 @@
 #ifndef RETURNINGSLAVE_H
 #define RETURNINGSLAVE_H
 
+#include "modbustestslave.h"
 #include "peerprocess.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QThread>
+#include <QVector>
 
 #include <memory>
 
@@ -26,6 +28,17 @@ public:
     quint16 port() const { return m_port; }
     QString lastError() const { return m_slave ? m_slave->lastError() : QString(); }
 
+    // Writes holding registers from `address` of the running slave, which
+    // it holds again when it comes back, as a PLC keeps its memory.
+    bool setRegisters(int address, const QVector<quint16> &values)
+    {
+        QStringList numbers;
+        for (quint16 value : values)
+            numbers << QString::number(value);
+        m_sets << QStringLiteral("HR:%1=%2").arg(address).arg(numbers.join(QLatin1Char(',')));
+        return ModbusTestSlave::writeRegistersAt(m_port, address, values);
+    }
+
     void leave() { m_slave.reset(); }
     bool comeBack() { return startOn(m_port); }
 
@@ -43,7 +56,7 @@ private:
         return true;
     }
 
-    const QStringList m_sets;
+    QStringList m_sets;
     std::unique_ptr<PeerProcess> m_slave;
     quint16 m_port = 0;
 };

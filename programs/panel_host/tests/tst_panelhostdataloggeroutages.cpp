@@ -96,10 +96,10 @@ TEST(PanelHostDataLoggerOutages, NoRecordIsTakenWhileTheStationIsInError)
     ASSERT_TRUE(addProbeGroup(project, {}, eachRecord, &error)) << qPrintable(error);
 
     RunningHost host({"--project", project.path(), "--watch", "hr1_u16", "--duration", "60"});
-    ASSERT_TRUE(host.waitForValue("hr1_u16", "100")) << "the device was never read";
+    ASSERT_TRUE(host.waitForValue("hr1_u16", "100", 30000)) << "the device was never read";
     sleepUntil(QDateTime::currentDateTime().addSecs(4));
-    const QDateTime gone = QDateTime::currentDateTime();
     slave.leave();
+    const QDateTime gone = QDateTime::currentDateTime();
     sleepUntil(gone.addSecs(6));
     const QDateTime back = QDateTime::currentDateTime();
     ASSERT_TRUE(slave.comeBack()) << qPrintable(slave.lastError());
@@ -126,10 +126,14 @@ TEST(PanelHostDataLoggerOutages, NoRecordIsTakenWhileTheStationIsInError)
     ASSERT_GE(times.size(), 4) << "recorded before and after the outage";
     EXPECT_LT(times.first(), gone);
     EXPECT_GE(times.last(), back);
-    // The station is in error within two seconds of the device going: no
-    // record from then until it is back.
+    // The station is in error once a read and its retry have failed (its
+    // time-out is 1 s): no record from then until the device is back. The
+    // backups give whole seconds: a record of the second the device came
+    // back in may be after it.
     for (const QDateTime &time : times)
-        EXPECT_FALSE(time >= gone.addSecs(2) && time < back) << qPrintable(time.toString("HH:mm:ss"));
+        EXPECT_FALSE(time >= gone.addSecs(3) && time.addSecs(1) <= back)
+            << qPrintable(time.toString("HH:mm:ss") + " gone " + gone.toString("HH:mm:ss.zzz") + " back "
+                          + back.toString("HH:mm:ss.zzz"));
 }
 
 // The PLC holds the group's clear bit on: a restart of the panel is no

@@ -30,16 +30,13 @@ QStringList timeWrites(const QString &prefix, const QTime &time)
             "--write", QStringLiteral("%1_second=%2").arg(prefix).arg(time.second())};
 }
 
-// The start values of a slave whose registers hold the sample schedule's
-// weekday, start and end (HR1301..HR1307).
-QStringList holdingTheSchedule(const QDateTime &start, const QDateTime &end)
+// The sample schedule's weekday, start and end as its registers
+// (HR1301..HR1307) hold them.
+QVector<quint16> scheduleRegisters(const QDateTime &start, const QDateTime &end)
 {
-    const int values[] = {start.date().dayOfWeek(), start.time().hour(), start.time().minute(), start.time().second(),
-                          end.time().hour(),        end.time().minute(), end.time().second()};
-    QStringList sets;
-    for (int i = 0; i < 7; ++i)
-        sets << QStringLiteral("HR:%1=%2").arg(1300 + i).arg(values[i]);
-    return sets;
+    return {quint16(start.date().dayOfWeek()), quint16(start.time().hour()), quint16(start.time().minute()),
+            quint16(start.time().second()),    quint16(end.time().hour()),   quint16(end.time().minute()),
+            quint16(end.time().second())};
 }
 
 } // namespace
@@ -82,19 +79,25 @@ TEST(PanelHostSchedules, TheSampleScheduleWritesTheSlaveAtTheSecondsItsRegisters
 // is told as not written.
 TEST(PanelHostSchedules, AStartInAnOutageIsWrittenWhenTheStationAnswersAgain)
 {
-    const QDateTime start = QDateTime::currentDateTime().addSecs(9);
+    ReturningSlave slave({});
+    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
+    SampleProject project(slave.port());
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    RunningHost host({"--project", project.path(), "--watch", "sched_status,sched_output", "--duration", "120"});
+    // The fresh registers (weekday 0) are refused once all are read.
+    ASSERT_TRUE(host.waitForValue("sched_status", "3", 30000)) << "the schedule's tags were not read";
+
+    // The window set once the host runs, however long its start took.
+    const QDateTime start = QDateTime::currentDateTime().addSecs(8);
     const QDateTime goneFrom = start.addSecs(-3);
     const QDateTime answersAgain = start.addSecs(3);
     const QDateTime end = start.addSecs(14);
     if (start.date() != end.date())
         GTEST_SKIP() << "the window would cross midnight";
-    ReturningSlave slave(holdingTheSchedule(start, end));
-    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-    SampleProject project(slave.port());
-    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
-
-    RunningHost host({"--project", project.path(), "--watch", "sched_status,sched_output", "--duration", "60"});
-    ASSERT_TRUE(host.waitForValue("sched_status", "1")) << "the times were not taken";
+    ASSERT_TRUE(slave.setRegisters(1300, scheduleRegisters(start, end)));
+    ASSERT_TRUE(host.waitForValues(
+        "sched_status", [](const QStringList &values) { return values.last() == "1"; }, 4000))
+        << "the times were not taken";
     ASSERT_LT(QDateTime::currentDateTime(), goneFrom) << "too late for the outage";
     sleepUntil(goneFrom);
     slave.leave();

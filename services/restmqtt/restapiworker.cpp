@@ -330,7 +330,7 @@ void RestApiWorker::handleSubReceive(const QString &workName, const QByteArray &
 
 void RestApiWorker::resetTriggerTag(int tagId)
 {
-    m_tags.writeValue(tagId, 0);
+    m_restWrites.writeValue(tagId, 0);
 }
 
 QStringList RestApiWorker::pingSites() const

@@ -73,6 +73,9 @@ bool ServiceTagWrites::writeText(int tagId, const QString &text)
         fail(tagId, text, QStringLiteral("the tag is on no running link"));
         return false;
     }
+    write.number = ++m_latest[tagId];
+    // A value waiting for its station is old now.
+    m_held.remove(tagId);
     return send(write);
 }
 
@@ -117,12 +120,12 @@ bool ServiceTagWrites::send(Write write)
 
 void ServiceTagWrites::hold(Write write)
 {
-    const auto held = m_held.constFind(write.tagId);
-    // A write sent again keeps the time it first had; a new value gets its own.
+    // A newer value of the tag went its own way.
+    if (write.number != m_latest.value(write.tagId))
+        return;
+    // A write sent again keeps the time it first had.
     if (write.heldUntil == 0)
         write.heldUntil = MonotonicClock::now() + m_holdMs;
-    else if (held != m_held.constEnd() && held->text != write.text)
-        return;
     m_held.insert(write.tagId, write);
     checkLater();
 }
@@ -146,7 +149,7 @@ void ServiceTagWrites::listen(Communicator *link, int linkId)
     // Sent from the poll thread before the write's result, queued alike.
     m_connections << connect(link, &Communicator::addressRefused, this,
                              [this, linkId](int, int, const QString &address, const QString &reason) {
-                                 m_refusals.insert({linkId, address}, reason);
+                                 refused(linkId, address, reason);
                              });
     // In the poll thread, as the write ends: the next read may clear the
     // station error the write left.
@@ -164,6 +167,15 @@ void ServiceTagWrites::listen(Communicator *link, int linkId)
                              });
 }
 
+void ServiceTagWrites::refused(int linkId, const QString &address, const QString &reason)
+{
+    m_refusals.insert({linkId, address}, reason);
+    for (Write &write : m_sent) {
+        if (write.linkId == linkId && write.command.address == address && write.refusal.isEmpty())
+            write.refusal = reason;
+    }
+}
+
 void ServiceTagWrites::writeFinished(int linkId, const QString &key, bool written,
                                      const QHash<int, QString> &stationErrors)
 {
@@ -176,7 +188,9 @@ void ServiceTagWrites::writeFinished(int linkId, const QString &key, bool writte
         CommunicatorInterface *link = m_links.value(linkId);
         auto *device = dynamic_cast<Communicator *>(link);
         // A refusal told before this service listened is still the link's.
-        QString refusal = m_refusals.value({linkId, write.command.address});
+        QString refusal = write.refusal;
+        if (refusal.isEmpty())
+            refusal = m_refusals.value({linkId, write.command.address});
         if (refusal.isEmpty() && device)
             refusal = device->refusalOf(write.command);
         const QString reason = WriteOutcome::failureReason(link, write.command, refusal, stationErrors);

@@ -59,12 +59,19 @@ private:
         CommunicatorCommand command;
         QByteArray bytes;
         QString text;
+        // Rises with each value given for the tag: an older one never
+        // lands after a newer.
+        quint64 number = 0;
         qint64 heldUntil = 0;
+        // The first refusal of its address since it was sent: its own, not
+        // that of the read back after it.
+        QString refusal;
     };
 
     bool send(Write write);
     void hold(Write write);
     void listen(Communicator *link, int linkId);
+    void refused(int linkId, const QString &address, const QString &reason);
     void writeFinished(int linkId, const QString &key, bool written, const QHash<int, QString> &stationErrors);
     void stationAnswers(int linkId);
     void checkLater();
@@ -80,6 +87,8 @@ private:
     QList<Write> m_sent;
     // By tag: the one write that waits for its station.
     QHash<int, Write> m_held;
+    // By tag: the number of its latest value.
+    QHash<int, quint64> m_latest;
     // By link and address: the device's last reason for refusing it.
     QHash<QPair<int, QString>, QString> m_refusals;
     // By tag: the failures told since its last write landed.

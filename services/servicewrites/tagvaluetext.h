@@ -6,7 +6,8 @@
 
 class TagSystem;
 
-// Tag values as text on the host's command line and in its output.
+// Tag values as text: what the services and the host's command line write,
+// and what the host prints.
 namespace TagValueText {
 
 // The raw bytes of `text` for tag `id`: a bit takes 0, 1, false or true;

@@ -9,8 +9,9 @@
 class Communicator;
 class CommunicatorInterface;
 
-// The reasons the host gives for a --write that did not end as written,
-// read from the state of the tag's link when it happened.
+// The reasons told for a write that did not end as written (a --write of
+// the host, a service's write), read from the state of the tag's link when
+// it happened.
 namespace WriteOutcome {
 
 // Why `link` (of id `linkId`) did not take a write of `command`: the write

@@ -7,9 +7,13 @@
 #include "restapisetting.h"
 #include "restapisettingfile.h"
 #include "sampleonslave.h"
+#include "servicewritecases.h"
 #include "waituntil.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
 
@@ -138,4 +142,200 @@ TEST(PanelHostMqttRegisters, TheSamplePublishesTwoSlaveRegistersEverySecond)
         << sub.payloads().join('\n').constData();
     EXPECT_TRUE(host.waitForFinished(15000));
     EXPECT_EQ(host.exitCode(), 0) << host.readAllStandardError().constData();
+}
+
+namespace {
+
+using NamedValues = QVector<QPair<QString, QString>>;
+
+// A message of the publishers' form naming `tags` with their values, in order.
+QByteArray tagsMessage(const NamedValues &tags)
+{
+    QJsonArray entries;
+    for (const auto &tag : tags)
+        entries.append(QJsonObject{{"tagName", tag.first}, {"v", tag.second}});
+    return QJsonDocument(QJsonObject{{"tags", entries}}).toJson(QJsonDocument::Compact);
+}
+
+// The host on the sample against a traced test slave, with a subscriber
+// work "Setpoints" that writes the service-write tags.
+class PanelHostMqttWrites : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
+        project = std::make_unique<SampleProject>(slave.port(), QJsonObject{}, QJsonObject{}, ServiceWriteCases::tags());
+        ASSERT_TRUE(project->isValid()) << qPrintable(project->error());
+        const QJsonObject subscriber{{"name", "Setpoints"}, {"role", "Subscriber"}, {"topic", "hmi/sample/setpoints"},
+                                     {"port", 1883}, {"tagIDs", ServiceWriteCases::tagIds()}, {"hostTagId", 160}};
+        ASSERT_TRUE(project->arriveAgain({{"restApi", ServiceWriteCases::restApiWith(*project, {}, subscriber)}}))
+            << qPrintable(project->error());
+        ASSERT_TRUE(broker.start()) << qPrintable(broker.lastError());
+        QString error;
+        ASSERT_TRUE(useBroker(*project, broker.port(), &error)) << qPrintable(error);
+    }
+
+    // Starts the host and waits until its subscriber hands on a message.
+    ::testing::AssertionResult startSubscribedHost(const QStringList &more = {})
+    {
+        host.start(hostProgram(),
+                   QStringList{"--project", project->path(), "--duration", "60", "--write", "mqtt_broker=127.0.0.1"} + more);
+        if (!host.waitForStarted(5000))
+            return ::testing::AssertionFailure() << "the host did not start";
+        for (int attempt = 0; attempt < 40; ++attempt) {
+            if (!publishWithMosquittoPub(broker.port(), "hmi/sample/setpoints", "{}"))
+                return ::testing::AssertionFailure() << "mosquitto_pub failed";
+            if (waitForErrorText(host, err, "MQTT Setpoints received", 500))
+                return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure() << err.constData();
+    }
+
+    void TearDown() override
+    {
+        if (host.state() != QProcess::NotRunning)
+            terminateTimed(host);
+    }
+
+    ModbusTestSlave slave = ModbusTestSlave::traced();
+    std::unique_ptr<SampleProject> project;
+    MosquittoBroker broker;
+    QProcess host;
+    QByteArray err;
+};
+
+} // namespace
+
+// Values that are no value of their tag never reach the device and are
+// told once each, even when a message names one 200,000 times; a message
+// naming a tag many times writes its last value once; a write the device
+// refuses is told with its reason.
+TEST_F(PanelHostMqttWrites, BadValuesAreNeverWrittenAndToldOnceAndAMessageWritesATagOnce)
+{
+    using namespace ServiceWriteCases;
+    ASSERT_TRUE(startSubscribedHost());
+    NamedValues table;
+    for (const Row &row : rows)
+        table.append(qMakePair(QString::fromLatin1(row.tag), QString::fromLatin1(row.text)));
+    table.append(qMakePair(QStringLiteral("svc_far"), QStringLiteral("5")));
+    ASSERT_TRUE(publishWithMosquittoPub(broker.port(), "hmi/sample/setpoints", tagsMessage(table)));
+    // The same bad value again, 200,000 times in one message, is not told again.
+    ASSERT_TRUE(publishWithMosquittoPub(broker.port(), "hmi/sample/setpoints",
+                                        tagsMessage(NamedValues(200000, qMakePair(QStringLiteral("svc_a"), QStringLiteral("abc"))))));
+    // 200,000 values of one tag: the last is written, once.
+    NamedValues many(199999, qMakePair(QStringLiteral("svc_ok"), QStringLiteral("5")));
+    many.append(qMakePair(QStringLiteral("svc_ok"), QStringLiteral("7")));
+    ASSERT_TRUE(publishWithMosquittoPub(broker.port(), "hmi/sample/setpoints", tagsMessage(many)));
+    ASSERT_TRUE(waitUntil([&] { return slave.readRegister(303) == 7; }, 15000)) << err.constData();
+    ASSERT_TRUE(waitForErrorText(host, err, QByteArray("MQTT: ") + FarTold)) << err.constData();
+    terminateTimed(host);
+    err += host.readAllStandardError();
+
+    const QString text = QString::fromLocal8Bit(err);
+    const QStringList requests = slave.requests();
+    for (const Row &row : rows) {
+        if (*row.told) {
+            EXPECT_EQ(linesWith(text, QStringLiteral("MQTT: ") + row.told), 1) << row.tag << "\n" << err.constData();
+            EXPECT_EQ(writesAt(requests, row.protocolAddress), 0) << row.tag;
+            EXPECT_EQ(slave.readRegister(row.protocolAddress), 0) << row.tag;
+        }
+    }
+    EXPECT_EQ(linesWith(text, QStringLiteral("cannot write")), 5) << err.constData();
+    EXPECT_EQ(writesAt(requests, 303), 2) << "9, then 7: " << qPrintable(requests.join('\n'));
+    // The driver tries a refused write as often as a silent one.
+    EXPECT_GE(writesAt(requests, FarRegister), 1);
+    EXPECT_EQ(linesWith(text, QStringLiteral("queue full")), 0) << err.constData();
+}
+
+// A value for a tag of a station in error waits for the station and lands
+// when it answers again; nothing is told.
+TEST_F(PanelHostMqttWrites, AValueForASilentStationLandsWhenItAnswersAgain)
+{
+    // Read, so that the link finds its station silent.
+    ASSERT_TRUE(startSubscribedHost({"--watch", "svc_ok"}));
+    ASSERT_TRUE(slave.pause());
+    ASSERT_TRUE(waitForErrorText(host, err, "link 2 station 1 in error")) << err.constData();
+    ASSERT_TRUE(publishWithMosquittoPub(broker.port(), "hmi/sample/setpoints",
+                                        tagsMessage({qMakePair(QStringLiteral("svc_ok"), QStringLiteral("4"))})));
+    ASSERT_TRUE(waitForErrorText(host, err, "MQTT Setpoints received {\"tags\"")) << err.constData();
+    QThread::msleep(1000);
+    ASSERT_TRUE(slave.resume());
+    EXPECT_TRUE(waitUntil([&] { return slave.readRegister(303) == 4; }, 8000)) << err.constData();
+    terminateTimed(host);
+    err += host.readAllStandardError();
+    EXPECT_FALSE(err.contains("cannot write")) << err.constData();
+}
+
+// The publisher goes on across a 6 s silence of the slave: once the link
+// has found the device silent (its time-out and retry), no payload says its
+// registers are Good until the slave answers again.
+TEST(PanelHostMqttOutage, NoPayloadOfASilentDeviceSaysGood)
+{
+    SampleOnSlave sample({"HR:0=10,20"});
+    ASSERT_TRUE(sample.isReady());
+    MosquittoBroker broker;
+    ASSERT_TRUE(broker.start()) << qPrintable(broker.lastError());
+    QString error;
+    ASSERT_TRUE(useBroker(sample.project, broker.port(), &error)) << qPrintable(error);
+    MosquittoSubscription sub(broker.port(), "hmi/sample/registers");
+    ASSERT_TRUE(sub.start()) << qPrintable(sub.lastError());
+    QProcess host;
+    host.start(hostProgram(), {"--project", sample.project.path(), "--duration", "40", "--write",
+                               "mqtt_broker=127.0.0.1", "--request", "PublishRegisters", "--request-every", "0.5"});
+    ASSERT_TRUE(host.waitForStarted(5000));
+
+    // The qualities of each payload as it arrives, with the time it came.
+    struct Arrival
+    {
+        qint64 ms;
+        QStringList qualities;
+    };
+    QList<Arrival> arrivals;
+    QElapsedTimer clock;
+    clock.start();
+    const auto collect = [&] {
+        const QByteArrayList payloads = sub.payloads();
+        for (int index = arrivals.size(); index < payloads.size(); ++index) {
+            QStringList qualities;
+            for (const QJsonValue &tag : QJsonDocument::fromJson(payloads.at(index)).object().value("tags").toArray())
+                qualities << tag.toObject().value("quality").toString();
+            arrivals.append({clock.elapsed(), qualities});
+        }
+    };
+    const auto goodSince = [&](qint64 ms) {
+        for (const Arrival &arrival : qAsConst(arrivals)) {
+            if (arrival.ms >= ms && arrival.qualities == QStringList({"Good", "Good"}))
+                return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(waitUntil([&] { collect(); return goodSince(0); }, 15000)) << "no payload while the slave answers";
+
+    ASSERT_TRUE(sample.slave.pause());
+    const qint64 paused = clock.elapsed();
+    QByteArray err;
+    bool found = false;
+    while (!found && clock.elapsed() < paused + 6000) {
+        collect();
+        found = waitForErrorText(host, err, "link 2 station 1 in error", 100);
+    }
+    ASSERT_TRUE(found) << err.constData();
+    const qint64 silenceFound = clock.elapsed();
+    waitUntil([&] { collect(); return clock.elapsed() >= paused + 6000; }, 6000);
+    const qint64 resumed = clock.elapsed();
+    ASSERT_TRUE(sample.slave.resume());
+    EXPECT_TRUE(waitUntil([&] { collect(); return goodSince(resumed); }, 10000)) << "none Good after the slave's return";
+    terminateTimed(host);
+
+    // A payload built as the error came may still be on its way.
+    constexpr qint64 OnItsWayMs = 1000;
+    int outagePayloads = 0;
+    for (const Arrival &arrival : qAsConst(arrivals)) {
+        if (arrival.ms < silenceFound + OnItsWayMs || arrival.ms > resumed)
+            continue;
+        ++outagePayloads;
+        EXPECT_EQ(arrival.qualities, QStringList({"Bad", "Bad"})) << "at " << arrival.ms - paused << " ms of the silence";
+    }
+    EXPECT_GE(outagePayloads, 3) << "the link found the silence after " << silenceFound - paused << " ms";
 }

@@ -3,6 +3,8 @@
 // test slave.
 #include "hostrun.h"
 #include "samplerestendpoint.h"
+#include "servicewritecases.h"
+#include "waituntil.h"
 
 #include <QDate>
 #include <QDir>
@@ -11,6 +13,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QProcess>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -138,4 +142,110 @@ TEST_F(PanelHostRest, CallRestApiPostsTheRegistersAndKeepsThePayload)
     QFile day(QDir(project->path()).filePath("jsonBackup/" + QDate::currentDate().toString("yyyy-MM-dd")));
     ASSERT_TRUE(day.open(QIODevice::ReadOnly));
     EXPECT_TRUE(day.readAll().endsWith("|" + payload + "\n"));
+}
+
+namespace {
+
+// The sample on a traced slave with a "Controls" work "ReadValues" that GETs
+// the service-write tags from the URL in svc_url.
+class PanelHostRestWrites : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
+        ASSERT_TRUE(endpoint.start()) << qPrintable(endpoint.lastError());
+        project = std::make_unique<SampleProject>(slave.port(), QJsonObject{}, QJsonObject{}, ServiceWriteCases::tags());
+        ASSERT_TRUE(project->isValid()) << qPrintable(project->error());
+        const QJsonObject work{{"name", "ReadValues"}, {"method", "GET"}, {"kind", "Controls"},
+                               {"tagIDs", ServiceWriteCases::tagIds()}, {"urlTagIDs", QJsonArray{ServiceWriteCases::Url}}};
+        ASSERT_TRUE(project->arriveAgain({{"restApi", ServiceWriteCases::restApiWith(*project, work, {})}}))
+            << qPrintable(project->error());
+    }
+
+    // The host run whose work gets `body` as its reply.
+    HostRun runWithReply(const QByteArray &body)
+    {
+        const QString url = endpoint.url("/reply/" + QUrl::toPercentEncoding(QString::fromUtf8(body)));
+        return runHost({"--project", project->path(), "--duration", "4", "--write", "svc_url=" + url, "--action",
+                        callRestApi(QStringLiteral("ReadValues"))});
+    }
+
+    ModbusTestSlave slave = ModbusTestSlave::traced();
+    RestEndpoint endpoint;
+    std::unique_ptr<SampleProject> project;
+};
+
+} // namespace
+
+// A reply's values that are no value of their tag never reach the device
+// and are told once each; a write the device refuses is told with its reason.
+TEST_F(PanelHostRestWrites, BadValuesOfAReplyAreNeverWrittenAndTold)
+{
+    using namespace ServiceWriteCases;
+    QJsonObject reply{{"svc_far", 5}};
+    for (const Row &row : rows) {
+        bool number = false;
+        const double value = QString::fromLatin1(row.text).toDouble(&number);
+        reply.insert(row.tag, number ? QJsonValue(value) : QJsonValue(row.text));
+    }
+    const HostRun run = runWithReply(QJsonDocument(reply).toJson(QJsonDocument::Compact));
+    ASSERT_TRUE(run.finished);
+    EXPECT_TRUE(run.err.contains("REST ReadValues answered 200")) << qPrintable(run.err);
+    const QStringList requests = slave.requests();
+    for (const Row &row : rows) {
+        if (*row.told) {
+            EXPECT_EQ(linesWith(run.err, QStringLiteral("REST: ") + row.told), 1) << row.tag << "\n" << qPrintable(run.err);
+            EXPECT_EQ(writesAt(requests, row.protocolAddress), 0) << row.tag;
+            EXPECT_EQ(slave.readRegister(row.protocolAddress), 0) << row.tag;
+        } else {
+            EXPECT_EQ(writesAt(requests, row.protocolAddress), 1) << row.tag;
+            EXPECT_EQ(slave.readRegister(row.protocolAddress), QString::fromLatin1(row.text).toInt()) << row.tag;
+        }
+    }
+    EXPECT_EQ(linesWith(run.err, QStringLiteral("REST: ") + FarTold), 1) << qPrintable(run.err);
+    EXPECT_EQ(linesWith(run.err, QStringLiteral("cannot write")), 5) << qPrintable(run.err);
+}
+
+// A reply that names a tag twice is no object of tag values: nothing of it
+// is written.
+TEST_F(PanelHostRestWrites, AReplyNamingATagTwiceWritesNothing)
+{
+    const HostRun run = runWithReply(R"({"svc_ok": 5, "svc_ok": 7})");
+    ASSERT_TRUE(run.finished);
+    EXPECT_TRUE(run.err.contains("REST ReadValues answered 200")) << qPrintable(run.err);
+    EXPECT_EQ(ServiceWriteCases::writesAt(slave.requests(), 303), 0);
+    EXPECT_EQ(slave.readRegister(303), 0);
+}
+
+// While the slave is silent, the registers a "Tags" work posts go as null,
+// not as the last values read.
+TEST_F(PanelHostRest, ASilentDevicesRegistersArePostedAsNull)
+{
+    QProcess host;
+    host.start(hostProgram(), {"--project", project->path(), "--duration", "30", "--watch", "hr1_u16,hr2_u16",
+                               "--write", "rest_url=" + endpoint.url("/registers"), "--request", "SendRegisters",
+                               "--request-every", "0.5"});
+    ASSERT_TRUE(host.waitForStarted(5000));
+    const auto bodies = [&] {
+        QList<QJsonObject> posted;
+        for (const QJsonObject &request : endpoint.requests())
+            posted << QJsonDocument::fromJson(request.value("body").toString().toUtf8()).object();
+        return posted;
+    };
+    const QJsonObject measured{{"counter", 10}, {"hr2_u16", 20}};
+    ASSERT_TRUE(waitUntil([&] { return bodies().contains(measured); }, 15000));
+    ASSERT_TRUE(slave.pause());
+    QByteArray err;
+    ASSERT_TRUE(waitForErrorText(host, err, "link 2 station 1 in error")) << err.constData();
+    const int before = bodies().size();
+    ASSERT_TRUE(waitUntil([&] { return bodies().size() >= before + 3; }, 10000));
+    ASSERT_TRUE(slave.resume());
+    const QList<QJsonObject> posted = bodies();
+    // One post may have been on its way as the error came.
+    for (int index = before + 1; index < posted.size(); ++index)
+        EXPECT_EQ(posted.at(index), (QJsonObject{{"counter", QJsonValue()}, {"hr2_u16", QJsonValue()}})) << index;
+    EXPECT_TRUE(waitUntil([&] { return bodies().mid(posted.size()).contains(measured); }, 10000))
+        << "measured again once the slave answers";
+    terminateTimed(host);
 }

@@ -7,14 +7,15 @@ gets: {"method", "path", "contentType", "body"}. It answers by path:
 /slow the same after 10 s, /text a body that is no JSON, /outside values
 of tags of which only one belongs to the asking work, /flag a Config_flag
 of false among other values, /setpoint a value for the sample project's
-setpoint and one for a register its work does not list; any other path an
-empty JSON object.
+setpoint and one for a register its work does not list, /reply/TEXT the
+percent-decoded TEXT; any other path an empty JSON object.
 
 Usage: restendpoint.py PORT
 """
 import json
 import sys
 import time
+import urllib.parse
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 VALUES = {"Temp": 21.5, "Motor": 7, "Label": "ok", "Counter": 99}
@@ -36,6 +37,8 @@ class Handler(BaseHTTPRequestHandler):
         print(json.dumps({"method": self.command, "path": self.path,
                           "contentType": self.headers.get("Content-Type"), "body": body}), flush=True)
         status, text = ANSWERS.get(self.path, (200, "{}"))
+        if self.path.startswith("/reply/"):
+            text = urllib.parse.unquote(self.path[len("/reply/"):])
         if self.path == "/slow":
             time.sleep(10)
         data = text.encode()

@@ -70,9 +70,20 @@ private:
     // Sends what `item` emitted: its tag writes through m_writes, the rest
     // on through triggerAction.
     void relay(const ScheduleItem *item, const KACTION_PACKDATA &pack);
+    // A window's start write still waiting for its station when a later
+    // write of its tag (the window's end) takes its place is told.
+    void tellStartNotWritten(int tagId);
+
+    struct HeldStart
+    {
+        QString item;
+        QString text;
+    };
 
     QList<ScheduleItem *> m_items;
     ServiceTagWrites m_writes;
+    // By tag: the start writes of open windows that have not landed yet.
+    QHash<int, HeldStart> m_heldStarts;
     bool m_writesLinked = false;
     QDateTime m_now;
 };

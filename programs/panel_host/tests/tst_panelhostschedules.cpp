@@ -8,6 +8,8 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -38,6 +40,58 @@ QVector<quint16> scheduleRegisters(const QDateTime &start, const QDateTime &end)
             quint16(start.time().second()),    quint16(end.time().hour()),   quint16(end.time().minute()),
             quint16(end.time().second())};
 }
+
+
+// The sample on a slave that goes away and comes back, the host watching
+// the schedule's status and output, and a window set once the host has read
+// the schedule's tags, however long its start took.
+class PanelHostScheduleOutages : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
+        project = std::make_unique<SampleProject>(slave.port());
+        ASSERT_TRUE(project->isValid()) << qPrintable(project->error());
+        host = std::make_unique<RunningHost>(
+            QStringList{"--project", project->path(), "--watch", "sched_status,sched_output", "--duration", "120"});
+        // The fresh registers (weekday 0) are refused once all are read.
+        ASSERT_TRUE(host->waitForValue("sched_status", "3", 30000)) << "the schedule's tags were not read";
+    }
+
+    // The window from `startIn` s from now, `length` s long.
+    void plan(int startIn, int length)
+    {
+        start = QDateTime::currentDateTime().addSecs(startIn);
+        end = start.addSecs(length);
+    }
+    ::testing::AssertionResult takeWindow()
+    {
+        if (!slave.setRegisters(1300, scheduleRegisters(start, end)))
+            return ::testing::AssertionFailure() << "the slave took no registers";
+        if (!host->waitForValues("sched_status", [](const QStringList &values) { return values.last() == "1"; }, 4000))
+            return ::testing::AssertionFailure() << "the times were not taken";
+        return ::testing::AssertionSuccess();
+    }
+    // The device gone from `goneFrom` until `answersAgain`.
+    ::testing::AssertionResult outage(const QDateTime &goneFrom, const QDateTime &answersAgain)
+    {
+        if (QDateTime::currentDateTime() >= goneFrom)
+            return ::testing::AssertionFailure() << "too late for the outage";
+        sleepUntil(goneFrom);
+        slave.leave();
+        sleepUntil(answersAgain);
+        if (!slave.comeBack())
+            return ::testing::AssertionFailure() << qPrintable(slave.lastError());
+        return ::testing::AssertionSuccess();
+    }
+
+    ReturningSlave slave{QStringList()};
+    std::unique_ptr<SampleProject> project;
+    std::unique_ptr<RunningHost> host;
+    QDateTime start;
+    QDateTime end;
+};
 
 } // namespace
 
@@ -77,37 +131,19 @@ TEST(PanelHostSchedules, TheSampleScheduleWritesTheSlaveAtTheSecondsItsRegisters
 // sent meanwhile is lost with it): the start's write waits for its station
 // and lands when the station answers again, inside the window, and nothing
 // is told as not written.
-TEST(PanelHostSchedules, AStartInAnOutageIsWrittenWhenTheStationAnswersAgain)
+TEST_F(PanelHostScheduleOutages, AStartInAnOutageIsWrittenWhenTheStationAnswersAgain)
 {
-    ReturningSlave slave({});
-    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-    SampleProject project(slave.port());
-    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
-    RunningHost host({"--project", project.path(), "--watch", "sched_status,sched_output", "--duration", "120"});
-    // The fresh registers (weekday 0) are refused once all are read.
-    ASSERT_TRUE(host.waitForValue("sched_status", "3", 30000)) << "the schedule's tags were not read";
-
-    // The window set once the host runs, however long its start took.
-    const QDateTime start = QDateTime::currentDateTime().addSecs(8);
-    const QDateTime goneFrom = start.addSecs(-3);
-    const QDateTime answersAgain = start.addSecs(3);
-    const QDateTime end = start.addSecs(14);
+    plan(8, 14);
     if (start.date() != end.date())
         GTEST_SKIP() << "the window would cross midnight";
-    ASSERT_TRUE(slave.setRegisters(1300, scheduleRegisters(start, end)));
-    ASSERT_TRUE(host.waitForValues(
-        "sched_status", [](const QStringList &values) { return values.last() == "1"; }, 4000))
-        << "the times were not taken";
-    ASSERT_LT(QDateTime::currentDateTime(), goneFrom) << "too late for the outage";
-    sleepUntil(goneFrom);
-    slave.leave();
-    sleepUntil(answersAgain);
-    ASSERT_TRUE(slave.comeBack()) << qPrintable(slave.lastError());
+    ASSERT_TRUE(takeWindow());
+    const QDateTime answersAgain = start.addSecs(3);
+    ASSERT_TRUE(outage(start.addSecs(-3), answersAgain));
     // Until the end has been written, however long a loaded machine takes.
-    host.waitForValues(
+    host->waitForValues(
         "sched_output", [](const QStringList &values) { return values.contains("1") && values.last() == "0"; },
         30000);
-    const HostRun run = host.stop();
+    const HostRun run = host->stop();
     ASSERT_TRUE(run.finished) << qPrintable(run.err);
 
     const QStringList on = secondsOf(run, "sched_output", "1");
@@ -117,4 +153,21 @@ TEST(PanelHostSchedules, AStartInAnOutageIsWrittenWhenTheStationAnswersAgain)
     EXPECT_EQ(run.lastValue("sched_output"), "0");
     EXPECT_EQ(secondsOf(run, "sched_output", "0").last(), end.toString("hh:mm:ss"));
     EXPECT_FALSE(run.err.contains(QLatin1String("cannot write"))) << qPrintable(run.err);
+}
+
+// The device is gone for the whole window: its start is never written, and
+// that is told with the tag and the reason once the window has ended.
+TEST_F(PanelHostScheduleOutages, AWindowThatEndsInTheOutageTellsItsStartWasNotWritten)
+{
+    plan(7, 4);
+    if (start.date() != end.date())
+        GTEST_SKIP() << "the window would cross midnight";
+    ASSERT_TRUE(takeWindow());
+    ASSERT_TRUE(outage(start.addSecs(-2), end.addSecs(3)));
+    sleepUntil(QDateTime::currentDateTime().addSecs(3));
+    const HostRun run = host->stop();
+    ASSERT_TRUE(run.finished) << qPrintable(run.err);
+
+    EXPECT_TRUE(run.values("sched_output").filter("1").isEmpty()) << qPrintable(run.out.join('\n'));
+    EXPECT_TRUE(run.err.contains(QLatin1String("Schedule: cannot write \"1\" to sched_output: "))) << qPrintable(run.err);
 }

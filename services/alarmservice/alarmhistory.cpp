@@ -131,9 +131,10 @@ void AlarmHistory::initRuntime()
 }
 
 // Reads every whole record of the record file. What follows the last one
-// (a record cut short by a power cut during an append, or damage that
-// hides the records after it) is set aside beside the file and cut off, so
-// that later appends follow a whole record and nothing is lost unseen.
+// (a record cut short by a power cut during an append, zeroed blocks the
+// storage left, or damage that hides the records after it) is set aside
+// beside the file and cut off, so that later appends follow a whole record
+// and nothing is lost unseen.
 void AlarmHistory::loadRecords()
 {
     QFile file(m_historyPath);
@@ -147,7 +148,7 @@ void AlarmHistory::loadRecords()
     while (!in.atEnd()) {
         AlarmHistoryItem record;
         in >> record;
-        if (in.status() != QDataStream::Ok)
+        if (in.status() != QDataStream::Ok || !isRecord(record))
             break;
         m_items.prepend(record);
         end = file.pos();
@@ -155,6 +156,13 @@ void AlarmHistory::loadRecords()
     if (file.size() > end)
         setAsideUnreadableEnd(file, end);
     m_info.recordCount = m_items.size();
+}
+
+// Zeroed bytes parse as records too: a record is one only with a time and,
+// once the project's alarms are known, an alarm of the project.
+bool AlarmHistory::isRecord(const AlarmHistoryItem &record) const
+{
+    return record.rawDateTime().isValid() && (!m_alarmLookup || m_alarmLookup(record.alarmID()));
 }
 
 void AlarmHistory::setAsideUnreadableEnd(QFile &file, qint64 end)

@@ -137,6 +137,7 @@ private:
     bool writeText(int count, const QString &file);
     bool exportInto(const QString &folder, int media, const QString &startText, const QString &doneText,
                     const std::function<bool(const QString &file)> &write);
+    bool isRecord(const AlarmHistoryItem &record) const;
     void setAsideUnreadableEnd(QFile &file, qint64 end);
     void report(const QString &text);
     const AlarmItem *alarmAt(int alarmId) const;

@@ -100,6 +100,9 @@ public:
     static bool isWeekDayMatched(int mask, int dayOfWeek);
     // The item's window around `now`: from its last start to the end that follows.
     QPair<QDateTime, QDateTime> transFormScheduleItemTime(const QDateTime &now) const;
+    // The end of the window `now` lies in, for an item with an end time;
+    // invalid outside its window or without an end time.
+    QDateTime windowEnd(const QDateTime &now) const;
 
     // Tag side (scheduleitemtags.cpp).
     void initTagIndexMap();
@@ -112,6 +115,8 @@ public:
     void transFormDynamicData();
     void returnStatus(int status);
     bool isEveryTagUpdated();
+    // Whether every dynamic time tag of the item has delivered a value.
+    bool dynamicTagsRead() const;
     // The tag observers, in the order they were made.
     QList<ConnectObserverInterface *> observers() const;
     QList<ScheduleTagItem *> tagItems() const { return m_tagItems; }

@@ -118,6 +118,14 @@ QPair<QDateTime, QDateTime> ScheduleItem::transFormScheduleItemTime(const QDateT
     }
 }
 
+QDateTime ScheduleItem::windowEnd(const QDateTime &now) const
+{
+    if (!m_useEndTime)
+        return QDateTime();
+    const QPair<QDateTime, QDateTime> window = transFormScheduleItemTime(now);
+    return window.first.isValid() && window.first <= now && now < window.second ? window.second : QDateTime();
+}
+
 void ScheduleItem::emitAction(const KAction &action)
 {
     emit triggerAction(action.getSetting());

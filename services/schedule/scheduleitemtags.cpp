@@ -6,6 +6,8 @@
 #include "scheduletagitem.h"
 #include "tagsystem.h"
 
+#include <algorithm>
+
 namespace {
 
 int secondsOfDay(const ScheduleItemTime &time)
@@ -91,10 +93,20 @@ void ScheduleItem::tagItemValueChanged(int type, int value)
     case START_MONTH_TAG_INDEX: m_dynamicStart.month = value; break;
     default: break;
     }
-    // Every value validates the whole set, with the defaults of the roles
-    // that have not delivered yet.
-    if (m_isDynamic && m_enabled && type != STATUS_TAG_INDEX)
+    // Every value validates the whole set once each dynamic tag has given
+    // one: before, the defaults of the others would be refused as if the
+    // operator had set them.
+    if (m_isDynamic && m_enabled && type != STATUS_TAG_INDEX && dynamicTagsRead())
         returnStatus(validateDynamicTime());
+}
+
+bool ScheduleItem::dynamicTagsRead() const
+{
+    return std::all_of(m_tagItems.cbegin(), m_tagItems.cend(), [this](const ScheduleTagItem *tagItem) {
+        const int role = tagItem->type();
+        return role == STATUS_TAG_INDEX || role == ENABLE_TAG_INDEX || role < 0 || tagItem->tag() < 0
+               || m_updatedTags.value(role);
+    });
 }
 
 int ScheduleItem::validateDynamicTime()

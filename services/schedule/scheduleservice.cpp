@@ -1,5 +1,7 @@
 #include "scheduleservice.h"
 
+#include "kactionioaccessparameterhelper.h"
+#include "kmessagecenter.h"
 #include "scheduletagitem.h"
 #include "tagsystem.h"
 
@@ -7,7 +9,11 @@
 
 ScheduleService::ScheduleService(QObject *parent)
     : QObject(parent)
+    , m_writes(tr("Schedule"))
 {
+    // Landed, or told as not written by the writer itself.
+    connect(&m_writes, &ServiceTagWrites::finished, this,
+            [this](int tagId, const QString &, bool, const QString &) { m_heldStarts.remove(tagId); });
 }
 
 ScheduleService::~ScheduleService()
@@ -26,8 +32,50 @@ void ScheduleService::setScheduleItems(const QList<ScheduleItem> &list)
 void ScheduleService::addScheduleItem(const ScheduleItem &item)
 {
     auto *stored = new ScheduleItem(item);
-    connect(stored, &ScheduleItem::triggerAction, this, &ScheduleService::triggerAction);
+    connect(stored, &ScheduleItem::triggerAction, this,
+            [this, stored](KACTION_PACKDATA pack) { relay(stored, pack); });
     m_items.append(stored);
+}
+
+void ScheduleService::setLinks(const QHash<int, CommunicatorInterface *> &links)
+{
+    m_writes.setLinks(links);
+    m_writesLinked = !links.isEmpty();
+}
+
+// A window's start writes wait for their station until the window ends;
+// other writes (an end, an item without end time) as long as any service's.
+void ScheduleService::relay(const ScheduleItem *item, const KACTION_PACKDATA &pack)
+{
+    if (!m_writesLinked) {
+        emit triggerAction(pack);
+        return;
+    }
+    QList<KActionIOAccessParameterHelper::TagWrite> writes;
+    const KACTION_PACKDATA rest = KActionIOAccessParameterHelper::takeTagWrites(pack, writes);
+    const QDateTime end = m_now.isValid() ? item->windowEnd(m_now) : QDateTime();
+    m_writes.setHoldMs(end.isValid() ? int(qMax<qint64>(0, m_now.msecsTo(end))) : ServiceTagWrites::DefaultHoldMs);
+    for (const KActionIOAccessParameterHelper::TagWrite &write : qAsConst(writes)) {
+        tellStartNotWritten(write.tagId);
+        // Noted first: a write to the panel's own memory lands within the call.
+        if (end.isValid())
+            m_heldStarts.insert(write.tagId, {item->name(), write.value.toString()});
+        m_writes.writeValue(write.tagId, write.value);
+    }
+    if (!rest.isEmpty())
+        emit triggerAction(rest);
+}
+
+void ScheduleService::tellStartNotWritten(int tagId)
+{
+    const auto held = m_heldStarts.constFind(tagId);
+    if (held == m_heldStarts.constEnd())
+        return;
+    const TagSystem *tags = TagSystem::instance();
+    KHost::postMessage(this, tr("Schedule"),
+                       tr("cannot write \"%1\" to %2: the window of \"%3\" ended before its station answered")
+                           .arg(held->text, tags ? tags->getTagNameById(tagId) : QString::number(tagId), held->item));
+    m_heldStarts.erase(held);
 }
 
 QList<ScheduleItem> ScheduleService::items() const
@@ -88,6 +136,7 @@ void ScheduleService::connectkActions(QObject *receiver, const char *member)
 
 void ScheduleService::updateTime(QDateTime now)
 {
+    m_now = now;
     for (ScheduleItem *item : qAsConst(m_items))
         item->isTimeMatched(now);
 }

@@ -4,11 +4,14 @@
 #include "kaction.h"
 #include "kcontrolinterface.h"
 #include "scheduleitem.h"
+#include "servicetagwrites.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QObject>
 
+class CommunicatorInterface;
 class ConnectObserverInterface;
 
 // The face of the schedule service for code that only holds it.
@@ -21,8 +24,13 @@ public:
 // The schedules of the running project. The host hands it the items, has
 // them make their tag observers (setItemsCommunicatorCommand), attaches
 // those to the links, connects the actions to its router and calls
-// updateTime once every second; everything the items emit leaves through
-// triggerAction. GUI thread only.
+// updateTime once every second; what the items emit leaves through
+// triggerAction. Once the host gives it the links (setLinks), the writes of
+// a tag in the items' actions go through the service's own writer instead:
+// the state of an open window is held, not sent once. Such a write that
+// meets its station in error waits for it until the window ends, and one
+// the device refuses, or that never lands, is told in the message center
+// with the tag and the reason. GUI thread only.
 class ScheduleService : public QObject, public AbstractScheduleService, public KActionSignalEmitter
 {
     Q_OBJECT
@@ -41,6 +49,9 @@ public:
     // outside the list.
     ScheduleItem itemAt(int index) const;
 
+    // Link id to link, for the items' tag writes.
+    void setLinks(const QHash<int, CommunicatorInterface *> &links);
+
     void setItemsCommunicatorCommand();
     QList<QObject *> observers() const;
     // The observers of the tags that `link` serves.
@@ -56,7 +67,25 @@ signals:
     void triggerAction(KACTION_PACKDATA pack);
 
 private:
+    // Sends what `item` emitted: its tag writes through m_writes, the rest
+    // on through triggerAction.
+    void relay(const ScheduleItem *item, const KACTION_PACKDATA &pack);
+    // A window's start write still waiting for its station when a later
+    // write of its tag (the window's end) takes its place is told.
+    void tellStartNotWritten(int tagId);
+
+    struct HeldStart
+    {
+        QString item;
+        QString text;
+    };
+
     QList<ScheduleItem *> m_items;
+    ServiceTagWrites m_writes;
+    // By tag: the start writes of open windows that have not landed yet.
+    QHash<int, HeldStart> m_heldStarts;
+    bool m_writesLinked = false;
+    QDateTime m_now;
 };
 
 #endif // SCHEDULESERVICE_H

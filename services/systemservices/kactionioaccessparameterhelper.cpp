@@ -17,10 +17,13 @@ const QString linkKey = QStringLiteral("ConnectID");
 const QString tagKey = QStringLiteral("AccessTag");
 const QString valueKey = QStringLiteral("WriteValue");
 const QString baseKey = QStringLiteral("BaseSystem");
+const QString processorName = QStringLiteral("IOAccessorKActionProcessor");
+const QString writeDataAction = QStringLiteral("WriteData");
+const QString writeDataReadAction = QStringLiteral("WriteDataRead");
 
 QString itemKey(const QString &action)
 {
-    return QStringLiteral("000@KActionService:IOAccessorKActionProcessor:%1:001").arg(action);
+    return QStringLiteral("000@KActionService:%1:%2:001").arg(processorName, action);
 }
 
 CommunicatorCommand commandIn(const QVariant &entry)
@@ -46,7 +49,7 @@ KACTION_PACKDATA KActionIOAccessParameterHelper::packWriteDataKActionMap(const C
         {writeBufferKey, bytes},
         {linkKey, linkId},
     };
-    return {{itemKey(QStringLiteral("WriteDataRead")), parameters}};
+    return {{itemKey(writeDataReadAction), parameters}};
 }
 
 KACTION_PACKDATA KActionIOAccessParameterHelper::packWriteDataKActionMap(int tagId, const QByteArray &bytes)
@@ -128,6 +131,25 @@ void KActionIOAccessParameterHelper::unpackWriteDataKActionMap(const QMap<QStrin
         value = number;
     }
     tags->var2ByteArray(tagId, value, bytes);
+}
+
+KACTION_PACKDATA KActionIOAccessParameterHelper::takeTagWrites(const KACTION_PACKDATA &package,
+                                                               QList<TagWrite> &writes)
+{
+    KACTION_PACKDATA rest;
+    for (auto item = package.cbegin(); item != package.cend(); ++item) {
+        const QStringList fields = KAction::serviceItemFields(item.key());
+        const QMap<QString, QVariant> &map = item.value();
+        const bool tagWrite = fields.size() > 1 && fields.at(0) == processorName
+                              && (fields.at(1) == writeDataAction || fields.at(1) == writeDataReadAction)
+                              && map.contains(tagKey)
+                              && (!map.contains(baseKey) || baseOf(map.value(baseKey).toString()) == 10);
+        if (tagWrite)
+            writes.append({map.value(tagKey).toInt(), map.value(valueKey)});
+        else
+            rest.insert(item.key(), map);
+    }
+    return rest;
 }
 
 int KActionIOAccessParameterHelper::baseOf(const QString &baseSystem)

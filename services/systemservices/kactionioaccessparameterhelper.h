@@ -5,6 +5,7 @@
 #include "kaction.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QMetaType>
 
 // The buffer of a read action travels as this registered pointer type. A
@@ -41,6 +42,17 @@ public:
     // empty when the value text is no number of the tag's type in its base.
     static void unpackWriteDataKActionMap(const QMap<QString, QVariant> &map, CommunicatorCommand &command,
                                           QByteArray &bytes, int &linkId);
+
+    // A write of a value to a tag, as a service's own writer sends it.
+    struct TagWrite
+    {
+        int tagId = -1;
+        QVariant value;
+    };
+    // Takes out of `package` its writes in the tag form with a decimal
+    // value (WriteData and WriteDataRead) into `writes`, in order; what is
+    // left is returned.
+    static KACTION_PACKDATA takeTagWrites(const KACTION_PACKDATA &package, QList<TagWrite> &writes);
 
     // 16 for "Hex" and "Bcd", 8 for "Oct", else 10.
     static int baseOf(const QString &baseSystem);

@@ -126,6 +126,13 @@ void TriggerItem::bitupdate(QObject *sender, const QString &, bool value)
     }
     if (!TriggerScopeTable::instance()->needTrigger(m_triggerNumber))
         return;
+    // A device bit's first value after start is its state, not a change:
+    // a bit held on across a restart does not run the action again.
+    if (!m_valueSeen && !qobject_cast<InternalMemory *>(sender)) {
+        m_lastValue = value ? 1 : 0;
+        m_valueSeen = true;
+        return;
+    }
     takeValue(value ? 1 : 0);
 }
 

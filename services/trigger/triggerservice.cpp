@@ -2,13 +2,17 @@
 
 #include "animationitem.h"
 #include "controlmove.h"
+#include "kactionioaccessparameterhelper.h"
 #include "screenpages.h"
 #include "tagsystem.h"
 #include "triggeritem.h"
 
 #include <QWidget>
 
-TriggerService::TriggerService() = default;
+TriggerService::TriggerService()
+    : m_writes(tr("Trigger"))
+{
+}
 
 TriggerService::~TriggerService() = default;
 
@@ -68,9 +72,25 @@ void TriggerService::connectkActions(QObject *receiver, const char *slot)
     connect(this, SIGNAL(defauldActions(KACTION_PACKDATA)), receiver, slot, Qt::UniqueConnection);
 }
 
+void TriggerService::setLinks(const QHash<int, CommunicatorInterface *> &links)
+{
+    m_writes.setLinks(links);
+    m_writesLinked = !links.isEmpty();
+}
+
 void TriggerService::itemTriggered(TriggerItem *item)
 {
-    emit defauldActions(item->action().action().getSetting());
+    const KACTION_PACKDATA action = item->action().action().getSetting();
+    if (!m_writesLinked) {
+        emit defauldActions(action);
+        return;
+    }
+    QList<KActionIOAccessParameterHelper::TagWrite> writes;
+    const KACTION_PACKDATA rest = KActionIOAccessParameterHelper::takeTagWrites(action, writes);
+    for (const KActionIOAccessParameterHelper::TagWrite &write : qAsConst(writes))
+        m_writes.writeValue(write.tagId, write.value);
+    if (!rest.isEmpty())
+        emit defauldActions(rest);
 }
 
 void TriggerService::coordinateChange(int axis, int position)

@@ -4,22 +4,28 @@
 #include "kaction.h"
 #include "kactionprocessor.h"
 #include "kcontrolinterface.h"
+#include "servicetagwrites.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 
 #include <memory>
 #include <vector>
 
+class CommunicatorInterface;
 class ConnectObserverInterface;
 class TriggerItem;
 
 // The condition triggers of the running project: the service keeps its own
 // items, hands them to the links as value observers, and sends the action
-// of each item that fires on defauldActions(), which the host routes. The
-// items sit at fixed addresses for the service's life, since the links
-// hold them. The action processor "TriggerService", which offers no
-// actions. GUI thread only.
+// of each item that fires on defauldActions(), which the host routes. Once
+// the host gives it the links (setLinks), an action's writes of a tag go
+// through the service's own writer instead, which waits for a station in
+// error and tells a write that is refused or never lands. The items sit at
+// fixed addresses for the service's life, since the links hold them. The
+// action processor "TriggerService", which offers no actions. GUI thread
+// only.
 class TriggerService : public QObject, public KActionProcessor, public KActionSignalEmitter
 {
     Q_OBJECT
@@ -41,6 +47,8 @@ public:
     QList<QPair<int, QObject *>> observersAtScreen(int) const { return {}; }
     // Whether a tag of no link is asked for with no link.
     bool extractConnectObserverInterface(const int &tagId, const int &link) const;
+    // Link id to link, for the actions' tag writes.
+    void setLinks(const QHash<int, CommunicatorInterface *> &links);
     void setItemsCommunicatorCommand();
     // Every item falls back without sending anything.
     void cleanTriggerStatus();
@@ -63,6 +71,8 @@ private slots:
 
 private:
     std::vector<std::unique_ptr<TriggerItem>> m_items;
+    ServiceTagWrites m_writes;
+    bool m_writesLinked = false;
 };
 
 #endif // TRIGGERSERVICE_H

@@ -535,16 +535,21 @@ void PanelHost::startPcPlatform()
     printValue(QStringLiteral("pc.compiled"), HostPcServices::compileStatusOf(CompiledProject::databasePath()));
 }
 
+QHash<int, CommunicatorInterface *> PanelHost::runningLinks() const
+{
+    QHash<int, CommunicatorInterface *> links;
+    const QMap<int, CommunicatorInterface *> running = m_controller->getCommunicatorMap();
+    for (auto link = running.cbegin(); link != running.cend(); ++link)
+        links.insert(link.key(), link.value());
+    return links;
+}
+
 // The automatic REST works watch their trigger tags from the start; the
 // database self-test runs once the services are up.
 void PanelHost::startPcServices()
 {
     connect(&m_pcServices, &HostPcServices::message, this, &PanelHost::message);
-    QHash<int, CommunicatorInterface *> links;
-    const QMap<int, CommunicatorInterface *> running = m_controller->getCommunicatorMap();
-    for (auto it = running.constBegin(); it != running.constEnd(); ++it)
-        links.insert(it.key(), it.value());
-    m_pcServices.startRestAutomation(m_restApi.setting(), links);
+    m_pcServices.startRestAutomation(m_restApi.setting(), runningLinks());
     if (m_options.dbSelfTest != HostOptions::DbSelfTest::None)
         printValue(QStringLiteral("pc.db_selftest"),
                    m_pcServices.runDatabaseSelfTest(m_options.dbSelfTest == HostOptions::DbSelfTest::Live
@@ -1055,7 +1060,9 @@ bool PanelHost::startDataLogger(QString *error)
 }
 
 // The schedules of a project that has them: their tag observers, their
-// actions through the router, and the clock update once a second.
+// actions through the router (their tag writes through their own writer,
+// which holds a window's state for its station), and the clock update once
+// a second.
 bool PanelHost::startSchedules(QString *error)
 {
     QList<ScheduleItem> items;
@@ -1063,6 +1070,7 @@ bool PanelHost::startSchedules(QString *error)
         return false;
     ScheduleService *schedules = ServiceFactory::instance()->scheduleService();
     schedules->setScheduleItems(items);
+    schedules->setLinks(runningLinks());
     schedules->setItemsCommunicatorCommand();
     schedules->connectkActions(&m_actionRouter, SLOT(processKAction(KACTION_PACKDATA)));
     connect(&m_scheduleClock, &ScheduleClock::secondStarted, schedules, &ScheduleService::updateTime);
@@ -1098,13 +1106,15 @@ bool PanelHost::startFtp(QString *error)
 }
 
 // The condition triggers of a project that has them, with the screens they
-// listen on; their actions go through the router.
+// listen on; their actions go through the router, their tag writes through
+// the service's own writer.
 bool PanelHost::startTriggers(QString *error)
 {
     ServiceFactory *registry = ServiceFactory::instance();
     TriggerService *triggers = registry->triggerService();
     if (!TriggerProjectFile::read(*triggers, *registry->triggerScopeTable(), error))
         return false;
+    triggers->setLinks(runningLinks());
     triggers->connectkActions(&m_actionRouter, SLOT(processKAction(KACTION_PACKDATA)));
     QStringList names;
     for (int index = 0; index < triggers->rowCount(); ++index)

@@ -143,6 +143,8 @@ private:
     bool resolveTags(const TagSystem &tags);
     void startPcPlatform();
     void startPcServices();
+    // Link id to link, of the links link control runs.
+    QHash<int, CommunicatorInterface *> runningLinks() const;
     // The project's macros, and the screens' where screens show.
     void startPcMacros();
     // The PC runtime's Modbus TCP server on the running links (--modbus-server).

@@ -199,6 +199,57 @@ TEST(AlarmHistory, RecordsBehindADamagedOneAreSetAsideAndReported)
         << qPrintable(texts.join('\n'));
 }
 
+// Zeroed bytes read as records of alarm id 0 with no time: what follows the
+// last record that has a time and an alarm of the project is set aside and
+// told, however well it parses.
+TEST(AlarmHistory, OnlyRecordsWithATimeAndAKnownAlarmAreTaken)
+{
+    const struct
+    {
+        const char *name;
+        int zeroedFrom;      // in records; -1: nothing zeroed
+        int zeroedRecords;
+        int zeroTailBytes;   // appended after the last record
+        int knownAlarms;     // -1: no alarm lookup
+        QList<int> kept;
+    } cases[] = {
+        {"85 zero bytes after the last record", -1, 0, 85, 5, {4, 3, 2, 1, 0}},
+        {"a zeroed block in the middle", 2, 2, 0, 5, {1, 0}},
+        {"zeroed tail without the project's alarms", -1, 0, 85, -1, {4, 3, 2, 1, 0}},
+        {"a record of an alarm the project lacks", -1, 0, 0, 4, {3, 2, 1, 0}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        AlarmFixture fixture;
+        TestHost host;
+        const QString historyPath = fixture.app.filePath("compile/hmialarmhistory");
+        recordFiveActivations();
+        QByteArray records = fileBytes(historyPath);
+        ASSERT_EQ(records.size() % 5, 0) << "records of one size";
+        const int recordSize = records.size() / 5;
+        if (c.zeroedFrom >= 0)
+            records.replace(c.zeroedFrom * recordSize, c.zeroedRecords * recordSize,
+                            QByteArray(c.zeroedRecords * recordSize, '\0'));
+        records.append(QByteArray(c.zeroTailBytes, '\0'));
+        ASSERT_TRUE(replaceFile(historyPath, records));
+
+        const AlarmItem known;
+        AlarmHistory history;
+        if (c.knownAlarms >= 0)
+            history.setAlarmLookup([&](int id) { return id >= 0 && id < c.knownAlarms ? &known : nullptr; });
+        history.initRuntime();
+        EXPECT_EQ(idsOf(history), c.kept);
+        const int keptBytes = c.kept.size() * recordSize;
+        EXPECT_EQ(fileBytes(historyPath), records.left(keptBytes));
+        EXPECT_EQ(fileBytes(historyPath + ".damaged"), records.mid(keptBytes)) << "set aside, not lost";
+        const QStringList texts = postedTexts(host);
+        EXPECT_EQ(texts.filter(QStringLiteral("ends in %1 byte(s) that are no whole record").arg(records.size() - keptBytes))
+                      .size(),
+                  1)
+            << qPrintable(texts.join('\n'));
+    }
+}
+
 // An info that counts otherwise than the record file holds (zeroed, stale
 // after a power cut between an append and its count, or counting more than
 // there are): every whole record is kept, the mismatch is told in the

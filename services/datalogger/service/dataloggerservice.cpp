@@ -283,8 +283,9 @@ void DataLoggerService::initRuntimeData(const QMap<int, CommunicatorInterface *>
     qDebug() << "DataLoggerService::initRuntimeData FRAM_DATALOGGER_CAPACITY" << DataLoggerFramRegion::Capacity
              << DataLoggerFramRegion::CounterSlots;
     for (DataLoggerGroup *group : qAsConst(m_groups)) {
-        group->initRuntimeData(links);
+        // Joined first: loading the ring tells what it could not read.
         KHost::connectMessageSource(group);
+        group->initRuntimeData(links);
     }
     KHost::connectMessageSource(&m_region);
     QMutexLocker locker(&m_headLock);

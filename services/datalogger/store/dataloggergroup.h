@@ -256,6 +256,7 @@ private:
     static bool isRuntime();
     int elementOffset(int i) const;
     bool appendRecordClock(QByteArray &record) const;
+    bool elementsMeasured();
     static void appendValue(QByteArray &record, QByteArray value, int size);
     bool writeRecord(int slot, const QByteArray &record);
     QFile *openForMove(bool &existed);
@@ -304,6 +305,9 @@ private:
     int m_logFullNotifyLinkID = -1;
     CommunicatorCommand m_logFullNotifyCommand;
     qint64 m_lastTriggerTime = 0;
+    // Samples left out in a row while an element's station did not answer.
+    int m_samplesLeftOut = 0;
+    bool m_outageTold = false;
     int m_framStart = 0;
     int m_framSize = 0;
     DataLoggerRingHead m_ringHead;

@@ -169,6 +169,43 @@ void DataLoggerGroup::appendValue(QByteArray &record, QByteArray value, int size
         record.append(QByteArray(size - value.size(), '\0'));
 }
 
+// A station in error leaves its last value in the buffer and the link's
+// cache: recorded, it would read as measured. Such a sample is left out,
+// as one of a station that has not answered yet (there is no value). An
+// outage is told as it starts, and again with its count when samples are
+// taken again.
+bool DataLoggerGroup::elementsMeasured()
+{
+    CommunicatorInterface *silentLink = nullptr;
+    int silent = -1;
+    for (int i = 0; i < m_elementCommands.size() && silent < 0; ++i) {
+        CommunicatorInterface *link = m_links.value(m_elementLinkIDs.value(i, -1), nullptr);
+        if (link && !link->writeStationSound(m_elementCommands.at(i))) {
+            silentLink = link;
+            silent = i;
+        }
+    }
+    if (silentLink) {
+        ++m_samplesLeftOut;
+        if (!m_outageTold && silentLink->hasError()) {
+            m_outageTold = true;
+            emit showMessage(tr("Datalog"),
+                             tr("%1: no samples are recorded while the station of \"%2\" on link %3 is in error")
+                                 .arg(m_logName, getElementName(silent, 0))
+                                 .arg(m_elementLinkIDs.value(silent)),
+                             true);
+        }
+        return false;
+    }
+    if (m_outageTold)
+        emit showMessage(tr("Datalog"),
+                         tr("%1: samples are recorded again; %2 were left out").arg(m_logName).arg(m_samplesLeftOut),
+                         true);
+    m_outageTold = false;
+    m_samplesLeftOut = 0;
+    return true;
+}
+
 bool DataLoggerGroup::writeRecord(int slot, const QByteArray &record)
 {
     // A group without FRAM area (beyond the head's counters, or records too
@@ -197,6 +234,8 @@ bool DataLoggerGroup::trigger(int slot, QByteArray &record)
         return false;
     }
     m_lastTriggerTime = now;
+    if (!elementsMeasured())
+        return false;
     appendRecordClock(record);
 
     DataLoggerValueBuffer *buffer = DataLoggerValueBuffer::instance();
@@ -216,7 +255,7 @@ bool DataLoggerGroup::trigger(int slot, QByteArray &record)
 
 bool DataLoggerGroup::triggerByTag(int slot, QByteArray &record)
 {
-    if (m_elementLinkIDs.isEmpty() || m_elementCommands.isEmpty())
+    if (m_elementLinkIDs.isEmpty() || m_elementCommands.isEmpty() || !elementsMeasured())
         return false;
     appendRecordClock(record);
     if (!DataLoggerValueBuffer::instance()) {
@@ -510,6 +549,7 @@ DataLoggerRingHead DataLoggerGroup::headFromSlots(QFile &file, int fileSlots, in
 // The head of the ring file, bounded by the file: a damaged head counts no
 // more records than the file has slots, and its tail lies in the ring; a
 // head of zeros over written slots is read off the slots (headFromSlots).
+// Counted records the file has no whole slot for are told by count.
 void DataLoggerGroup::loadRingHead()
 {
     QMutexLocker locker(&m_fileLock);
@@ -528,6 +568,14 @@ void DataLoggerGroup::loadRingHead()
     // Until a ring has wrapped, its next slot follows its newest record.
     if (m_ringHead.recordsInFile < fileSlots || stored.tailSlot < 0 || stored.tailSlot >= fileSlots)
         m_ringHead.tailSlot = m_ringHead.recordsInFile < fileSlots ? m_ringHead.recordsInFile : 0;
+    // Records the head counts past the file's end (a file cut short) are gone.
+    if (stored.recordsInFile > fileSlots)
+        emit showMessage(tr("Datalog"),
+                         tr("The datalog file %1 is shorter than its head says: %2 of its %3 records cannot be read")
+                             .arg(m_logName)
+                             .arg(stored.recordsInFile - fileSlots)
+                             .arg(stored.recordsInFile),
+                         true);
     if (m_ringHead.recordsInFile != stored.recordsInFile || m_ringHead.tailSlot != stored.tailSlot)
         qWarning() << "DataLoggerGroup: the head of" << file.fileName() << "counts" << stored.recordsInFile
                    << "records from slot" << stored.tailSlot << "in" << fileSlots << "slots; it is taken as"

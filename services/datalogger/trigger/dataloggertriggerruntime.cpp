@@ -223,6 +223,9 @@ void DataLoggerTrigger::bitupdate(QObject *source, const QString &key, bool valu
     const int link = getLinkID(source);
     if (isSameBitData(link, key, value))
         return;
+    // A bit's first value after start is its state, not a change to on: a
+    // clear bit the device holds on must not wipe the log at every start.
+    const bool first = !doseBufferHaveData(link, key);
     writeToBuffer(link, key, value);
     // Before the rest: a bit that is both a group's active bit and its
     // trigger enables the group and records in the same notification.
@@ -232,7 +235,7 @@ void DataLoggerTrigger::bitupdate(QObject *source, const QString &key, bool valu
             it.value().active = value;
     }
     recordFromBuffer(key);
-    if (!value)
+    if (!value || first)
         return;
     for (int g : activeGroups(m_triggerTagGroups.value(key)))
         m_service->trigger(g, true);

@@ -94,6 +94,7 @@ void RecipeGlobalTagsObserver::processIndexTagUpdate(const QString &address, con
     RecipeService *service = RecipeService::existingInstance();
     const QMap<int, int> changed = changedGroups(m_index, address, data);
     for (auto it = changed.cbegin(); service && it != changed.cend(); ++it) {
+        // A negative index names no row: the current recipe stays unknown.
         if (it.value() < 0)
             continue;
         const int recipe = service->getRecipeIDByRecipeRowID(it.key(), it.value());
@@ -101,6 +102,7 @@ void RecipeGlobalTagsObserver::processIndexTagUpdate(const QString &address, con
             m_processor->resetCurrentRcpIDInRcpGroup(it.key(), it.value());
         else
             m_processor->updateRecipeSelectorsAndObserver(it.key(), recipe, it.value());
+        m_processor->indexTagRead(it.key());
     }
 }
 

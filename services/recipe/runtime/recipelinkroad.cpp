@@ -1,8 +1,11 @@
 #include "recipelinkroad.h"
 
+#include "communicator.h"
 #include "communicatorcommand.h"
 #include "communicatorinterface.h"
 #include "linesyncclient.h"
+
+#include <QCoreApplication>
 
 namespace {
 
@@ -55,4 +58,22 @@ bool RecipeLinkRoad::write(const CommunicatorCommand &command, int linkId, const
     if (LineSyncClient *client = clientOf(linkId))
         return client->write(command, bytes);
     return link->write(command, bytes);
+}
+
+QString RecipeLinkRoad::whyNotWritten(const CommunicatorCommand &command, int linkId)
+{
+    CommunicatorInterface *link = m_links.value(linkId);
+    if (!link)
+        return QCoreApplication::translate("RecipeLinkRoad", "link %1 is not running").arg(linkId);
+    auto *device = dynamic_cast<Communicator *>(link);
+    const QString refusal = device ? device->refusalOf(command) : QString();
+    if (!refusal.isEmpty())
+        return QCoreApplication::translate("RecipeLinkRoad", "the device refused it (%1)").arg(refusal);
+    if (link->writeStationSound(command))
+        return QCoreApplication::translate("RecipeLinkRoad", "the device refused it");
+    bool enabled = false;
+    const QString error = device ? device->getErrorDescription(device->writeStation(command, enabled)) : QString();
+    const QString silent =
+        QCoreApplication::translate("RecipeLinkRoad", "its station on link %1 does not answer").arg(linkId);
+    return error.isEmpty() ? silent : QStringLiteral("%1 (%2)").arg(silent, error);
 }

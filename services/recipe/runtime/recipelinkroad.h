@@ -31,6 +31,9 @@ public:
 
     QByteArray read(const CommunicatorCommand &command, int linkId) override;
     bool write(const CommunicatorCommand &command, int linkId, const QByteArray &bytes) override;
+    // The device's reason for refusing the address, or that of its station
+    // not answering.
+    QString whyNotWritten(const CommunicatorCommand &command, int linkId) override;
 
 private:
     struct Borrowed

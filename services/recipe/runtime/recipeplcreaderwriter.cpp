@@ -46,5 +46,6 @@ void RecipePLCReaderWriter::updateRecipeValuesFromPLC(int rcpGrpID, int rcpID, b
 
 void RecipePLCReaderWriter::writeRecipeValuesToPLC(int rcpGrpID, int rcpID)
 {
-    emit recipeValuesWrittenToPLC(rcpGrpID, rcpID, m_processor->writeRecipe(rcpGrpID, rcpID));
+    const RecipeRuntimeProcessor::WriteResult result = m_processor->writeRecipe(rcpGrpID, rcpID);
+    emit recipeValuesWrittenToPLC(rcpGrpID, rcpID, result.outcome, RecipeRuntimeProcessor::writeReport(result));
 }

@@ -30,7 +30,9 @@ public slots:
 
 signals:
     void RuntimeRecipeValueConfigDialog_UpdateRecipeValuesFromPLC_Result(int rcpGrpID, int rcpID, bool retsult);
-    void recipeValuesWrittenToPLC(int rcpGrpID, int rcpID, RecipeRuntimeProcessor::Transfer outcome);
+    // With the report for the operator (RecipeRuntimeProcessor::writeReport).
+    void recipeValuesWrittenToPLC(int rcpGrpID, int rcpID, RecipeRuntimeProcessor::Transfer outcome,
+                                  const QString &report);
 
 private:
     RecipeRuntimeProcessor *m_processor;

@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
 #include <QWaitCondition>
@@ -105,16 +106,35 @@ public:
     // How a write of one recipe to the device went.
     enum class Transfer { Done, NoData, Busy, DeviceFailed };
     Q_ENUM(Transfer)
+    // The same field by field, in the transfer order: the fields the device
+    // took, those of the request it did not take (and why), and those not
+    // sent after it. Each field as "name (address)".
+    struct WriteResult
+    {
+        Transfer outcome = Transfer::NoData;
+        QStringList written;
+        QStringList failed;
+        QString reason;
+        QStringList notWritten;
+        // Stops the write at `count` fields from `first` of `labels`.
+        void stopAt(const QStringList &labels, int first, int count, const QString &why);
+    };
 
     // PLC transfers (worker thread). The group's current recipe, reported
-    // to the operator:
+    // to the operator; refused when the group's index tag has not been read
+    // within 3 s (the current recipe is not known yet):
     void processWriteRcpToPLC(int group);
     void processReadRcpFromPLC(int group);
     // Every field of the recipe, by blocks where the group has them.
-    Transfer writeRecipe(int group, int recipe);
+    WriteResult writeRecipe(int group, int recipe);
     bool writeRecipeValuesToPLC(int group, int recipe);
-    // What the recipe dialogs tell the operator of a write.
-    static QString writeReport(Transfer outcome);
+    // What the recipe dialogs tell the operator of a write: which fields
+    // went and which did not, when it failed.
+    static QString writeReport(const WriteResult &result);
+    // Whether the group's current recipe is known: it has no index tag, or
+    // the tag has been read (RecipeGlobalTagsObserver).
+    bool isIndexKnown(int group) const;
+    void indexTagRead(int group);
     Q_INVOKABLE bool updateRecipeValuesFromPLC(int rcpGrpID, int rcpID, bool updateObserver, bool useDBTransaction);
 
     // Copies between recipes and the tags bound to their fields (group
@@ -225,8 +245,13 @@ private:
     bool transfersByBlocks(int group) const;
     // The group's stored blocks, each cut to what one request of its link holds.
     RecipeBlockCommands linkSizedBlocks(int group) const;
-    Transfer processWriteRcpToPLC(int group, int recipe, RecipeDeviceRoad &road);
-    Transfer processBlockWriteRcpToPLC(int group, int recipe, RecipeDeviceRoad &road);
+    WriteResult processWriteRcpToPLC(int group, int recipe, RecipeDeviceRoad &road);
+    WriteResult processBlockWriteRcpToPLC(int group, int recipe, RecipeDeviceRoad &road);
+    // Each field of the group as "name (address)".
+    QStringList fieldLabels(int group);
+    // Refuses a transfer of the group's current recipe while it is unknown,
+    // after waiting for it on the worker.
+    bool refuseWithoutIndex(int group);
     QList<QVariant> getReadDataFromPLC(int group, RecipeDeviceRoad &road);
     QList<QVariant> getReadDataFromPLCByBlockRead(int group, RecipeDeviceRoad &road);
     // Stores values read from the device, waiting for the access mutex.
@@ -272,6 +297,7 @@ private:
 
     mutable QMutex m_stateMutex;  // the maps below, read from link threads
     QMap<int, int> m_currentRows;
+    QSet<int> m_indexRead;  // groups whose index tag has delivered
     QMap<int, int> m_rowOffsets;
     QMap<QString, bool> m_dirty;
     QMap<int, CommunicatorInterface *> m_links;

@@ -7,11 +7,13 @@
 #include "recipeblockcommands.h"
 #include "recipelinkroad.h"
 #include "recipeplcreaderwriter.h"
+#include "recipeschema.h"
 #include "recipeservice.h"
 #include "tagsystem.h"
 #include "tagvaluecodec.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QMutexLocker>
 #include <QSqlDatabase>
 #include <QThread>
@@ -22,6 +24,9 @@ namespace {
 
 // Spaces one sender's writes, as a write action does.
 constexpr unsigned long FieldWritePauseMs = 100;
+// How long a transfer waits for its group's index tag to be read.
+constexpr qint64 IndexWaitMs = 3000;
+constexpr unsigned long IndexPollMs = 50;
 
 struct TagTarget
 {
@@ -166,30 +171,80 @@ bool RecipeRuntimeProcessor::transfersByBlocks(int group) const
     return !tags.isEmpty() && tagSystem && tagSystem->getDataTypeByID(tags.first()) != TagDataType::Ascii;
 }
 
+bool RecipeRuntimeProcessor::isIndexKnown(int group) const
+{
+    if (!m_service || m_service->getRecipeGroupDataMapDataCache().value(group).value(RcpIndexTagIDIndex, -1).toInt() < 0)
+        return true;
+    QMutexLocker locker(&m_stateMutex);
+    return m_indexRead.contains(group);
+}
+
+void RecipeRuntimeProcessor::indexTagRead(int group)
+{
+    QMutexLocker locker(&m_stateMutex);
+    m_indexRead.insert(group);
+}
+
+// Until its index tag is read, a group's current recipe is row 0 only by
+// default: a transfer would write or overwrite another recipe. One asked as
+// the panel starts waits on the worker for the tag's first value a while.
+bool RecipeRuntimeProcessor::refuseWithoutIndex(int group)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!isIndexKnown(group) && !onGuiThread() && !waited.hasExpired(IndexWaitMs)) {
+        QMutexLocker locker(&m_pauseMutex);
+        if (m_destroying)
+            return true;
+        m_pauseEnds.wait(&m_pauseMutex, IndexPollMs);
+    }
+    if (isIndexKnown(group))
+        return false;
+    showMessage(tr("Recipe group [%1]: its recipe index has not been read from the PLC yet; nothing was transferred.")
+                    .arg(m_service->getRecipeGroupDisplayNameDataCache(-1, group)));
+    return true;
+}
+
 void RecipeRuntimeProcessor::processWriteRcpToPLC(int group)
 {
-    if (!m_service || isBeingDestroyed())
+    if (!m_service || isBeingDestroyed() || refuseWithoutIndex(group))
         return;
     const int recipe = m_service->getRecipeIDByRecipeRowID(group, currentRow(group));
-    const Transfer outcome = writeRecipe(group, recipe);
-    if (outcome == Transfer::Done || outcome == Transfer::DeviceFailed)
-        showMessage(writeReport(outcome));
+    const WriteResult result = writeRecipe(group, recipe);
+    if (result.outcome == Transfer::Done || result.outcome == Transfer::DeviceFailed)
+        showMessage(writeReport(result));
     else
         showNoRecipeDataMessage(group, 0);
 }
 
 bool RecipeRuntimeProcessor::writeRecipeValuesToPLC(int group, int recipe)
 {
-    return writeRecipe(group, recipe) == Transfer::Done;
+    return writeRecipe(group, recipe).outcome == Transfer::Done;
 }
 
-QString RecipeRuntimeProcessor::writeReport(Transfer outcome)
+void RecipeRuntimeProcessor::WriteResult::stopAt(const QStringList &labels, int first, int count, const QString &why)
 {
-    switch (outcome) {
+    outcome = Transfer::DeviceFailed;
+    failed = labels.mid(first, count);
+    notWritten = labels.mid(first + count);
+    reason = why;
+}
+
+QString RecipeRuntimeProcessor::writeReport(const WriteResult &result)
+{
+    switch (result.outcome) {
     case Transfer::Done:
         return tr("Write done");
-    case Transfer::DeviceFailed:
-        return tr("Write Fail. The PLC did not take the recipe.");
+    case Transfer::DeviceFailed: {
+        QString text = tr("Write Fail. The PLC did not take the recipe.");
+        if (!result.written.isEmpty())
+            text += QLatin1Char(' ') + tr("Written: %1.").arg(result.written.join(QStringLiteral(", ")));
+        if (!result.failed.isEmpty())
+            text += QLatin1Char(' ') + tr("Not taken: %1: %2.").arg(result.failed.join(QStringLiteral(", ")), result.reason);
+        if (!result.notWritten.isEmpty())
+            text += QLatin1Char(' ') + tr("Not written: %1.").arg(result.notWritten.join(QStringLiteral(", ")));
+        return text;
+    }
     case Transfer::Busy:
     case Transfer::NoData:
         break;
@@ -197,34 +252,63 @@ QString RecipeRuntimeProcessor::writeReport(Transfer outcome)
     return tr("There is no recipe in the recipe group.");
 }
 
-RecipeRuntimeProcessor::Transfer RecipeRuntimeProcessor::writeRecipe(int group, int recipe)
+QStringList RecipeRuntimeProcessor::fieldLabels(int group)
 {
+    const QStringList names = m_service->getRecipeFieldDisplayNameListDataCache(-1, group);
+    const QList<int> tags = m_service->getRecipeConnectTagIDList(group);
+    QStringList labels;
+    for (int field = 0; field < tags.size(); ++field) {
+        const TagTarget target = tagTarget(tags.at(field));
+        const QString name = names.value(field, tr("field %1").arg(field + 1));
+        labels << (target.found ? QStringLiteral("%1 (%2)").arg(name, target.command.address) : name);
+    }
+    return labels;
+}
+
+RecipeRuntimeProcessor::WriteResult RecipeRuntimeProcessor::writeRecipe(int group, int recipe)
+{
+    WriteResult result;
     if (!m_service || recipe < 0)
-        return Transfer::NoData;
+        return result;
     std::unique_lock<QMutex> lock(m_accessMutex, std::defer_lock);
-    if (!tryLockOrSayBusy(lock))
-        return Transfer::Busy;
+    if (!tryLockOrSayBusy(lock)) {
+        result.outcome = Transfer::Busy;
+        return result;
+    }
     RecipeLinkRoad road(links());
     return transfersByBlocks(group) ? processBlockWriteRcpToPLC(group, recipe, road)
                                     : processWriteRcpToPLC(group, recipe, road);
 }
 
 // Stops at the first field the device does not take: a silent device
-// costs one time-out, not one per field.
-RecipeRuntimeProcessor::Transfer RecipeRuntimeProcessor::processWriteRcpToPLC(int group, int recipe,
-                                                                               RecipeDeviceRoad &road)
+// costs one time-out, not one per field. The fields keep their order.
+RecipeRuntimeProcessor::WriteResult RecipeRuntimeProcessor::processWriteRcpToPLC(int group, int recipe,
+                                                                                  RecipeDeviceRoad &road)
 {
+    WriteResult result;
     QList<QVariant> values;
     const QList<int> tags = m_service->getRecipeConnectTagIDList(group);
     if (!m_service->getRecipeVariantList(group, recipe, values) || values.size() != tags.size() || tags.isEmpty())
-        return Transfer::NoData;
+        return result;
+    const QStringList labels = fieldLabels(group);
     for (int field = 0; field < tags.size(); ++field) {
         const TagTarget target = tagTarget(tags.at(field));
-        if (!target.found || !road.write(target.command, target.linkId, values.at(field).toByteArray())
-            || !pauseAfterFieldWrite())
-            return Transfer::DeviceFailed;
+        if (!target.found) {
+            result.stopAt(labels, field, 1, tr("its tag has no device address"));
+            return result;
+        }
+        if (!road.write(target.command, target.linkId, values.at(field).toByteArray())) {
+            result.stopAt(labels, field, 1, road.whyNotWritten(target.command, target.linkId));
+            return result;
+        }
+        result.written << labels.value(field);
+        if (!pauseAfterFieldWrite()) {
+            result.stopAt(labels, field + 1, 0, QString());
+            return result;
+        }
     }
-    return Transfer::Done;
+    result.outcome = Transfer::Done;
+    return result;
 }
 
 RecipeBlockCommands RecipeRuntimeProcessor::linkSizedBlocks(int group) const
@@ -238,32 +322,40 @@ RecipeBlockCommands RecipeRuntimeProcessor::linkSizedBlocks(int group) const
 
 // One write per block of consecutive fields. A block the fields cannot
 // fill fails the write: the device would not hold the whole recipe.
-RecipeRuntimeProcessor::Transfer RecipeRuntimeProcessor::processBlockWriteRcpToPLC(int group, int recipe,
-                                                                                    RecipeDeviceRoad &road)
+RecipeRuntimeProcessor::WriteResult RecipeRuntimeProcessor::processBlockWriteRcpToPLC(int group, int recipe,
+                                                                                       RecipeDeviceRoad &road)
 {
+    WriteResult result;
     const RecipeBlockCommands blocks = linkSizedBlocks(group);
     QList<QVariant> values;
     const int fieldCount = m_service->getRecipeFieldNum(group);
     if (m_service->getRecipeItemNum(group) == 0 || fieldCount == 0
         || !m_service->getRecipeVariantList(group, recipe, values))
-        return Transfer::NoData;
+        return result;
+    const QStringList labels = fieldLabels(group);
     int cursor = 0;
     for (const CommunicatorCommand &block : blocks.commands) {
-        if (isBeingDestroyed() || block.length < 1 || cursor + block.length > fieldCount)
-            return Transfer::DeviceFailed;
+        if (isBeingDestroyed() || block.length < 1 || cursor + block.length > fieldCount) {
+            result.stopAt(labels, cursor, qMax(0, block.length), tr("its block does not fit the recipe's fields"));
+            return result;
+        }
         QByteArray joined;
         for (int field = cursor; field < cursor + block.length; ++field)
             joined += values.value(field).toByteArray();
-        if (!road.write(block, blocks.linkId, joined))
-            return Transfer::DeviceFailed;
+        if (!road.write(block, blocks.linkId, joined)) {
+            result.stopAt(labels, cursor, block.length, road.whyNotWritten(block, blocks.linkId));
+            return result;
+        }
+        result.written += labels.mid(cursor, block.length);
         cursor += block.length;
     }
-    return Transfer::Done;
+    result.outcome = Transfer::Done;
+    return result;
 }
 
 void RecipeRuntimeProcessor::processReadRcpFromPLC(int group)
 {
-    if (!m_service || isBeingDestroyed())
+    if (!m_service || isBeingDestroyed() || refuseWithoutIndex(group))
         return;
     const int recipe = m_service->getRecipeIDByRecipeRowID(group, currentRow(group));
     if (recipe == -1 || m_service->getRecipeItemNum(group) == 0) {

@@ -640,8 +640,8 @@ void RecipeValueTable::connectReaderWriter()
             &RecipeValueTable::readFromPLCResult);
     connect(this, &RecipeValueTable::writeToPLCSignal, reader, &RecipePLCReaderWriter::writeRecipeValuesToPLC);
     connect(reader, &RecipePLCReaderWriter::recipeValuesWrittenToPLC, this,
-            [this](int group, int recipe, RecipeRuntimeProcessor::Transfer outcome) {
-                writeToPLCResult(group, recipe, RecipeRuntimeProcessor::writeReport(outcome));
+            [this](int group, int recipe, RecipeRuntimeProcessor::Transfer, const QString &report) {
+                writeToPLCResult(group, recipe, report);
             });
     m_readerConnected = true;
 }

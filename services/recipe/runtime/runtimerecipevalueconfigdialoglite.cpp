@@ -287,8 +287,8 @@ void RuntimeRecipeValueConfigDialogLite::connectReaderWriter()
     connect(this, &RuntimeRecipeValueConfigDialogLite::on_pushButtonWritePLC_clickedSignal, reader,
             &RecipePLCReaderWriter::writeRecipeValuesToPLC);
     connect(reader, &RecipePLCReaderWriter::recipeValuesWrittenToPLC, this,
-            [this](int group, int recipe, RecipeRuntimeProcessor::Transfer outcome) {
-                writeToPLCResult(group, recipe, RecipeRuntimeProcessor::writeReport(outcome));
+            [this](int group, int recipe, RecipeRuntimeProcessor::Transfer, const QString &report) {
+                writeToPLCResult(group, recipe, report);
             });
     m_readerWriterConnected = true;
 }

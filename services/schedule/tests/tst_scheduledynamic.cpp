@@ -262,8 +262,10 @@ TEST_F(ScheduleDynamic, TheStatusIsWrittenInTheStatusTagsWidth)
         item.setDynamicTags(tags);
         item.setCommunicatorCommand();
         EmittedActions emitted(&item);
-        // The first value validates with the defaults of the others.
+        // Nothing is validated until every dynamic tag has given a value.
         item.tagItemValueChanged(Item::START_HOUR_TAG_INDEX, 6);
+        EXPECT_TRUE(emitted.packages.isEmpty()) << c.first;
+        item.tagItemValueChanged(Item::START_DAY_TAG_INDEX, 2);
         ASSERT_EQ(emitted.packages.size(), 1) << c.first;
         const Written written = writtenBy(emitted.packages.first());
         EXPECT_EQ(written.address, tagCommand(c.first).address);
@@ -273,6 +275,39 @@ TEST_F(ScheduleDynamic, TheStatusIsWrittenInTheStatusTagsWidth)
         ASSERT_EQ(emitted.packages.size(), 2);
         EXPECT_EQ(writtenBy(emitted.packages.last()).bytes.at(0), 3);
     }
+}
+
+// The status answers the set of values the tags hold: the defaults of tags
+// not read yet are nobody's choice and are not refused (status 3 at every
+// start). The enable and status tags are not waited for.
+TEST_F(ScheduleDynamic, NoStatusUntilEveryDynamicTagHasGivenAValue)
+{
+    Item item;
+    item.setDynamic(true);
+    item.setUseEndTime(true);
+    item.setEnableBitTag(EnableTag);
+    ScheduleTags tags;
+    // The end roles take tags of their own in a project; any tag serves here.
+    tags.setTags({WordStatus, DayTag, HourTag, MinuteTag, SecondTag, HourTag, MinuteTag, SecondTag});
+    item.setDynamicTags(tags);
+    item.setCommunicatorCommand();
+    EmittedActions emitted(&item);
+    item.tagItemValueChanged(Item::ENABLE_TAG_INDEX, 1);
+    item.tagItemValueChanged(Item::STATUS_TAG_INDEX, 0);
+    const QList<QPair<int, int>> values{{Item::START_DAY_TAG_INDEX, 1},  {Item::START_HOUR_TAG_INDEX, 8},
+                                        {Item::START_MINUTE_TAG_INDEX, 0}, {Item::START_SECOND_TAG_INDEX, 0},
+                                        {Item::END_HOUR_TAG_INDEX, 9},     {Item::END_MINUTE_TAG_INDEX, 0}};
+    for (const auto &value : values) {
+        item.tagItemValueChanged(value.first, value.second);
+        EXPECT_TRUE(emitted.packages.isEmpty()) << value.first;
+    }
+    item.tagItemValueChanged(Item::END_SECOND_TAG_INDEX, 0);
+    ASSERT_EQ(emitted.packages.size(), 1);
+    EXPECT_EQ(writtenBy(emitted.packages.first()).bytes.toHex(), "0100");
+    // From then on every value answers the whole set.
+    item.tagItemValueChanged(Item::END_HOUR_TAG_INDEX, 7);
+    ASSERT_EQ(emitted.packages.size(), 2);
+    EXPECT_EQ(writtenBy(emitted.packages.last()).bytes.toHex(), "0300");
 }
 
 TEST_F(ScheduleDynamic, EnableTagSwitchesTheItemAndStartsAValidation)

@@ -135,3 +135,30 @@ TEST_F(ParameterHelperTest, AStoredActionCannotCarryABuffer)
     KActionIOAccessParameterHelper::unpackReadDataKActionMap(loaded.getSetting().value(readKey), command, target, link);
     EXPECT_EQ(target, nullptr);
 }
+
+// A service's own writer takes the writes of a tag with a decimal value out
+// of an action package; everything else stays for the action router.
+TEST(ParameterHelperTagWrites, OnlyDecimalTagWritesAreTakenOut)
+{
+    const QString writeOnlyKey = QStringLiteral("001@KActionService:IOAccessorKActionProcessor:WriteData:001");
+    const QString otherWrite = QStringLiteral("002@KActionService:IOAccessorKActionProcessor:WriteDataRead:001");
+    const QString screenKey = QStringLiteral("003@KActionService:SystemKActionProcessor:ChangeScreen:0");
+    const QString hexKey = QStringLiteral("004@KActionService:IOAccessorKActionProcessor:WriteData:001");
+    const QString addKey = QStringLiteral("005@KActionService:IOAccessorKActionProcessor:AddValue:001");
+    const KACTION_PACKDATA package{
+        {writeKey, {{"AccessTag", 7}, {"WriteValue", 12}}},
+        {writeOnlyKey, {{"AccessTag", 8}, {"WriteValue", 0.5}, {"BaseSystem", "Dec"}}},
+        {otherWrite, {{"WriteCommand", QVariant()}, {"ConnectID", 2}}},  // the command form
+        {screenKey, {{"Screen Num", 3}}},
+        {hexKey, {{"AccessTag", 9}, {"WriteValue", "1F"}, {"BaseSystem", "Hex"}}},
+        {addKey, {{"AccessTag", 7}, {"WriteValue", 1}}},
+    };
+    QList<KActionIOAccessParameterHelper::TagWrite> writes;
+    const KACTION_PACKDATA rest = KActionIOAccessParameterHelper::takeTagWrites(package, writes);
+    ASSERT_EQ(writes.size(), 2);
+    EXPECT_EQ(writes.at(0).tagId, 7);
+    EXPECT_EQ(writes.at(0).value, QVariant(12));
+    EXPECT_EQ(writes.at(1).tagId, 8);
+    EXPECT_EQ(writes.at(1).value, QVariant(0.5));
+    EXPECT_EQ(rest.keys(), (QStringList{otherWrite, screenKey, hexKey, addKey}));
+}

@@ -200,12 +200,31 @@ TEST_F(TriggerItemTest, InternalMemoryBitsFireOnEveryNotificationThatMeetsTheCon
         item->bitupdate(memory, item->command()->stringKey(), value);
     EXPECT_EQ(fired.count(), 3);
     EXPECT_EQ(fell.count(), 0);
-    // From a device link the same bit fires once per rising edge.
-    auto device = makeItem(BitTag, TriggerCondition::BitType, TriggerCondition::Set, 0);
-    QSignalSpy deviceFired(device.get(), &TriggerItem::beTrigger);
-    for (bool value : {true, true, false, true})
-        device->bitupdate(nullptr, device->command()->stringKey(), value);
-    EXPECT_EQ(deviceFired.count(), 2);
+}
+
+// A device bit fires on its changes; its first value after start is its
+// state (a bit held on over a restart does not run the action again).
+TEST_F(TriggerItemTest, ADeviceBitFiresOnItsChangesNotOnItsFirstValue)
+{
+    const struct
+    {
+        TriggerCondition::Condition condition;
+        QList<bool> values;
+        int fired;
+    } cases[] = {
+        {TriggerCondition::Set, {true, true, false, true}, 1},
+        {TriggerCondition::Set, {false, true, true}, 1},
+        {TriggerCondition::Clear, {false, true, false}, 1},
+        {TriggerCondition::Changed, {true, false, true}, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.condition));
+        auto device = makeItem(BitTag, TriggerCondition::BitType, c.condition, 0);
+        QSignalSpy fired(device.get(), &TriggerItem::beTrigger);
+        for (bool value : c.values)
+            device->bitupdate(nullptr, device->command()->stringKey(), value);
+        EXPECT_EQ(fired.count(), c.fired);
+    }
 }
 
 TEST_F(TriggerItemTest, OutOfScopeValuesAreIgnoredAndTheLastValueKept)

@@ -298,6 +298,52 @@ TEST_F(DataLoggerRecordsTest, AZeroedHeadIsRecoveredFromTheSlotsOrTheLossTold)
     }
 }
 
+// A ring file cut short: the records the head counts past its last whole
+// slot are told by count, and the rest read in their order.
+TEST_F(DataLoggerRecordsTest, ARingCutShortTellsTheRecordsItCannotRead)
+{
+    struct Case
+    {
+        const char *name;
+        int moved;        // records 1.. moved in batches of at most Slots
+        int cutBytes;
+        QList<int> kept;  // seconds of the records read after the cut, oldest first
+        const char *message;  // null: nothing to tell
+    };
+    const Case cases[] = {
+        {"full ring cut by 30 bytes", 13, 30, {4, 5, 6, 7, 8, 11, 12, 13}, "2 of its 10 records cannot be read"},
+        {"cut into its records", 6, 90, {1, 2, 3, 4}, "2 of its 6 records cannot be read"},
+        {"cut in its empty slots", 6, 30, {1, 2, 3, 4, 5, 6}, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(group.fileName());
+        {
+            DataLoggerGroup writer;
+            prepareTank(writer, Ring);
+            for (int first = 1; first <= c.moved; first += Slots)
+                ASSERT_TRUE(moveBatchOf(writer, first, qMin(Slots, c.moved - first + 1)));
+        }
+        QFile file(group.fileName());
+        ASSERT_TRUE(file.resize(file.size() - c.cutBytes));
+
+        DataLoggerGroup again;
+        QSignalSpy messages(&again, &DataLoggerGroup::showMessage);
+        prepareTank(again, Ring);
+        QList<int> seconds;
+        for (int i = 0; i < again.ringHead().recordsInFile; ++i)
+            seconds << again.getLogFileTime_t(i);
+        EXPECT_EQ(seconds, c.kept);
+        if (!c.message) {
+            EXPECT_EQ(messages.size(), 0);
+            continue;
+        }
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages.first().at(1).toString().contains(QLatin1String(c.message)))
+            << messages.first().at(1).toString().toStdString();
+    }
+}
+
 // A head damaged in the file: its counts are bounded by the file's slots and
 // the ring's size before anything reads or moves records.
 TEST_F(DataLoggerRecordsTest, ADamagedHeadIsBoundedByTheFile)

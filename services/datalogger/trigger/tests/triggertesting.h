@@ -94,6 +94,8 @@ public:
     {
     }
     void attachObserverToGlobal(ConnectObserverInterface *observer) override { observers.append(observer); }
+    // Its station in error: its last values stay in the trigger's buffer.
+    bool hasError() override { return inError; }
 
     void word(const QString &key, const QByteArray &value)
     {
@@ -117,6 +119,7 @@ public:
     }
 
     QList<ConnectObserverInterface *> observers;
+    bool inError = false;
 
 private:
     QList<ConnectObserverInterface *> watchersOf(const QString &key) const

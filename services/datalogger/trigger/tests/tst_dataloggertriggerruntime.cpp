@@ -4,6 +4,7 @@
 
 #include "kdatastream.h"
 
+#include <QSignalSpy>
 #include <QtEndian>
 
 using namespace TriggerTesting;
@@ -39,10 +40,11 @@ TEST_F(TriggerRuntimeTest, TheTriggerBitRecordsOnItsRisingEdgesOnly)
         QStringList calls;
     };
     const Step steps[] = {
-        {true, {"trigger 0 tag"}},  // already on at the first value
-        {true, {}},                 // a repeat
+        {true, {}},  // already on at the first value: its state, not an edge
+        {true, {}},  // a repeat
         {false, {}},
         {true, {"trigger 0 tag"}},
+        {true, {}},
     };
     for (const Step &step : steps) {
         plc2.bit(key(Trig), step.value);
@@ -63,6 +65,8 @@ TEST_F(TriggerRuntimeTest, AnInactiveGroupRecordsOnNothingButIsStillBackedUpAndC
     trigger.setClearTagID(0, Clear);
     startWithoutTicks();
     EXPECT_FALSE(trigger.isActive(0));
+    for (int tag : {Trig, Backup, Clear})
+        plc2.bit(key(tag), false);
 
     plc2.bit(key(Trig), true);
     plc2.word(key(Level), word(4));
@@ -89,7 +93,10 @@ TEST_F(TriggerRuntimeTest, ABitThatIsBothActiveBitAndTriggerEnablesAndRecordsAtO
     trigger.setUseActiveBit(0, true);
     trigger.setActiveTag(0, Trig);
     startWithoutTicks();
+    plc2.bit(key(Trig), false);
+    EXPECT_FALSE(trigger.isActive(0));
     plc2.bit(key(Trig), true);
+    EXPECT_TRUE(trigger.isActive(0));
     EXPECT_EQ(service.take(), QStringList{"trigger 0 tag"});
 }
 
@@ -102,6 +109,7 @@ TEST_F(TriggerRuntimeTest, GroupsWithoutActiveBitAndGroupsSharingATriggerAllReco
     startWithoutTicks();
     for (int g = 0; g < 3; ++g)
         EXPECT_TRUE(trigger.isActive(g)) << g;
+    plc2.bit(key(Trig), false);
     plc2.bit(key(Trig), true);
     QStringList calls = service.take();
     calls.sort();
@@ -189,6 +197,42 @@ TEST_F(TriggerRuntimeTest, ARecordFromTheBufferHoldsTheDeliveredValues)
     EXPECT_EQ(qFromLittleEndian<qint32>(records.at(1).constData()), qint32(clock.wall.load() / 1000));
 }
 
+// A value of a station in error is its last one, not a measurement: no
+// record is taken while a station of the group's values is in error, and
+// the outage is told as it starts and, with its count, as it ends.
+TEST_F(TriggerRuntimeTest, NoRecordIsTakenWhileAStationOfItsValuesIsInError)
+{
+    addGroups(1, {Level, Remote});
+    service.record = true;
+    startWithoutTicks();
+    service.setTimerReactiveLimit(0, 0);
+    QList<QByteArray> records;
+    QObject::connect(&service, QOverload<int, QByteArray>::of(&DataLoggerService::triggered),
+                     [&records](int, QByteArray record) { records.append(record); });
+    QSignalSpy messages(service.getGroup(0), &DataLoggerGroup::showMessage);
+    plc3.word(key(Remote), word(7));
+    ASSERT_TRUE(service.trigger(0, false));
+
+    plc3.inError = true;
+    for (int second = 0; second < 3; ++second) {
+        clock.advance(1000);
+        EXPECT_FALSE(service.trigger(0, false)) << second;
+    }
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().at(1).toString().contains(QLatin1String("G0: no samples are recorded")))
+        << messages.first().at(1).toString().toStdString();
+    EXPECT_EQ(records.size(), 1);
+
+    plc3.inError = false;
+    clock.advance(1000);
+    EXPECT_TRUE(service.trigger(0, false));
+    EXPECT_EQ(records.size(), 2);
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages.last().at(1).toString().contains(QLatin1String("recorded again; 3 were left out")))
+        << messages.last().at(1).toString().toStdString();
+    EXPECT_EQ(service.numLogRecords(0), 2);
+}
+
 TEST_F(TriggerRuntimeTest, EachLinkPollsOnlyItsOwnTagsAndLoggedValues)
 {
     addGroups(1, {Level, Remote});
@@ -205,6 +249,7 @@ TEST_F(TriggerRuntimeTest, EachLinkPollsOnlyItsOwnTagsAndLoggedValues)
     EXPECT_TRUE(trigger.isLogCommandsHadKey(key(Remote)));
     EXPECT_FALSE(trigger.isLogCommandsHadKey(key(RemoteTrig)));
     plc2.bit(key(Active), true);
+    plc3.bit(key(RemoteTrig), false);
     plc3.bit(key(RemoteTrig), true);
     EXPECT_EQ(service.take(), QStringList{"trigger 0 tag"});
 }
@@ -258,4 +303,30 @@ TEST_F(TriggerRuntimeTest, TheRunningTriggerIsTheGroupsValueBuffer)
     EXPECT_NE(DataLoggerValueBuffer::instance(), &trigger);
     startWithoutTicks();
     EXPECT_EQ(DataLoggerValueBuffer::instance(), &trigger);
+}
+
+// The trigger, backup and clear bits act on a change to on: one the device
+// already holds on when the panel starts (a clear bit left on) does nothing
+// until it goes off and on again; an active bit follows its first value.
+TEST_F(TriggerRuntimeTest, ABitOnAtItsFirstValueIsNoEdge)
+{
+    addGroups(1);
+    triggerOn(0, Trig);
+    trigger.setUseActiveBit(0, true);
+    trigger.setActiveTag(0, Active);
+    trigger.setEnableBackupTag(0, true);
+    trigger.setBackupTagID(0, Backup);
+    trigger.setEnableClearTag(0, true);
+    trigger.setClearTagID(0, Clear);
+    startWithoutTicks();
+    for (int tag : {Active, Trig, Backup, Clear})
+        plc2.bit(key(tag), true);
+    EXPECT_TRUE(trigger.isActive(0));
+    EXPECT_EQ(service.take(), QStringList());
+
+    for (int tag : {Trig, Backup, Clear}) {
+        plc2.bit(key(tag), false);
+        plc2.bit(key(tag), true);
+    }
+    EXPECT_EQ(service.take(), (QStringList{"trigger 0 tag", "manual backup 0", "clear 0"}));
 }

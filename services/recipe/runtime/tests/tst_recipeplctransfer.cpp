@@ -35,8 +35,9 @@ namespace {
 
 constexpr int Mixes = 1;   // three words at HR101..HR103, field by field
 constexpr int Blocks = 2;  // seven words at HR201..HR207 in blocks of 2, 3 and 2
-constexpr int Refused = 3; // HR301 and HR10001, which the slave does not have
+constexpr int Refused = 3; // HR301, HR10001 (which the slave does not have) and HR302
 constexpr int Long = 4;    // 250 words at HR1001..HR1250 kept as one block, longer than a request holds
+constexpr int RefusedBlock = 5; // blocks of 2 at HR401..HR402 and HR10002..HR10003, the second beyond the slave
 constexpr int LongFields = 250;
 using RecipePlcProject::RequestWords;
 using RecipePlcProject::word;
@@ -69,7 +70,7 @@ QJsonObject project(quint16 port)
 {
     QJsonObject description = RecipePlcProject::modbusProject(port);
     QJsonArray tags;
-    const QList<int> addresses{101, 102, 103, 201, 202, 203, 204, 205, 206, 207, 301, 10001};
+    const QList<int> addresses{101, 102, 103, 201, 202, 203, 204, 205, 206, 207, 301, 10001, 302, 401, 402, 10002, 10003};
     for (int i = 0; i < addresses.size(); ++i)
         tags.append(word(i + 1, addresses.at(i)));
     QJsonObject blocks = group(Blocks, "Blocks", {201, 202, 203, 204, 205, 206, 207},
@@ -84,11 +85,21 @@ QJsonObject project(quint16 port)
     }
     QJsonObject longBlock = group(Long, "Long", longAddresses, {recipe(10, longValues)});
     longBlock["blocks"] = QJsonArray{LongFields};
+    QJsonObject refusedBlock = group(RefusedBlock, "RefusedBlock", {401, 402, 10002, 10003}, {recipe(10, {41, 42, 43, 44})});
+    refusedBlock["blocks"] = QJsonArray{2, 2};
     description["tags"] = tags;
     description["recipes"] = QJsonArray{
         group(Mixes, "Mixes", {101, 102, 103}, {recipe(10, {11, 12, 13}), recipe(20, {21, 22, 23})}), blocks,
-        group(Refused, "Refused", {301, 10001}, {recipe(10, {31, 32})}), longBlock};
+        group(Refused, "Refused", {301, 10001, 302}, {recipe(10, {31, 32, 33})}), longBlock, refusedBlock};
     return description;
+}
+
+// What the operator is told of the refused group's write.
+QString refusedReport()
+{
+    return QStringLiteral("Write Fail. The PLC did not take the recipe. Written: F301 (HR301). Not taken: F10001 "
+                          "(HR10001): the device refused it (write 1 word(s) to 1-HR10001> exception code:02). Not written: F302 "
+                          "(HR302).");
 }
 
 class RecipePlcTransferTest : public ::testing::Test
@@ -270,7 +281,7 @@ TEST_F(RecipePlcTransferTest, TheDialogsWriteOnTheWorkerAndReportTheDevicesAnswe
 {
     MessageBoxRecorder::install();
     const QString done = QStringLiteral("Write done");
-    const QString refused = QStringLiteral("Write Fail. The PLC did not take the recipe.");
+    const QString refused = refusedReport();
     const struct
     {
         Writer writer;
@@ -295,17 +306,33 @@ TEST_F(RecipePlcTransferTest, TheDialogsWriteOnTheWorkerAndReportTheDevicesAnswe
     }
 }
 
-// The slave refuses the second field: the write fails, and the read
-// stores nothing, not even the field it could read.
+// The slave refuses the second field: the write stops there and says
+// which fields the device took, which it refused and which were not sent;
+// the read stores nothing, not even the field it could read.
 TEST_F(RecipePlcTransferTest, ARefusingSlaveFailsAndKeepsTheRecipe)
 {
-    EXPECT_EQ(act("WriteRecipeToPLC", Refused), QStringLiteral("Write Fail. The PLC did not take the recipe."));
-    EXPECT_EQ(m_slave.readRegister(300), 31);  // the first field went out before the refusal
+    ASSERT_TRUE(m_slave.writeRegisters(300, {0, 0}));
+    const QString report = act("WriteRecipeToPLC", Refused);
+    EXPECT_EQ(report, refusedReport()) << qPrintable(report);
+    EXPECT_EQ(m_slave.readRegisters(300, 2), (QVector<quint16>{31, 0}));  // HR301 written, HR302 not
 
     ASSERT_TRUE(m_slave.writeRegister(300, 99));
     EXPECT_EQ(act("ReadRecipeFromPLC", Refused), QStringLiteral("Read Fail. The data will recovery!"));
     EXPECT_EQ(stored(Refused, 10, 1), QStringLiteral("1F00"));
     EXPECT_EQ(stored(Refused, 10, 2), QStringLiteral("2000"));
+}
+
+// By blocks the same: the first block went, the second was refused whole.
+TEST_F(RecipePlcTransferTest, ARefusedBlockSaysWhichFieldsWentAndWhichDidNot)
+{
+    ASSERT_TRUE(m_slave.writeRegisters(400, {0, 0}));
+    const QString report = act("WriteRecipeToPLC", RefusedBlock);
+    EXPECT_TRUE(report.startsWith(QStringLiteral("Write Fail. The PLC did not take the recipe. Written: F401 (HR401), "
+                                                 "F402 (HR402). Not taken: F10002 (HR10002), F10003 (HR10003): the "
+                                                 "device refused it")))
+        << qPrintable(report);
+    EXPECT_FALSE(report.contains(QLatin1String("Not written"))) << qPrintable(report);
+    EXPECT_EQ(m_slave.readRegisters(400, 2), (QVector<quint16>{41, 42}));
 }
 
 TEST_F(RecipePlcTransferTest, ASlaveGoingSilentFailsAndKeepsTheRecipe)
@@ -314,8 +341,12 @@ TEST_F(RecipePlcTransferTest, ASlaveGoingSilentFailsAndKeepsTheRecipe)
     ASSERT_TRUE(waitUntil([&] { return m_slave.readRegister(100) == 11; }, 5000));
     ASSERT_TRUE(m_slave.pause());  // between the first and second field
     ASSERT_TRUE(waitUntil([&] { return !m_messages.posted().isEmpty(); }, 15000));
-    EXPECT_EQ(m_messages.posted().last().text, QStringLiteral("Write Fail. The PLC did not take the recipe."));
-
+    // The station's own error text follows, as the driver words it.
+    const QString report = m_messages.posted().last().text;
+    EXPECT_TRUE(report.startsWith(QStringLiteral("Write Fail. The PLC did not take the recipe. Written: F101 (HR101). "
+                                                 "Not taken: F102 (HR102): its station on link 2 does not answer")))
+        << qPrintable(report);
+    EXPECT_TRUE(report.endsWith(QStringLiteral(". Not written: F103 (HR103)."))) << qPrintable(report);
     EXPECT_EQ(act("ReadRecipeFromPLC", Mixes), QStringLiteral("Read Fail. The data will recovery!"));
     EXPECT_EQ(stored(Mixes, 10, 1), QStringLiteral("0B00"));
     ASSERT_TRUE(m_slave.resume());

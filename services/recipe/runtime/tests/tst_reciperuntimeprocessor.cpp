@@ -56,6 +56,14 @@ protected:
         return data;
     }
     QString storedField(int recipe) const { return stored(1, recipe, 1); }
+    // Group 1's index tag (d101 on link 2) delivers `value`.
+    void readIndex(const QByteArray &value)
+    {
+        const QList<ConnectObserverInterface *> observers = m_processor.observersAtLink(2);
+        ASSERT_EQ(observers.size(), 1);
+        ConnectObserverInterface *index = observers.first();
+        index->update(nullptr, index->commandAt(0)->stringKey(), value);
+    }
 
     FixedRecipeFileDialogs m_dialogs;
 };
@@ -216,8 +224,40 @@ TEST_F(RecipeRuntimeProcessorTest, TheIndexTagChoosesTheRecipe)
     EXPECT_EQ(bytes.toHex(), "0200");
 }
 
+// Until the group's index tag is read, its current recipe is row 0 only by
+// default: a transfer of it waits for the tag a while and, when no value
+// comes, is refused and says why; one whose index comes meanwhile runs on
+// the recipe the index names.
+TEST_F(RecipeRuntimeProcessorTest, ATransferWaitsForTheGroupsIndex)
+{
+    const QString unknown =
+        QStringLiteral("Recipe group [Mixes]: its recipe index has not been read from the PLC yet; nothing was transferred.");
+    for (const char *action : {"WriteRecipeToPLC", "ReadRecipeFromPLC"}) {
+        SCOPED_TRACE(action);
+        const int before = m_messages.posted().size();
+        ASSERT_TRUE(waitUntil([this] { return !m_processor.isTransferQueued(); }, 5000));
+        m_processor.process(action, {{"Recipe Group", 1}}, "2");
+        ASSERT_TRUE(waitUntil([&] { return m_messages.posted().size() > before; }, 8000));
+        EXPECT_EQ(m_messages.posted().last().text, unknown);
+    }
+
+    const int before = m_messages.posted().size();
+    ASSERT_TRUE(waitUntil([this] { return !m_processor.isTransferQueued(); }, 5000));
+    m_processor.process("WriteRecipeToPLC", {{"Recipe Group", 1}}, "2");
+    EXPECT_FALSE(waitUntil([&] { return m_messages.posted().size() > before; }, 300)) << "it waits";
+    readIndex(QByteArray::fromHex("0200"));
+    ASSERT_TRUE(waitUntil([&] { return m_messages.posted().size() > before; }, 8000));
+    EXPECT_EQ(m_processor.currentRow(1), 2);
+    // No link in this project: the write of the recipe's fields failed at the first.
+    const QString report = m_messages.posted().last().text;
+    EXPECT_TRUE(report.startsWith(QStringLiteral("Write Fail. The PLC did not take the recipe. Not taken: ")))
+        << qPrintable(report);
+    EXPECT_TRUE(report.contains(QLatin1String("link 2 is not running"))) << qPrintable(report);
+}
+
 TEST_F(RecipeRuntimeProcessorTest, ActionsResolveTheirGroupByVersion)
 {
+    readIndex(QByteArray::fromHex("0000"));
     QSignalSpy reads(&m_processor, &RecipeRuntimeProcessor::processReadRcpFromPLCSignal);
     QSignalSpy writes(&m_processor, &RecipeRuntimeProcessor::processWriteRcpToPLCSignal);
     m_processor.process("ReadRecipeFromPLC", {{"Recipe Group", 1}}, "2");
@@ -229,7 +269,8 @@ TEST_F(RecipeRuntimeProcessorTest, ActionsResolveTheirGroupByVersion)
     ASSERT_EQ(writes.size(), 1);
     // Both ran on the worker, for group 1, and failed: this project has no links.
     ASSERT_TRUE(waitUntil([this] { return m_messages.posted().size() == 2; }, 5000));
-    EXPECT_EQ(texts(), QStringLiteral("Read Fail. The data will recovery!|Write Fail. The PLC did not take the recipe."));
+    EXPECT_TRUE(texts().startsWith(QStringLiteral("Read Fail. The data will recovery!|Write Fail. The PLC did not take the recipe. Not taken: ")))
+        << qPrintable(texts());
 
     const QString invalid = QStringLiteral("The recipe group is invalid.\n Please check the [Action] setting.");
     m_processor.process("ReadRecipeFromPLC", {}, "2");          // no group

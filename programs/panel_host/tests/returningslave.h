@@ -1,0 +1,73 @@
+#ifndef RETURNINGSLAVE_H
+#define RETURNINGSLAVE_H
+
+#include "modbustestslave.h"
+#include "peerprocess.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QThread>
+#include <QVector>
+
+#include <memory>
+
+// The libmodbus test slave (HMI_MODBUS_TEST_SLAVE) as a device that goes
+// away and comes back: ended, what it was sent meanwhile is lost with it;
+// started again on the same port with the same start values ("HR:0=1").
+class ReturningSlave
+{
+public:
+    explicit ReturningSlave(const QStringList &sets)
+        : m_sets(sets)
+    {
+    }
+
+    // The first start, on a free port.
+    bool start() { return startOn(0); }
+    quint16 port() const { return m_port; }
+    QString lastError() const { return m_slave ? m_slave->lastError() : QString(); }
+
+    // Writes holding registers from `address` of the running slave, which
+    // it holds again when it comes back, as a PLC keeps its memory.
+    bool setRegisters(int address, const QVector<quint16> &values)
+    {
+        QStringList numbers;
+        for (quint16 value : values)
+            numbers << QString::number(value);
+        m_sets << QStringLiteral("HR:%1=%2").arg(address).arg(numbers.join(QLatin1Char(',')));
+        return ModbusTestSlave::writeRegistersAt(m_port, address, values);
+    }
+
+    void leave() { m_slave.reset(); }
+    bool comeBack() { return startOn(m_port); }
+
+private:
+    bool startOn(quint16 port)
+    {
+        QStringList arguments{"--tcp", QString::number(port)};
+        for (const QString &set : m_sets)
+            arguments << "--set" << set;
+        m_slave = std::make_unique<PeerProcess>(QStringLiteral(HMI_MODBUS_TEST_SLAVE), arguments);
+        m_slave->setReadyLine(QRegularExpression("^ready (\\d+)$"));
+        if (!m_slave->start())
+            return false;
+        m_port = m_slave->readyMatch().captured(1).toUShort();
+        return true;
+    }
+
+    QStringList m_sets;
+    std::unique_ptr<PeerProcess> m_slave;
+    quint16 m_port = 0;
+};
+
+// Sleeps until the wall clock reaches `moment`, for a test that times an
+// outage against the host's clock.
+inline void sleepUntil(const QDateTime &moment)
+{
+    const qint64 ms = QDateTime::currentDateTime().msecsTo(moment);
+    if (ms > 0)
+        QThread::msleep(ulong(ms));
+}
+
+#endif // RETURNINGSLAVE_H

@@ -149,7 +149,7 @@ bool DriverBase::runAttempts(AbstractDeviceInterface *channel, const std::functi
         m_lateReplies.endExchange();
         attempt();
         m_lateReplies.endExchange();
-        if (!m_error)
+        if (!m_error && answersInStep())
             return true;
         if (m_stopAttempts)
             return false;
@@ -200,6 +200,15 @@ bool DriverBase::failAndDisconnect(AbstractDeviceInterface *channel, const QStri
 bool DriverBase::clearLineForRequest(AbstractDeviceInterface *channel)
 {
     if (m_lateReplies.beginExchange(channel))
+        return true;
+    setCommError(LateReplyGuard::notQuietText());
+    return false;
+}
+
+bool DriverBase::answersInStep()
+{
+    m_lateReplies.endExchange();
+    if (m_lateReplies.answersInStep())
         return true;
     setCommError(LateReplyGuard::notQuietText());
     return false;

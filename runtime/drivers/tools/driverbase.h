@@ -109,7 +109,9 @@ protected:
     // Runs `attempt` at most 1 + the station's retries times, each after the
     // station's command delay and with the error flag cleared, until one
     // attempt leaves no error. True when the last attempt succeeded. Each
-    // attempt starts outside any exchange (see clearLineForRequest).
+    // attempt starts outside any exchange (see clearLineForRequest); one
+    // that went well on a line out of step fails when its answers are not
+    // shown in step (LateReplyGuard::answersInStep).
     bool runAttempts(AbstractDeviceInterface *channel, const std::function<void()> &attempt);
     // Makes every attempt of runAttempts wait at least `ms`, whatever the
     // station's delay: for devices that need a pause between frames.
@@ -137,10 +139,15 @@ protected:
     // What every request starts with: discards what the channel received
     // and nobody read and, after a failed exchange on a line that keeps late
     // replies, waits until the line has been quiet for the station's
-    // time-out. Opens the exchange whose failure (setCommError) makes the
-    // next request wait. False, with the error set, when the line did not go
-    // quiet: the request is not to be sent.
+    // time-out (and confirms an answer of the attempt before it). Opens the
+    // exchange whose failure (setCommError) makes the next request wait.
+    // False, with the error set, when the line did not go quiet: the
+    // request is not to be sent.
     bool clearLineForRequest(AbstractDeviceInterface *channel);
+    // Ends the open exchange; whether the answers since the last call may
+    // be used (LateReplyGuard::answersInStep), the error set when not: for
+    // a driver that uses an answer inside its own attempt loop.
+    bool answersInStep();
     // Waits the station's command delay, at least `minimumMs`: what every
     // attempt starts with.
     static void waitCommandDelay(AbstractDeviceInterface *channel, int minimumMs = 0);

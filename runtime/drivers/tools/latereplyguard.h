@@ -1,45 +1,65 @@
 #ifndef LATEREPLYGUARD_H
 #define LATEREPLYGUARD_H
 
+#include <QElapsedTimer>
 #include <QHash>
-#include <QSet>
 #include <QString>
 
 class AbstractDeviceInterface;
 
-// Keeps a late reply from passing for the answer to the next request.
+// Keeps a late reply from passing for the answer to another request.
 //
 // On a serial line or a datagram socket a reply that comes after its
 // request gave up is still on its way, and nothing can be closed to shed
 // it. So once an exchange on such a line has failed (no reply in time, a
-// damaged, short or foreign one), the next request waits until the line
-// has been quiet for the station's time-out: whatever the device still had
-// to say is discarded instead of being read as the next answer. After an
-// exchange that went well, and on stream sockets (whose drivers close the
-// connection after a failure), only what waits unread is dropped.
+// damaged, short or foreign one), the line is out of step until shown
+// otherwise:
+// - the next request waits until the line has been quiet for the
+//   station's time-out, whatever the device still had to say discarded;
+// - the first answer after that is taken only once the line stays silent
+//   after it for as long as that answer could have been on its way (since
+//   the first failed request, at most LongestLateTimeouts time-outs) and
+//   one time-out more. A device answers in order, so an answer that was
+//   in fact a late reply is followed by the reply to the request that got
+//   it within that time: anything arriving then fails the exchange.
+// After an exchange that went well on a line in step, and on stream
+// sockets (whose drivers close the connection after a failure), only what
+// waits unread is dropped: a sound line waits for nothing.
 //
 // A driver holds one guard and tells it where each exchange begins and
 // whether it failed; the guard keeps apart the lines it has served.
 class LateReplyGuard
 {
 public:
+    // The lateness, in time-outs, up to which an answer is watched for the
+    // reply that would follow it.
+    static constexpr int LongestLateTimeouts = 8;
+
     // Readies `channel` for a request and opens an exchange on it. False
-    // when the line did not go quiet: the request must not be sent, and
-    // the line stays unsettled for the next one.
+    // when the line did not go quiet, or an answer of the exchange before
+    // on it was followed by another reply: the request must not be sent
+    // (and what the exchange before gave must not be used), and the line
+    // stays out of step.
     bool beginExchange(AbstractDeviceInterface *channel);
-    // The open exchange failed: its line is drained before the next request.
+    // The open exchange failed: its line is out of step.
     void exchangeFailed();
     // Ends the open exchange; a failure reported after it is not the line's
     // (a request refused before it was sent).
     void endExchange();
-    // Ends the open exchange, noting whether it went well; answers that.
+    // Whether the answers of the exchanges ended since the last call may be
+    // used: true on a line in step; on one out of step, once the line stays
+    // silent after them (see the class comment), which puts it in step.
+    bool answersInStep();
+    // Ends the open exchange, noting whether it went well; answers whether
+    // it did and its answer may be used (answersInStep).
     bool finishExchange(bool wentWell);
 
-    // The error of a request that was not sent because the line did not go
-    // quiet.
+    // The error of a request that was not sent, or an answer not used,
+    // because the line did not go quiet.
     static QString notQuietText();
 
-    // Whether the next request on `channel` waits for a quiet line.
+    // Whether `channel` is out of step: its next request waits for a quiet
+    // line, or its last answer for silence.
     bool isUnsettled(const AbstractDeviceInterface *channel) const;
     // beginExchange for a driver that takes a reply only from the station it
     // asked: a request to another station than the last one on `channel`
@@ -53,9 +73,19 @@ public:
     static bool keepsLateReplies(AbstractDeviceInterface *channel);
 
 private:
+    // Confirms the answer that waits for it, if any (see answersInStep).
+    bool confirmPending();
+
+
     // The line of the open exchange, when it is one that keeps late replies.
-    const AbstractDeviceInterface *m_open = nullptr;
-    QSet<const AbstractDeviceInterface *> m_unsettled;
+    AbstractDeviceInterface *m_open = nullptr;
+    QElapsedTimer m_openSince;
+    bool m_openFailed = false;
+    // The line whose answer waits to be confirmed.
+    AbstractDeviceInterface *m_unconfirmed = nullptr;
+    // The lines out of step, each with the time since the first request of
+    // its failures went out.
+    QHash<const AbstractDeviceInterface *, QElapsedTimer> m_outOfStep;
     QHash<const AbstractDeviceInterface *, int> m_lastStations;
 };
 

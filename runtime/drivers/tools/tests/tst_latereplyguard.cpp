@@ -106,6 +106,8 @@ TEST(LateReplyGuard, AfterAFailedExchangeTheNextRequestWaitsOnceForAQuietLine)
         ASSERT_TRUE(guard.beginExchange(&channel));
         const QList<int> drained{0, stationTimeoutMs, 0};
         EXPECT_EQ(channel.flushes, line.keepsLateReplies ? drained : QList<int>({0, 0, 0})) << line.type;
+        // Only the answer after the failure waits for silence.
+        EXPECT_EQ(channel.silences.size(), line.keepsLateReplies ? 1 : 0) << line.type;
     }
 }
 

@@ -148,8 +148,8 @@ bool DriverBase::runAttempts(AbstractDeviceInterface *channel, const std::functi
         clearError();
         m_lateReplies.endExchange();
         attempt();
-        m_lateReplies.endExchange();
-        if (!m_error && answersInStep())
+        answersInStep();
+        if (!m_error)
             return true;
         if (m_stopAttempts)
             return false;
@@ -208,6 +208,10 @@ bool DriverBase::clearLineForRequest(AbstractDeviceInterface *channel)
 bool DriverBase::answersInStep()
 {
     m_lateReplies.endExchange();
+    if (m_error) {
+        m_lateReplies.answerUnused();
+        return false;
+    }
     if (m_lateReplies.answersInStep())
         return true;
     setCommError(LateReplyGuard::notQuietText());

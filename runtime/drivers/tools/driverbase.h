@@ -109,9 +109,7 @@ protected:
     // Runs `attempt` at most 1 + the station's retries times, each after the
     // station's command delay and with the error flag cleared, until one
     // attempt leaves no error. True when the last attempt succeeded. Each
-    // attempt starts outside any exchange (see clearLineForRequest); one
-    // that went well on a line out of step fails when its answers are not
-    // shown in step (LateReplyGuard::answersInStep).
+    // attempt starts outside any exchange (see clearLineForRequest).
     bool runAttempts(AbstractDeviceInterface *channel, const std::function<void()> &attempt);
     // Makes every attempt of runAttempts wait at least `ms`, whatever the
     // station's delay: for devices that need a pause between frames.
@@ -144,9 +142,12 @@ protected:
     // False, with the error set, when the line did not go quiet: the
     // request is not to be sent.
     bool clearLineForRequest(AbstractDeviceInterface *channel);
-    // Ends the open exchange; whether the answers since the last call may
-    // be used (LateReplyGuard::answersInStep), the error set when not: for
-    // a driver that uses an answer inside its own attempt loop.
+    // Ends the open exchange; whether, with no error standing, its answer
+    // may be used (LateReplyGuard::answersInStep), the error set when not;
+    // an error answer is not confirmed, being no value. runAttempts ends every attempt with it, so an
+    // attempt that went well on a line out of step fails unless its answers
+    // are shown in step; a driver that uses an answer inside an attempt
+    // loop of its own asks it first.
     bool answersInStep();
     // Waits the station's command delay, at least `minimumMs`: what every
     // attempt starts with.

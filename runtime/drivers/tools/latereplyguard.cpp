@@ -6,33 +6,46 @@
 
 bool LateReplyGuard::beginExchange(AbstractDeviceInterface *channel)
 {
+    return begin(channel, channel->getStationId(), false);
+}
+
+bool LateReplyGuard::beginExchangeWith(AbstractDeviceInterface *channel, int station)
+{
+    return begin(channel, station, true);
+}
+
+bool LateReplyGuard::begin(AbstractDeviceInterface *channel, int station, bool quietForTheSameStationOnly)
+{
     if (!confirmPending())
         return false;
     m_open = keepsLateReplies(channel) ? channel : nullptr;
+    m_openStation = station;
     m_openFailed = false;
     m_openSince.start();
     const int quietMs = channel->getTimeout();
     if (quietMs <= 0)
         m_outOfStep.remove(channel);
-    if (!m_outOfStep.contains(channel)) {
+    const auto line = m_outOfStep.find(channel);
+    bool quiet = line != m_outOfStep.end() && line->quietPending;
+    if (quietForTheSameStationOnly) {
+        const auto last = m_lastStations.find(channel);
+        if (last == m_lastStations.end())
+            m_lastStations.insert(channel, station);
+        else if (last.value() != station) {
+            quiet = false;
+            last.value() = station;
+        }
+    }
+    if (!quiet) {
         channel->configure(IOCTL_FLUSH, QVariant());
-        return true;
-    }
-    return channel->configure(IOCTL_FLUSH, QVariant(quietMs));
-}
-
-bool LateReplyGuard::beginExchangeWith(AbstractDeviceInterface *channel, int station)
-{
-    if (!confirmPending())
+    } else if (!channel->configure(IOCTL_FLUSH, QVariant(quietMs))) {
         return false;
-    const auto last = m_lastStations.find(channel);
-    if (last == m_lastStations.end())
-        m_lastStations.insert(channel, station);
-    else if (last.value() != station) {
-        m_outOfStep.remove(channel);
-        last.value() = station;
     }
-    return beginExchange(channel);
+    if (line != m_outOfStep.end()) {
+        line->quietPending = false;
+        forgetIfInStep(line);
+    }
+    return true;
 }
 
 void LateReplyGuard::exchangeFailed()
@@ -40,20 +53,32 @@ void LateReplyGuard::exchangeFailed()
     if (!m_open)
         return;
     m_openFailed = true;
-    if (!m_outOfStep.contains(m_open))
-        m_outOfStep.insert(m_open, m_openSince);
+    OutOfStep &line = m_outOfStep[m_open];
+    line.quietPending = true;
+    if (m_afterFailure == AfterFailure::ConfirmTheFirstAnswer && !line.failedStations.contains(m_openStation))
+        line.failedStations.insert(m_openStation, m_openSince);
 }
 
 void LateReplyGuard::endExchange()
 {
-    if (m_open && !m_openFailed && m_outOfStep.contains(m_open))
-        m_unconfirmed = m_open;
+    if (m_open && !m_openFailed) {
+        const auto line = m_outOfStep.constFind(m_open);
+        if (line != m_outOfStep.constEnd() && line->failedStations.contains(m_openStation)) {
+            m_unconfirmed = m_open;
+            m_unconfirmedStation = m_openStation;
+        }
+    }
     m_open = nullptr;
 }
 
 bool LateReplyGuard::answersInStep()
 {
     return confirmPending();
+}
+
+void LateReplyGuard::answerUnused()
+{
+    m_unconfirmed = nullptr;
 }
 
 bool LateReplyGuard::finishExchange(bool wentWell)
@@ -71,12 +96,24 @@ bool LateReplyGuard::confirmPending()
     const auto line = channel ? m_outOfStep.find(channel) : m_outOfStep.end();
     if (line == m_outOfStep.end())
         return true;
+    const auto station = line->failedStations.find(m_unconfirmedStation);
+    if (station == line->failedStations.end())
+        return true;
     const int timeoutMs = channel->getTimeout();
-    const qint64 onItsWayMs = qMin(line.value().elapsed(), qint64(LongestLateTimeouts) * timeoutMs);
-    if (!channel->configure(IOCTL_AWAIT_SILENCE, QVariant(int(onItsWayMs) + timeoutMs)))
+    const qint64 onItsWayMs = qMin(station->elapsed(), qint64(LongestLateTimeouts) * timeoutMs);
+    if (!channel->configure(IOCTL_AWAIT_SILENCE, QVariant(int(onItsWayMs) + timeoutMs))) {
+        line->quietPending = true;
         return false;
-    m_outOfStep.erase(line);
+    }
+    line->failedStations.erase(station);
+    forgetIfInStep(line);
     return true;
+}
+
+void LateReplyGuard::forgetIfInStep(QHash<const AbstractDeviceInterface *, OutOfStep>::iterator line)
+{
+    if (!line->quietPending && line->failedStations.isEmpty())
+        m_outOfStep.erase(line);
 }
 
 QString LateReplyGuard::notQuietText()

@@ -42,12 +42,14 @@ public:
     int read(char *, int) override { return 0; }
     int write(char *, int len) override { return len; }
     int getTimeout() override { return timeoutMs; }
+    int getStationId() override { return station; }
 
     QList<int> flushes;
     QList<int> silences;
     bool lineStaysBusy = false;
     bool replyFollows = false;
     int timeoutMs = stationTimeoutMs;
+    int station = 1;
 };
 
 const DriverIdentity oneExchangeIdentity = {
@@ -73,8 +75,12 @@ public:
                 stopAttempts();
                 return;
             }
-            if (clearLineForRequest(channel) && failExchange)
+            if (!clearLineForRequest(channel))
+                return;
+            if (failExchange)
                 setCommError(QStringLiteral("no response"));
+            else if (answerRefusal)
+                setAddressRefused(QStringLiteral("address refused"));
         });
         return hasError() ? QByteArray() : QByteArray("\1", 1);
     }
@@ -82,6 +88,7 @@ public:
 
     bool failExchange = false;
     bool refuseFirst = false;
+    bool answerRefusal = false;
 };
 
 } // namespace
@@ -229,7 +236,7 @@ TEST(LateReplyGuard, TheFirstAnswerAfterAFailureCountsOnlyOnceTheLineStaysSilent
         EXPECT_GE(silence, stationTimeoutMs);
 }
 
-TEST(LateReplyGuard, TheSilenceAfterAnAnswerLastsAsLongAsItCouldHaveBeenOnItsWayAtMostEightTimeOutsAndOneMore)
+TEST(LateReplyGuard, TheSilenceAfterAnAnswerLastsAsLongAsItCouldHaveBeenOnItsWayAtMostFourTimeOutsAndOneMore)
 {
     const struct
     {
@@ -240,8 +247,8 @@ TEST(LateReplyGuard, TheSilenceAfterAnAnswerLastsAsLongAsItCouldHaveBeenOnItsWay
     } cases[] = {
         // 150 ms since the failed request, and the time-out.
         {100, 150, 250, 250 + 150},
-        // Failing for longer than eight time-outs.
-        {10, 150, 90, 90},
+        // Failing for longer than four time-outs.
+        {10, 150, 50, 50},
     };
     for (const auto &line : cases) {
         FlushRecordingChannel channel;
@@ -279,4 +286,60 @@ TEST(LateReplyGuard, ADriversAnswerThatAReplyFollowsIsNoValueAndTheNextAnswerIs)
     EXPECT_FALSE(driver.read(&channel, command).isEmpty());
     EXPECT_FALSE(driver.hasError());
     EXPECT_EQ(channel.flushes, QList<int>({0, stationTimeoutMs, stationTimeoutMs}));
+}
+
+TEST(LateReplyGuard, OnlyTheFailedStationsFirstAnswerWaitsForSilence)
+{
+    // Station 2 fails: station 1's request waits for a quiet line, its
+    // answer for nothing; station 2's first answer after that waits for
+    // silence, its second for nothing.
+    FlushRecordingChannel channel;
+    LateReplyGuard guard;
+    const auto exchange = [&](int station, bool wentWell) {
+        channel.station = station;
+        EXPECT_TRUE(guard.beginExchange(&channel));
+        return guard.finishExchange(wentWell);
+    };
+    EXPECT_FALSE(exchange(2, false));
+    EXPECT_TRUE(exchange(1, true));
+    EXPECT_TRUE(channel.silences.isEmpty());
+    EXPECT_TRUE(guard.isUnsettled(&channel)) << "station 2 has not answered since";
+    EXPECT_TRUE(exchange(1, true));
+    EXPECT_TRUE(exchange(2, true));
+    EXPECT_EQ(channel.silences.size(), 1);
+    EXPECT_FALSE(guard.isUnsettled(&channel));
+    EXPECT_TRUE(exchange(2, true));
+    EXPECT_EQ(channel.silences.size(), 1);
+    EXPECT_EQ(channel.flushes, QList<int>({0, stationTimeoutMs, 0, 0, 0}));
+}
+
+TEST(LateReplyGuard, ADriversErrorAnswerAfterAFailureIsNotConfirmedButItsNextValueIs)
+{
+    FlushRecordingChannel channel;
+    OneExchangeDriver driver;
+    CommunicatorCommand command;
+    driver.failExchange = true;
+    EXPECT_TRUE(driver.read(&channel, command).isEmpty());
+    driver.failExchange = false;
+    driver.answerRefusal = true;
+    EXPECT_TRUE(driver.read(&channel, command).isEmpty());
+    EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused);
+    EXPECT_TRUE(channel.silences.isEmpty());
+    driver.answerRefusal = false;
+    EXPECT_FALSE(driver.read(&channel, command).isEmpty());
+    EXPECT_EQ(channel.silences.size(), 1);
+}
+
+TEST(LateReplyGuard, AGuardOfTheQuietWaitAloneConfirmsNoAnswer)
+{
+    FlushRecordingChannel channel;
+    LateReplyGuard guard(LateReplyGuard::AfterFailure::QuietOnly);
+    ASSERT_TRUE(guard.beginExchange(&channel));
+    EXPECT_FALSE(guard.finishExchange(false));
+    channel.replyFollows = true;
+    ASSERT_TRUE(guard.beginExchange(&channel));
+    EXPECT_TRUE(guard.finishExchange(true));
+    EXPECT_FALSE(guard.isUnsettled(&channel));
+    EXPECT_TRUE(channel.silences.isEmpty());
+    EXPECT_EQ(channel.flushes, QList<int>({0, stationTimeoutMs}));
 }

@@ -21,7 +21,8 @@ constexpr int ResumeWaitMs = 30000;
 // it gives `value` without an error, within `waitMs`. Every value that
 // comes before must be that value too, or one of `heldBefore` (what a
 // restarted device holds until the test sets it; a failed read gives
-// none); any other fails the test. A read that answers at once (a driver
+// none, whatever bytes it returns: the link drops them); any other fails
+// the test. A read that answers at once (a driver
 // serving its cache) is repeated after a short pause, not in a spin.
 inline bool readsResume(DriverInterface &driver, AbstractDeviceInterface &channel, const CommunicatorCommand &command,
                         const QByteArray &value, int waitMs = ResumeWaitMs, const QList<QByteArray> &heldBefore = {})
@@ -30,11 +31,12 @@ inline bool readsResume(DriverInterface &driver, AbstractDeviceInterface &channe
     waited.start();
     while (!waited.hasExpired(waitMs)) {
         const QByteArray got = driver.read(&channel, command);
-        if (!got.isEmpty() && got != value && !heldBefore.contains(got)) {
+        const bool failed = driver.hasError();
+        if (!failed && !got.isEmpty() && got != value && !heldBefore.contains(got)) {
             ADD_FAILURE() << "a wrong value in between: " << got.toHex().constData();
             return false;
         }
-        if (got == value && !driver.hasError())
+        if (got == value && !failed)
             return true;
         QThread::msleep(5);
     }

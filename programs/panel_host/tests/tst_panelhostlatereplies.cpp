@@ -1,9 +1,9 @@
 // The host end to end on a serial link of each family that once took a late
-// reply for the next request's: COM1 is the driver's end of the line relay
+// reply for another request's: COM1 is the driver's end of the line relay
 // below the host's root folder, the family's scripted device on its other
-// end. While the device answers every request after the time-out (300 ms,
-// one retry), no tag shows a wrong value; once it answers in time, each tag
-// shows its own value and nothing else.
+// end. While the device answers every request 1.2, 2.4 or 4 times the
+// time-out (200 ms, one retry) late, no tag shows a wrong value; once it
+// answers in time, each tag shows its own value and nothing else.
 #include "hostrun.h"
 #include "linerelay.h"
 #include "scripteddevice.h"
@@ -16,8 +16,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <ostream>
+#include <string>
+#include <tuple>
 
 namespace {
 
@@ -61,14 +65,24 @@ const SerialFamily families[] = {
      {"D100", "D", 100, 0x1234}, {"D2345", "D", 2345, 0x0400}},
     {"MelsecQSerial", "melsec_q_serial_drv", "Mitsubishi Q Series", 0, "melsec_q_serial/qserialdevice.py", {},
      {"D100", "D", 100, 0x1234}, {"D200", "D", 200, 1}},
+    {"ModbusRtu", "safe_mb_rtu_slave_drv", "Modbus RTU Devices (Not Optimized)", 1, "modbus/modbusdevice.py",
+     {"--framing", "rtu"}, {"HR101", "HR", 100, 0x1234}, {"HR201", "HR", 200, 1}},
 };
 
-class PanelHostLateReplies : public ::testing::TestWithParam<SerialFamily>
+constexpr int timeoutMs = 200;
+// How late the device answers, in time-outs.
+const double latenesses[] = {1.2, 2.4, 4.0};
+const char *const latenessNames[] = {"OneAndAFifth", "TwoAndTwoFifths", "Four"};
+
+class PanelHostLateReplies : public ::testing::TestWithParam<std::tuple<SerialFamily, double>>
 {
 protected:
+    const SerialFamily &family() const { return std::get<0>(GetParam()); }
+    int lateMs() const { return int(std::get<1>(GetParam()) * timeoutMs); }
+
     void SetUp() override
     {
-        const SerialFamily &family = GetParam();
+        const SerialFamily &family = this->family();
         ASSERT_TRUE(root.isValid());
         ASSERT_TRUE(relay.startSerial()) << qPrintable(relay.lastError());
         const QDir dev(root.path() + QStringLiteral("/dev"));
@@ -82,7 +96,8 @@ protected:
             QJsonObject{{"id", 2}, {"name", "second"}, {"link", 1}, {"type", 4}, {"address", family.second.address}},
         };
         project = std::make_unique<SerialLinkProject>(
-            QList<SerialLinkSpec>{{QLatin1String(family.driver), QLatin1String(family.model), 9600, family.station}},
+            QList<SerialLinkSpec>{
+                {QLatin1String(family.driver), QLatin1String(family.model), 9600, family.station, timeoutMs}},
             tags);
         ASSERT_TRUE(project->error().isEmpty()) << qPrintable(project->error());
     }
@@ -97,18 +112,21 @@ protected:
 
 TEST_P(PanelHostLateReplies, LateRepliesShowNoValueAndEachTagShowsOnlyItsOwnOnceTheDeviceIsOnTime)
 {
-    const SerialFamily &family = GetParam();
-    // Every attempt of the first five reads is answered 450 ms after it,
-    // when the next attempt would have gone out on a line left as it was.
-    ASSERT_TRUE(relay.shape({10, 450}));
+    const SerialFamily &family = this->family();
+    // The first six replies come late, each holding up the ones after it.
+    ASSERT_TRUE(relay.shape({6, lateMs()}));
     HostRootFolder hostRoot(root.path());
     const HostRun run = runHost({"--project", project->path(), "--watch", "first,second", "--duration", "12"}, 40000);
     ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
     const QString output = run.out.join('\n');
     EXPECT_EQ(run.values("first"), QStringList{QString::number(family.first.value)}) << qPrintable(output);
     EXPECT_EQ(run.values("second"), QStringList{QString::number(family.second.value)}) << qPrintable(output);
-    EXPECT_GE(relay.replies(), 10) << "the late replies came";
+    EXPECT_GE(relay.replies(), 6) << "the late replies came";
 }
 
-INSTANTIATE_TEST_SUITE_P(SerialFamilies, PanelHostLateReplies, ::testing::ValuesIn(families),
-                         [](const ::testing::TestParamInfo<SerialFamily> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    SerialFamilies, PanelHostLateReplies, ::testing::Combine(::testing::ValuesIn(families), ::testing::ValuesIn(latenesses)),
+    [](const ::testing::TestParamInfo<std::tuple<SerialFamily, double>> &info) {
+        const auto at = std::find(std::begin(latenesses), std::end(latenesses), std::get<1>(info.param));
+        return std::string(std::get<0>(info.param).name) + latenessNames[at - std::begin(latenesses)];
+    });

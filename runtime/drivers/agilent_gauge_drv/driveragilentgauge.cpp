@@ -137,7 +137,7 @@ bool DriverAgilentGauge::poll(AbstractDeviceInterface *channel, int code, QByteA
     QString failure;
     data = Xgs600::replyData(reply, failure);
     if (failure.isEmpty())
-        return true;
+        return answersInStep();
     setCommError(failure);
     return false;
 }

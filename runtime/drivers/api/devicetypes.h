@@ -34,7 +34,11 @@ enum IoCtlCode : int {
     IOCTL_CONNECTED = 14,
     // Configure false for a device that pushes its frames: writes then
     // await no reply, and every read waits the time-out itself.
-    IOCTL_AWAIT_REPLIES = 15
+    IOCTL_AWAIT_REPLIES = 15,
+    // Configure n: succeeds when nothing arrives for n ms, fails at once
+    // when anything does (it stays unread). Channels that cannot tell
+    // succeed.
+    IOCTL_AWAIT_SILENCE = 16
 };
 
 #endif // DEVICETYPES_H

@@ -225,6 +225,8 @@ bool Interface::configure(IoCtlCode code, QVariant value)
 {
     if (code == IOCTL_FLUSH && value.toInt() > 0)
         return discardUntilQuiet(value.toInt());
+    if (code == IOCTL_AWAIT_SILENCE)
+        return awaitSilence(value.toInt());
     if (code == IOCTL_AWAIT_REPLIES) {
         m_writesAwaitReply = value.toBool();
         m_awaitingReply = m_awaitingReply && m_writesAwaitReply;
@@ -444,6 +446,12 @@ bool Interface::discardUntilQuiet(int quietMs)
         if (ready < 0 || m_device->device_read(discarded, sizeof discarded) <= 0 || limit.hasExpired())
             return false;
     }
+}
+
+bool Interface::awaitSilence(int silentMs)
+{
+    countUse();
+    return m_device && waitReadable(QDeadlineTimer(qMax(0, silentMs), Qt::PreciseTimer)) == 0;
 }
 
 bool Interface::isSerialType() const

@@ -24,6 +24,9 @@ class DeviceObject;
 // line has been quiet that many milliseconds, for at most the station's
 // time-out: the way to get past the tail of an unwanted reply. It fails
 // when the line does not go quiet, the peer has gone or the read fails.
+// Awaiting silence (code 16) for n milliseconds succeeds when nothing
+// arrives in that time, and fails as soon as anything does (left unread),
+// or the wait is cancelled.
 // A device that pushes its frames answers no write: configured so (code
 // 15, false), the channel gives every read the whole time-out.
 //
@@ -114,6 +117,7 @@ private:
     // How long `len` bytes take on the serial line; 0 on sockets.
     int transmitTimeMs(int len) const;
     bool discardUntilQuiet(int quietMs);
+    bool awaitSilence(int silentMs);
     bool isSerialType() const;
     bool isSocketType() const;
     void releaseDevice();

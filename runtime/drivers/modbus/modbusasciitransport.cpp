@@ -36,7 +36,9 @@ bool ModbusAsciiTransport::exchange(AbstractDeviceInterface *channel, const Modb
         return fail(LateReplyGuard::notQuietText());
     const bool replied = exchangeOnce(channel, request, length, replyBody);
     // An exception reply that came whole leaves nothing on the line.
-    m_lateReplies.finishExchange(replied || m_errors.isExceptionReply());
+    const bool answered = replied || m_errors.isExceptionReply();
+    if (!m_lateReplies.finishExchange(answered) && answered)
+        return fail(LateReplyGuard::notQuietText());
     return replied;
 }
 

@@ -26,7 +26,11 @@ bool ModbusRtuTransport::exchange(AbstractDeviceInterface *channel, const Modbus
     }
     const bool replied = exchangeOnce(channel, request, replyBody);
     // An exception reply that came whole leaves nothing on the line.
-    m_lateReplies.finishExchange(replied || m_errors.isExceptionReply());
+    const bool answered = replied || m_errors.isExceptionReply();
+    if (!m_lateReplies.finishExchange(answered) && answered) {
+        m_errors.set(LateReplyGuard::notQuietText());
+        return false;
+    }
     return replied;
 }
 

@@ -148,7 +148,7 @@ bool DriverBase::runAttempts(AbstractDeviceInterface *channel, const std::functi
         clearError();
         m_lateReplies.endExchange();
         attempt();
-        m_lateReplies.endExchange();
+        answersInStep();
         if (!m_error)
             return true;
         if (m_stopAttempts)
@@ -200,6 +200,19 @@ bool DriverBase::failAndDisconnect(AbstractDeviceInterface *channel, const QStri
 bool DriverBase::clearLineForRequest(AbstractDeviceInterface *channel)
 {
     if (m_lateReplies.beginExchange(channel))
+        return true;
+    setCommError(LateReplyGuard::notQuietText());
+    return false;
+}
+
+bool DriverBase::answersInStep()
+{
+    m_lateReplies.endExchange();
+    if (m_error) {
+        m_lateReplies.answerUnused();
+        return false;
+    }
+    if (m_lateReplies.answersInStep())
         return true;
     setCommError(LateReplyGuard::notQuietText());
     return false;

@@ -137,10 +137,18 @@ protected:
     // What every request starts with: discards what the channel received
     // and nobody read and, after a failed exchange on a line that keeps late
     // replies, waits until the line has been quiet for the station's
-    // time-out. Opens the exchange whose failure (setCommError) makes the
-    // next request wait. False, with the error set, when the line did not go
-    // quiet: the request is not to be sent.
+    // time-out (and confirms an answer of the attempt before it). Opens the
+    // exchange whose failure (setCommError) makes the next request wait.
+    // False, with the error set, when the line did not go quiet: the
+    // request is not to be sent.
     bool clearLineForRequest(AbstractDeviceInterface *channel);
+    // Ends the open exchange; whether, with no error standing, its answer
+    // may be used (LateReplyGuard::answersInStep), the error set when not;
+    // an error answer is not confirmed, being no value. runAttempts ends every attempt with it, so an
+    // attempt that went well on a line out of step fails unless its answers
+    // are shown in step; a driver that uses an answer inside an attempt
+    // loop of its own asks it first.
+    bool answersInStep();
     // Waits the station's command delay, at least `minimumMs`: what every
     // attempt starts with.
     static void waitCommandDelay(AbstractDeviceInterface *channel, int minimumMs = 0);

@@ -6,39 +6,79 @@
 
 bool LateReplyGuard::beginExchange(AbstractDeviceInterface *channel)
 {
-    m_open = keepsLateReplies(channel) ? channel : nullptr;
-    const int quietMs = channel->getTimeout();
-    if (!m_unsettled.contains(channel) || quietMs <= 0) {
-        channel->configure(IOCTL_FLUSH, QVariant());
-        return true;
-    }
-    if (!channel->configure(IOCTL_FLUSH, QVariant(quietMs)))
-        return false;
-    m_unsettled.remove(channel);
-    return true;
+    return begin(channel, channel->getStationId(), false);
 }
 
 bool LateReplyGuard::beginExchangeWith(AbstractDeviceInterface *channel, int station)
 {
-    const auto last = m_lastStations.find(channel);
-    if (last == m_lastStations.end())
-        m_lastStations.insert(channel, station);
-    else if (last.value() != station) {
-        m_unsettled.remove(channel);
-        last.value() = station;
+    return begin(channel, station, true);
+}
+
+bool LateReplyGuard::begin(AbstractDeviceInterface *channel, int station, bool quietForTheSameStationOnly)
+{
+    if (!confirmPending())
+        return false;
+    m_open = keepsLateReplies(channel) ? channel : nullptr;
+    m_openStation = station;
+    m_openFailed = false;
+    m_openSince.start();
+    const int quietMs = channel->getTimeout();
+    if (quietMs <= 0)
+        m_outOfStep.remove(channel);
+    const auto line = m_outOfStep.find(channel);
+    bool quiet = line != m_outOfStep.end() && line->quietPending;
+    if (quietForTheSameStationOnly) {
+        const auto last = m_lastStations.find(channel);
+        if (last == m_lastStations.end())
+            m_lastStations.insert(channel, station);
+        else if (last.value() != station) {
+            quiet = false;
+            last.value() = station;
+        }
     }
-    return beginExchange(channel);
+    if (!quiet) {
+        channel->configure(IOCTL_FLUSH, QVariant());
+    } else if (!channel->configure(IOCTL_FLUSH, QVariant(quietMs))) {
+        return false;
+    }
+    if (line != m_outOfStep.end()) {
+        line->quietPending = false;
+        forgetIfInStep(line);
+    }
+    return true;
 }
 
 void LateReplyGuard::exchangeFailed()
 {
-    if (m_open)
-        m_unsettled.insert(m_open);
+    if (!m_open)
+        return;
+    m_openFailed = true;
+    OutOfStep &line = m_outOfStep[m_open];
+    line.quietPending = true;
+    if (m_afterFailure == AfterFailure::ConfirmTheFirstAnswer && !line.failedStations.contains(m_openStation))
+        line.failedStations.insert(m_openStation, m_openSince);
 }
 
 void LateReplyGuard::endExchange()
 {
+    if (m_open && !m_openFailed) {
+        const auto line = m_outOfStep.constFind(m_open);
+        if (line != m_outOfStep.constEnd() && line->failedStations.contains(m_openStation)) {
+            m_unconfirmed = m_open;
+            m_unconfirmedStation = m_openStation;
+        }
+    }
     m_open = nullptr;
+}
+
+bool LateReplyGuard::answersInStep()
+{
+    return confirmPending();
+}
+
+void LateReplyGuard::answerUnused()
+{
+    m_unconfirmed = nullptr;
 }
 
 bool LateReplyGuard::finishExchange(bool wentWell)
@@ -46,7 +86,34 @@ bool LateReplyGuard::finishExchange(bool wentWell)
     if (!wentWell)
         exchangeFailed();
     endExchange();
-    return wentWell;
+    return answersInStep() && wentWell;
+}
+
+bool LateReplyGuard::confirmPending()
+{
+    AbstractDeviceInterface *const channel = m_unconfirmed;
+    m_unconfirmed = nullptr;
+    const auto line = channel ? m_outOfStep.find(channel) : m_outOfStep.end();
+    if (line == m_outOfStep.end())
+        return true;
+    const auto station = line->failedStations.find(m_unconfirmedStation);
+    if (station == line->failedStations.end())
+        return true;
+    const int timeoutMs = channel->getTimeout();
+    const qint64 onItsWayMs = qMin(station->elapsed(), qint64(LongestLateTimeouts) * timeoutMs);
+    if (!channel->configure(IOCTL_AWAIT_SILENCE, QVariant(int(onItsWayMs) + timeoutMs))) {
+        line->quietPending = true;
+        return false;
+    }
+    line->failedStations.erase(station);
+    forgetIfInStep(line);
+    return true;
+}
+
+void LateReplyGuard::forgetIfInStep(QHash<const AbstractDeviceInterface *, OutOfStep>::iterator line)
+{
+    if (!line->quietPending && line->failedStations.isEmpty())
+        m_outOfStep.erase(line);
 }
 
 QString LateReplyGuard::notQuietText()
@@ -56,7 +123,7 @@ QString LateReplyGuard::notQuietText()
 
 bool LateReplyGuard::isUnsettled(const AbstractDeviceInterface *channel) const
 {
-    return m_unsettled.contains(channel);
+    return m_outOfStep.contains(channel);
 }
 
 bool LateReplyGuard::keepsLateReplies(AbstractDeviceInterface *channel)

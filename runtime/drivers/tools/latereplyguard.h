@@ -1,45 +1,81 @@
 #ifndef LATEREPLYGUARD_H
 #define LATEREPLYGUARD_H
 
+#include <QElapsedTimer>
 #include <QHash>
-#include <QSet>
 #include <QString>
 
 class AbstractDeviceInterface;
 
-// Keeps a late reply from passing for the answer to the next request.
+// Keeps a late reply from passing for the answer to another request.
 //
 // On a serial line or a datagram socket a reply that comes after its
 // request gave up is still on its way, and nothing can be closed to shed
 // it. So once an exchange on such a line has failed (no reply in time, a
-// damaged, short or foreign one), the next request waits until the line
-// has been quiet for the station's time-out: whatever the device still had
-// to say is discarded instead of being read as the next answer. After an
-// exchange that went well, and on stream sockets (whose drivers close the
-// connection after a failure), only what waits unread is dropped.
+// damaged, short or foreign one):
+// - the next request waits until the line has been quiet for the
+//   station's time-out, whatever the device still had to say discarded;
+// - the station's first answer after that is taken only once the line
+//   stays silent after it for as long as that answer could have been on
+//   its way (since the station's first failed request, at most
+//   LongestLateTimeouts time-outs) and one time-out more. A device answers
+//   in order, so an answer that was in fact a late reply is followed by the
+//   reply to the request that got it within that time: anything arriving
+//   then fails the exchange, and the line waits for quiet again.
+// Another station's answer is not held back: a late reply of the failed
+// station names that station where the frames carry one, and fails the
+// exchange as foreign. After an exchange that went well on a line in step,
+// and on stream sockets (whose drivers close the connection after a
+// failure), only what waits unread is dropped: a sound line waits for
+// nothing.
 //
 // A driver holds one guard and tells it where each exchange begins and
 // whether it failed; the guard keeps apart the lines it has served.
 class LateReplyGuard
 {
 public:
-    // Readies `channel` for a request and opens an exchange on it. False
-    // when the line did not go quiet: the request must not be sent, and
-    // the line stays unsettled for the next one.
+    // What follows a failure: the quiet wait and the confirmation of the
+    // first answer, or the quiet wait alone, for a driver whose polling
+    // cannot hold the silence (see docs/not-done.md).
+    enum class AfterFailure { ConfirmTheFirstAnswer, QuietOnly };
+
+    explicit LateReplyGuard(AfterFailure afterFailure = AfterFailure::ConfirmTheFirstAnswer)
+        : m_afterFailure(afterFailure)
+    {
+    }
+
+    // The lateness, in time-outs, up to which an answer is watched for the
+    // reply that would follow it.
+    static constexpr int LongestLateTimeouts = 4;
+
+    // Readies `channel` for a request to its station and opens an exchange
+    // on it. False when the line did not go quiet, or an answer of the
+    // exchange before was followed by another reply: the request must not
+    // be sent (and what the exchange before gave must not be used), and the
+    // line stays out of step.
     bool beginExchange(AbstractDeviceInterface *channel);
-    // The open exchange failed: its line is drained before the next request.
+    // The open exchange failed: its line is out of step.
     void exchangeFailed();
     // Ends the open exchange; a failure reported after it is not the line's
     // (a request refused before it was sent).
     void endExchange();
-    // Ends the open exchange, noting whether it went well; answers that.
+    // Whether the answer of the exchange ended last may be used: true but
+    // for the first answer of a station whose exchange failed, which is
+    // used once the line stays silent after it (see the class comment).
+    bool answersInStep();
+    // The answer of the exchange ended last is not used (an error answer):
+    // nothing to confirm, its station stays out of step.
+    void answerUnused();
+    // Ends the open exchange, noting whether it went well; answers whether
+    // it did and its answer may be used (answersInStep).
     bool finishExchange(bool wentWell);
 
-    // The error of a request that was not sent because the line did not go
-    // quiet.
+    // The error of a request that was not sent, or an answer not used,
+    // because the line did not go quiet.
     static QString notQuietText();
 
-    // Whether the next request on `channel` waits for a quiet line.
+    // Whether `channel` is out of step: its next request waits for a quiet
+    // line, or a station's answer for silence.
     bool isUnsettled(const AbstractDeviceInterface *channel) const;
     // beginExchange for a driver that takes a reply only from the station it
     // asked: a request to another station than the last one on `channel`
@@ -53,9 +89,30 @@ public:
     static bool keepsLateReplies(AbstractDeviceInterface *channel);
 
 private:
+    // What a line still has to show after failures.
+    struct OutOfStep
+    {
+        bool quietPending = false;
+        // The stations whose answers wait to be shown in step, each with
+        // the time since the first request of its failures went out.
+        QHash<int, QElapsedTimer> failedStations;
+    };
+
+    bool begin(AbstractDeviceInterface *channel, int station, bool quietForTheSameStationOnly);
+    // Confirms the answer that waits for it, if any (see answersInStep).
+    bool confirmPending();
+    void forgetIfInStep(QHash<const AbstractDeviceInterface *, OutOfStep>::iterator line);
+
+    const AfterFailure m_afterFailure;
     // The line of the open exchange, when it is one that keeps late replies.
-    const AbstractDeviceInterface *m_open = nullptr;
-    QSet<const AbstractDeviceInterface *> m_unsettled;
+    AbstractDeviceInterface *m_open = nullptr;
+    int m_openStation = 0;
+    QElapsedTimer m_openSince;
+    bool m_openFailed = false;
+    // The line and station whose answer waits to be confirmed.
+    AbstractDeviceInterface *m_unconfirmed = nullptr;
+    int m_unconfirmedStation = 0;
+    QHash<const AbstractDeviceInterface *, OutOfStep> m_outOfStep;
     QHash<const AbstractDeviceInterface *, int> m_lastStations;
 };
 

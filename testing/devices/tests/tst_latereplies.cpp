@@ -13,6 +13,8 @@
 #include "interface.h"
 #include "linerelay.h"
 #include "peerprocess.h"
+#include "pluginidentityrows.h"
+#include "readsresume.h"
 #include "scripteddevice.h"
 #include "tempappdir.h"
 
@@ -25,8 +27,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <ostream>
+#include <set>
+#include <string>
+#include <tuple>
 
 namespace {
 
@@ -219,14 +226,59 @@ const Family families[] = {
     {"ModbusAscii", "safe_mb_ascii_slave_drv", "DriverSafeMbAsciiSlave", nullptr, {"ascii"}, false, 9600, 1,
      {"HR101", Type::WordType, nullptr, 0, {}, "3412"},
      {"HR201", Type::WordType, nullptr, 0, {}, "0100"}},
+    {"TecoModbusServo", "teco_modbus_servo_drv", "DriverTecoModbusServo", nullptr, {"rtu"}, false, 9600, 1,
+     {"HR101", Type::WordType, nullptr, 0, {}, "3412"},
+     {"HR201", Type::WordType, nullptr, 0, {}, "0100"}},
+    {"DvpModbusAscii", "dvp_modbus_ascii_drv", "DriverDvpModbusAscii", nullptr, {"ascii"}, false, 9600, 1,
+     {"HR101", Type::WordType, nullptr, 0, {}, "3412"},
+     {"HR201", Type::WordType, nullptr, 0, {}, "0100"}},
+    {"ComplinkAj71AnA", "melsec_aj71_ana_drv", "DriverMelsecAJ71AnA", "melsec_complink/complinkdevice.py",
+     {"--format", "1", "--line", "a"}, false, 19200, 0,
+     {"D100", Type::WordType, "D", 100, {0x0001}, "0100"},
+     {"D10", Type::WordType, "D", 10, {0x1234}, "3412"}},
+    {"ComplinkAj71Format4", "melsec_aj71_format4_drv", "DriverMelsecAJ71Format4", "melsec_complink/complinkdevice.py",
+     {"--format", "4", "--line", "a"}, false, 19200, 0,
+     {"D100", Type::WordType, "D", 100, {0x0001}, "0100"},
+     {"D10", Type::WordType, "D", 10, {0x1234}, "3412"}},
+    {"ComplinkFx3u", "fx3u_complink_drv", "DriverFX3U_232_485BD", "melsec_complink/complinkdevice.py", {"--line", "fx"},
+     false, 19200, 0,
+     {"D100", Type::WordType, "D", 100, {0x0001}, "0100"},
+     {"D10", Type::WordType, "D", 10, {0x1234}, "3412"}},
+    {"FxProgrammingPortFx", "fx_progport_drv", "DriverDpc", "melsec_fx/fx2ndevice.py", {"--line", "fx"}, false, 9600, 0,
+     {"D100", Type::WordType, "D", 100, {0x2A5C}, "5c2a"},
+     {"D10", Type::WordType, "D", 10, {0xBEEF}, "efbe"}},
+    {"FxProgrammingPortFx3u", "fx3u_progport_drv", "DriverDpe", "melsec_fx/fx2ndevice.py", {"--line", "fx3u"}, false,
+     9600, 0,
+     {"D100", Type::WordType, "D", 100, {0x2A5C}, "5c2a"},
+     {"D10", Type::WordType, "D", 10, {0xBEEF}, "efbe"}},
+    {"WinmoDpd", "winmo_plc_d_drv", "DriverDpd", "melsec_fx/fx2ndevice.py", {}, false, 9600, 0,
+     {"D100", Type::WordType, "D", 100, {0x2A5C}, "5c2a"},
+     {"D8000", Type::WordType, "D", 8000, {0xBEEF}, "efbe"}},
+    {"WinmoDpa", "winmo_plc_a_drv", "DriverDpa", "omron/finsdevice.py", {"--mode", "run"}, false, 9600, 0,
+     {"DM0100", Type::WordType, "D", 100, {0x0102}, "0201"},
+     {"DM0200", Type::WordType, "D", 200, {0x0304}, "0403"}},
 };
 
-class LateReplies : public ::testing::TestWithParam<Family>
+// The other parameter of a test that takes more than the family.
+const Family &familyOf(const Family &family)
+{
+    return family;
+}
+template <typename Other>
+const Family &familyOf(const std::tuple<Family, Other> &param)
+{
+    return std::get<0>(param);
+}
+
+template <typename Param>
+class LateReplyLink : public ::testing::TestWithParam<Param>
 {
 protected:
+    const Family &family() const { return familyOf(this->GetParam()); }
+
     void SetUp() override
     {
-        const Family &family = GetParam();
+        const Family &family = this->family();
         if (!family.script) {
             ASSERT_NO_FATAL_FAILURE(startModbusSlave(family));
             return;
@@ -281,8 +333,7 @@ protected:
 
     void openChannel()
     {
-        const Family &family = GetParam();
-        station = std::make_unique<DriverSetting>(timeoutMs, 0, family.station, 0);
+        station = std::make_unique<DriverSetting>(stationTimeoutMs, 0, family().station, 0);
         link = std::make_unique<Interface>();
         ASSERT_TRUE(link->init(line.get(), station.get()));
         channel = link.get();
@@ -349,6 +400,7 @@ protected:
         EXPECT_TRUE(driver->hasError()) << cell.address;
     }
 
+    int stationTimeoutMs = timeoutMs;
     // The files a driver keeps beside the program (an Optex sensor's
     // settings, named by its port) in a folder of this test's own.
     TempAppDir app;
@@ -361,6 +413,66 @@ protected:
     AbstractDeviceInterface *channel = nullptr;
     QLibrary library;
     std::unique_ptr<DriverInterface> driver;
+};
+
+using LateReplies = LateReplyLink<Family>;
+
+// How late the device answers, in time-outs: past the time-out alone, past
+// the quiet wait after it too, and past the next request's time-out.
+const double latenesses[] = {1.2, 2.4, 4.0};
+// The replies that come late, and the reads made meanwhile: one more, so
+// that the last late reply has a read of the other cell to be taken for.
+constexpr int lateReplies = 3;
+constexpr int readsWhileLate = lateReplies + 1;
+
+class SlowReplies : public LateReplyLink<std::tuple<Family, double>>
+{
+protected:
+    SlowReplies() { stationTimeoutMs = shortTimeoutMs; }
+
+    static constexpr int shortTimeoutMs = 200;
+
+    int lateMs() const { return int(std::get<1>(GetParam()) * shortTimeoutMs); }
+
+    // The device's next replies come late: it sleeps before each, the
+    // requests that come meanwhile waiting their turn, as a busy controller
+    // answers; the pymodbus slaves' replies are held by the relay.
+    void makeRepliesLate()
+    {
+        if (family().script)
+            ASSERT_TRUE(device->fault(QStringLiteral("slow"), lateReplies, {{"ms", lateMs()}}));
+        else
+            ASSERT_TRUE(relay.shape({lateReplies, lateMs()}));
+    }
+};
+
+const char *const latenessNames[] = {"OneAndAFifth", "TwoAndTwoFifths", "Four"};
+
+std::string slowRepliesName(const ::testing::TestParamInfo<std::tuple<Family, double>> &info)
+{
+    const double lateness = std::get<1>(info.param);
+    const auto at = std::find(std::begin(latenesses), std::end(latenesses), lateness);
+    return std::string(std::get<0>(info.param).name) + latenessNames[at - std::begin(latenesses)];
+}
+
+// The plug-ins for serial lines or datagram sockets that the table leaves
+// out, with why (docs/drivers.md says more of each):
+const char *const leftOut[] = {
+    // Modbus masters that load their link's valid bit addresses from the
+    // project's database, which this link has none of, before any read;
+    // their transports are those of the rows' Modbus RTU and ASCII masters.
+    "mb_rtu_slave_drv", "mb_ascii_slave_drv", "teco_plc_drv",
+    // The driver classes of fx_progport_drv and fx3u_progport_drv, each
+    // under another identity alone.
+    "winmo_plc_b_drv", "winmo_plc_c_drv", "winmo_plc_e_drv", "winmo_plc_f_drv",
+    // A handshake of their own on every exchange: the AS511 and MPI adapters.
+    "s5_as511_drv", "s7_300_mpi_drv",
+    // Their own polling threads, tested in their folders: the DMC50 and the
+    // DCP file transfers.
+    "yamatake_dmc_drv", "yamatakedcp",
+    // Devices that push their frames or are only sent to, and the offline
+    // simulation: no reply to a request to be late.
+    "hust_controller_drv", "kovrin", "rgblamp", "labelPrinter", "barcode", "estic_handy_drv", "offine",
 };
 
 } // namespace
@@ -414,3 +526,44 @@ TEST_P(LateReplies, AReplyInPiecesOfOneToFiveBytesIsReadWhole)
 
 INSTANTIATE_TEST_SUITE_P(SerialAndDatagramFamilies, LateReplies, ::testing::ValuesIn(families),
                          [](const ::testing::TestParamInfo<Family> &info) { return info.param.name; });
+
+TEST_P(SlowReplies, NoLateReplyIsAnotherReadsValueAndTheReadsResume)
+{
+    const Family &family = this->family();
+    ASSERT_NO_FATAL_FAILURE(makeRepliesLate());
+    for (int read = 0; read < readsWhileLate; ++read) {
+        const Cell &cell = read % 2 ? family.second : family.first;
+        // A read that fails gives no value, whatever bytes it returns: the
+        // link drops them.
+        const QByteArray got = this->read(cell);
+        EXPECT_TRUE(driver->hasError() || got.toHex() == cell.value)
+            << cell.address << " gave " << got.toHex().constData() << " with replies " << lateMs() << " ms late";
+    }
+    for (const Cell *cell : {&family.second, &family.first})
+        EXPECT_TRUE(readsResume(*driver, *channel, command(*cell), QByteArray::fromHex(cell->value))) << cell->address;
+}
+
+INSTANTIATE_TEST_SUITE_P(SerialAndDatagramFamilies, SlowReplies,
+                         ::testing::Combine(::testing::ValuesIn(families), ::testing::ValuesIn(latenesses)),
+                         slowRepliesName);
+
+// A new plug-in for serial lines or datagram sockets joins the table or the
+// list of those left out, with its reason.
+TEST(LateReplyCoverage, EveryPluginForSerialLinesOrDatagramsIsInTheTableOrLeftOutForAReason)
+{
+    std::set<std::string> tested;
+    for (const Family &family : families)
+        tested.insert(family.library);
+    const std::set<std::string> left(std::begin(leftOut), std::end(leftOut));
+    std::set<std::string> plugins;
+    for (const PluginAnswers &row : pluginIdentityRows()) {
+        if (!(row.communicationFlags & (DEVICE_RS232 | DEVICE_RS422 | DEVICE_RS485 | DEVICE_UDP)))
+            continue;
+        plugins.insert(row.library);
+        EXPECT_NE(tested.count(row.library), left.count(row.library)) << row.library;
+    }
+    for (const std::string &name : tested)
+        EXPECT_TRUE(plugins.count(name)) << name << " is no serial or datagram plug-in of the identity table";
+    for (const std::string &name : left)
+        EXPECT_TRUE(plugins.count(name)) << name << " is no serial or datagram plug-in of the identity table";
+}

@@ -317,6 +317,27 @@ TEST(TcpChannel, FlushingUntilQuietFailsWhenThePeerHasGone)
     EXPECT_FALSE(link.channel.configure(IOCTL_FLUSH, 50));
 }
 
+TEST(TcpChannel, AwaitingSilenceSucceedsOnAQuietLineAndFailsAtTheFirstByteLeavingItUnread)
+{
+    LoopbackTcpServer server;
+    TcpTestLink link(server);
+    ASSERT_TRUE(link.connected);
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_TRUE(link.channel.configure(IOCTL_AWAIT_SILENCE, 100));
+    EXPECT_GE(timer.elapsed(), 100);
+    {
+        // One byte 50 ms on, against a silence of far longer.
+        Trickle late(server, "Z", 50);
+        timer.restart();
+        EXPECT_FALSE(link.channel.configure(IOCTL_AWAIT_SILENCE, 10000));
+        EXPECT_LT(timer.elapsed(), 5000);
+    }
+    char buffer[1];
+    ASSERT_EQ(link.channel.read(buffer, 1), 1);
+    EXPECT_EQ(buffer[0], 'Z');
+}
+
 TEST(TcpChannel, ReopeningAConnectedSocketKeepsTheConnection)
 {
     LoopbackTcpServer server;

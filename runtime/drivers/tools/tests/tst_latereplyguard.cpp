@@ -1,13 +1,15 @@
 // The rule against late replies, on a channel that records how it was asked
-// to flush: after a failed exchange on a serial line or a datagram socket
-// the next request waits for a quiet line (a flush of the station's
-// time-out), once; otherwise, and on stream sockets, only what waits is
+// to flush and to stay silent: after a failed exchange on a serial line or
+// a datagram socket the next request waits for a quiet line (a flush of the
+// station's time-out), once, and its answer counts only once the line stays
+// silent after it; otherwise, and on stream sockets, only what waits is
 // dropped. DriverBase applies it to every exchange its drivers open.
 #include "driverbase.h"
 #include "latereplyguard.h"
 #include "testchannel.h"
 
 #include <QList>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -15,8 +17,9 @@ namespace {
 
 constexpr int stationTimeoutMs = 100; // TestChannel's
 
-// Records the value of every flush; a quiet-line flush fails while
-// `lineStaysBusy`.
+// Records the value of every flush and every wait for silence; a
+// quiet-line flush fails while `lineStaysBusy`, a wait for silence while
+// `replyFollows`.
 class FlushRecordingChannel : public TestChannel
 {
 public:
@@ -27,6 +30,10 @@ public:
 
     bool configure(IoCtlCode code, QVariant value) override
     {
+        if (code == IOCTL_AWAIT_SILENCE) {
+            silences.append(value.toInt());
+            return !replyFollows;
+        }
         if (code != IOCTL_FLUSH)
             return true;
         flushes.append(value.toInt());
@@ -34,9 +41,15 @@ public:
     }
     int read(char *, int) override { return 0; }
     int write(char *, int len) override { return len; }
+    int getTimeout() override { return timeoutMs; }
+    int getStationId() override { return station; }
 
     QList<int> flushes;
+    QList<int> silences;
     bool lineStaysBusy = false;
+    bool replyFollows = false;
+    int timeoutMs = stationTimeoutMs;
+    int station = 1;
 };
 
 const DriverIdentity oneExchangeIdentity = {
@@ -62,8 +75,12 @@ public:
                 stopAttempts();
                 return;
             }
-            if (clearLineForRequest(channel) && failExchange)
+            if (!clearLineForRequest(channel))
+                return;
+            if (failExchange)
                 setCommError(QStringLiteral("no response"));
+            else if (answerRefusal)
+                setAddressRefused(QStringLiteral("address refused"));
         });
         return hasError() ? QByteArray() : QByteArray("\1", 1);
     }
@@ -71,6 +88,7 @@ public:
 
     bool failExchange = false;
     bool refuseFirst = false;
+    bool answerRefusal = false;
 };
 
 } // namespace
@@ -95,6 +113,8 @@ TEST(LateReplyGuard, AfterAFailedExchangeTheNextRequestWaitsOnceForAQuietLine)
         ASSERT_TRUE(guard.beginExchange(&channel));
         const QList<int> drained{0, stationTimeoutMs, 0};
         EXPECT_EQ(channel.flushes, line.keepsLateReplies ? drained : QList<int>({0, 0, 0})) << line.type;
+        // Only the answer after the failure waits for silence.
+        EXPECT_EQ(channel.silences.size(), line.keepsLateReplies ? 1 : 0) << line.type;
     }
 }
 
@@ -123,6 +143,7 @@ TEST(LateReplyGuard, ALineThatDoesNotGoQuietRefusesTheRequestAndStaysUnsettled)
     EXPECT_TRUE(guard.isUnsettled(&channel));
     channel.lineStaysBusy = false;
     EXPECT_TRUE(guard.beginExchange(&channel));
+    EXPECT_TRUE(guard.finishExchange(true));
     EXPECT_FALSE(guard.isUnsettled(&channel));
     EXPECT_EQ(channel.flushes, QList<int>({0, stationTimeoutMs, stationTimeoutMs}));
 }
@@ -186,4 +207,139 @@ TEST(LateReplyGuard, ADriversFailedExchangeDrainsTheLineBeforeItsNextRequestButA
     driver.failExchange = false;
     EXPECT_TRUE(driver.read(&channel, command).isEmpty());
     EXPECT_EQ(driver.getLastError(), LateReplyGuard::notQuietText());
+}
+
+TEST(LateReplyGuard, TheFirstAnswerAfterAFailureCountsOnlyOnceTheLineStaysSilentAfterIt)
+{
+    FlushRecordingChannel channel;
+    LateReplyGuard guard;
+    ASSERT_TRUE(guard.beginExchange(&channel));
+    guard.exchangeFailed();
+    guard.endExchange();
+
+    // Something follows the answer: it may have been a late reply, the
+    // line stays out of step and the next request waits for quiet again.
+    channel.replyFollows = true;
+    ASSERT_TRUE(guard.beginExchange(&channel));
+    EXPECT_FALSE(guard.finishExchange(true));
+    EXPECT_TRUE(guard.isUnsettled(&channel));
+    channel.replyFollows = false;
+    ASSERT_TRUE(guard.beginExchange(&channel));
+    EXPECT_TRUE(guard.finishExchange(true));
+    EXPECT_FALSE(guard.isUnsettled(&channel));
+    // In step: the answers that follow wait for nothing.
+    ASSERT_TRUE(guard.beginExchange(&channel));
+    EXPECT_TRUE(guard.finishExchange(true));
+    EXPECT_EQ(channel.flushes, QList<int>({0, stationTimeoutMs, stationTimeoutMs, 0}));
+    ASSERT_EQ(channel.silences.size(), 2);
+    for (const int silence : channel.silences)
+        EXPECT_GE(silence, stationTimeoutMs);
+}
+
+TEST(LateReplyGuard, TheSilenceAfterAnAnswerLastsAsLongAsItCouldHaveBeenOnItsWayAtMostFourTimeOutsAndOneMore)
+{
+    const struct
+    {
+        int timeoutMs;
+        int failingForMs;
+        int leastSilenceMs;
+        int mostSilenceMs;
+    } cases[] = {
+        // 150 ms since the failed request, and the time-out.
+        {100, 150, 250, 250 + 150},
+        // Failing for longer than four time-outs.
+        {10, 150, 50, 50},
+    };
+    for (const auto &line : cases) {
+        FlushRecordingChannel channel;
+        channel.timeoutMs = line.timeoutMs;
+        LateReplyGuard guard;
+        ASSERT_TRUE(guard.beginExchange(&channel));
+        guard.exchangeFailed();
+        guard.endExchange();
+        QThread::msleep(static_cast<unsigned long>(line.failingForMs));
+        ASSERT_TRUE(guard.beginExchange(&channel));
+        // A second failure keeps the time of the first.
+        guard.exchangeFailed();
+        guard.endExchange();
+        ASSERT_TRUE(guard.beginExchange(&channel));
+        EXPECT_TRUE(guard.finishExchange(true));
+        ASSERT_EQ(channel.silences.size(), 1);
+        EXPECT_GE(channel.silences.first(), line.leastSilenceMs) << line.timeoutMs;
+        EXPECT_LE(channel.silences.first(), line.mostSilenceMs) << line.timeoutMs;
+    }
+}
+
+TEST(LateReplyGuard, ADriversAnswerThatAReplyFollowsIsNoValueAndTheNextAnswerIs)
+{
+    FlushRecordingChannel channel;
+    OneExchangeDriver driver;
+    CommunicatorCommand command;
+    driver.failExchange = true;
+    EXPECT_TRUE(driver.read(&channel, command).isEmpty());
+    driver.failExchange = false;
+    channel.replyFollows = true;
+    EXPECT_TRUE(driver.read(&channel, command).isEmpty());
+    EXPECT_TRUE(driver.hasError());
+    EXPECT_EQ(driver.getLastError(), LateReplyGuard::notQuietText());
+    channel.replyFollows = false;
+    EXPECT_FALSE(driver.read(&channel, command).isEmpty());
+    EXPECT_FALSE(driver.hasError());
+    EXPECT_EQ(channel.flushes, QList<int>({0, stationTimeoutMs, stationTimeoutMs}));
+}
+
+TEST(LateReplyGuard, OnlyTheFailedStationsFirstAnswerWaitsForSilence)
+{
+    // Station 2 fails: station 1's request waits for a quiet line, its
+    // answer for nothing; station 2's first answer after that waits for
+    // silence, its second for nothing.
+    FlushRecordingChannel channel;
+    LateReplyGuard guard;
+    const auto exchange = [&](int station, bool wentWell) {
+        channel.station = station;
+        EXPECT_TRUE(guard.beginExchange(&channel));
+        return guard.finishExchange(wentWell);
+    };
+    EXPECT_FALSE(exchange(2, false));
+    EXPECT_TRUE(exchange(1, true));
+    EXPECT_TRUE(channel.silences.isEmpty());
+    EXPECT_TRUE(guard.isUnsettled(&channel)) << "station 2 has not answered since";
+    EXPECT_TRUE(exchange(1, true));
+    EXPECT_TRUE(exchange(2, true));
+    EXPECT_EQ(channel.silences.size(), 1);
+    EXPECT_FALSE(guard.isUnsettled(&channel));
+    EXPECT_TRUE(exchange(2, true));
+    EXPECT_EQ(channel.silences.size(), 1);
+    EXPECT_EQ(channel.flushes, QList<int>({0, stationTimeoutMs, 0, 0, 0}));
+}
+
+TEST(LateReplyGuard, ADriversErrorAnswerAfterAFailureIsNotConfirmedButItsNextValueIs)
+{
+    FlushRecordingChannel channel;
+    OneExchangeDriver driver;
+    CommunicatorCommand command;
+    driver.failExchange = true;
+    EXPECT_TRUE(driver.read(&channel, command).isEmpty());
+    driver.failExchange = false;
+    driver.answerRefusal = true;
+    EXPECT_TRUE(driver.read(&channel, command).isEmpty());
+    EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused);
+    EXPECT_TRUE(channel.silences.isEmpty());
+    driver.answerRefusal = false;
+    EXPECT_FALSE(driver.read(&channel, command).isEmpty());
+    EXPECT_EQ(channel.silences.size(), 1);
+}
+
+TEST(LateReplyGuard, AGuardOfTheQuietWaitAloneConfirmsNoAnswer)
+{
+    FlushRecordingChannel channel;
+    LateReplyGuard guard(LateReplyGuard::AfterFailure::QuietOnly);
+    ASSERT_TRUE(guard.beginExchange(&channel));
+    EXPECT_FALSE(guard.finishExchange(false));
+    channel.replyFollows = true;
+    ASSERT_TRUE(guard.beginExchange(&channel));
+    EXPECT_TRUE(guard.finishExchange(true));
+    EXPECT_FALSE(guard.isUnsettled(&channel));
+    EXPECT_TRUE(channel.silences.isEmpty());
+    EXPECT_EQ(channel.flushes, QList<int>({0, stationTimeoutMs}));
 }

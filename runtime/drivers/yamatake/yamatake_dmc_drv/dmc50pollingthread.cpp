@@ -656,8 +656,12 @@ PollingThread::Outcome PollingThread::checkReply(const QString &fault, quint8 st
     // A refusal is a whole answer: the line is in order and so is the
     // station.
     const bool refused = Dmc50Reply::isRefusal(fault);
-    m_lateReplies.finishExchange(fault.isEmpty() || refused);
-    if (fault.isEmpty() || refused) {
+    const bool answered = fault.isEmpty() || refused;
+    if (!m_lateReplies.finishExchange(answered) && answered) {
+        text = prefix + LateReplyGuard::notQuietText();
+        return Outcome::Failed;
+    }
+    if (answered) {
         clearError(station);
         m_answered.insert(station);
     }

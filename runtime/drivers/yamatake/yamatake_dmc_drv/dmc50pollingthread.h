@@ -227,7 +227,8 @@ private:
     qint64 m_llCheckTime = 0;
 
     QByteArray m_request;
-    LateReplyGuard m_lateReplies;
+    // Its rounds hold no silence of several 3-second time-outs.
+    LateReplyGuard m_lateReplies{LateReplyGuard::AfterFailure::QuietOnly};
     CplLine m_line{CPL_BUFFER_SIZE};
 };
 

@@ -319,7 +319,10 @@ bool FileAccessor::exchange(const QByteArray &frame, const DcpFileCommands::Timi
     const int got = channel->readSome(buffer, qMin(timing.replySize, ReplyBufferSize - 1));
     if (got > 0)
         reply = QByteArray(buffer, int(qstrnlen(buffer, size_t(got))));
-    m_lateReplies.finishExchange(isOurs(reply));
+    const bool ours = isOurs(reply);
+    // An answer the line does not show in step is none.
+    if (!m_lateReplies.finishExchange(ours) && ours)
+        reply.clear();
     return true;
 }
 

@@ -39,6 +39,9 @@ Faults every device knows (any other mode is the family's, see Device.fault):
                        the fault for the next one
   replace hex          these bytes instead of the reply
   junk   hex           these bytes before the reply
+Any fault may carry "match": hex; it then waits for a request that holds
+these bytes and lets the others pass (a device that misbehaves for one
+address only).
 
 On UDP each sender is one session: its datagrams are read as one stream
 and every write of a reply is one datagram back to it ("connections"
@@ -208,6 +211,13 @@ class Device:
                     self.faults.remove(fault)
                 return fault
         return None
+
+
+def matches(fault, request):
+    """Whether `fault` waits for `request`: one with "match" only for a
+    request that holds those bytes."""
+    wanted = fault.get("match")
+    return wanted is None or bytes.fromhex(wanted) in request
 
 
 class Session:
@@ -427,7 +437,12 @@ class Server:
 
     def handle(self, session, request):
         self.requests.append(request.hex())
-        fault = self.device.take_fault() if self.device.takes_faults(request) else None
+        fault = None
+        if self.device.takes_faults(request):
+            if any("match" in f for f in self.device.faults):
+                fault = self.device.take_fault(lambda f: matches(f, request))
+            else:
+                fault = self.device.take_fault()
         session.fault = fault if fault and fault["mode"] not in GENERIC_FAULTS else None
         reply = self.device.answer(request, session)
         session.fault = None

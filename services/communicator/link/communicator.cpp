@@ -316,7 +316,7 @@ Communicator::AccessResult Communicator::deviceAccess(const CommunicatorCommand 
         if (facts.driverError) {
             facts.sentNothing = m_unsentRefusal.refusedUnsent(channelUses, *m_channel, isDeviceless());
             facts.errorAnswer = m_driver->lastErrorKind() == DriverInterface::ErrorKind::AddressRefused;
-            facts.connectionLost = lostConnection(lostBefore);
+            facts.connectionLost = lostConnection(result.station, lostBefore);
         }
     }
     result.outcome = AccessVerdict::judge(facts);
@@ -374,16 +374,31 @@ Communicator::AccessResult Communicator::deviceAccess(const CommunicatorCommand 
     return result;
 }
 
-// Under the I/O lock, after a failed call.
-bool Communicator::lostConnection(quint64 lostBefore) const
+// Under the I/O lock, after a failed call: whether its connection is gone.
+// One the device would not open, or closed, tells a device that is gone;
+// one the driver ended on a time-out or a damaged reply too, unless the
+// station answered another command of the round (the command's own
+// failure, and the next one connects again at once).
+bool Communicator::lostConnection(int station, quint64 lostBefore)
 {
     if (m_driver->isConnected(m_channel))
         return false;
-    // A socket that the device held through the call but did not answer on
-    // (a time-out the driver ends the connection on) is no device gone.
-    if (m_unsentRefusal.talksOnChannel() && m_channel->getDeviceType() == DEVICE_TCP)
-        return m_channel->lostConnectionCount() != lostBefore;
-    return true;
+    const bool refused = !m_unsentRefusal.talksOnChannel() || m_channel->getDeviceType() != DEVICE_TCP
+        || m_channel->lostConnectionCount() != lostBefore;
+    {
+        QMutexLocker locker(&m_unreachableLock);
+        if (refused)
+            m_unreachable.insert(station);
+        else
+            m_unreachable.remove(station);
+    }
+    return refused || !m_rounds.answeredThisRound(station);
+}
+
+bool Communicator::isStationGone(int station) const
+{
+    QMutexLocker locker(&m_unreachableLock);
+    return m_reconnectPacing.isHeld(station) && m_unreachable.contains(station);
 }
 
 // The poll rounds in a row a station fails before it is in error: reads

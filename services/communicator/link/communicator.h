@@ -121,8 +121,9 @@ public:
     // the last one is asked again, once.
     void nextPollRound();
     // Whether the station's last failure found its device gone (it did not
-    // connect, or closed the connection), rather than silent on it.
-    bool isStationGone(int station) const { return m_reconnectPacing.isHeld(station); }
+    // connect, or closed the connection), rather than silent on a
+    // connection it held.
+    bool isStationGone(int station) const;
     // The last write's failure: its reason, and whether the device refused
     // it or answered it with an error. Poll thread only.
     struct WriteFailure
@@ -304,7 +305,7 @@ private:
     bool isMultiDrop() const;
     bool asksOnce(int station, Access access, bool polling, bool deferred) const;
     int roundsBeforeError(int station) const;
-    bool lostConnection(quint64 lostBefore) const;
+    bool lostConnection(int station, quint64 lostBefore);
 
     // The cache updates below run under the cache-update lock.
     void updateRegisterValue(const CommunicatorCommand &command, const QString &key, bool force,
@@ -412,6 +413,9 @@ private:
     StationController m_stationController;
     ReconnectPacing m_reconnectPacing;
     StationRounds m_rounds;
+    // The stations whose last lost connection the device refused or closed.
+    QSet<int> m_unreachable;
+    mutable QMutex m_unreachableLock;
     std::atomic<bool> m_roundEndReads{false};
     std::atomic<quint64> m_deferredReads{0};
     WriteFailure m_lastWriteFailure;

@@ -39,6 +39,9 @@ Faults every device knows (any other mode is the family's, see Device.fault):
                        the fault for the next one
   replace hex          these bytes instead of the reply
   junk   hex           these bytes before the reply
+Any fault may carry "match": hex; it then waits for a request that holds
+these bytes and lets the others pass (a device that misbehaves for one
+address only).
 
 On UDP each sender is one session: its datagrams are read as one stream
 and every write of a reply is one datagram back to it ("connections"
@@ -145,6 +148,8 @@ class Device:
     def __init__(self):
         self.areas = {}
         self.faults = []
+        # The request the faults are taken for.
+        self.request_heard = b""
 
     # -- what a family implements ------------------------------------------
 
@@ -200,14 +205,22 @@ class Device:
 
     def take_fault(self, applies=None):
         """The first fault ordered (the first that `applies` accepts, when
-        given), counted down by one request."""
+        given, and that waits for the request heard), counted down by one
+        request."""
         for fault in self.faults:
-            if applies is None or applies(fault):
+            if matches(fault, self.request_heard) and (applies is None or applies(fault)):
                 fault["count"] -= 1
                 if fault["count"] <= 0:
                     self.faults.remove(fault)
                 return fault
         return None
+
+
+def matches(fault, request):
+    """Whether `fault` waits for `request`: one with "match" only for a
+    request that holds those bytes."""
+    wanted = fault.get("match")
+    return wanted is None or bytes.fromhex(wanted) in request
 
 
 class Session:
@@ -427,6 +440,7 @@ class Server:
 
     def handle(self, session, request):
         self.requests.append(request.hex())
+        self.device.request_heard = request
         fault = self.device.take_fault() if self.device.takes_faults(request) else None
         session.fault = fault if fault and fault["mode"] not in GENERIC_FAULTS else None
         reply = self.device.answer(request, session)

@@ -245,10 +245,10 @@ bool Df1Driver::checkSts(AbstractDeviceInterface *channel, const QString &addres
     }
     sendAck(channel);
     const QString text = QStringLiteral("invalid address:") + address;
-    if (PcccStatusRefusesAddress(status, status == extendedStatus ? uchar(buffer.at(pos)) : 0))
-        setAddressRefused(text);
-    else
+    if (PcccStatusIsLinkFault(status))
         setCommError(text);
+    else
+        setAddressRefused(text);
     return false;
 }
 

@@ -312,9 +312,9 @@ bool DriverFenmar::checkReplyError(const QByteArray &reply)
     const char code = reply.at(Fenmar::ReplyErrorOffset);
     if (code == '0')
         return true;
-    if (replyErrorRefusesRequest(code))
-        setAddressRefused(replyErrorText(code));
-    else
+    if (replyErrorIsLineFault(code))
         setCommError(replyErrorText(code));
+    else
+        setAddressRefused(replyErrorText(code));
     return false;
 }

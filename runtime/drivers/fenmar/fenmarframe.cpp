@@ -211,9 +211,9 @@ QString replyErrorText(char code)
     }
 }
 
-bool replyErrorRefusesRequest(char code)
+bool replyErrorIsLineFault(char code)
 {
-    return code == '2' || code == 'a' || code == 'A';
+    return code == '5';
 }
 
 QByteArray receiveFenmarReply(AbstractDeviceInterface *channel, int room)

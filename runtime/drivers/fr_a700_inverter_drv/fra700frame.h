@@ -39,11 +39,11 @@ constexpr int StationOffset = 1;
 constexpr int DataOffset = 3;
 constexpr int ErrorCodeOffset = 3;
 
-// Whether a refusal's error code refuses the request itself: B, an
-// instruction code or parameter the inverter does not serve; C, data out
-// of its range. The others tell a damaged frame (parity, sum, framing,
-// overrun, characters) or the inverter's state.
-bool ErrorCodeRefusesRequest(char code);
+// Whether a refusal's error code tells a request the line damaged (0 to 7:
+// the inverter's computer NAK, parity, sum, protocol, framing, overrun and
+// character errors), to be sent again. Every other code is the inverter's
+// answer to the request alone.
+bool ErrorCodeIsLineFault(char code);
 
 } // namespace FrA700
 

@@ -117,6 +117,11 @@ bool DriverHitachiPlc_ETH::transact(AbstractDeviceInterface *channel, unsigned c
         return failAndDisconnect(channel, QStringLiteral("PLC no response"));
     if (received < head.size())
         return failAndDisconnect(channel, QStringLiteral("packet loss"));
+    // The head repeats the request's (its sequence byte aside) up to the
+    // status byte: anything else is no answer to it, and its last byte no
+    // status.
+    if (!hitachiEthHeadAnswers(head, request))
+        return failAndDisconnect(channel, QStringLiteral("invalid response"));
     const int status = uchar(head.at(HitachiEth::StatusOffset));
     if (status != 0) {
         failRefusedRequest(status);

@@ -600,8 +600,10 @@ bool DriverIppLink::checkException(unsigned char code)
     const unsigned char answered = m_rsp[HeaderSize];
     if (answered == code)
         return true;
+    // An exception, whatever its code, is the device's answer to this
+    // request alone.
     if (answered == (code | ExceptionFlag))
-        setCommError(tr("exception code = %1H").arg(QString::asprintf("%02X", m_rsp[ExceptionCodeOffset])));
+        setAddressRefused(tr("exception code = %1H").arg(QString::asprintf("%02X", m_rsp[ExceptionCodeOffset])));
     else
         setCommError(tr("invalid response"));
     return false;

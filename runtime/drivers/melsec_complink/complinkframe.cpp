@@ -121,12 +121,10 @@ QByteArray ComplinkNakCodeText(const char *reply)
     return QByteArray(reply + ComplinkReplyDataOffset, 2);
 }
 
-bool ComplinkNakRefusesAddress(const char *reply)
+bool ComplinkNakIsLineFault(const char *reply)
 {
-    constexpr int characterAreaError = 0x06;
-    constexpr int characterError = 0x07;
     const int code = ComplinkNakCode(reply);
-    return code == characterAreaError || code == characterError;
+    return code >= 0x01 && code <= 0x05;
 }
 
 bool ComplinkReplySumIsValid(const char *reply, int length, ComplinkFormat format)

@@ -24,10 +24,9 @@ ReplyPatterns::ReplyPatterns()
 {
 }
 
-
-bool errorRefusesVariable(const QString &number)
+bool errorIsLineFault(const QString &number)
 {
-    return number == QLatin1String("3") || number == QLatin1String("4") || number == QLatin1String("5");
+    return number == QLatin1String("2");
 }
 
 } // namespace VarCom

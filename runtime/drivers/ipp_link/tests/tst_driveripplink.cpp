@@ -421,34 +421,21 @@ TEST_F(DriverIppLinkTest, AResponseSentTwiceDoesNotShiftTheNextRead)
     EXPECT_FALSE(driver.hasError()) << qPrintable(driver.getLastError());
 }
 
-// The retries of one access share its connection, with no pause before it
-// beyond the station's command delay: the link paces the connections.
-TEST_F(DriverIppLinkTest, RetriesShareTheAccesssConnection)
+// An exception, whatever its code, is the device's answer: asked once
+// whatever the retries, and the connection stays open to the access's end.
+TEST_F(DriverIppLinkTest, AnExceptionIsAskedOnceAndKeepsTheConnection)
 {
     bench.configureChannel(1, 2, 0);
-    bench.device.script({ZudOvivDevice::Reply::exception(1), ZudOvivDevice::Reply::exception(3),
-                         ZudOvivDevice::Reply::exception(4)});
+    bench.device.setDigitalOutput(1, true);
+    bench.device.script({ZudOvivDevice::Reply::exception(4)});
     EXPECT_TRUE(read(QStringLiteral("DO1"), Bit, 8).isEmpty());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("read 8 bit(s) from 1-DO1> exception code = 04H"));
-    EXPECT_EQ(requests().size(), 3);
-    EXPECT_EQ(bench.device.connectionCount(), 1);
-    EXPECT_FALSE(channel().isConnected());
-    // The device answered on the connection to the end of the access.
+    EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused);
+    EXPECT_EQ(requests().size(), 1);
     EXPECT_TRUE(driver.isConnected(&channel()));
-}
 
-TEST_F(DriverIppLinkTest, ARetryThatSucceedsClearsTheError)
-{
-    bench.configureChannel(1, 2, 250);
-    bench.device.setDigitalOutput(1, true);
-    bench.device.script({ZudOvivDevice::Reply::exception(6), ZudOvivDevice::Reply::exception(6)});
-    QElapsedTimer timer;
-    timer.start();
     EXPECT_EQ(hex(read(QStringLiteral("DO1"), Bit, 2)), QStringLiteral("02"));
-    // Each attempt after the station's command delay.
-    EXPECT_GE(timer.elapsed(), 3 * 250);
     EXPECT_FALSE(driver.hasError());
-    EXPECT_EQ(requests().size(), 3);
 }
 
 // A device that hangs up is not connected again within the access,
@@ -470,13 +457,13 @@ TEST_F(DriverIppLinkTest, ADeviceThatClosesTheConnectionIsNotConnectedAgainWithi
     EXPECT_TRUE(driver.isConnected(&channel()));
 }
 
-TEST_F(DriverIppLinkTest, WritesRetryToo)
+TEST_F(DriverIppLinkTest, AWriteAnsweredWithAnExceptionIsSentOnce)
 {
     bench.configureChannel(1, 1, 0);
-    bench.device.script({ZudOvivDevice::Reply::exception(2), ZudOvivDevice::Reply::exception(2)});
+    bench.device.script({ZudOvivDevice::Reply::exception(2)});
     EXPECT_FALSE(write(QStringLiteral("DO3"), Bit, 1, fromHex("01")));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("write 1 bit(s) to 1-DO3> exception code = 02H"));
-    EXPECT_EQ(requests().size(), 2);
+    EXPECT_EQ(requests().size(), 1);
 }
 
 // A time-out leaves the stream in doubt: the connection closes, and the

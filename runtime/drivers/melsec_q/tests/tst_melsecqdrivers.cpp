@@ -100,13 +100,15 @@ TEST(QJ71E71, AnEndCodeFailsTheAttemptAndKeepsTheConnection)
     EXPECT_FALSE(driver.hasError());
     EXPECT_EQ(peer.connections(), 1);
 
-    // With a retry the second attempt reuses the connection.
+    // The end code is the PLC's answer: not asked again, whatever the retry.
     ScriptedTcpPeer retried([](const QByteArray &, int index) {
         return ScriptedTcpPeer::answer(index == 0 ? binaryReply(0xC059) : binaryReply(0, hex("0200")));
     });
     TcpLink again(retried.port(), 1000, 1);
+    EXPECT_TRUE(driver.read(&again.channel, driverCommand("D100", CommunicatorCommand::WordType)).isEmpty());
+    EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused);
+    EXPECT_EQ(retried.requests().size(), 1);
     EXPECT_EQ(driver.read(&again.channel, driverCommand("D100", CommunicatorCommand::WordType)), hex("0200"));
-    EXPECT_EQ(retried.requests().size(), 2);
     EXPECT_EQ(retried.connections(), 1);
 }
 

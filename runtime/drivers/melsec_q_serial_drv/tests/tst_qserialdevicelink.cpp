@@ -283,7 +283,11 @@ TEST_F(QSerialDeviceLink, WithARetryAFailedAttemptLeavesNoErrorBehind)
     EXPECT_FALSE(write("D100", QByteArray::fromHex("0500")));
     EXPECT_TRUE(driver.hasError());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("SerialIOError: (CRC)"));
+    // The CPU's end code is its answer: the write is not sent again.
     ASSERT_TRUE(device->fault("end_code", 1, {{"code", 0x4031}}));
+    EXPECT_FALSE(write("D100", QByteArray::fromHex("0600")));
+    EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused);
+    EXPECT_EQ(device->get("D", 100, 1), QList<int>{5});
     EXPECT_TRUE(write("D100", QByteArray::fromHex("0600"))) << error();
     EXPECT_FALSE(driver.hasError());
     EXPECT_EQ(device->get("D", 100, 1), QList<int>{6});

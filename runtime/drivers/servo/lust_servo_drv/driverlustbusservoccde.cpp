@@ -65,6 +65,7 @@ QByteArray DriverLustBusServoCCDE::read(AbstractDeviceInterface *channel, const 
     });
     if (!hasError())
         return result;
+    refusedByEveryAttempt();
     prefixLastError("read", command.address);
     return QByteArray();
 }
@@ -90,8 +91,10 @@ bool DriverLustBusServoCCDE::write(AbstractDeviceInterface *channel, const Commu
             break;
         }
     });
-    if (!done)
+    if (!done) {
+        refusedByEveryAttempt();
         prefixLastError("write", command.address);
+    }
     return done;
 }
 
@@ -386,7 +389,13 @@ bool DriverLustBusServoCCDE::send(AbstractDeviceInterface *channel, const QByteA
 void DriverLustBusServoCCDE::refuse()
 {
     // The attempts go on: a frame damaged on the line is refused too.
-    setAddressRefused(invalidParam);
+    setCommError(invalidParam);
+}
+
+void DriverLustBusServoCCDE::refusedByEveryAttempt()
+{
+    if (getLastError() == invalidParam)
+        setAddressRefused(invalidParam);
 }
 
 void DriverLustBusServoCCDE::sendEot(AbstractDeviceInterface *channel)

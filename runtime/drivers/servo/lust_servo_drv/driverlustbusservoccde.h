@@ -56,6 +56,9 @@ private:
     // The drive's NAK: it has no such parameter or element, or took the
     // frame for damaged.
     void refuse();
+    // A NAK that met the last attempt too is the drive's refusal of the
+    // address.
+    void refusedByEveryAttempt();
     bool checkStation(AbstractDeviceInterface *channel);
     // The conversions of the last read reply; false with the error set.
     bool replyValueText(QByteArray &text);

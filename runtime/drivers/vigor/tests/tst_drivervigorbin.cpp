@@ -211,7 +211,9 @@ TEST_F(DriverVigorBinTest, BadRepliesFailWithTheirTextAfterEveryAttemptAndValues
         EXPECT_TRUE(read("D100", CommunicatorCommand::WordType).isEmpty()) << c.text;
         EXPECT_TRUE(driver.hasError()) << c.text;
         EXPECT_EQ(driver.getLastError(), QString::fromLatin1(c.text));
-        EXPECT_EQ(plc.sent.size(), 3) << c.text;
+        // The PLC's error code is its answer: not asked again.
+        const bool answered = QByteArray(c.text).contains("error code");
+        EXPECT_EQ(plc.sent.size(), answered ? 1 : 3) << c.text;
 
         plc.setResponder(vsAnswer);
         EXPECT_EQ(read("D100", CommunicatorCommand::WordType).toHex(), "0102") << c.text;

@@ -317,7 +317,7 @@ bool DriverVigorBin::readWriteRsp(AbstractDeviceInterface *channel)
         return false;
     }
     if (RspStatus(m_reply) != 0) {
-        setCommError(QString::asprintf("error code = %02XH", RspStatus(m_reply)));
+        setAddressRefused(QString::asprintf("error code = %02XH", RspStatus(m_reply)));
         return false;
     }
     return true;

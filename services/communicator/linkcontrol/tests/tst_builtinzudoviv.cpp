@@ -291,47 +291,49 @@ TEST_F(BuiltInZudOvivTest, EveryWriteKindThroughTheLink)
     }
 }
 
-TEST_F(BuiltInZudOvivTest, ExceptionRepliesBecomeTheStationError)
+// An exception reply is the device's answer: its access fails alone with
+// the code, the station stays Normal.
+TEST_F(BuiltInZudOvivTest, ExceptionRepliesFailTheirAccessAloneWithTheirCode)
 {
     device.script({ZudOvivDevice::Reply::exception(0x02), ZudOvivDevice::Reply::exception(0x0A)});
     EXPECT_TRUE(read(QStringLiteral("DO5"), Bit, 1).isEmpty());
-    EXPECT_EQ(link->status(Station), CommunicatorStatus::Error);
-    EXPECT_EQ(stationError(), QStringLiteral("read 1 bit(s) from 1-DO5> exception code = 02H"));
+    EXPECT_EQ(link->status(Station), CommunicatorStatus::Normal);
+    EXPECT_TRUE(link->refusedAddresses(Station).contains(QStringLiteral("read 1 bit(s) from 1-DO5> exception code = 02H")))
+        << qPrintable(link->refusedAddresses(Station));
     EXPECT_FALSE(link->writeToDriver(command(QStringLiteral("DO3"), Bit, 3), QByteArray("\x05")));
-    EXPECT_EQ(stationError(), QStringLiteral("write 3 bit(s) to 1-DO3> exception code = 0AH"));
+    EXPECT_TRUE(link->refusedAddresses(Station).contains(QStringLiteral("write 3 bit(s) to 1-DO3> exception code = 0AH")))
+        << qPrintable(link->refusedAddresses(Station));
+    EXPECT_EQ(stationError(), QString());
 
-    // The next answer puts the station right again.
+    // The next answer ends the refusal.
     device.setDigitalOutput(4, true);
     EXPECT_EQ(hex(read(QStringLiteral("DO5"), Bit, 1)), QStringLiteral("01"));
     EXPECT_EQ(link->status(Station), CommunicatorStatus::Normal);
-    EXPECT_EQ(stationError(), QString());
+    EXPECT_FALSE(link->refusedAddresses(Station).contains(QStringLiteral("DO5:")));
 }
 
-TEST_F(BuiltInZudOvivTest, RetriesUpToTheStationsRetryCount)
+// An exception is the device's answer, whatever its code: the access fails
+// alone, once, whatever the station's retries, and the station answers.
+TEST_F(BuiltInZudOvivTest, AnExceptionIsAskedOnceWhateverTheRetries)
 {
     ASSERT_TRUE(controller->setRetryTimes(LinkId, Station, 2));
     device.setDigitalOutput(0, true);
 
-    // Three failing attempts in all; the error names the command once.
-    device.script({ZudOvivDevice::Reply::exception(0x01), ZudOvivDevice::Reply::exception(0x02),
-                   ZudOvivDevice::Reply::exception(0x03)});
+    device.script({ZudOvivDevice::Reply::exception(0x03)});
     EXPECT_TRUE(read(QStringLiteral("DO1"), Byte, 1).isEmpty());
-    EXPECT_EQ(device.requests().size(), 3);
-    EXPECT_EQ(stationError(), QStringLiteral("read 1 byte(s) from 1-DO1> exception code = 03H"));
-
-    // A failure and then an answer: the second attempt's data.
-    device.clearRequests();
-    device.script({ZudOvivDevice::Reply::exception(0x05)});
-    EXPECT_EQ(hex(read(QStringLiteral("DO1"), Bit, 1)), QStringLiteral("01"));
-    EXPECT_EQ(requests(), (QStringList{"01 00 03 01 00 01", "01 00 03 01 00 01"}));
+    EXPECT_EQ(device.requests().size(), 1);
     EXPECT_EQ(link->status(Station), CommunicatorStatus::Normal);
 
-    // Writes repeat the same way, on the access's one connection: one the
-    // device closed is not opened again within the access.
     device.clearRequests();
-    device.script({ZudOvivDevice::Reply::exception(0x04), ZudOvivDevice::Reply::exception(0x04)});
-    EXPECT_TRUE(link->writeToDriver(command(QStringLiteral("SLAVERESET1"), Bit, 1), QByteArray("\x01")));
-    EXPECT_EQ(requests(), (QStringList{"01 00 02 21 01", "01 00 02 21 01", "01 00 02 21 01"}));
+    EXPECT_EQ(hex(read(QStringLiteral("DO1"), Bit, 1)), QStringLiteral("01"));
+    EXPECT_EQ(requests(), (QStringList{"01 00 03 01 00 01"}));
+
+    // Writes alike, on the access's one connection: one the device closed
+    // is not opened again within the access.
+    device.clearRequests();
+    device.script({ZudOvivDevice::Reply::exception(0x04)});
+    EXPECT_FALSE(link->writeToDriver(command(QStringLiteral("SLAVERESET1"), Bit, 1), QByteArray("\x01")));
+    EXPECT_EQ(requests(), (QStringList{"01 00 02 21 01"}));
     device.clearRequests();
     device.script({ZudOvivDevice::Reply::close()});
     EXPECT_FALSE(link->writeToDriver(command(QStringLiteral("SLAVERESET1"), Bit, 1), QByteArray("\x01")));

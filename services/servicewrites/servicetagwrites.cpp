@@ -45,7 +45,6 @@ void ServiceTagWrites::setLinks(const QHash<int, CommunicatorInterface *> &links
     m_listened.clear();
     m_sent.clear();
     m_held.clear();
-    m_refusals.clear();
     m_checkDue = false;
     m_links = links;
 }
@@ -146,18 +145,14 @@ void ServiceTagWrites::listen(Communicator *link, int linkId)
     if (m_listened.contains(linkId))
         return;
     m_listened.insert(linkId);
-    // Sent from the poll thread before the write's result, queued alike.
-    m_connections << connect(link, &Communicator::addressRefused, this,
-                             [this, linkId](int, int, const QString &address, const QString &reason) {
-                                 refused(linkId, address, reason);
-                             });
     // In the poll thread, as the write ends: the next read may clear the
-    // station error the write left.
+    // station error the write left, or refuse the address for its own reason.
     m_connections << connect(
         link, &Communicator::writeFinished, this,
         [this, link, linkId](const QString &key, bool written) {
             const QHash<int, QString> errors = written ? QHash<int, QString>() : WriteOutcome::stationErrors(link);
-            QMetaObject::invokeMethod(this, [=] { writeFinished(linkId, key, written, errors); });
+            const Communicator::WriteFailure failure = written ? Communicator::WriteFailure{} : link->lastWriteFailure();
+            QMetaObject::invokeMethod(this, [=] { writeFinished(linkId, key, written, failure, errors); });
         },
         Qt::DirectConnection);
     m_connections << connect(link, &Communicator::statusChanged, this,
@@ -167,16 +162,8 @@ void ServiceTagWrites::listen(Communicator *link, int linkId)
                              });
 }
 
-void ServiceTagWrites::refused(int linkId, const QString &address, const QString &reason)
-{
-    m_refusals.insert({linkId, address}, reason);
-    for (Write &write : m_sent) {
-        if (write.linkId == linkId && write.command.address == address && write.refusal.isEmpty())
-            write.refusal = reason;
-    }
-}
-
 void ServiceTagWrites::writeFinished(int linkId, const QString &key, bool written,
+                                     const Communicator::WriteFailure &failure,
                                      const QHash<int, QString> &stationErrors)
 {
     for (int index = 0; index < m_sent.size(); ++index) {
@@ -187,17 +174,11 @@ void ServiceTagWrites::writeFinished(int linkId, const QString &key, bool writte
             return landed(write);
         CommunicatorInterface *link = m_links.value(linkId);
         auto *device = dynamic_cast<Communicator *>(link);
-        // A refusal told before this service listened is still the link's.
-        QString refusal = write.refusal;
-        if (refusal.isEmpty())
-            refusal = m_refusals.value({linkId, write.command.address});
-        if (refusal.isEmpty() && device)
-            refusal = device->refusalOf(write.command);
-        const QString reason = WriteOutcome::failureReason(link, write.command, refusal, stationErrors);
+        const QString reason = WriteOutcome::failureReason(link, write.command, failure, stationErrors);
         bool enabled = false;
         // Its station fell silent: it waits for the station as a new write does.
         const bool stationFailed =
-            refusal.isEmpty() && device && stationErrors.contains(device->writeStation(write.command, enabled));
+            !failure.refused && device && stationErrors.contains(device->writeStation(write.command, enabled));
         if (stationFailed && (write.heldUntil == 0 || MonotonicClock::now() < write.heldUntil))
             return hold(write);
         fail(write.tagId, write.text,
@@ -245,7 +226,6 @@ void ServiceTagWrites::dropExpired()
 void ServiceTagWrites::landed(const Write &write)
 {
     m_told.remove(write.tagId);
-    m_refusals.remove({write.linkId, write.command.address});
     emit finished(write.tagId, write.text, true, QString());
 }
 

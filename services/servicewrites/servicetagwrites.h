@@ -1,18 +1,17 @@
 #ifndef SERVICETAGWRITES_H
 #define SERVICETAGWRITES_H
 
+#include "communicator.h"
 #include "communicatorcommand.h"
 
 #include <QHash>
 #include <QList>
 #include <QMetaObject>
 #include <QObject>
-#include <QPair>
 #include <QSet>
 #include <QString>
 #include <QVariant>
 
-class Communicator;
 class CommunicatorInterface;
 
 // The writes one service makes into the plant's tags, each with its outcome
@@ -63,16 +62,14 @@ private:
         // lands after a newer.
         quint64 number = 0;
         qint64 heldUntil = 0;
-        // The first refusal of its address since it was sent: its own, not
-        // that of the read back after it.
-        QString refusal;
     };
 
     bool send(Write write);
     void hold(Write write);
     void listen(Communicator *link, int linkId);
-    void refused(int linkId, const QString &address, const QString &reason);
-    void writeFinished(int linkId, const QString &key, bool written, const QHash<int, QString> &stationErrors);
+    // `failure` is the write's own, when it was not written.
+    void writeFinished(int linkId, const QString &key, bool written, const Communicator::WriteFailure &failure,
+                       const QHash<int, QString> &stationErrors);
     void stationAnswers(int linkId);
     void checkLater();
     void dropExpired();
@@ -89,8 +86,6 @@ private:
     QHash<int, Write> m_held;
     // By tag: the number of its latest value.
     QHash<int, quint64> m_latest;
-    // By link and address: the device's last reason for refusing it.
-    QHash<QPair<int, QString>, QString> m_refusals;
     // By tag: the failures told since its last write landed.
     QHash<int, QSet<QString>> m_told;
     // By tag: the message center's entry of the tag.

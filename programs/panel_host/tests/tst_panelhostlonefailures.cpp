@@ -212,7 +212,9 @@ TEST_F(PanelHostLoneFailures, AnAddressNeverAnsweredOrAnsweredMalformedFirstInTh
 TEST_F(PanelHostLoneFailures, AnAddressNeverAnsweredFirstInThePollLeavesTheStationAnswering)
 {
     ASSERT_TRUE(device().fault(QStringLiteral("silence"), 100000, {{"match", requestHead(3, 0)}}));
-    const HostRun run = runBeside({{"silent", "HR1"}});
+    // After each silence the station's first answer is taken once the line
+    // stays quiet after it, so the writes may wait more than a round.
+    const HostRun run = runBeside({{"silent", "HR1"}}, {"--write-wait", "4"}, "6");
     EXPECT_NO_FATAL_FAILURE(expectGoodTagsServed(run, true));
     EXPECT_EQ(run.err.count(QStringLiteral("silent failed: ")), 1) << qPrintable(run.err);
     const int silentReads = requestsStarting(requestHead(3, 0));

@@ -267,9 +267,9 @@ TEST_F(PanelHostMqttWrites, AValueForASilentStationLandsWhenItAnswersAgain)
     EXPECT_FALSE(err.contains("cannot write")) << err.constData();
 }
 
-// The publisher goes on across a 6 s silence of the slave: once the link
-// has found the device silent (its time-out and retry), no payload says its
-// registers are Good until the slave answers again.
+// The publisher goes on across a 9 s silence of the slave: once the link
+// has found the device silent (a silent round for each of its tries), no
+// payload says its registers are Good until the slave answers again.
 TEST(PanelHostMqttOutage, NoPayloadOfASilentDeviceSaysGood)
 {
     SampleOnSlave sample({"HR:0=10,20"});
@@ -316,13 +316,14 @@ TEST(PanelHostMqttOutage, NoPayloadOfASilentDeviceSaysGood)
     const qint64 paused = clock.elapsed();
     QByteArray err;
     bool found = false;
-    while (!found && clock.elapsed() < paused + 6000) {
+    constexpr qint64 SilenceMs = 9000;
+    while (!found && clock.elapsed() < paused + SilenceMs) {
         collect();
         found = waitForErrorText(host, err, "link 2 station 1 in error", 100);
     }
     ASSERT_TRUE(found) << err.constData();
     const qint64 silenceFound = clock.elapsed();
-    waitUntil([&] { collect(); return clock.elapsed() >= paused + 6000; }, 6000);
+    waitUntil([&] { collect(); return clock.elapsed() >= paused + SilenceMs; }, SilenceMs);
     const qint64 resumed = clock.elapsed();
     ASSERT_TRUE(sample.slave.resume());
     EXPECT_TRUE(waitUntil([&] { collect(); return goodSince(resumed); }, 10000)) << "none Good after the slave's return";

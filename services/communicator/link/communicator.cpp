@@ -354,7 +354,7 @@ Communicator::AccessResult Communicator::deviceAccess(const CommunicatorCommand 
         // The command fails alone: the station, its other commands and its
         // writes go on as they did.
         if (next.deferCommand && access != Access::Write)
-            m_rounds.failedAlone(result.station, key);
+            m_rounds.failedAlone(result.station, key, roundEnd);
         if (m_refusals.note(result.station, command.address, error)) {
             if (result.refused())
                 emit addressRefused(m_linkId, result.station, command.address, error);

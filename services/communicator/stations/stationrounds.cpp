@@ -33,10 +33,17 @@ void StationRounds::answered(int station, const QString &key)
     state.deferred.remove(key);
 }
 
-void StationRounds::failedAlone(int station, const QString &key)
+void StationRounds::failedAlone(int station, const QString &key, bool roundEnd)
 {
     QMutexLocker locker(&m_lock);
-    m_stations[station].deferred.insert(key);
+    Station &state = m_stations[station];
+    state.deferred.insert(key);
+    // Amid the round it may be the first sign of a station falling silent:
+    // its other reads wait for the next round, which tells the two apart, so
+    // that the round costs the line one time-out, not one a command. At the
+    // round's end each deferred read has its own time-out.
+    if (!roundEnd)
+        state.silent = true;
     m_any.store(true, std::memory_order_release);
 }
 

@@ -16,7 +16,10 @@
 //   is silent for the rest of the round (its other reads are skipped);
 // - a command that failed is deferred: in the next rounds it is asked
 //   after the station's other reads (at the round's end), so that it
-//   never again stands before them, until it is answered.
+//   never again stands before them, until it is answered; the station's
+//   reads after it in its round wait for the next (the deferred ones at the
+//   round's end aside), so that a station falling silent in the middle of a
+//   round costs one time-out there too.
 // The failures in a row of a silent station tell when its attempts are
 // spent. Any thread; a link whose stations all answer costs one atomic
 // read a command.
@@ -33,8 +36,9 @@ public:
     // The station answered `key` (a value or its error answer).
     void answered(int station, const QString &key);
     // `key` failed while the station answered others: it goes to the end
-    // of the next rounds.
-    void failedAlone(int station, const QString &key);
+    // of the next rounds, and, unless it was read at the round's end, the
+    // station's other reads to the next round.
+    void failedAlone(int station, const QString &key, bool roundEnd);
     // The station failed `key` before answering anything this round: it is
     // silent for the rest of it. Its failed rounds in a row, this one
     // included.

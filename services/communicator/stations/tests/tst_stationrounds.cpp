@@ -36,9 +36,16 @@ TEST(StationRounds, ACommandFailedAloneGoesBehindTheOthersUntilAnswered)
 {
     StationRounds rounds;
     rounds.answered(1, "B");
-    rounds.failedAlone(1, "A");
-    EXPECT_EQ(rounds.skip(1, "C", false), Skip::None) << "the station is not silent";
+    rounds.failedAlone(1, "A", false);
+    // Its reads after it wait for the next round, where the station shows
+    // whether it fell silent or left A alone unanswered.
+    EXPECT_EQ(rounds.skip(1, "C", false), Skip::Silent);
+    EXPECT_EQ(rounds.skip(1, "A", true), Skip::Silent) << "no second time-out at the round's end";
+    EXPECT_EQ(rounds.skip(2, "C", false), Skip::None) << "another station is asked";
     rounds.nextRound();
+    EXPECT_EQ(rounds.skip(1, "C", false), Skip::None);
+    rounds.failedAlone(1, "A", true);
+    EXPECT_EQ(rounds.skip(1, "B", true), Skip::None) << "each deferred read has its own time-out";
     EXPECT_FALSE(rounds.answeredThisRound(1));
     EXPECT_EQ(rounds.skip(1, "A", false), Skip::Deferred);
     rounds.answered(1, "A");

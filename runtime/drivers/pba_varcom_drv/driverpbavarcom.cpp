@@ -126,9 +126,13 @@ bool DriverPbaVarCom::canWrite(const CommunicatorCommand &command, const Variabl
 
 bool DriverPbaVarCom::checksumEnabled(AbstractDeviceInterface *channel)
 {
-    if (!m_checksumEnabled)
-        m_checksumEnabled = enableChecksum(channel);
-    return m_checksumEnabled;
+    const int station = channel->getStationId();
+    if (m_checksumStations.contains(station))
+        return true;
+    if (!enableChecksum(channel))
+        return false;
+    m_checksumStations.insert(station);
+    return true;
 }
 
 bool DriverPbaVarCom::stationIsValid(int station)

@@ -39,6 +39,9 @@ Faults every device knows (any other mode is the family's, see Device.fault):
                        the fault for the next one
   replace hex          these bytes instead of the reply
   junk   hex           these bytes before the reply
+Any fault, generic or the family's, with "request": hex waits for a request
+that holds these bytes (an address as the family's frame spells it); the
+other requests pass it by.
 
 On UDP each sender is one session: its datagrams are read as one stream
 and every write of a reply is one datagram back to it ("connections"
@@ -145,6 +148,8 @@ class Device:
     def __init__(self):
         self.areas = {}
         self.faults = []
+        # The request being answered, for the faults that wait for one.
+        self.request = b""
 
     # -- what a family implements ------------------------------------------
 
@@ -202,12 +207,17 @@ class Device:
         """The first fault ordered (the first that `applies` accepts, when
         given), counted down by one request."""
         for fault in self.faults:
-            if applies is None or applies(fault):
+            if self.waits_for_request(fault) and (applies is None or applies(fault)):
                 fault["count"] -= 1
                 if fault["count"] <= 0:
                     self.faults.remove(fault)
                 return fault
         return None
+
+    def waits_for_request(self, fault):
+        """Whether `fault` applies to the request under way: one ordered with
+        "request" only to a request that holds those bytes."""
+        return "request" not in fault or bytes.fromhex(fault["request"]) in self.request
 
 
 class Session:
@@ -427,6 +437,7 @@ class Server:
 
     def handle(self, session, request):
         self.requests.append(request.hex())
+        self.device.request = request
         fault = self.device.take_fault() if self.device.takes_faults(request) else None
         session.fault = fault if fault and fault["mode"] not in GENERIC_FAULTS else None
         reply = self.device.answer(request, session)

@@ -405,6 +405,7 @@ TEST_F(DriverPbaVarComTest, AWriteOfAReadOnlyVariableIsRefusedAfterTheSetUp)
     drive.setRetryTimes(2);
     EXPECT_FALSE(driver.write(&drive, driverCommand("PFB0", CommunicatorCommand::QWordType), doubleBytes(1)));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("PFB0is read-only"));
+    EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused);
     EXPECT_EQ(drive.sent, setUp);
     drive.sent.clear();
     EXPECT_FALSE(driver.write(&drive, driverCommand("HALLS0.1", CommunicatorCommand::BitType), QByteArray(1, '\1')));
@@ -440,6 +441,7 @@ TEST_F(DriverPbaVarComTest, AnAccessTheVariableDoesNotServeIsRefusedBeforeAnyFra
         else
             EXPECT_TRUE(driver.read(&drive, command).isEmpty()) << c.address;
         EXPECT_TRUE(driver.hasError()) << c.address;
+        EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused) << c.address;
         EXPECT_EQ(driver.getLastError(), QLatin1String(c.error));
     }
     EXPECT_TRUE(drive.sent.isEmpty());

@@ -2,6 +2,7 @@
 // whose stations share one line: COM1 is the driver's end of the line bus
 // below the host's root folder, and one scripted device of the family (a
 // Modbus test slave for the Modbus plug-ins) serves each station on it.
+// With both answering, each station shows its values and takes its writes.
 // With one station switched off (its device away), and then with one whose
 // tag is an address its device refuses, the other station's tags show
 // their values, its writes land, it is never put in error, and the host
@@ -150,6 +151,10 @@ const MultidropFamily families[] = {
     // Every parameter number has its parameter: a poll is refused with EOT.
     {"MksMc700", "mkscontroller", "MKS MC700", 9600, "instruments/mc700device.py", {}, "--station", 11, 12, "PV%1",
      16, "P", 0x1A, nullptr, {{"mode", "eot"}}},
+    // Two MaxTune drives on an RS-232 line: each answers only while its
+    // station frame selects it. ERR 3 refuses the other drive's VR reads.
+    {"PbaVarCom", "pba_varcom_drv", "MaxTune VarCom with checksum", 9600, "pba/maxtunedrive.py", {}, "--station", 1,
+     2, "VR%1", 10, "VR", 0, nullptr, {{"mode", "error"}, {"name", "VR"}}},
     // Pressures, read only; "?FF" is the controller's answer to a command
     // it does not take.
     {"Xgs600", "agilent_gauge_drv", "XGS-600 Gauge Controller", 9600, "instruments/xgs600device.py", {}, "--station",
@@ -421,6 +426,47 @@ TEST_P(PanelHostMultidrop, AStationThatRefusesLeavesTheOtherItsValuesAndWrites)
     EXPECT_FALSE(other().replies().isEmpty());
 }
 
+// Both stations answer: each shows its own values and takes its own
+// writes, whatever the driver keeps of the station it spoke to last.
+TEST_P(PanelHostMultidrop, BothStationsShowTheirOwnValuesAndTakeTheirOwnWrites)
+{
+    const MultidropFamily &family = GetParam();
+    QStringList addresses;
+    for (int i = 0; i < goodTags; ++i) {
+        addresses.append(wordAddress(family, i));
+        ASSERT_TRUE(other().set(area(family.otherStation), wordElement(family, i), elementsOf(family, 3000 + i)));
+    }
+    const QString error = buildProject(addresses);
+    ASSERT_TRUE(error.isEmpty()) << qPrintable(error);
+    QStringList watched = others;
+    QStringList arguments{"--project", project.path()};
+    for (int i = 0; i < goodTags; ++i) {
+        watched.append(goodName(i));
+        if (family.writable)
+            arguments << "--write" << QStringLiteral("%1=%2").arg(goodName(i)).arg(2000 + i) << "--write"
+                      << QStringLiteral("%1=%2").arg(others.at(i)).arg(4000 + i);
+    }
+    arguments << "--watch" << watched.join(QLatin1Char(',')) << "--duration" << QString::number(durationSeconds);
+    HostRootFolder hostRoot(root.path());
+    const HostRun run = runHost(arguments, 60000);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
+    for (int i = 0; i < goodTags; ++i) {
+        EXPECT_EQ(run.values(goodName(i)).value(0), QString::number(1000 + i)) << qPrintable(run.err);
+        EXPECT_EQ(run.values(others.at(i)).value(0), QString::number(3000 + i)) << qPrintable(run.err);
+    }
+    EXPECT_FALSE(run.err.contains(QStringLiteral(" in error"))) << qPrintable(run.err);
+    if (family.writable) {
+        const int elements = goodTags * family.elementsPerWord;
+        EXPECT_EQ(wordsOf(family, sound().get(area(family.station), family.first, elements)),
+                  QList<int>({2000, 2001, 2002}))
+            << qPrintable(run.err);
+        EXPECT_EQ(wordsOf(family, other().get(area(family.otherStation), family.first, elements)),
+                  QList<int>({4000, 4001, 4002}))
+            << qPrintable(run.err);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Families, PanelHostMultidrop, ::testing::ValuesIn(families),
                          [](const ::testing::TestParamInfo<MultidropFamily> &info) { return info.param.name; });
 
@@ -579,7 +625,7 @@ INSTANTIATE_TEST_SUITE_P(Plugins, PanelHostMultidropModbus,
 
 namespace {
 
-// The plug-ins for RS-422 or RS-485 lines that the tables above leave out;
+// The plug-ins for serial lines that the tables above leave out;
 // docs/drivers.md gives each one's reason.
 const char *const leftOut[] = {
     // No station in their frames: one device a line.
@@ -589,6 +635,13 @@ const char *const leftOut[] = {
     "ledpanel", "rgblamp", "estic_handy_drv", "labelPrinter", "s7_300_mpi_drv", "offine",
     // MS/TP: a token-passing line the bridge server runs.
     "bacnet_bridge_drv",
+    // Point-to-point lines: the S5 programming port, DF1 full duplex, the
+    // HUST controller's tape frames, the SIR unit's FF EE frames.
+    "s5_as511_drv", "micrologix_df1_drv", "plc5_df1_drv", "hust_controller_drv", "sir_ctl_drv",
+    // Nothing asked on the line: only sent to, or heard unasked (the
+    // gaming board, the Siruba MES link and sewing controller, the torque
+    // tool).
+    "kovrin", "barcode", "gaming_mcu_drv", "siruba_mes_drv", "siruba_sewing_drv", "torque_tool_drv",
 };
 
 QStringList onTheLineBus()
@@ -603,9 +656,10 @@ QStringList onTheLineBus()
 
 } // namespace
 
-// A new plug-in for such lines joins a table above or the list of those
-// left out, with its reason in docs/drivers.md.
-TEST(PanelHostMultidropCoverage, EveryPluginForRs422Or485LinesIsOnTheLineBusOrLeftOutForAReason)
+// A new plug-in for serial lines joins a table above or the list of those
+// left out, with its reason in docs/drivers.md: a station chosen in the
+// frames shares an RS-232 line too.
+TEST(PanelHostMultidropCoverage, EveryPluginForSerialLinesIsOnTheLineBusOrLeftOutForAReason)
 {
     const QStringList tested = onTheLineBus();
     QStringList left;
@@ -624,12 +678,12 @@ TEST(PanelHostMultidropCoverage, EveryPluginForRs422Or485LinesIsOnTheLineBusOrLe
         const QString name = file.mid(3, file.size() - 6);
         // The loading tests' own plug-ins drive no device.
         if (!driver || name.startsWith(QLatin1String("test_"))
-            || !(driver->supportedCommunicationFlags() & (DEVICE_RS422 | DEVICE_RS485)))
+            || !(driver->supportedCommunicationFlags() & (DEVICE_RS232 | DEVICE_RS422 | DEVICE_RS485)))
             continue;
         multidrop.append(name);
         EXPECT_NE(tested.contains(name), left.contains(name)) << qPrintable(name);
     }
     for (const QString &name : tested + left)
         EXPECT_TRUE(multidrop.contains(name) || !QFile::exists(drivers.filePath("lib" + name + ".so")))
-            << qPrintable(name) << " takes no RS-422 or RS-485 line";
+            << qPrintable(name) << " takes no serial line";
 }

@@ -12,6 +12,7 @@
 #include "deviceonport.h"
 #include "hostrun.h"
 #include "modbustestslave.h"
+#include "pluginidentityrows.h"
 #include "refusedneighbours.h"
 #include "scripteddevice.h"
 
@@ -21,7 +22,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <ostream>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -129,6 +133,10 @@ struct WordPlace
     const char *area;
     int step = 1;
     bool bytes = false;
+    // The device's element of address number n is n + offset.
+    int offset = 0;
+    // The first good word's number.
+    int first = 100;
 };
 
 // A family whose device refuses an address with an error reply of its
@@ -148,6 +156,11 @@ struct RefusingFamily
     // How long the host runs: a serial line takes longer for 21 reads and
     // 20 writes.
     QString seconds = QStringLiteral("3");
+    // A fault the device gets before the run (its "mode" and parameters),
+    // for a refusal the device makes of one request only.
+    QJsonObject fault = {};
+    // How many good words: as many as the device has in one run.
+    int count = goodCount;
 };
 
 void PrintTo(const RefusingFamily &family, std::ostream *os)
@@ -162,9 +175,40 @@ RefusingFamily onTcp(const TcpFamily &family)
 }
 
 RefusingFamily onSerial(const char *name, const char *driver, const char *model, const char *script,
-                        const QStringList &arguments, int station, const WordPlace &words, const char *refusedAddress)
+                        const QStringList &arguments, int station, const WordPlace &words, const char *refusedAddress,
+                        const QJsonObject &fault = {}, int count = goodCount)
 {
-    return {name, driver, model, script, arguments, true, station, words, refusedAddress, QStringLiteral("5")};
+    return {name,  driver, model, script, arguments, true, station, words, refusedAddress, QStringLiteral("5"),
+            fault, count};
+}
+
+// The bytes of `text` as the hexadecimal digits a fault's "request" takes.
+QString requestText(const QByteArray &text)
+{
+    return QString::fromLatin1(text.toHex());
+}
+
+// A Modbus master's row against the scripted slave: exception 2 for the
+// read of `refusedRegister` (its request's station, function 03 and
+// register, in `framing`), beside the good words at `form`, the element of
+// number n being n + `offset`.
+RefusingFamily modbusRow(const char *name, const char *driver, const char *model, const char *framing,
+                         const char *form, int offset, const char *refusedAddress, int refusedRegister)
+{
+    const QByteArray read = QByteArray::fromHex("0103") + char(refusedRegister >> 8) + char(refusedRegister & 0xFF);
+    const bool ascii = QByteArray(framing) == "ascii";
+    const QJsonObject fault{{"mode", "exception"}, {"code", 2},
+                            {"request", requestText(ascii ? read.toHex().toUpper() : read)}};
+    RefusingFamily family = onSerial(name, driver, model, "modbus/modbusdevice.py", {"--framing", framing}, 1,
+                                     {form, "HR", 1, false, offset}, refusedAddress, fault);
+    return family;
+}
+
+RefusingFamily onLoopback(RefusingFamily family)
+{
+    family.serial = false;
+    family.seconds = QStringLiteral("3");
+    return family;
 }
 
 QList<RefusingFamily> refusingFamilies()
@@ -225,6 +269,59 @@ QList<RefusingFamily> refusingFamilies()
                  {"--model", "sdc", "--station", "1", "--words", "1000"}, 1, {"RAM%1", "W"}, "RAM2000"),
         onSerial("YamatakeNx", "yamatake_nx_drv", "NX-D15/25", "yamatake/cplcontroller.py",
                  {"--model", "nx", "--station", "1", "--words", "1000"}, 1, {"W%1", "W"}, "W2000"),
+        // NAK 06: past the PLC's D area (D9255 on the A line, D8511 on the
+        // FX line).
+        onSerial("ComputerLinkAnA", "melsec_aj71_ana_drv", "Mitsubishi AJ71 for AnA/AnU",
+                 "melsec_complink/complinkdevice.py", {"--line", "a", "--format", "1"}, 0, {"D%1", "D"}, "D9300"),
+        onSerial("ComputerLinkFormat4", "melsec_aj71_format4_drv", "Mitsubishi AJ71 Format4",
+                 "melsec_complink/complinkdevice.py", {"--line", "a", "--format", "4"}, 0, {"D%1", "D"}, "D9300"),
+        onSerial("ComputerLinkFx3u", "fx3u_complink_drv", "Mitsubishi FX3U Series 232/485BD",
+                 "melsec_complink/complinkdevice.py", {"--line", "fx"}, 0, {"D%1", "D"}, "D9000"),
+        onSerial("ComputerLinkFx", "fx_complink_drv", "Mitsubishi FX/FX2N Series 232/485BD",
+                 "melsec_complink/complinkdevice.py", {"--line", "fx"}, 0, {"D%1", "D"}, "D9000"),
+        // ERR 3 for the reads of KCP, beside the words of the vector VR.
+        onSerial("PbaVarCom", "pba_varcom_drv", "MaxTune VarCom with checksum", "pba/maxtunedrive.py",
+                 {"--station", "5"}, 5, {"VR%1", "VR", 1, false, 0, 0}, "KCP0",
+                 {{"mode", "error"}, {"number", 3}, {"name", "KCP"}}, 8),
+        {"Kv8000", "kv8k_ethernet_drv", "KEYENCE KV-8000/7500/7300", "keyence/kvdevice.py", {"--model", "kv8000"},
+         false, 1, {"", "DM"}, "DM65535"},
+        onSerial("HostLinkDpa", "winmo_plc_a_drv", "WINMO DPA", "omron/finsdevice.py", {"--mode", "run"}, 0,
+                 {"DM%1", "D"}, "HR2000"),
+        // NAK B for the read of Pr.50 (ENQ, station 00, instruction code 32
+        // on page 00), beside Pr.100 to Pr.119 (codes 00 to 13 on page 01).
+        onSerial("FrA700", "fr_a700_inverter_drv", "Mitsubishi FR-A700", "fr_a700/fra700device.py", {}, 0,
+                 {"Pr.%1", "Pr@0"}, "Pr.50",
+                 {{"mode", "nak"}, {"code", "B"}, {"request", requestText("\x05" "0032")}}),
+        // Error code F for the read of PC09 (SOH, station 0, command 15,
+        // STX, data number 09), beside PC01 to PC08, the plain 16-bit
+        // parameters of the group.
+        onSerial("MrJ4", "mr_j4_servo_drv", "Servo Amplifier MR-J4-A", "mr_j4/mrj4device.py", {}, 0,
+                 {"PC%1", "PC@0", 1, false, 0, 1}, "PC9", {{"mode", "error"}, {"code", "F"}, {"request", requestText("\x01" "015\x02" "09")}}, 8),
+        // NAK: parameter 99 is not the drive's; parameter 12 has 200
+        // 16-bit elements.
+        onSerial("Lust", "lust_servo_drv", "LustBus ServoC/CDE Series", "servo/lustdrive.py",
+                 {"--station", "1", "--parameters", "12:USIGN16:200"}, 1, {"USIGN16:12:%1", "P12"}, "USIGN16:99:0"),
+        // Exception 2 for the read of one register: HR5000 (register
+        // 4999), or D5000 and D3000 in the TECO and DVP maps (D0 on
+        // registers 0x4338 and 0x1000).
+        modbusRow("ModbusRtu", "mb_rtu_slave_drv", "Modbus RTU Devices", "rtu", "HR%1", -1, "HR5000", 4999),
+        modbusRow("ModbusRtuNotOptimized", "safe_mb_rtu_slave_drv", "Modbus RTU Devices (Not Optimized)", "rtu",
+                  "HR%1", -1, "HR5000", 4999),
+        modbusRow("TecoServo", "teco_modbus_servo_drv", "Teco Modbus Servo", "rtu", "HR%1", -1, "HR5000", 4999),
+        modbusRow("TecoPlc", "teco_plc_drv", "TECO PLC", "rtu", "D%1", 0x4338, "D5000", 0x4338 + 5000),
+        modbusRow("ModbusAscii", "mb_ascii_slave_drv", "Modbus ASCII Devices", "ascii", "HR%1", -1, "HR5000", 4999),
+        modbusRow("ModbusAsciiNotOptimized", "safe_mb_ascii_slave_drv", "Modbus ASCII Devices (Not Optimized)",
+                  "ascii", "HR%1", -1, "HR5000", 4999),
+        modbusRow("DvpAscii", "dvp_modbus_ascii_drv", "DVP Modbus ASCII", "ascii", "D%1", 0x1000, "D3000",
+                  0x1000 + 3000),
+        onLoopback(modbusRow("ModbusRtuOverTcp", "mb_rtu_over_tcp_drv", "Modbus RTU Devices over TCP", "rtu", "HR%1",
+                             -1, "HR5000", 4999)),
+        onLoopback(modbusRow("ModbusRtuOverTcpNotOptimized", "safe_mb_rtu_over_tcp_drv",
+                             "Modbus RTU Devices over TCP (Not Optimized)", "rtu", "HR%1", -1, "HR5000", 4999)),
+        onLoopback(modbusRow("ModbusTcp", "mb_tcp_slave_drv", "Modbus TCP Devices", "mbap", "HR%1", -1, "HR5000",
+                             4999)),
+        onLoopback(modbusRow("ModbusTcpNotOptimized", "safe_mb_tcp_slave_drv", "Modbus TCP Devices (Not Optimized)",
+                             "mbap", "HR%1", -1, "HR5000", 4999)),
     };
 }
 
@@ -249,12 +346,13 @@ protected:
     ScriptedDevice &device() { return m_line.device; }
     QString rootPath() const { return m_root.path(); }
 
-    int element(int i) const { return 100 + GetParam().words.step * i; }
+    int number(int i) const { return GetParam().words.first + GetParam().words.step * i; }
+    int element(int i) const { return number(i) + GetParam().words.offset; }
     QString address(int i) const
     {
         const WordPlace &words = GetParam().words;
         const QString form = *words.form ? QLatin1String(words.form) : QLatin1String(words.area) + QLatin1String("%1");
-        return form.arg(element(i));
+        return form.arg(number(i));
     }
     QList<int> elements(int value) const
     {
@@ -279,9 +377,15 @@ private:
 TEST_P(PanelHostRefusedAddresses, AnAddressTheDeviceRefusesFailsAloneBesideTwentyGoodTags)
 {
     const RefusingFamily &family = GetParam();
-    for (int i = 0; i < goodCount; ++i)
+    for (int i = 0; i < family.count; ++i)
         ASSERT_NO_FATAL_FAILURE(setWord(i, 1000 + i));
-    QJsonArray tags = RefusedNeighbours::goodTags(goodCount, 4, [this](int i) { return address(i); });
+    if (!family.fault.isEmpty()) {
+        QJsonObject parameters = family.fault;
+        parameters.remove(QStringLiteral("mode"));
+        ASSERT_TRUE(device().fault(family.fault.value(QStringLiteral("mode")).toString(), 1000000, parameters))
+            << qPrintable(device().lastError());
+    }
+    QJsonArray tags = RefusedNeighbours::goodTags(family.count, 4, [this](int i) { return address(i); });
     tags.append(RefusedNeighbours::tag(101, "refused", 4, family.refusedAddress));
     std::unique_ptr<EthernetLinkProject> tcpProject;
     std::unique_ptr<SerialLinkProject> serialProject;
@@ -301,16 +405,79 @@ TEST_P(PanelHostRefusedAddresses, AnAddressTheDeviceRefusesFailsAloneBesideTwent
     }
     ASSERT_TRUE(error.isEmpty()) << qPrintable(error);
 
-    const HostRun run = RefusedNeighbours::run(path, goodCount, {"refused"}, writtenValue, family.seconds);
-    EXPECT_NO_FATAL_FAILURE(RefusedNeighbours::expectRefusedFailAlone(run, goodCount, {"refused"}, firstValue));
-    for (int i = 0; i < goodCount; ++i)
+    const HostRun run = RefusedNeighbours::run(path, family.count, {"refused"}, writtenValue, family.seconds);
+    EXPECT_NO_FATAL_FAILURE(RefusedNeighbours::expectRefusedFailAlone(run, family.count, {"refused"}, firstValue));
+    for (int i = 0; i < family.count; ++i)
         EXPECT_EQ(word(i), elements(2000 + i)) << qPrintable(address(i));
-    if (!family.serial)
+    if (!family.serial) {
         EXPECT_EQ(device().acceptedConnections(), 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, PanelHostRefusedAddresses, ::testing::ValuesIn(refusingFamilies()),
                          refusingFamilyName);
+
+namespace {
+
+// The plug-ins of the identity table without a row above, each with why
+// (docs/drivers.md gives the same).
+const std::map<std::string, const char *> &refusalsElsewhereOrNone()
+{
+    static const char bareNak[] = "its device answers a wrong sum and a wrong address with the same bare NAK";
+    static const char controllersCodes[] = "its protocol leaves its status codes and error texts to the controller";
+    static const char meaningless[] = "its protocol gives its error and exception codes no meaning";
+    static const char noReason[] =
+        "its device's only refusal is a bare NAK, a \"?\", a refusal frame without a reason or silence";
+    static const char notAsked[] = "its device is not asked for addresses";
+    static const std::map<std::string, const char *> reasons = {
+        {"melsec_aj71_drv", "PanelHostComplinkRefusals below: an address the driver refuses beside NAK 06"},
+        {"s7_iso_tcp_drv", "the snap7 server's refusals: tst_panelhosts7.cpp"},
+        {"compactlogix_eip_drv", "tst_panelhostlogixrefusals.cpp"},
+        {"micro800_eip_drv", "tst_panelhostlogixrefusals.cpp"},
+        {"yamatake_dmc_drv", "its end codes refuse the registers of its run: tst_panelhostmultidrop.cpp"},
+        {"yamatakedcp",
+         "its words are the reads of the SDC plug-in it loads (the YamatakeSdc row); its own controller's end code "
+         "42 in tst_panelhostmultidrop.cpp"},
+        {"s7_300_mpi_drv", "it reads and writes the MPI adapter's image and never sees the PLC's answer"},
+        {"s5_as511_drv", "the AS511 refusal is a bare DLE NAK"},
+        {"fx2n_progport_drv", bareNak}, {"fx_progport_drv", bareNak}, {"fx3u_progport_drv", bareNak},
+        {"winmo_plc_b_drv", bareNak}, {"winmo_plc_c_drv", bareNak}, {"winmo_plc_d_drv", bareNak},
+        {"winmo_plc_e_drv", bareNak}, {"winmo_plc_f_drv", bareNak}, {"koyo_directnet_drv", bareNak},
+        {"vigor_bin_drv", controllersCodes}, {"vigor_bin_udp_drv", controllersCodes},
+        {"vigor_bin_tcp_drv", controllersCodes}, {"vigor_ascii_drv", controllersCodes},
+        {"toshibalink", controllersCodes},
+        {"ctc_bin_drv", meaningless}, {"ipp_link_drv", meaningless},
+        {"tecoasciiservo", noReason}, {"animatics_motor_drv", noReason}, {"mkscontroller", noReason},
+        {"agilent_gauge_drv", noReason}, {"optex_disp5_drv", noReason}, {"optex_disp33_drv", noReason},
+        {"scale", noReason}, {"ledpanel", noReason}, {"sir_ctl_drv", noReason}, {"zr420", noReason},
+        {"hust_controller_drv", noReason},
+        {"estic_handy_drv", notAsked}, {"labelPrinter", notAsked}, {"rgblamp", notAsked}, {"barcode", notAsked},
+        {"kovrin", notAsked}, {"vehiclediag", notAsked}, {"offine", notAsked},
+    };
+    return reasons;
+}
+
+} // namespace
+
+// A new plug-in joins the table with its row or the list of those without
+// one, with its reason; neither names a plug-in the identity table lacks.
+TEST(PanelHostRefusedAddressesCoverage, EveryPluginHasItsRowOrAReason)
+{
+    std::map<std::string, int> rows;
+    for (const RefusingFamily &family : refusingFamilies())
+        ++rows[family.driver.toStdString()];
+    const auto &reasons = refusalsElsewhereOrNone();
+    std::set<std::string> plugins;
+    for (const PluginAnswers &plugin : pluginIdentityRows()) {
+        plugins.insert(plugin.library);
+        EXPECT_EQ(rows[plugin.library] + int(reasons.count(plugin.library)), 1)
+            << plugin.library << ": give it one row, or a reason";
+    }
+    for (const auto &entry : rows)
+        EXPECT_TRUE(plugins.count(entry.first)) << entry.first << " is no plug-in of the identity table";
+    for (const auto &entry : reasons)
+        EXPECT_TRUE(plugins.count(entry.first)) << entry.first << " is no plug-in of the identity table";
+}
 
 TEST_P(PanelHostReconnectPacing, ADeviceThatDropsEveryConnectionIsConnectedAgainOnceASecond)
 {

@@ -36,7 +36,9 @@ A frame to another station, or with a wrong CRC or LRC, gets no reply.
 Faults: the kit's generic ones (silence, slow, cut, split, garble,
 replace, junk); garble with "index" and "xor" changes one byte of the
 reply's frame (RTU: 3 is the first data byte of a read; ASCII: 7 its first
-digit) and leaves its CRC or LRC as made for the right data.
+digit) and leaves its CRC or LRC as made for the right data. The family's:
+  exception [code]  the exception reply with this code (default 2) instead
+                    of the answer; nothing is carried out
 """
 
 import os
@@ -162,7 +164,10 @@ class ModbusDevice(devicekit.Device):
         if unframed is None or unframed[0] != self.station:
             return None
         pdu = unframed[1]
+        fault = session.fault or {}
         try:
+            if fault.get("mode") == "exception":
+                raise Refused(int(fault.get("code", ILLEGAL_ADDRESS)))
             return self.frame(self.serve(pdu))
         except Refused as refusal:
             return self.frame(bytes([pdu[0] | 0x80, refusal.code]))

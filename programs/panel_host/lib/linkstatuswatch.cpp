@@ -20,7 +20,11 @@ void LinkStatusWatch::watch(Communicator *link, int linkId, TagWatcher *watcher)
     });
     connect(link, &Communicator::addressRefused, this,
             [this](int linkID, int, const QString &address, const QString &reason) {
-                addressRefused(linkID, address, reason);
+                addressFailed(linkID, address, "refused", reason);
+            });
+    connect(link, &Communicator::commandFailed, this,
+            [this](int linkID, int, const QString &address, const QString &reason) {
+                addressFailed(linkID, address, "failed", reason);
             });
 }
 
@@ -41,7 +45,7 @@ void LinkStatusWatch::stationChanged(Communicator *link, int linkId, int station
     }
 }
 
-void LinkStatusWatch::addressRefused(int linkId, const QString &address, const QString &reason)
+void LinkStatusWatch::addressFailed(int linkId, const QString &address, const char *verb, const QString &reason)
 {
     bool named = false;
     for (TagWatcher *watcher : m_watchersByLink.value(linkId)) {
@@ -51,11 +55,11 @@ void LinkStatusWatch::addressRefused(int linkId, const QString &address, const Q
         if (m_refused.contains(watcher))
             continue;
         m_refused.insert(watcher);
-        m_report(QStringLiteral("%1 refused: %2").arg(watcher->name(), reason));
+        m_report(QStringLiteral("%1 %2: %3").arg(watcher->name(), QLatin1String(verb), reason));
     }
     const QPair<int, QString> key(linkId, address);
     if (!named && !m_toldAddresses.contains(key)) {
         m_toldAddresses.insert(key);
-        m_report(QStringLiteral("link %1 refused %2: %3").arg(linkId).arg(address, reason));
+        m_report(QStringLiteral("link %1 %2 %3: %4").arg(linkId).arg(QLatin1String(verb), address, reason));
     }
 }

@@ -848,8 +848,11 @@ void PanelHost::watchWrittenTags()
             connect(device, &Communicator::statusChanged, this, &PanelHost::writeWhenReady);
             // A watched tag's refusal ends its wait for a value; posted, so
             // that the status watch has taken it first.
-            connect(device, &Communicator::addressRefused, this,
-                    [this] { QMetaObject::invokeMethod(this, &PanelHost::writeWhenReady, Qt::QueuedConnection); });
+            const auto writeWhenToldFirst = [this] {
+                QMetaObject::invokeMethod(this, &PanelHost::writeWhenReady, Qt::QueuedConnection);
+            };
+            connect(device, &Communicator::addressRefused, this, writeWhenToldFirst);
+            connect(device, &Communicator::commandFailed, this, writeWhenToldFirst);
             // The device may refuse the written address while it is read:
             // its write then fails for that reason, told once.
             listenForWriteResults(device, linkId);
@@ -1374,37 +1377,30 @@ void PanelHost::listenForWriteResults(Communicator *link, int linkId)
     if (m_linksReportingWrites.contains(linkId))
         return;
     m_linksReportingWrites.insert(linkId);
-    // Sent from the poll thread before the write's result, queued alike.
-    connect(link, &Communicator::addressRefused, this,
-            [this, linkId](int, int, const QString &address, const QString &reason) {
-                m_writeRefusals.insert({linkId, address}, reason);
-            });
     // In the poll thread, as the write ends: the next read may clear the
-    // station error the write left.
+    // station error the write left, or refuse the address for its own reason.
     connect(
         link, &Communicator::writeFinished, this,
         [this, link, linkId](const QString &key, bool written) {
             const QHash<int, QString> errors = written ? QHash<int, QString>() : WriteOutcome::stationErrors(link);
-            QMetaObject::invokeMethod(this, [=] { reportWriteResult(linkId, key, written, errors); });
+            const Communicator::WriteFailure failure = written ? Communicator::WriteFailure{} : link->lastWriteFailure();
+            QMetaObject::invokeMethod(this, [=] { reportWriteResult(linkId, key, written, failure, errors); });
         },
         Qt::DirectConnection);
 }
 
 void PanelHost::reportWriteResult(int linkId, const QString &key, bool written,
-                                  const QHash<int, QString> &stationErrors)
+                                  const Communicator::WriteFailure &failure, const QHash<int, QString> &stationErrors)
 {
     for (int index = 0; index < m_pendingWrites.size(); ++index) {
         const PendingWrite &pending = m_pendingWrites.at(index);
         if (pending.linkId != linkId || !pending.write.command.hasKey(key))
             continue;
         if (written) {
-            // A refusal ends with the write that lands.
-            m_writeRefusals.remove({linkId, pending.write.command.address});
             message(QStringLiteral("wrote %1 = %2").arg(pending.write.name, pending.write.text));
         } else {
-            const QString refusal = m_writeRefusals.value({linkId, pending.write.command.address});
             const QString reason =
-                WriteOutcome::failureReason(link(linkId), pending.write.command, refusal, stationErrors);
+                WriteOutcome::failureReason(link(linkId), pending.write.command, failure, stationErrors);
             fail(Failed, QStringLiteral("link %1 failed to write %2 = %3%4")
                              .arg(linkId)
                              .arg(pending.write.name, pending.write.text,

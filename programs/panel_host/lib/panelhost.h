@@ -1,6 +1,7 @@
 #ifndef PANELHOST_H
 #define PANELHOST_H
 
+#include "communicator.h"
 #include "communicatorcommand.h"
 #include "compiledlinktables.h"
 #include "compiledproject.h"
@@ -174,7 +175,8 @@ private:
     void writeWhenReady();
     void writeTags();
     void listenForWriteResults(Communicator *link, int linkId);
-    void reportWriteResult(int linkId, const QString &key, bool written, const QHash<int, QString> &stationErrors);
+    void reportWriteResult(int linkId, const QString &key, bool written, const Communicator::WriteFailure &failure,
+                           const QHash<int, QString> &stationErrors);
     void reportUnsentWrites();
     void reportUnfinishedWrites();
     void connectActionProcessors();
@@ -266,8 +268,6 @@ private:
     // tags no one watches.
     QSet<int> m_linksOfWrites;
     QSet<const TagWatcher *> m_writeReaders;
-    // The latest reason each link gave for refusing an address.
-    QHash<QPair<int, QString>, QString> m_writeRefusals;
     QTimer m_writeDeadline;
     PrintedValues m_printed;
     bool m_guardsTheMachine = false;

@@ -19,9 +19,12 @@ QString notSentReason(CommunicatorInterface *link, int linkId, const Communicato
         return QStringLiteral("station %1 of link %2 is switched off").arg(station).arg(linkId);
     switch (status) {
     case CommunicatorStatus::Unknown:
-        return QStringLiteral("link %1 did not connect to station %2 (no answer yet)").arg(linkId).arg(station);
+        return QStringLiteral("station %1 of link %2 did not answer yet").arg(station).arg(linkId);
     case CommunicatorStatus::Error:
-        return QStringLiteral("link %1 did not connect to station %2 (%3)")
+        // A device that took the connection and is silent on it is no
+        // device that would not connect.
+        return QString::fromLatin1(device->isStationGone(station) ? "link %1 did not connect to station %2 (%3)"
+                                                                  : "station %2 of link %1 did not answer (%3)")
             .arg(linkId)
             .arg(station)
             .arg(device->getErrorDescription(station));
@@ -41,16 +44,16 @@ QHash<int, QString> stationErrors(Communicator *link)
     return errors;
 }
 
-QString failureReason(CommunicatorInterface *link, const CommunicatorCommand &command, const QString &refusal,
-                      const QHash<int, QString> &stationErrors)
+QString failureReason(CommunicatorInterface *link, const CommunicatorCommand &command,
+                      const Communicator::WriteFailure &failure, const QHash<int, QString> &stationErrors)
 {
-    if (!refusal.isEmpty())
-        return QStringLiteral("refused: %1").arg(refusal);
+    if (failure.refused)
+        return QStringLiteral("refused: %1").arg(failure.reason);
     auto *device = dynamic_cast<Communicator *>(link);
     if (!device)
-        return QString();
+        return failure.reason;
     bool enabled = false;
-    return stationErrors.value(device->writeStation(command, enabled));
+    return stationErrors.value(device->writeStation(command, enabled), failure.reason);
 }
 
 } // namespace WriteOutcome

@@ -1,12 +1,12 @@
 #ifndef WRITEOUTCOME_H
 #define WRITEOUTCOME_H
 
+#include "communicator.h"
 #include "communicatorcommand.h"
 
 #include <QHash>
 #include <QString>
 
-class Communicator;
 class CommunicatorInterface;
 
 // The reasons the host gives for a --write that did not end as written,
@@ -21,11 +21,12 @@ QString notSentReason(CommunicatorInterface *link, int linkId, const Communicato
 // thread as a write fails, before the next read can clear it.
 QHash<int, QString> stationErrors(Communicator *link);
 
-// Why a write the link sent failed: `refusal` is the device's or the
-// driver's reason for refusing the address, when one came; otherwise the
-// error of the write's station in `stationErrors`. Empty when neither tells.
-QString failureReason(CommunicatorInterface *link, const CommunicatorCommand &command, const QString &refusal,
-                      const QHash<int, QString> &stationErrors);
+// Why a write the link sent failed: the write's own refusal or error
+// answer, when the device or the driver gave one; otherwise the error of
+// the write's station in `stationErrors`, or the write's own failure when
+// the station answers. Empty when none tells.
+QString failureReason(CommunicatorInterface *link, const CommunicatorCommand &command,
+                      const Communicator::WriteFailure &failure, const QHash<int, QString> &stationErrors);
 
 } // namespace WriteOutcome
 

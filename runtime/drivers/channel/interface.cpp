@@ -74,11 +74,19 @@ int Interface::read(char *buf, int len)
         if (!awaitInput(deadline))
             break;
         const int count = m_device->device_read(buf + total, len - total);
-        if (count <= 0)
+        if (count <= 0) {
+            noteClosedByPeer();
             break;
+        }
         total += count;
     }
     return total;
+}
+
+void Interface::noteClosedByPeer()
+{
+    if (m_device && m_device->device_error() == DeviceObject::PeerClosedError)
+        countLostConnection();
 }
 
 int Interface::readSome(char *buf, int len)
@@ -88,13 +96,18 @@ int Interface::readSome(char *buf, int len)
         return -1;
     if (!awaitInput(readDeadline()))
         return -1;
-    return m_device->device_read(buf, len);
+    const int count = m_device->device_read(buf, len);
+    if (count <= 0)
+        noteClosedByPeer();
+    return count;
 }
 
 int Interface::write(char *buf, int len)
 {
     countUse();
     const int written = m_deviceType == DEVICE_RS485 ? rs485writen(buf, len) : writen(buf, len);
+    if (written < len)
+        countLostConnection();
     if (m_writesAwaitReply && getTimeout() > 0) {
         m_replyDeadline = QDeadlineTimer(getTimeout() + transmitTimeMs(written), Qt::PreciseTimer);
         m_awaitingReply = true;
@@ -138,6 +151,7 @@ bool Interface::connect()
         return false;
     if (waitsCancelled()) {
         countUse();
+        countLostConnection();
         return false;
     }
 
@@ -152,6 +166,7 @@ bool Interface::connect()
     if (opened && applyDefaultConfig())
         return true;
     countUse();
+    countLostConnection();
     return false;
 }
 
@@ -441,8 +456,12 @@ bool Interface::discardUntilQuiet(int quietMs)
         const int ready = waitReadable(QDeadlineTimer(quietMs, Qt::PreciseTimer));
         if (ready == 0)
             return true;
-        if (ready < 0 || m_device->device_read(discarded, sizeof discarded) <= 0 || limit.hasExpired())
+        if (ready < 0 || limit.hasExpired())
             return false;
+        if (m_device->device_read(discarded, sizeof discarded) <= 0) {
+            noteClosedByPeer();
+            return false;
+        }
     }
 }
 

@@ -91,6 +91,10 @@ public:
     // count as it was sent nothing to the device, heard nothing from it and
     // met no line that would not open.
     quint64 useCount() const { return m_uses.load(std::memory_order_relaxed); }
+    // How many times a connection would not open, or was lost: the device
+    // closed it, or a write did not go out whole. A failed call that leaves
+    // it as it was met a device that holds the connection.
+    quint64 lostConnectionCount() const { return m_lostConnections.load(std::memory_order_relaxed); }
 
     // For a link that ends, from any thread: every wait for input fails
     // from now on, the one under way within a slice of it, and no
@@ -118,6 +122,9 @@ private:
     bool isSocketType() const;
     void releaseDevice();
     void countUse() { m_uses.fetch_add(1, std::memory_order_relaxed); }
+    void countLostConnection() { m_lostConnections.fetch_add(1, std::memory_order_relaxed); }
+    // After a read of the device that gave nothing.
+    void noteClosedByPeer();
     // "ip port time-out" of the socket in use, made again only when one of
     // them changed: a link whose device refuses opens it every second.
     QString socketTarget();
@@ -130,6 +137,7 @@ private:
     bool m_awaitingReply = false;
     bool m_writesAwaitReply = true;
     std::atomic<quint64> m_uses{0};
+    std::atomic<quint64> m_lostConnections{0};
     std::atomic<bool> m_waitsCancelled{false};
     struct SocketTarget
     {

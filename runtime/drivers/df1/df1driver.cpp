@@ -244,11 +244,11 @@ bool Df1Driver::checkSts(AbstractDeviceInterface *channel, const QString &addres
         return false;
     }
     sendAck(channel);
-    const QString text = QStringLiteral("invalid address:") + address;
-    if (PcccStatusRefusesAddress(status, status == extendedStatus ? uchar(buffer.at(pos)) : 0))
-        setAddressRefused(text);
-    else
+    const QString text = QStringLiteral("invalid address:") + address + QString::asprintf(" (STS %02XH)", status);
+    if (PcccStatusIsLinkFault(status))
         setCommError(text);
+    else
+        setAddressRefused(text);
     return false;
 }
 

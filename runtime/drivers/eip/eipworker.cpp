@@ -280,7 +280,7 @@ bool EipWorker::isTagRefusal()
     if (cip_err_type() == CIP_ERR_AB)
         return true;
     if (cip_err_type() == CIP_ERR_PCCC)
-        return PcccStatusRefusesAddress(cip_errno(), cip_ext_errno());
+        return !PcccStatusIsLinkFault(cip_errno());
     if (cip_err_type() != CIP_ERR_INTERNAL)
         return false;
     switch (cip_errno()) {

@@ -271,10 +271,7 @@ QByteArray DriverFA_M3_TCP::exchange(AbstractDeviceInterface *channel, int stati
     if (FA_M3_TCP::IsErrorExit(reply, station) && reply.endsWith("\r\n")) {
         const QString code = FA_M3_TCP::GetErrorCode(reply);
         const QString text = QStringLiteral("error code = %1").arg(code);
-        if (FA_M3_TCP::ErrorCodeRefusesCommand(code))
-            setAddressRefused(text);
-        else
-            setCommError(text);
+        setAddressRefused(text);
     } else
         failAndDisconnect(channel, invalidResponse);
     return QByteArray();

@@ -86,11 +86,6 @@ QString GetErrorCode(const QByteArray &reply)
     return QString::fromLatin1(reply.mid(DataOffset).trimmed());
 }
 
-bool ErrorCodeRefusesCommand(const QString &code)
-{
-    return code == QLatin1String("03") || code == QLatin1String("04") || code == QLatin1String("05");
-}
-
 bool BRDRspToByteArray(const QByteArray &reply, int count, QByteArray &bits)
 {
     const QByteArray data = replyData(reply);

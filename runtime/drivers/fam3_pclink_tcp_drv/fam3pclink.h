@@ -44,9 +44,6 @@ bool IsErrorExit(const QByteArray &reply, int station);
 // The error code of an error end: the text from its fifth character on,
 // trimmed.
 QString GetErrorCode(const QByteArray &reply);
-// Whether an error end's code refuses the command's own device, count or
-// value (03, 04, 05) rather than the CPU number or the command (01, 02).
-bool ErrorCodeRefusesCommand(const QString &code);
 
 // The data of a normal end ended by CR LF; false unless it is exactly
 // `count` bits ('1' or '0') or `count` words (4 hexadecimal digits each).

@@ -312,9 +312,6 @@ bool DriverFenmar::checkReplyError(const QByteArray &reply)
     const char code = reply.at(Fenmar::ReplyErrorOffset);
     if (code == '0')
         return true;
-    if (replyErrorRefusesRequest(code))
-        setAddressRefused(replyErrorText(code));
-    else
-        setCommError(replyErrorText(code));
+    setAddressRefused(replyErrorText(code));
     return false;
 }

@@ -211,11 +211,6 @@ QString replyErrorText(char code)
     }
 }
 
-bool replyErrorRefusesRequest(char code)
-{
-    return code == '2' || code == 'a' || code == 'A';
-}
-
 QByteArray receiveFenmarReply(AbstractDeviceInterface *channel, int room)
 {
     QByteArray reply(room, '\0');

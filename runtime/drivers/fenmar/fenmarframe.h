@@ -99,10 +99,6 @@ bool replySumIsValid(const QByteArray &reply);
 bool replyAnswers(const QByteArray &reply, const QByteArray &station, const char *command);
 // The text of a reply's error character other than '0'.
 QString replyErrorText(char code);
-// Whether a reply's error character refuses the request's own address or
-// value ('a' invalid address, '2' invalid value), rather than telling a
-// damaged frame, a command the PLC cannot run or another ladder.
-bool replyErrorRefusesRequest(char code);
 
 // Gathers a reply from the channel up to its ETX, at most `room` bytes:
 // what came before the channel went quiet (its time-out) or the room ran

@@ -376,10 +376,7 @@ bool DriverFR_A700::failRefusal()
 {
     const char code = m_reply.at(FrA700::ErrorCodeOffset);
     const QString text = QStringLiteral("error code: H%1").arg(QLatin1Char(code));
-    if (FrA700::ErrorCodeRefusesRequest(code))
-        setAddressRefused(text);
-    else
-        setCommError(text);
+    setAddressRefused(text);
     return false;
 }
 

@@ -101,7 +101,3 @@ unsigned readReplyValue(const QByteArray &reply)
     return HexToUInt(reply.constData() + FrA700::DataOffset, dataDigitsOf(reply));
 }
 
-bool FrA700::ErrorCodeRefusesRequest(char code)
-{
-    return code == 'B' || code == 'C';
-}

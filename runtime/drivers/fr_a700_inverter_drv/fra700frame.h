@@ -39,11 +39,6 @@ constexpr int StationOffset = 1;
 constexpr int DataOffset = 3;
 constexpr int ErrorCodeOffset = 3;
 
-// Whether a refusal's error code refuses the request itself: B, an
-// instruction code or parameter the inverter does not serve; C, data out
-// of its range. The others tell a damaged frame (parity, sum, framing,
-// overrun, characters) or the inverter's state.
-bool ErrorCodeRefusesRequest(char code);
 
 } // namespace FrA700
 

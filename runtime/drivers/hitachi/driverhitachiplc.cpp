@@ -112,7 +112,12 @@ QByteArray DriverHitachiPlc::transact(AbstractDeviceInterface *channel, const QB
         return QByteArray();
     }
     if (acknowledgement.front() == Hitachi::NAK) {
-        failRefusedRequest(hexDigitValue(acknowledgement.at(1)));
+        // A NAK without its code digit is no answer but a damaged one.
+        const int code = hexDigitValue(acknowledgement.at(1));
+        if (code < 0)
+            setCommError(QStringLiteral("invalid response"));
+        else
+            failRefusedRequest(code);
         return QByteArray();
     }
     const QByteArray answer = poll(channel, answerSize);

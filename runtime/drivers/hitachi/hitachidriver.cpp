@@ -50,12 +50,9 @@ HitachiArea HitachiDriver::plannedArea(const CommunicatorCommand &command)
 
 void HitachiDriver::failRefusedRequest(int code)
 {
-    if (code == Hitachi::AddressRefusal) {
-        setAddressRefused(QStringLiteral("PLC refused the address (error %1)").arg(code));
-        stopAttempts();
-        return;
-    }
-    setCommError(QStringLiteral("PLC refused the request (error %1)").arg(code));
+    setAddressRefused(code == Hitachi::AddressRefusal
+                          ? QStringLiteral("PLC refused the address (error %1)").arg(code)
+                          : QStringLiteral("PLC refused the request (error %1)").arg(code));
 }
 
 QString withoutFullStops(const QString &address)

@@ -41,9 +41,8 @@ protected:
     virtual QByteArray readWords(AbstractDeviceInterface *channel, const HitachiArea &area, int words) = 0;
 
     // The PLC refused a request with error `code` (the serial NAK's code
-    // character, the TCP answer's status byte): 3 names the address, which
-    // fails alone and is not retried; any other (a wrong sum, the form) is
-    // a failed exchange.
+    // character, the TCP answer's status byte): its answer, whatever the
+    // code, so the request fails alone and is not tried again.
     void failRefusedRequest(int code);
 };
 

@@ -9,9 +9,10 @@
 // sequence number, 0xFF 0xFF 0x00 0x00, the command (0xA0 read, 0xA2
 // write), the area code as one byte, the address field as three bytes
 // (its six digits read as hexadecimal), a count byte and the write data;
-// no station, no check. An answer has an 8-byte head, then its data; the
-// head's last byte is the status: 0, or the error code of a refused request
-// (2 its form, 3 its address), and then no data follows.
+// no station, no check. An answer has an 8-byte head (the request's first
+// seven bytes again, then a status byte), then its data; the status is 0,
+// or the error code of a refused request (2 its form, 3 its address), and
+// then no data follows.
 
 namespace HitachiEth {
 

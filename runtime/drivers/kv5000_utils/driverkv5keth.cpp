@@ -287,9 +287,6 @@ bool DriverKV5kEth::failErrorReply(const QString &request)
 {
     const QString reply = m_reader->replyText();
     const QString text = request + QStringLiteral(": error = ") + reply;
-    if (kvErrorRefusesDevice(reply))
-        setAddressRefused(text);
-    else
-        setCommError(text);
+    setAddressRefused(text);
     return false;
 }

@@ -1,6 +1,5 @@
 #include "kvhostlink.h"
 
-
 void KvBoundedLine::printDevice(const char *dev, quint32 no, const char *format)
 {
     if (!dev || !format) {
@@ -109,7 +108,3 @@ int kvBuildWriteLine(char *cmd_buf, int cmd_buf_size, const char *command, const
     return line.finish();
 }
 
-bool kvErrorRefusesDevice(const QString &reply)
-{
-    return reply.startsWith(QLatin1String("E0")) || reply.startsWith(QLatin1String("E4"));
-}

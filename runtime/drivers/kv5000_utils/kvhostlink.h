@@ -92,10 +92,5 @@ int kvBuildReadLine(char *cmd_buf, int cmd_buf_size, const char *device, int cou
 int kvBuildWriteLine(char *cmd_buf, int cmd_buf_size, const char *command, const char *device,
                      const QByteArray &data, KvItems items);
 
-// Whether the error reply `reply` ("E0", "E4" ...) refuses the request's
-// device alone: E0 names a device the controller does not have, E4 one it
-// keeps from being written. Any other error, a command it could not make
-// out, is the line's.
-bool kvErrorRefusesDevice(const QString &reply);
 
 #endif // KVHOSTLINK_H

@@ -113,10 +113,7 @@ bool KvSerialUnitDriver::refusedByUnit(AbstractDeviceInterface *channel)
 bool KvSerialUnitDriver::failErrorReply(const QString &reply)
 {
     const QString text = QStringLiteral("Response During an Error:") + reply;
-    if (kvErrorRefusesDevice(reply))
-        setAddressRefused(text);
-    else
-        setCommError(text);
+    setAddressRefused(text);
     return false;
 }
 

@@ -66,10 +66,7 @@ QByteArray ComplinkDriver::refuse(const QString &text)
 bool ComplinkDriver::failNak()
 {
     const QString text = m_texts.refusal(reply());
-    if (ComplinkNakRefusesAddress(reply()))
-        setAddressRefused(text);
-    else
-        setCommError(text);
+    setAddressRefused(text);
     return false;
 }
 

@@ -121,14 +121,6 @@ QByteArray ComplinkNakCodeText(const char *reply)
     return QByteArray(reply + ComplinkReplyDataOffset, 2);
 }
 
-bool ComplinkNakRefusesAddress(const char *reply)
-{
-    constexpr int characterAreaError = 0x06;
-    constexpr int characterError = 0x07;
-    const int code = ComplinkNakCode(reply);
-    return code == characterAreaError || code == characterError;
-}
-
 bool ComplinkReplySumIsValid(const char *reply, int length, ComplinkFormat format)
 {
     const int sumAt = length - sumLength - trailerLength(format);

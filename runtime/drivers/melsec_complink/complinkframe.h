@@ -63,9 +63,6 @@ int ComplinkReplyPcNumber(const char *reply);
 // two characters that came.
 int ComplinkNakCode(const char *reply);
 QByteArray ComplinkNakCodeText(const char *reply);
-// Whether a refusal's code refuses the request's device alone (a device
-// out of range, a character that names none) rather than the line.
-bool ComplinkNakRefusesAddress(const char *reply);
 // Whether the two sum characters of a data reply of `length` bytes (either
 // case; not hexadecimal reads as 0) are the sum of everything after STX up
 // to ETX.

@@ -96,7 +96,7 @@ bool ModbusAsciiTransport::hasException(unsigned char function)
         return false;
     if (answered == (function | 0x80u)) {
         const unsigned int code = HexToUInt(m_response + 5, 2);
-        m_errors.setException(int(code), QString::asprintf("exception code: %02XH", code));
+        m_errors.setException(QString::asprintf("exception code: %02XH", code));
     } else {
         fail(QStringLiteral("invalid response"));
     }

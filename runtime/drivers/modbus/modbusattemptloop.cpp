@@ -88,7 +88,8 @@ Result ModbusAttemptLoop::run(const std::function<Result()> &attempt)
         if (m_connection == ConnectEachAttempt && !ensureConnected())
             return Result{};
         result = attempt();
-        if (!m_errors.hasError() || attempts >= m_channel->getRetryTimes())
+        // An exception is the device's answer: asking again gets the same one.
+        if (!m_errors.hasError() || m_errors.isRefusal() || attempts >= m_channel->getRetryTimes())
             return result;
     }
 }

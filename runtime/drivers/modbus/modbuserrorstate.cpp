@@ -14,12 +14,8 @@ void ModbusErrorState::refuse(const QString &text)
     m_refusal = true;
 }
 
-void ModbusErrorState::setException(int code, const QString &text)
+void ModbusErrorState::setException(const QString &text)
 {
-    constexpr int illegalDataAddress = 0x02;
-    if (code == illegalDataAddress)
-        refuse(text);
-    else
-        set(text);
+    refuse(text);
     m_exceptionReply = true;
 }

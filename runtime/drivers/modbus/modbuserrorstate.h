@@ -20,9 +20,9 @@ public:
     void set(const QString &text);
     // The same for a refusal.
     void refuse(const QString &text);
-    // The error of an exception reply: a refusal for an illegal data
-    // address, a failure of the device for any other code.
-    void setException(int code, const QString &text);
+    // The error of an exception reply, whatever its code: the device
+    // answered, so the request fails alone.
+    void setException(const QString &text);
     // Clears the flag; the text stays.
     void clear() { m_error = false; }
     void append(const QString &text) { m_text += text; }

@@ -101,7 +101,7 @@ bool ModbusRtuTransport::checkException(const char *response, unsigned char func
         return true;
     if (answered == (function | 0x80)) {
         if (MbRTUSlaveCheckCRC(reinterpret_cast<const unsigned char *>(response), headSize))
-            m_errors.setException(uchar(response[2]), QString::asprintf("exception code:0x%02X", uchar(response[2])));
+            m_errors.setException(QString::asprintf("exception code:0x%02X", uchar(response[2])));
         else
             m_errors.set(QStringLiteral("CRC error"));
         return false;

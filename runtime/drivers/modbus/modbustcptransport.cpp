@@ -68,7 +68,7 @@ bool ModbusTcpTransport::exchange(AbstractDeviceInterface *channel, const Modbus
     if (function == (request.function() | 0x80)) {
         // The first 9 bytes read are the whole exception reply.
         const int code = uchar(m_response[mbapSize + 1]);
-        m_errors.setException(code, QString::asprintf("exception code:%02X", code));
+        m_errors.setException(QString::asprintf("exception code:%02X", code));
         return false;
     }
     return failAndDisconnect(channel, QStringLiteral("invalid response"));

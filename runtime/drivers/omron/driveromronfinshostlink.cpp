@@ -186,10 +186,10 @@ bool DriverOmronFinsHostLink::readExchange(AbstractDeviceInterface *channel, con
 void DriverOmronFinsHostLink::setEndCodeError(const QByteArray &endCode)
 {
     const QString text = QStringLiteral("error code: ") + QLatin1String(endCode);
-    if (FinsEndCodeRefusesAddress(endCode.toUInt(nullptr, 16)))
-        setAddressRefused(text);
-    else
+    if (FinsEndCodeIsNetworkFault(endCode.toUInt(nullptr, 16)))
         setCommError(text);
+    else
+        setAddressRefused(text);
 }
 
 bool DriverOmronFinsHostLink::writeExchange(AbstractDeviceInterface *channel, const QByteArray &body)

@@ -163,10 +163,7 @@ void DriverOmronHostLinkC::tryOnce(AbstractDeviceInterface *channel, const QByte
 void DriverOmronHostLinkC::failEndCode(const QByteArray &code)
 {
     const QString text = QStringLiteral("end code: %1").arg(QLatin1String(code));
-    if (HostLinkExchange::endCodeRefusesCommand(code))
-        setAddressRefused(text);
-    else
-        setCommError(text);
+    setAddressRefused(text);
 }
 
 QByteArray DriverOmronHostLinkC::answerText(int size) const

@@ -1,11 +1,10 @@
 #ifndef FINSENDCODE_H
 #define FINSENDCODE_H
 
-// Whether a FINS end code refuses the request's address or data alone
-// (a command format or parameter error, an area that cannot be read or
-// written), so that the PLC and the line are sound. Codes of the network
-// and the node on the way stay failures of the device, as does any code
-// of a PLC in a state that refuses all.
-bool FinsEndCodeRefusesAddress(unsigned int endCode);
+// Whether a FINS end code tells a fault on the way or of the node
+// (local node, destination node, controller or routing errors): the
+// request did not reach a sound PLC. Every other end code is the PLC's
+// answer to this request alone.
+bool FinsEndCodeIsNetworkFault(unsigned int endCode);
 
 #endif // FINSENDCODE_H

@@ -50,10 +50,6 @@ public:
     bool answerMatchesUnitAndHeader(const char *headerCode) const;
     // The answer's two characters of its end code.
     QByteArray answerEndCode() const { return m_answer.mid(5, 2); }
-    // Whether a C-mode end code refuses the command's own address: 15, an
-    // entry number outside the area (or a count or bit out of range).
-    // The others tell the frame (13 FCS, 14 format) or the PLC's mode (01).
-    static bool endCodeRefusesCommand(const QByteArray &code) { return code == "15"; }
 
     // The FCS of `size` characters as two upper-case hexadecimal digits.
     static QByteArray fcsOf(const char *text, int size);

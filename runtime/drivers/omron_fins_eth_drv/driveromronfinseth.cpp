@@ -278,10 +278,10 @@ bool DriverOmronFinsEth::checkResponse(AbstractDeviceInterface *channel)
     const int endCode = qFromBigEndian<quint16>(m_receive + 28);
     if (endCode != 0) {
         const QString text = QString::asprintf("end code = %04XH", endCode);
-        if (FinsEndCodeRefusesAddress(unsigned(endCode)))
-            setAddressRefused(text);
-        else
+        if (FinsEndCodeIsNetworkFault(unsigned(endCode)))
             setCommError(text);
+        else
+            setAddressRefused(text);
         return false;
     }
     return true;

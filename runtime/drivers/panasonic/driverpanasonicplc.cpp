@@ -266,10 +266,8 @@ bool DriverPanasonicPlc::checkErrRsp(const char *answer, int got)
         setCommError(invalidResponse);
     else if (!FPCheckBCC(answer, got))
         setCommError(QStringLiteral("checksum error"));
-    else if (FPErrorRefusesCommand(answer, got))
-        setAddressRefused(QStringLiteral("operation error!"));
     else
-        setCommError(QStringLiteral("operation error!"));
+        setAddressRefused(QStringLiteral("operation error! (error %1)").arg(QLatin1String(FPErrorCode(answer, got))));
     return false;
 }
 

@@ -212,10 +212,9 @@ bool FPParseBitAddress(const QString &address, char &area, int &word, int &bit)
     return true;
 }
 
-bool FPErrorRefusesCommand(const char *answer, int length)
+QByteArray FPErrorCode(const char *answer, int length)
 {
     if (length < 6)
-        return false;
-    const QByteArray code(answer + 4, 2);
-    return code == "60" || code == "61" || code == "65" || code == "66";
+        return QByteArray();
+    return QByteArray(answer + 4, 2);
 }

@@ -54,12 +54,9 @@ QByteArray FPPackWriteBitsCmd(int station, const QList<FPContactPoint> &points);
 // Whether the XOR of the answer's characters up to its fourth from the end
 // equals the two hexadecimal characters before its last one.
 bool FPCheckBCC(const char *answer, int length);
-// Whether an error answer ("%" station "!" code BCC CR) refuses the
-// command's own area, address or data: codes 60 (parameter: an area or
-// range the PLC lacks), 61 (data), 65 (protect) and 66 (address). Any
-// other (BCC, format, unsupported command, link, PLC mode ...) is the
-// line's or the PLC's.
-bool FPErrorRefusesCommand(const char *answer, int length);
+// The two-character code of an error answer ("%" station "!" code BCC
+// CR); empty when the answer is too short to hold one.
+QByteArray FPErrorCode(const char *answer, int length);
 // The hexadecimal pairs from offset 6 up to the BCC, a byte each; false
 // when one is not hexadecimal.
 bool FPReadRspToBytes(const char *answer, int length, QByteArray &bytes);

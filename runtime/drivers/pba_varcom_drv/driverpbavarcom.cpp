@@ -377,10 +377,7 @@ bool DriverPbaVarCom::rspHasError(int length)
     if (error.indexIn(replyText(length)) < 0)
         return false;
     const QString text = QStringLiteral("ERR ") + error.cap(1);
-    if (VarCom::errorRefusesVariable(error.cap(1)))
-        setAddressRefused(text);
-    else
-        setCommError(text);
+    setAddressRefused(text);
     return true;
 }
 

@@ -25,11 +25,6 @@ ReplyPatterns::ReplyPatterns()
 }
 
 
-bool errorRefusesVariable(const QString &number)
-{
-    return number == QLatin1String("3") || number == QLatin1String("4") || number == QLatin1String("5");
-}
-
 } // namespace VarCom
 
 namespace {

@@ -47,11 +47,6 @@ struct ReplyPatterns
     QRegExp hexList;  // capture 1: 'H'-prefixed hexadecimal numbers
 };
 
-// Whether the drive's "ERR n" refuses the line's variable or value: 3 a
-// value outside its range, 4 a read-only variable, 5 arguments it does not
-// take. 1 (a command word it does not know) and 2 (a checksum that does not
-// fit) tell a line it could not make out.
-bool errorRefusesVariable(const QString &number);
 
 } // namespace VarCom
 

@@ -151,7 +151,8 @@ bool DriverBase::runAttempts(AbstractDeviceInterface *channel, const std::functi
         m_lateReplies.endExchange();
         if (!m_error)
             return true;
-        if (m_stopAttempts)
+        // The device answered with an error: asking again gets the same answer.
+        if (m_stopAttempts || m_errorKind == ErrorKind::AddressRefused)
             return false;
     }
     return false;

@@ -89,9 +89,11 @@ public:
     // socket the line is drained before the next request (see
     // LateReplyGuard).
     void setCommError(const QString &text);
-    // The same for a refusal of this access's address or type alone (an
-    // error reply naming it, an address the driver does not send): the
-    // link fails the command and leaves the station's status alone.
+    // The same for the device's error answer (a reply from the asked
+    // station that passed the frame's checks and carries an error,
+    // exception or NAK code, whatever the code) or an address the driver
+    // does not send: the link fails this command alone, the station
+    // answers. runAttempts does not try it again.
     void setAddressRefused(const QString &text);
     // Clears the flag; the text stays until the next failure replaces it.
     void clearError();
@@ -108,7 +110,7 @@ public:
 protected:
     // Runs `attempt` at most 1 + the station's retries times, each after the
     // station's command delay and with the error flag cleared, until one
-    // attempt leaves no error. True when the last attempt succeeded. Each
+    // attempt leaves no error or a refusal (setAddressRefused). True when the last attempt succeeded. Each
     // attempt starts outside any exchange (see clearLineForRequest).
     bool runAttempts(AbstractDeviceInterface *channel, const std::function<void()> &attempt);
     // Makes every attempt of runAttempts wait at least `ms`, whatever the

@@ -7,11 +7,11 @@
 // The STS value that says an EXT STS byte follows.
 constexpr int PcccExtendedStatus = 0xF0;
 
-// Whether the reply's STS (and, when STS is PcccExtendedStatus, its EXT
-// STS) refuses the command's address or its file: an addressing problem, a
-// missing file, levels, a range beyond the file, a type or size the file
-// does not take. Any other status is a failure of the controller or of the
-// link (program mode, no buffer, a station offline ...).
-bool PcccStatusRefusesAddress(int sts, int extSts);
+// Whether the reply's STS is one of the local errors of its low nibble
+// (no buffer, no ACK from the remote node, port disconnected, station
+// offline ...): the command never reached the controller, so the link,
+// not the controller, failed. Every other status is the controller's
+// answer to this command alone.
+bool PcccStatusIsLinkFault(int sts);
 
 #endif // PCCCSTATUS_H

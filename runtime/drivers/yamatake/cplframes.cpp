@@ -158,12 +158,6 @@ QString endCodeText(const QByteArray &code)
     return QStringLiteral("Unknown Error Code");
 }
 
-bool endCodeRefusesAccess(const QByteArray &code)
-{
-    static const QByteArrayList refusals{"22", "23", "40", "41", "42", "44", "45"};
-    return refusals.contains(code);
-}
-
 bool hexWords(const char *reply, int size, QByteArray &words)
 {
     const int digits = size - DataOffset - TrailerSize;

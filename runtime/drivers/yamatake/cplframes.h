@@ -70,12 +70,6 @@ bool isFromStation(const char *reply, quint8 station);
 QByteArray endCode(const char *reply);
 // The operator's text of an end code; empty for the normal end "00".
 QString endCodeText(const QByteArray &code);
-// Whether an end code refuses this access alone (the words it names, their
-// count or value, a word the instrument keeps from writing), not the
-// command or the line: the SDC's and the NX's 22, 23, 40, 41 and 42, the
-// DCP's 41, 42, 44 and 45 (its 40 is the form of the fields, also this
-// frame's alone).
-bool endCodeRefusesAccess(const QByteArray &code);
 
 // The data of an RD or RU reply as words; false when it is not whole
 // groups of four hexadecimal digits.

@@ -58,12 +58,18 @@ struct Communicator::AccessResult
     bool written = false;
     bool reached = false;       // the station switch let the access through
     bool driverError = false;
-    bool notConnected = false;
-    bool refused = false;       // the driver's error is a refusal of this address alone
-    bool answeredWithRefusal = false; // the refusal is the device's own answer
+    AccessVerdict::Outcome outcome = AccessVerdict::Outcome::Answered;
+    // The command failed alone: refused, answered with an error, or left
+    // unanswered by a station that answers others.
+    bool failedAlone = false;
     int station = -1;
 
     bool succeeded() const { return reached && !driverError; }
+    bool refused() const
+    {
+        return outcome == AccessVerdict::Outcome::RefusedUnsent || outcome == AccessVerdict::Outcome::ErrorAnswer;
+    }
+    bool gone() const { return driverError && outcome == AccessVerdict::Outcome::Gone; }
 };
 
 Communicator::Communicator(QObject *parent)
@@ -198,18 +204,32 @@ DriverSetting *Communicator::stationSetting(int station) const
     return setting ? setting : m_defaultSetting;
 }
 
-// Runs under the I/O lock: the chosen setting goes to the channel. On a
-// link of several stations one in error is asked without retries:
-// retrying one that is switched off would cost the others a time-out per
-// retry.
-bool Communicator::switchDriverSetting(int station, int &effectiveStation)
+bool Communicator::isMultiDrop() const
+{
+    return m_stationSettings.size() > 1;
+}
+
+// The poll thread's reads on a line of several stations, the reads of a
+// station in error and those of a command that failed before go without
+// retries: retrying one that is switched off would cost the others a
+// time-out per retry. Their further attempts are the next rounds'.
+bool Communicator::asksOnce(int station, Access access, bool polling, bool deferred) const
+{
+    if (m_status.status(station) == CommunicatorStatus::Error)
+        return true;
+    return polling && access != Access::Write && (deferred || isMultiDrop());
+}
+
+// Runs under the I/O lock: the chosen setting goes to the channel, without
+// its retries when `once`.
+bool Communicator::switchDriverSetting(int station, bool once, int &effectiveStation)
 {
     effectiveStation = m_stationController.getStationID(station);
     DriverSetting *setting = stationSetting(station);
     if (!setting)
         return false;
     setting->stationId = effectiveStation;
-    if (setting->retry > 0 && m_stationSettings.size() > 1 && m_status.status(station) == CommunicatorStatus::Error) {
+    if (setting->retry > 0 && once) {
         std::unique_ptr<DriverSetting> &probe = m_probeSettings[station];
         if (!probe)
             probe = std::make_unique<DriverSetting>(*setting);
@@ -240,26 +260,35 @@ Communicator::AccessResult Communicator::deviceAccess(const CommunicatorCommand 
     }
     // The poll thread's rounds: other threads' reads are their callers' to pace.
     const bool polling = QThread::currentThread() == m_thread;
-    if (access != Access::Write
-        && (m_reconnectPacing.holdsBack(result.station, MonotonicClock::now())
-            || (polling && m_silentStations.failedThisRound(result.station)))) {
-        m_goneDeviceReads.fetch_add(1, std::memory_order_relaxed);
-        return result;
+    const bool roundEnd = polling && m_roundEndReads.load(std::memory_order_relaxed);
+    const QString key = polling && access != Access::Write ? command.stringKey() : QString();
+    if (access != Access::Write) {
+        const StationRounds::Skip skip =
+            polling ? m_rounds.skip(result.station, key, roundEnd) : StationRounds::Skip::None;
+        if (skip == StationRounds::Skip::Deferred)
+            m_deferredReads.fetch_add(1, std::memory_order_relaxed);
+        if (skip != StationRounds::Skip::None || m_reconnectPacing.holdsBack(result.station, MonotonicClock::now())) {
+            m_goneDeviceReads.fetch_add(1, std::memory_order_relaxed);
+            return result;
+        }
     }
     // Looked up before the I/O lock: it only asks the block maps.
     const bool readsChain = access == Access::ReadChain && command.chained;
     const QList<CommunicatorCommand> chain = readsChain ? getChainCommands(command) : QList<CommunicatorCommand>();
 
     QString error;
+    AccessVerdict::Facts facts;
     {
         QMutexLocker io(&m_ioLock);
         int effectiveStation = -1;
-        if (!switchDriverSetting(result.station, effectiveStation))
+        if (!switchDriverSetting(result.station, asksOnce(result.station, access, polling, roundEnd),
+                                 effectiveStation))
             return result;
         if (readsChain && chain.isEmpty())
             return result;
         result.reached = true;
         const quint64 channelUses = m_channel->useCount();
+        const quint64 lostBefore = m_channel->lostConnectionCount();
         switch (access) {
         case Access::Write:
             result.written = m_driver->write(m_channel, deviceCommand(command), data);
@@ -282,51 +311,92 @@ Communicator::AccessResult Communicator::deviceAccess(const CommunicatorCommand 
             break;
         }
         error = m_driver->getLastError();
-        result.driverError = m_driver->hasError();
+        facts.driverError = result.driverError = m_driver->hasError();
         // Asked under the lock too: no driver call runs outside it.
-        if (result.driverError) {
-            const bool unsent = m_unsentRefusal.refusedUnsent(channelUses, *m_channel, isDeviceless());
-            result.answeredWithRefusal =
-                !unsent && m_driver->lastErrorKind() == DriverInterface::ErrorKind::AddressRefused;
-            result.refused = result.answeredWithRefusal || unsent;
-            result.notConnected = !result.refused && !m_driver->isConnected(m_channel);
-            error = result.refused ? UnsentRefusal::refusalReason(error) : UnsentRefusal::failureReason(error);
+        if (facts.driverError) {
+            facts.sentNothing = m_unsentRefusal.refusedUnsent(channelUses, *m_channel, isDeviceless());
+            facts.errorAnswer = m_driver->lastErrorKind() == DriverInterface::ErrorKind::AddressRefused;
+            facts.connectionLost = lostConnection(lostBefore);
         }
     }
-
-    // The command fails alone: the station, its other commands and its
-    // writes go on as they did.
-    if (result.refused) {
-        if (refusalNote == RefusalNote::Note && m_refusals.note(result.station, command.address, error))
-            emit addressRefused(m_linkId, result.station, command.address, error);
-        // The device's own refusal is an answer: a station whose only
-        // addresses it refuses still answers, and takes writes.
-        if (result.answeredWithRefusal)
-            stationAnswered(result.station);
-        result.bytes.clear();
-        result.written = false;
-        return result;
-    }
+    result.outcome = AccessVerdict::judge(facts);
+    const AccessVerdict::Consequences next =
+        AccessVerdict::follow(result.outcome, m_rounds.answeredThisRound(result.station), polling);
+    result.failedAlone = next.failsAlone;
     if (result.driverError) {
-        // A lane's failure may be the device refusing the block: its zones
-        // tell (readdata). A failed write is still read back.
-        if (polling && access != Access::Write && refusalNote == RefusalNote::Note)
-            m_silentStations.failed(result.station);
-        if (result.notConnected) {
-            m_stationController.processAutoDisconnect(result.station);
-            m_reconnectPacing.failedUnconnected(result.station, MonotonicClock::now(), m_thread->sleepTime());
-            if (access != Access::Write)
-                m_goneDeviceReads.fetch_add(1, std::memory_order_relaxed);
-        }
-        m_status.setErrorMessage(result.station, error);
+        error = result.refused() ? UnsentRefusal::refusalReason(error) : UnsentRefusal::failureReason(error);
         result.bytes.clear();
         result.written = false;
+    }
+    if (access == Access::Write)
+        m_lastWriteFailure = result.driverError ? WriteFailure{error, result.refused()} : WriteFailure{};
+
+    if (next.stationAnswered) {
+        if (polling)
+            m_rounds.answered(result.station, key);
+        stationAnswered(result.station);
+    }
+    if (!result.driverError) {
+        if (!m_refusals.isEmpty())
+            m_refusals.forget(result.station, command.address);
         return result;
     }
-    if (!m_refusals.isEmpty())
-        m_refusals.forget(result.station, command.address);
-    stationAnswered(result.station);
+    // A lane's failure is not its tags': they are read one by one then,
+    // and each tells its own.
+    if (refusalNote == RefusalNote::LeaveToZones && (next.failsAlone || !polling))
+        return result;
+    if (next.failsAlone) {
+        // The command fails alone: the station, its other commands and its
+        // writes go on as they did.
+        if (next.deferCommand && access != Access::Write)
+            m_rounds.failedAlone(result.station, key);
+        if (m_refusals.note(result.station, command.address, error)) {
+            if (result.refused())
+                emit addressRefused(m_linkId, result.station, command.address, error);
+            else
+                emit commandFailed(m_linkId, result.station, command.address, error);
+        }
+        return result;
+    }
+    int failedRounds = 1;
+    if (next.stationSilent && access != Access::Write)
+        failedRounds = next.deferCommand ? m_rounds.fellSilent(result.station, key) : m_rounds.gone(result.station);
+    if (next.paceReconnect) {
+        m_stationController.processAutoDisconnect(result.station);
+        m_reconnectPacing.failedUnconnected(result.station, MonotonicClock::now(), m_thread->sleepTime());
+        if (access != Access::Write)
+            m_goneDeviceReads.fetch_add(1, std::memory_order_relaxed);
+    }
+    // Reads asked once a round spend the station's attempts over rounds.
+    const bool spent = next.paceReconnect || !asksOnceSpread(result.station, access, polling)
+        || failedRounds >= attemptsOf(result.station);
+    if (spent || m_status.status(result.station) == CommunicatorStatus::Error)
+        m_status.setErrorMessage(result.station, error);
     return result;
+}
+
+// Under the I/O lock, after a failed call.
+bool Communicator::lostConnection(quint64 lostBefore) const
+{
+    if (m_driver->isConnected(m_channel))
+        return false;
+    // A socket that the device held through the call but did not answer on
+    // (a time-out the driver ends the connection on) is no device gone.
+    if (m_unsentRefusal.talksOnChannel() && m_channel->getDeviceType() == DEVICE_TCP)
+        return m_channel->lostConnectionCount() != lostBefore;
+    return true;
+}
+
+bool Communicator::asksOnceSpread(int station, Access access, bool polling) const
+{
+    return polling && access != Access::Write && isMultiDrop()
+        && m_status.status(station) != CommunicatorStatus::Error;
+}
+
+int Communicator::attemptsOf(int station) const
+{
+    const DriverSetting *setting = stationSetting(station);
+    return 1 + (setting ? qMax(0, setting->retry) : 0);
 }
 
 void Communicator::stationAnswered(int station)
@@ -365,7 +435,7 @@ QByteArray Communicator::directRead(const CommunicatorCommand &command)
         return QByteArray();
     QMutexLocker reading(&m_readLock);
     const AccessResult result = deviceAccess(command, Access::ReadChain);
-    if (result.driverError && result.notConnected)
+    if (result.gone())
         clearBuffer(command);
     if (result.succeeded() && hasError())
         clearError(result.station);
@@ -429,22 +499,34 @@ QByteArray Communicator::readdata(const CommunicatorCommand &command, const QStr
     if (isRefusedLane(key))
         return readLaneByZones(command, key);
     const bool lane = m_blockController.hadHotzon(key) >= 0;
-    const int station = stationOf(command);
-    const QString standingError =
-        lane && m_status.status(station) == CommunicatorStatus::Error ? m_status.getErrorDescription(station) : QString();
+    // A block left unanswered by a station that answered nothing else: its
+    // tags are asked in its place the next time, alone, so that a silent
+    // station costs one time-out a round either way.
+    if (lane && takeZonesTurn(key))
+        return readLaneInsteadByZones(command, key);
     const AccessResult result = deviceAccess(command, Access::ReadChain, {},
                                              lane ? RefusalNote::LeaveToZones : RefusalNote::Note);
     // A device that answers but refuses the block read (a limit shorter than
-    // its dictionary's) still gets its tags read, one by one.
-    if (!result.driverError || result.notConnected || !lane)
+    // its dictionary's, a block it leaves unanswered) still gets its tags
+    // read, one by one.
+    if (!result.driverError || !lane || result.gone())
         return result.bytes;
-    // The failure that put the station in error, again: the station is
-    // still silent, and its zones would each wait out the time-out.
-    if (!result.refused && !standingError.isEmpty() && m_status.getErrorDescription(station) == standingError) {
-        if (QThread::currentThread() == m_thread)
-            m_silentStations.failed(station);
+    if (!result.failedAlone) {
+        QMutexLocker refused(&m_refusedLaneLock);
+        m_lanesForZonesNext.insert(key);
         return QByteArray();
     }
+    return readLaneInsteadByZones(command, key);
+}
+
+bool Communicator::takeZonesTurn(const QString &laneKey)
+{
+    QMutexLocker refused(&m_refusedLaneLock);
+    return m_lanesForZonesNext.remove(laneKey);
+}
+
+QByteArray Communicator::readLaneInsteadByZones(const CommunicatorCommand &command, const QString &key)
+{
     const QByteArray bytes = readLaneByZones(command, key);
     if (!bytes.isEmpty()) {
         QMutexLocker refused(&m_refusedLaneLock);
@@ -485,7 +567,7 @@ QByteArray Communicator::readLaneByZones(const CommunicatorCommand &lane, const 
         const QByteArray &value = zoneRead.bytes;
         if (value.isEmpty()) {
             // A refused zone says nothing about the device's silence.
-            if (zoneRead.refused)
+            if (zoneRead.refused())
                 refusedZones.insert(index);
             else if (!answered && ++failuresBeforeAnswer == 2)
                 return QByteArray();
@@ -1002,6 +1084,7 @@ void Communicator::endSession()
         QMutexLocker refused(&m_refusedLaneLock);
         m_refusedLanes.clear();
         m_refusedZones.clear();
+        m_lanesForZonesNext.clear();
     }
     {
         QMutexLocker updating(&m_cacheUpdateLock);
@@ -1182,7 +1265,12 @@ bool Communicator::reconnect(int station)
 
 void Communicator::nextPollRound()
 {
-    m_silentStations.nextRound();
+    m_rounds.nextRound();
+}
+
+void Communicator::setRoundEndReads(bool on)
+{
+    m_roundEndReads.store(on, std::memory_order_relaxed);
 }
 
 int Communicator::stationOf(const CommunicatorCommand &command) const

@@ -1,6 +1,7 @@
 #ifndef COMMUNICATOR_H
 #define COMMUNICATOR_H
 
+#include "accessverdict.h"
 #include "addressrefusals.h"
 #include "blockcommandmapcontroller.h"
 #include "communicatorinterface.h"
@@ -11,8 +12,8 @@
 #include "linkvaluecache.h"
 #include "paircommandtable.h"
 #include "reconnectpacing.h"
-#include "silentstations.h"
 #include "stationcontroller.h"
+#include "stationrounds.h"
 #include "tagscaletable.h"
 #include "unsentrefusal.h"
 #include "writequeuecommand.h"
@@ -110,9 +111,26 @@ public:
     // reads of a station that already failed in this poll round. They
     // reached no device, so they owe the poll cycle no pause.
     quint64 goneDeviceReads() const { return m_goneDeviceReads.load(std::memory_order_relaxed); }
+    // Reads of the poll thread put off to the end of the round: their
+    // command failed before, and goes after the station's others (see
+    // StationRounds). Counted among goneDeviceReads too.
+    quint64 deferredReads() const { return m_deferredReads.load(std::memory_order_relaxed); }
+    // The poll thread reads the round's deferred commands now.
+    void setRoundEndReads(bool on);
     // The poll thread began a new round: a station that did not answer in
     // the last one is asked again, once.
     void nextPollRound();
+    // Whether the station's last failure found its device gone (it did not
+    // connect, or closed the connection), rather than silent on it.
+    bool isStationGone(int station) const { return m_reconnectPacing.isHeld(station); }
+    // The last write's failure: its reason, and whether the device refused
+    // it or answered it with an error. Poll thread only.
+    struct WriteFailure
+    {
+        QString reason;
+        bool refused = false;
+    };
+    WriteFailure lastWriteFailure() const { return m_lastWriteFailure; }
     // The station `command` goes to: the one in front of its address, else
     // the link's default.
     int stationOf(const CommunicatorCommand &command) const;
@@ -253,6 +271,10 @@ signals:
     // refusal is an answer: it ends an error or first sets it Normal).
     // From the thread that accessed it.
     void addressRefused(int linkID, int stationID, const QString &address, const QString &reason);
+    // A command of the station failed unanswered (silence, a damaged reply)
+    // while the station answered others: it fails alone, as a refusal does.
+    // Told once for each reason, from the thread that accessed it.
+    void commandFailed(int linkID, int stationID, const QString &address, const QString &reason);
 
 private:
     // Visits the commands the poll thread reads for the observer's commands.
@@ -274,7 +296,16 @@ private:
     bool isRefusedLane(const QString &key) const;
     QSet<int> refusedZonesOf(const QString &laneKey) const;
     QByteArray readLaneByZones(const CommunicatorCommand &lane, const QString &laneKey);
-    bool switchDriverSetting(int station, int &effectiveStation);
+    // readLaneByZones for a lane the device did not answer whole; its zones
+    // stand in for it from then on when they answer.
+    QByteArray readLaneInsteadByZones(const CommunicatorCommand &lane, const QString &laneKey);
+    bool takeZonesTurn(const QString &laneKey);
+    bool switchDriverSetting(int station, bool once, int &effectiveStation);
+    bool isMultiDrop() const;
+    bool asksOnce(int station, Access access, bool polling, bool deferred) const;
+    bool asksOnceSpread(int station, Access access, bool polling) const;
+    int attemptsOf(int station) const;
+    bool lostConnection(quint64 lostBefore) const;
 
     // The cache updates below run under the cache-update lock.
     void updateRegisterValue(const CommunicatorCommand &command, const QString &key, bool force,
@@ -350,6 +381,9 @@ private:
     // Of those lanes, the zones (by their place in the lane) whose own read
     // the device refused last time: they keep no bytes to publish.
     QHash<QString, QSet<int>> m_refusedZones;
+    // Lanes whose read failed before their station answered anything: their
+    // zones are read in their place once.
+    QSet<QString> m_lanesForZonesNext;
     std::atomic<bool> m_anyRefusedZone{false};
     mutable QMutex m_refusedLaneLock;
     QMutex m_readLock;
@@ -378,7 +412,10 @@ private:
     UnsentRefusal m_unsentRefusal;
     StationController m_stationController;
     ReconnectPacing m_reconnectPacing;
-    SilentStations m_silentStations;
+    StationRounds m_rounds;
+    std::atomic<bool> m_roundEndReads{false};
+    std::atomic<quint64> m_deferredReads{0};
+    WriteFailure m_lastWriteFailure;
     // Under the I/O lock: each station's setting without retries, for
     // asking it while it is in error.
     std::unordered_map<int, std::unique_ptr<DriverSetting>> m_probeSettings;

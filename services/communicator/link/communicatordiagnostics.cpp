@@ -110,7 +110,7 @@ QByteArray Communicator::testreaddata(const CommunicatorCommand &command)
     }
     QMutexLocker io(&m_ioLock);
     int effectiveStation = -1;
-    if (!m_driver || !switchDriverSetting(station, effectiveStation))
+    if (!m_driver || !switchDriverSetting(station, false, effectiveStation))
         return QByteArray();
     CommunicatorCommand device = command;
     device.address = CommunicatorCommand::getAddressString(command);

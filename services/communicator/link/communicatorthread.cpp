@@ -9,6 +9,8 @@
 #include <QElapsedTimer>
 #include <QMutexLocker>
 
+#include <utility>
+
 namespace {
 
 constexpr qint64 idlePauseFactor = 4;
@@ -135,8 +137,10 @@ void CommunicatorThread::plcLoop()
     int roundGone = 0;
     int lastStation = -1;
     forever {
-        if (m_resetRoundRobin.exchange(false))
+        if (m_resetRoundRobin.exchange(false)) {
             next = 0;
+            m_deferred.clear();
+        }
         m_link->pollRequests();
         drainWriteQueue();
         if (endRequested())
@@ -147,6 +151,7 @@ void CommunicatorThread::plcLoop()
 
         const int count = m_screenPool.count();
         if (next >= count && next > 0) {
+            roundReads += readDeferredCommands();
             m_forceUpdate = false;
             updateObservers();
             next = 0;
@@ -254,9 +259,29 @@ bool CommunicatorThread::readCommand(const CommunicatorCommand &command)
     return readCommand(KeyedCommand(command));
 }
 
+int CommunicatorThread::readDeferredCommands()
+{
+    if (m_deferred.isEmpty())
+        return 0;
+    const QVector<KeyedCommand> deferred = std::exchange(m_deferred, {});
+    m_link->setRoundEndReads(true);
+    int reached = 0;
+    for (const KeyedCommand &command : deferred) {
+        if (stopRequested())
+            break;
+        if (readCommand(command)) {
+            ++reached;
+            pause(m_sleepTime);
+        }
+    }
+    m_link->setRoundEndReads(false);
+    return reached;
+}
+
 bool CommunicatorThread::readCommand(const KeyedCommand &keyed)
 {
     const quint64 goneBefore = m_link->goneDeviceReads();
+    const quint64 deferredBefore = m_link->deferredReads();
     const CommunicatorCommand &command = keyed.command;
     // A failed read still goes through the cache update: it decides what
     // the failure means for the cached value.
@@ -264,6 +289,8 @@ bool CommunicatorThread::readCommand(const KeyedCommand &keyed)
         m_link->readdataUpdateCachedValue(command, keyed.key, m_forceUpdate, m_link->readdata(command, keyed.key));
     else
         m_link->readbitUpdateCachedValue(command, keyed.key, m_forceUpdate, m_link->readbit(command));
+    if (m_link->deferredReads() != deferredBefore)
+        m_deferred.append(keyed);
     return m_link->goneDeviceReads() == goneBefore;
 }
 

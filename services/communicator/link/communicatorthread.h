@@ -3,10 +3,12 @@
 
 #include "commandreferencepool.h"
 #include "interruptiblesleep.h"
+#include "keyedcommand.h"
 #include "pollthreadstop.h"
 #include "prioritycommands.h"
 
 #include <QMutex>
+#include <QVector>
 #include <QThread>
 
 #include <atomic>
@@ -70,6 +72,9 @@ public:
     // the reconnect pacing held it back or it found the device gone.
     bool readCommand(const CommunicatorCommand &command);
     bool readCommand(const KeyedCommand &command);
+    // Reads the commands put off in this round, after all others; how many
+    // reached the device.
+    int readDeferredCommands();
     void writeProcess(const WriteQueueCommand &entry);
     // Reads a written value back into the cache and the observers.
     void writeBackProcess(const WriteQueueCommand &entry);
@@ -119,6 +124,8 @@ private:
     std::atomic<bool> m_abort{false};
     Communicator *m_link;
     CommandReferencePool m_screenPool;
+    // Poll thread only: the round's reads put off to its end.
+    QVector<KeyedCommand> m_deferred;
     CommandReferencePool m_globalPool;
     std::atomic<bool> m_forceUpdate{false};
     // Guards the priority groups, the pool dumps and the cycle's decision

@@ -31,6 +31,14 @@ void ReconnectPacing::release(int station)
     m_held.storeRelease(m_holds.size());
 }
 
+bool ReconnectPacing::isHeld(int station) const
+{
+    if (m_held.loadAcquire() == 0)
+        return false;
+    QMutexLocker locker(&m_mutex);
+    return m_holds.contains(station);
+}
+
 qint64 ReconnectPacing::msUntilNextRelease(qint64 now) const
 {
     if (m_held.loadAcquire() == 0)

@@ -31,6 +31,8 @@ public:
     void failedUnconnected(int station, qint64 now, qint64 pollIntervalMs);
     // `station` answered, or the operator asked to reconnect it.
     void release(int station);
+    // Whether the last failure of `station` found its device gone.
+    bool isHeld(int station) const;
     // Milliseconds from `now` until the first held station may be read
     // again; 0 when none is held back any more.
     qint64 msUntilNextRelease(qint64 now) const;

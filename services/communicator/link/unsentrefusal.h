@@ -21,6 +21,9 @@ class UnsentRefusal
 public:
     // Looks at the driver once, when the link takes it.
     void setDriver(QObject *driver);
+    // Whether all the driver's exchanges pass the link's channel on the
+    // calling thread.
+    bool talksOnChannel() const { return m_driverTalksOnChannel; }
 
     // Whether the call that began at the channel's use count `usesBefore`
     // and failed refused its command unsent.

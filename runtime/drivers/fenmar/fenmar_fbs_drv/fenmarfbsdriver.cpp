@@ -162,12 +162,10 @@ bool FenmarFbsDriver::recvAndCheck(AbstractDeviceInterface *channel, const Subje
     if (!replyAnswers(m_reply, hexByteField(channel->getStationId()), command))
         return fail(subject, QStringLiteral("reply of another station or command"));
     const char code = m_reply.at(Fenmar::ReplyErrorOffset);
-    if (code != '0' && replyErrorRefusesRequest(code)) {
+    if (code != '0') {
         setAddressRefused(subject.text() + QStringLiteral("error code %1H").arg(QLatin1Char(code)));
         return false;
     }
-    if (code != '0')
-        return fail(subject, QStringLiteral("error code %1H").arg(QLatin1Char(code)));
     if (held - Fenmar::ReplyFrameLength != dataCharacters)
         return fail(subject, QStringLiteral("packet loss"));
     return true;

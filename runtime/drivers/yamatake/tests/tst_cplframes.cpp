@@ -153,14 +153,6 @@ TEST(CplFrames, EndCodesHaveTheOperatorsTexts)
         EXPECT_EQ(Cpl::endCodeText(c.code), QLatin1String(c.text)) << c.code;
 }
 
-TEST(CplFrames, EndCodesOfTheWordsTheirCountOrValueRefuseTheAccess)
-{
-    for (const char *code : {"22", "23", "40", "41", "42", "44", "45"})
-        EXPECT_TRUE(Cpl::endCodeRefusesAccess(code)) << code;
-    for (const char *code : {"00", "99", "10", "28", "50", "4", ""})
-        EXPECT_FALSE(Cpl::endCodeRefusesAccess(code)) << code;
-}
-
 TEST(CplFrames, TheRunsThatFitAReceiveBuffer)
 {
     EXPECT_EQ(Cpl::hexWordsFitting(420), 101);

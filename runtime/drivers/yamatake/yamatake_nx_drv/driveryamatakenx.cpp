@@ -228,12 +228,7 @@ bool DriverYamatakeNx::exchange(const QByteArray &command)
         return true;
     // An end code that is no number is shown as it came.
     const QString text = stationText(QStringLiteral("abnormal code = %1H").arg(QString::fromLatin1(endCode.toUpper())));
-    if (Cpl::endCodeRefusesAccess(endCode)) {
-        setAddressRefused(text);
-        stopAttempts();
-    } else {
-        setCommError(text);
-    }
+    setAddressRefused(text);
     return false;
 }
 

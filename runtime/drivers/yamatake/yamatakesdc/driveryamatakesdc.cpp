@@ -312,12 +312,7 @@ bool DriverYamatakeSdc::exchange(const QByteArray &command)
     const QString endText = Cpl::endCodeText(endCode);
     if (endText.isEmpty())
         return true;
-    if (Cpl::endCodeRefusesAccess(endCode)) {
-        setAddressRefused(endText);
-        stopAttempts();
-    } else {
-        setCommError(endText);
-    }
+    setAddressRefused(endText);
     return false;
 }
 

@@ -556,7 +556,7 @@ TEST(Communicator, ALaneTheDeviceRefusesIsReadZoneByZone)
     const CommunicatorCommand lane = blockCommand(QStringLiteral("W0"), 4);
     t.ownDriver.setValue(QStringLiteral("D0"), QByteArray("\x11\x00", 2));
     t.ownDriver.setValue(QStringLiteral("D1"), QByteArray("\x22\x00", 2));
-    t.ownDriver.setReadFailing(QStringLiteral("W0"), true);
+    t.ownDriver.setRefused(QStringLiteral("W0"), true);
 
     EXPECT_EQ(t.link.readdata(lane), QByteArray("\x11\x00\x22\x00", 4));
     EXPECT_EQ(reads(t.ownDriver.log()), QStringList({"read W0", "read D0", "read D1"}));
@@ -570,6 +570,27 @@ TEST(Communicator, ALaneTheDeviceRefusesIsReadZoneByZone)
     t.ownDriver.setReadFailing(QStringLiteral("D0"), true);
     t.ownDriver.setReadFailing(QStringLiteral("D1"), true);
     EXPECT_TRUE(t.link.readdata(lane).isEmpty());
+}
+
+// A station that answered nothing yet costs one time-out a read: the lane it
+// leaves unanswered gives way to its zones the next time, not at once.
+TEST(Communicator, ALaneLeftUnansweredIsReadZoneByZoneTheNextTime)
+{
+    TestLink t;
+    t.link.setBlockCommandDatas(laneOfD0AndD1());
+    const CommunicatorCommand lane = blockCommand(QStringLiteral("W0"), 4);
+    t.ownDriver.setValue(QStringLiteral("D0"), QByteArray("\x11\x00", 2));
+    t.ownDriver.setValue(QStringLiteral("D1"), QByteArray("\x22\x00", 2));
+    t.ownDriver.setReadFailing(QStringLiteral("W0"), true);
+
+    EXPECT_TRUE(t.link.readdata(lane).isEmpty());
+    EXPECT_EQ(reads(t.ownDriver.log()), QStringList({"read W0"}));
+    t.ownDriver.clearLog();
+    EXPECT_EQ(t.link.readdata(lane), QByteArray("\x11\x00\x22\x00", 4));
+    EXPECT_EQ(reads(t.ownDriver.log()), QStringList({"read D0", "read D1"}));
+    t.ownDriver.clearLog();
+    EXPECT_EQ(t.link.readdata(lane), QByteArray("\x11\x00\x22\x00", 4));
+    EXPECT_EQ(reads(t.ownDriver.log()), QStringList({"read D0", "read D1"})) << "the lane is not asked again";
 }
 
 TEST(Communicator, AZoneRefusedInALaneReadZoneByZoneGetsNoValue)

@@ -329,7 +329,9 @@ TEST_F(PollThreadTest, AReadThatFindsTheDeviceGoneOwesNoPause)
 
 // On a line of several stations, one that does not answer is asked once a
 // round: its other reads of the round fail at once instead of each waiting
-// out its time-out, and the other station reads and writes as before.
+// out its time-out (the read that failed goes behind the others, so the
+// next round asks the next one), and the other station reads and writes as
+// before.
 TEST_F(PollThreadTest, AStationThatDoesNotAnswerIsAskedOnceARound)
 {
     const CommunicatorCommand x = wordCommand(QStringLiteral("2-X"));
@@ -352,10 +354,11 @@ TEST_F(PollThreadTest, AStationThatDoesNotAnswerIsAskedOnceARound)
 
     EXPECT_EQ(t.link.status(2), int(CommunicatorStatus::Error));
     EXPECT_EQ(t.link.status(1), int(CommunicatorStatus::Normal));
-    EXPECT_EQ(readsOf("Y") + readsOf("Z"), 0) << qPrintable(t.ownDriver.log().join(' '));
     // Once in each round A begins (A is read back after its write too).
-    EXPECT_LE(readsOf("X"), readsOf("A"));
-    EXPECT_GE(readsOf("X"), readsOf("A") - 2);
+    const int silentReads = readsOf("X") + readsOf("Y") + readsOf("Z");
+    EXPECT_LE(silentReads, readsOf("A")) << qPrintable(t.ownDriver.log().join(' '));
+    EXPECT_GE(silentReads, readsOf("A") - 2) << qPrintable(t.ownDriver.log().join(' '));
+    EXPECT_GT(readsOf("Y"), 0) << "the failed read goes behind the others";
 }
 
 // Priority groups keep their own times, so the wait for a gone device's

@@ -1,0 +1,65 @@
+#ifndef STATIONROUNDS_H
+#define STATIONROUNDS_H
+
+#include <QHash>
+#include <QMutex>
+#include <QSet>
+#include <QString>
+
+#include <atomic>
+
+// What the stations of a link did in the current poll round, so that a
+// station that answers nothing costs the others of its line at most one
+// time-out a round, and a command its device leaves unanswered costs no
+// more than its own time-out:
+// - a station whose read failed before it answered anything in the round
+//   is silent for the rest of the round (its other reads are skipped);
+// - a command that failed is deferred: in the next rounds it is asked
+//   after the station's other reads (at the round's end), so that it
+//   never again stands before them, until it is answered.
+// The failures in a row of a silent station tell when its attempts are
+// spent. Any thread; a link whose stations all answer costs one atomic
+// read a command.
+class StationRounds
+{
+public:
+    enum class Skip { None, Silent, Deferred };
+
+    // Whether the poll thread's read of `key` at `station` goes to the
+    // device now. `roundEnd`: the deferred reads of the round are asked.
+    Skip skip(int station, const QString &key, bool roundEnd) const;
+    bool answeredThisRound(int station) const;
+
+    // The station answered `key` (a value or its error answer).
+    void answered(int station, const QString &key);
+    // `key` failed while the station answered others: it goes to the end
+    // of the next rounds.
+    void failedAlone(int station, const QString &key);
+    // The station failed `key` before answering anything this round: it is
+    // silent for the rest of it. Its failed rounds in a row, this one
+    // included.
+    int fellSilent(int station, const QString &key);
+    // The station is gone (no connection): silent for the round, nothing
+    // deferred. Its failed rounds in a row.
+    int gone(int station);
+    // The next round asks every station again.
+    void nextRound();
+
+private:
+    struct Station
+    {
+        bool answered = false;
+        bool silent = false;
+        int failedRounds = 0;
+        bool failedThisRound = false;
+        QSet<QString> deferred;
+    };
+    int countFailedRound(Station &station);
+
+    mutable QMutex m_lock;
+    QHash<int, Station> m_stations;
+    // Some station is silent or has deferred commands.
+    std::atomic<bool> m_any{false};
+};
+
+#endif // STATIONROUNDS_H

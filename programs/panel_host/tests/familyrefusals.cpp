@@ -229,11 +229,13 @@ const std::map<std::string, const char *> &pluginsRefusingNothingUnsent()
         {"fenmar_fbs_tcp_drv", sendsAnyText},
         {"compactlogix_eip_drv", logixTypes},
         {"micro800_eip_drv", logixTypes},
-        {"yamatake_dmc_drv", "reads its controllers' table from the project database first"},
         {"hust_controller_drv",
          "every address text names double words: a prefix the controller does not name counts bits from double "
          "word 0"},
         {"offine", "the simulation answers every address text"},
+        {"yamatake_dmc_drv",
+         "plans its controllers' table from every tag address of its link in the project database: an address it "
+         "cannot place fails the table, not one access"},
         {"kovrin", noDeviceAnswers},
         {"rgblamp", noDeviceAnswers},
         {"labelPrinter", noDeviceAnswers},

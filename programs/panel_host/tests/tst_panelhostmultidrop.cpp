@@ -632,7 +632,10 @@ const char *const leftOut[] = {
     "fx2n_progport_drv", "fx_progport_drv", "fx3u_progport_drv", "winmo_plc_b_drv", "winmo_plc_c_drv",
     "winmo_plc_d_drv", "winmo_plc_e_drv", "winmo_plc_f_drv", "melsec_q_serial_drv", "kv1k_serial_drv",
     "hitachi_plc_drv", "ctc_bin_drv", "tecoasciiservo", "optex_disp5_drv", "optex_disp33_drv", "zr420", "scale",
-    "ledpanel", "rgblamp", "estic_handy_drv", "labelPrinter", "s7_300_mpi_drv", "offine",
+    "rgblamp", "estic_handy_drv", "labelPrinter", "s7_300_mpi_drv", "offine",
+    // Its frames carry the controller address the panel writes into its
+    // settings, one for the driver, not the node's station.
+    "ledpanel",
     // MS/TP: a token-passing line the bridge server runs.
     "bacnet_bridge_drv",
     // Point-to-point lines: the S5 programming port, DF1 full duplex, the

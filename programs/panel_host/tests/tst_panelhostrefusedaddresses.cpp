@@ -2,13 +2,14 @@
 // addresses, against the families' scripted devices: an address the driver
 // does not send (Q5 on the A-series computer link) and addresses the device
 // answers with its error reply fail alone, beside twenty good tags that
-// read and write in the same run. One table holds every family whose
-// device refuses an address with a reply of its protocol (FINS, MC, SLMP,
-// 1E, KV, FA-M3, Fenmar, DF1, MEWTOCOL, the Q-series CPU port, S7 on the
-// PPI line, Hitachi, the Yamatake SDC and NX controllers; the snap7 server's refusals are in tst_panelhosts7.cpp); the
-// computer link's NAK and Modbus exception 2 from the libmodbus slave have
-// tests of their own. A device that drops every connection is connected
-// again once a second, not at the poll rate.
+// read and write in the same run. One table holds a row for every plug-in
+// of the identity table whose device refuses an address with a reply of
+// its protocol, of its own or, for a device that refuses none, for one
+// request its scripted device is told to refuse; a guard names the others
+// with their reasons. The computer link's NAK beside a driver's refusal and
+// Modbus exception 2 from the libmodbus slave have tests of their own. A
+// device that drops every connection is connected again once a second, not
+// at the poll rate.
 #include "deviceonport.h"
 #include "hostrun.h"
 #include "modbustestslave.h"

@@ -19,6 +19,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -331,12 +332,41 @@ std::string refusingFamilyName(const ::testing::TestParamInfo<RefusingFamily> &i
     return info.param.name;
 }
 
-class PanelHostRefusedAddresses : public ::testing::TestWithParam<RefusingFamily>
+// A family's row with, for the table of error answers of codes no driver
+// knows, the faults that answer one address's read and write with such a
+// code, the bytes of those requests and of the first good word's read,
+// and the text of the code in the reason told.
+struct UnusedCode
+{
+    RefusingFamily family;
+    QList<QJsonObject> faults;
+    QByteArray refusedRead, refusedWrite, goodRead;
+    QString codeText;
+};
+
+void PrintTo(const UnusedCode &row, std::ostream *os)
+{
+    *os << row.family.name;
+}
+
+const RefusingFamily &familyOf(const RefusingFamily &family)
+{
+    return family;
+}
+
+const RefusingFamily &familyOf(const UnusedCode &row)
+{
+    return row.family;
+}
+
+// A row's device on its line or port, its good words and its project.
+template <typename Row>
+class RefusingDeviceTest : public ::testing::TestWithParam<Row>
 {
 protected:
     void SetUp() override
     {
-        if (GetParam().serial) {
+        if (family().serial) {
             ASSERT_TRUE(m_root.isValid());
             ASSERT_NO_FATAL_FAILURE(m_line.start(m_root.path(), "ttyO0"));
         } else {
@@ -344,67 +374,85 @@ protected:
         }
     }
 
+    const RefusingFamily &family() const { return familyOf(this->GetParam()); }
     ScriptedDevice &device() { return m_line.device; }
-    QString rootPath() const { return m_root.path(); }
 
-    int number(int i) const { return GetParam().words.first + GetParam().words.step * i; }
-    int element(int i) const { return number(i) + GetParam().words.offset; }
+    int number(int i) const { return family().words.first + family().words.step * i; }
+    int element(int i) const { return number(i) + family().words.offset; }
     QString address(int i) const
     {
-        const WordPlace &words = GetParam().words;
+        const WordPlace &words = family().words;
         const QString form = *words.form ? QLatin1String(words.form) : QLatin1String(words.area) + QLatin1String("%1");
         return form.arg(number(i));
     }
     QList<int> elements(int value) const
     {
-        return GetParam().words.bytes ? QList<int>{value >> 8, value & 0xFF} : QList<int>{value};
+        return family().words.bytes ? QList<int>{value >> 8, value & 0xFF} : QList<int>{value};
     }
     void setWord(int i, int value)
     {
-        ASSERT_TRUE(device().set(QLatin1String(GetParam().words.area), element(i), elements(value)));
+        ASSERT_TRUE(device().set(QLatin1String(family().words.area), element(i), elements(value)));
     }
     QList<int> word(int i)
     {
-        return device().get(QLatin1String(GetParam().words.area), element(i), elements(0).size());
+        return device().get(QLatin1String(family().words.area), element(i), elements(0).size());
+    }
+    // Orders `fault` ("mode" and its parameters) for every request it waits for.
+    void orderFault(const QJsonObject &fault)
+    {
+        QJsonObject parameters = fault;
+        parameters.remove(QStringLiteral("mode"));
+        ASSERT_TRUE(device().fault(fault.value(QStringLiteral("mode")).toString(), 1000000, parameters))
+            << qPrintable(device().lastError());
+    }
+    // The good words, 1000 + i in the device, and the tag "refused" at the
+    // family's refused address, on the family's link; the project's path.
+    QString buildProject()
+    {
+        for (int i = 0; i < family().count; ++i) {
+            setWord(i, 1000 + i);
+            if (this->HasFatalFailure())
+                return QString();
+        }
+        QJsonArray tags = RefusedNeighbours::goodTags(family().count, 4, [this](int i) { return address(i); });
+        tags.append(RefusedNeighbours::tag(101, "refused", 4, family().refusedAddress));
+        QString error;
+        if (family().serial) {
+            m_serialProject.reset(
+                new SerialLinkProject({{family().driver, family().model, 19200, family().station}}, tags));
+            error = m_serialProject->error();
+            m_hostRoot.reset(new HostRootFolder(m_root.path()));
+            EXPECT_TRUE(error.isEmpty()) << qPrintable(error);
+            return error.isEmpty() ? m_serialProject->path() : QString();
+        }
+        m_tcpProject.reset(
+            new EthernetLinkProject(family().driver, family().model, device().tcpPort(), family().station, tags));
+        error = m_tcpProject->error();
+        EXPECT_TRUE(error.isEmpty()) << qPrintable(error);
+        return error.isEmpty() ? m_tcpProject->path() : QString();
     }
 
 private:
     QTemporaryDir m_root;
-    DeviceOnPort m_line{GetParam().script, GetParam().arguments};
+    DeviceOnPort m_line{family().script, family().arguments};
+    std::unique_ptr<EthernetLinkProject> m_tcpProject;
+    std::unique_ptr<SerialLinkProject> m_serialProject;
+    std::unique_ptr<HostRootFolder> m_hostRoot;
 };
+
+using PanelHostRefusedAddresses = RefusingDeviceTest<RefusingFamily>;
+using PanelHostUnusedErrorCode = RefusingDeviceTest<UnusedCode>;
 
 } // namespace
 
 TEST_P(PanelHostRefusedAddresses, AnAddressTheDeviceRefusesFailsAloneBesideTwentyGoodTags)
 {
     const RefusingFamily &family = GetParam();
-    for (int i = 0; i < family.count; ++i)
-        ASSERT_NO_FATAL_FAILURE(setWord(i, 1000 + i));
     if (!family.fault.isEmpty()) {
-        QJsonObject parameters = family.fault;
-        parameters.remove(QStringLiteral("mode"));
-        ASSERT_TRUE(device().fault(family.fault.value(QStringLiteral("mode")).toString(), 1000000, parameters))
-            << qPrintable(device().lastError());
+        ASSERT_NO_FATAL_FAILURE(orderFault(family.fault));
     }
-    QJsonArray tags = RefusedNeighbours::goodTags(family.count, 4, [this](int i) { return address(i); });
-    tags.append(RefusedNeighbours::tag(101, "refused", 4, family.refusedAddress));
-    std::unique_ptr<EthernetLinkProject> tcpProject;
-    std::unique_ptr<SerialLinkProject> serialProject;
-    std::unique_ptr<HostRootFolder> hostRoot;
-    QString error;
-    QString path;
-    if (family.serial) {
-        serialProject.reset(new SerialLinkProject({{family.driver, family.model, 19200, family.station}}, tags));
-        error = serialProject->error();
-        path = serialProject->path();
-        hostRoot.reset(new HostRootFolder(rootPath()));
-    } else {
-        tcpProject.reset(
-            new EthernetLinkProject(family.driver, family.model, device().tcpPort(), family.station, tags));
-        error = tcpProject->error();
-        path = tcpProject->path();
-    }
-    ASSERT_TRUE(error.isEmpty()) << qPrintable(error);
+    const QString path = buildProject();
+    ASSERT_FALSE(path.isEmpty());
 
     const HostRun run = RefusedNeighbours::run(path, family.count, {"refused"}, writtenValue, family.seconds);
     EXPECT_NO_FATAL_FAILURE(RefusedNeighbours::expectRefusedFailAlone(run, family.count, {"refused"}, firstValue));
@@ -417,6 +465,125 @@ TEST_P(PanelHostRefusedAddresses, AnAddressTheDeviceRefusesFailsAloneBesideTwent
 
 INSTANTIATE_TEST_SUITE_P(Families, PanelHostRefusedAddresses, ::testing::ValuesIn(refusingFamilies()),
                          refusingFamilyName);
+
+namespace {
+
+// A Modbus master's row: exception `code` for the read and the write of
+// the register of `refused` (function 03, and 16 or 06 for the write), its
+// good words' first register 99 or `goodRegister`, as the master frames
+// them: in RTU and Modbus TCP the bytes, in ASCII their hexadecimal text.
+UnusedCode modbusUnusedCode(const RefusingFamily &refused, int refusedRegister, int goodRegister, int code,
+                            char writeFunction = 16)
+{
+    const bool ascii = refused.arguments.contains(QStringLiteral("ascii"));
+    const auto request = [ascii](char function, int reg) {
+        const QByteArray bytes = QByteArray("\x01") + function + char(reg >> 8) + char(reg & 0xFF);
+        return ascii ? bytes.toHex().toUpper() : bytes;
+    };
+    UnusedCode row{refused, {}, request(3, refusedRegister), request(writeFunction, refusedRegister),
+                   request(3, goodRegister), QString::asprintf("%02X", code)};
+    row.family.fault = {};
+    for (const QByteArray &bytes : {row.refusedRead, row.refusedWrite})
+        row.faults.append(QJsonObject{{"mode", "exception"}, {"code", code}, {"request", requestText(bytes)}});
+    return row;
+}
+
+// The family's row of refusingFamilies() named `name`.
+RefusingFamily refusingFamily(const std::string &name)
+{
+    for (const RefusingFamily &family : refusingFamilies()) {
+        if (family.name == name)
+            return family;
+    }
+    return {};
+}
+
+// Every family whose protocol answers with an error code, its device
+// answering one address with a code none of its drivers knows: Modbus
+// exception 0x0C, the FR-A700's NAK "9", PBA VarCom's ERR 9, the MR-J4's
+// error code G.
+QList<UnusedCode> unusedCodes()
+{
+    QList<UnusedCode> rows;
+    for (const char *name : {"ModbusRtu", "ModbusRtuNotOptimized", "TecoServo", "ModbusAscii",
+                             "ModbusAsciiNotOptimized", "ModbusRtuOverTcp", "ModbusRtuOverTcpNotOptimized", "ModbusTcp",
+                             "ModbusTcpNotOptimized"})
+        rows.append(modbusUnusedCode(refusingFamily(name), 4999, 99, 0x0C));
+    rows.append(modbusUnusedCode(refusingFamily("TecoPlc"), 0x4338 + 5000, 0x4338 + 100, 0x0C));
+    rows.append(modbusUnusedCode(refusingFamily("DvpAscii"), 0x1000 + 3000, 0x1000 + 100, 0x0C, 6));
+    // ENQ, station 00, the instruction code: Pr.50 reads with 32 and
+    // writes with B2 on page 00, Pr.100 reads with 00 on page 01.
+    UnusedCode frA700{refusingFamily("FrA700"), {}, "\x05" "0032", "\x05" "00B2", "\x05" "0000", "H9"};
+    for (const QByteArray &bytes : {frA700.refusedRead, frA700.refusedWrite})
+        frA700.faults.append(QJsonObject{{"mode", "nak"}, {"code", "9"}, {"request", requestText(bytes)}});
+    // SOH, station 0, the command (15 read, 94 write), STX, the data number.
+    UnusedCode mrJ4{refusingFamily("MrJ4"), {}, "\x01" "015\x02" "09", "\x01" "094\x02" "09",
+                    "\x01" "015\x02" "01", "G"};
+    for (const QByteArray &bytes : {mrJ4.refusedRead, mrJ4.refusedWrite})
+        mrJ4.faults.append(QJsonObject{{"mode", "error"}, {"code", "G"}, {"request", requestText(bytes)}});
+    // A read line is the bare name and its checksum field, a write the name
+    // and its value.
+    UnusedCode pba{refusingFamily("PbaVarCom"), {{{"mode", "error"}, {"number", 9}, {"name", "KCP"}}}, "KCP<",
+                   "KCP ", "VR<", "ERR 9"};
+    rows << frA700 << mrJ4 << pba;
+    for (UnusedCode &row : rows)
+        row.family.fault = {};
+    return rows;
+}
+
+std::string unusedCodeName(const ::testing::TestParamInfo<UnusedCode> &info)
+{
+    return info.param.family.name;
+}
+
+// The requests of the device's log that hold `bytes`.
+int requestsHolding(ScriptedDevice &device, const QByteArray &bytes)
+{
+    int count = 0;
+    for (const QString &request : device.requests())
+        count += QByteArray::fromHex(request.toLatin1()).contains(bytes);
+    return count;
+}
+
+} // namespace
+
+// Watched beside the good words, four of them written and the refused
+// address written once: the good words show their values first and the
+// writes land, the station stays Normal, the error answer is told once
+// with its code, and the device is asked the refused address no more than
+// once a poll and its write once.
+TEST_P(PanelHostUnusedErrorCode, AnErrorAnswerOfACodeTheDriverDoesNotKnowFailsItsCommandAlone)
+{
+    const UnusedCode &row = GetParam();
+    for (const QJsonObject &fault : row.faults)
+        ASSERT_NO_FATAL_FAILURE(orderFault(fault));
+    const QString path = buildProject();
+    ASSERT_FALSE(path.isEmpty());
+    QStringList watched{"refused"};
+    QStringList arguments{"--project", path, "--write", "refused=5"};
+    for (int i = 0; i < family().count; ++i) {
+        watched.prepend(RefusedNeighbours::goodName(i));
+        if (i < 4)
+            arguments << "--write" << RefusedNeighbours::goodName(i) + "=" + writtenValue(i);
+    }
+    const HostRun run = runHost(arguments + QStringList{"--watch", watched.join(','), "--duration", family().seconds});
+    ASSERT_TRUE(run.finished);
+    for (int i = 0; i < family().count; ++i)
+        EXPECT_EQ(run.values(RefusedNeighbours::goodName(i)).value(0), firstValue(i)) << qPrintable(run.err);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(word(i), elements(2000 + i)) << qPrintable(address(i));
+    EXPECT_TRUE(run.values("refused").isEmpty());
+    EXPECT_FALSE(run.err.contains(QStringLiteral(" in error"))) << qPrintable(run.err);
+    const QStringList told = run.err.split('\n').filter(QRegularExpression(QStringLiteral("\\brefused (failed|refused): ")));
+    ASSERT_EQ(told.size(), 1) << qPrintable(run.err);
+    EXPECT_TRUE(told.first().contains(row.codeText)) << qPrintable(told.first());
+    const int polls = requestsHolding(device(), row.goodRead);
+    EXPECT_GT(polls, 1);
+    EXPECT_LE(requestsHolding(device(), row.refusedRead), polls) << qPrintable(device().requests().join('\n'));
+    EXPECT_EQ(requestsHolding(device(), row.refusedWrite), 1) << qPrintable(device().requests().join('\n'));
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, PanelHostUnusedErrorCode, ::testing::ValuesIn(unusedCodes()), unusedCodeName);
 
 namespace {
 

@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <ostream>
 #include <set>
@@ -332,6 +333,9 @@ std::string refusingFamilyName(const ::testing::TestParamInfo<RefusingFamily> &i
     return info.param.name;
 }
 
+// Bytes a request holds, all of them.
+using RequestBytes = QList<QByteArray>;
+
 // A family's row with, for the table of error answers of codes no driver
 // knows, the faults that answer one address's read and write with such a
 // code, the bytes of those requests and of the first good word's read,
@@ -340,7 +344,7 @@ struct UnusedCode
 {
     RefusingFamily family;
     QList<QJsonObject> faults;
-    QByteArray refusedRead, refusedWrite, goodRead;
+    RequestBytes refusedRead, refusedWrite, goodRead;
     QString codeText;
 };
 
@@ -480,11 +484,10 @@ UnusedCode modbusUnusedCode(const RefusingFamily &refused, int refusedRegister, 
         const QByteArray bytes = QByteArray("\x01") + function + char(reg >> 8) + char(reg & 0xFF);
         return ascii ? bytes.toHex().toUpper() : bytes;
     };
-    UnusedCode row{refused, {}, request(3, refusedRegister), request(writeFunction, refusedRegister),
-                   request(3, goodRegister), QString::asprintf("%02X", code)};
-    row.family.fault = {};
-    for (const QByteArray &bytes : {row.refusedRead, row.refusedWrite})
-        row.faults.append(QJsonObject{{"mode", "exception"}, {"code", code}, {"request", requestText(bytes)}});
+    UnusedCode row{refused, {}, {request(3, refusedRegister)}, {request(writeFunction, refusedRegister)},
+                   {request(3, goodRegister)}, QString::asprintf("%02X", code)};
+    for (const RequestBytes &bytes : {row.refusedRead, row.refusedWrite})
+        row.faults.append(QJsonObject{{"mode", "exception"}, {"code", code}, {"request", requestText(bytes.first())}});
     return row;
 }
 
@@ -501,7 +504,8 @@ RefusingFamily refusingFamily(const std::string &name)
 // Every family whose protocol answers with an error code, its device
 // answering one address with a code none of its drivers knows: Modbus
 // exception 0x0C, the FR-A700's NAK "9", PBA VarCom's ERR 9, the MR-J4's
-// error code G.
+// error code G, the computer links' NAK 7F, the KV host link's E9, FA-M3's
+// ER 7F.
 QList<UnusedCode> unusedCodes()
 {
     QList<UnusedCode> rows;
@@ -513,19 +517,41 @@ QList<UnusedCode> unusedCodes()
     rows.append(modbusUnusedCode(refusingFamily("DvpAscii"), 0x1000 + 3000, 0x1000 + 100, 0x0C, 6));
     // ENQ, station 00, the instruction code: Pr.50 reads with 32 and
     // writes with B2 on page 00, Pr.100 reads with 00 on page 01.
-    UnusedCode frA700{refusingFamily("FrA700"), {}, "\x05" "0032", "\x05" "00B2", "\x05" "0000", "H9"};
-    for (const QByteArray &bytes : {frA700.refusedRead, frA700.refusedWrite})
-        frA700.faults.append(QJsonObject{{"mode", "nak"}, {"code", "9"}, {"request", requestText(bytes)}});
+    UnusedCode frA700{refusingFamily("FrA700"), {}, {"\x05" "0032"}, {"\x05" "00B2"}, {"\x05" "0000"}, "H9"};
+    for (const RequestBytes &bytes : {frA700.refusedRead, frA700.refusedWrite})
+        frA700.faults.append(QJsonObject{{"mode", "nak"}, {"code", "9"}, {"request", requestText(bytes.first())}});
     // SOH, station 0, the command (15 read, 94 write), STX, the data number.
-    UnusedCode mrJ4{refusingFamily("MrJ4"), {}, "\x01" "015\x02" "09", "\x01" "094\x02" "09",
-                    "\x01" "015\x02" "01", "G"};
-    for (const QByteArray &bytes : {mrJ4.refusedRead, mrJ4.refusedWrite})
-        mrJ4.faults.append(QJsonObject{{"mode", "error"}, {"code", "G"}, {"request", requestText(bytes)}});
+    UnusedCode mrJ4{refusingFamily("MrJ4"), {}, {"\x01" "015\x02" "09"}, {"\x01" "094\x02" "09"},
+                    {"\x01" "015\x02" "01"}, "G"};
+    for (const RequestBytes &bytes : {mrJ4.refusedRead, mrJ4.refusedWrite})
+        mrJ4.faults.append(QJsonObject{{"mode", "error"}, {"code", "G"}, {"request", requestText(bytes.first())}});
     // A read line is the bare name and its checksum field, a write the name
     // and its value.
-    UnusedCode pba{refusingFamily("PbaVarCom"), {{{"mode", "error"}, {"number", 9}, {"name", "KCP"}}}, "KCP<",
-                   "KCP ", "VR<", "ERR 9"};
+    UnusedCode pba{refusingFamily("PbaVarCom"), {{{"mode", "error"}, {"number", 9}, {"name", "KCP"}}}, {"KCP<"},
+                   {"KCP "}, {"VR<"}, "ERR 9"};
     rows << frA700 << mrJ4 << pba;
+    // The text families: the refused address, spelt `refused` in the
+    // frames, stands in both its read and its write; the read and write
+    // commands tell them apart.
+    const auto textRow = [](const char *family, const char *address, const char *refused, const char *mode,
+                            const QJsonValue &code, const RequestBytes &read, const RequestBytes &write,
+                            const RequestBytes &good, const char *codeText) {
+        UnusedCode row{refusingFamily(family), {}, read + RequestBytes{refused}, write + RequestBytes{refused}, good,
+                       QLatin1String(codeText)};
+        row.family.refusedAddress = QLatin1String(address);
+        row.faults = {QJsonObject{{"mode", mode}, {"code", code}, {"request", requestText(refused)}}};
+        return row;
+    };
+    // The computer links' NAK 7F, of their head device D5000: "WR" reads
+    // words, "WW" writes them; with 7-character heads "QR" and "QW".
+    for (const char *family : {"ComputerLinkAnA", "ComputerLinkFormat4", "ComputerLinkFx3u"})
+        rows.append(textRow(family, "D5000", "D005000", "nak", "7F", {"QR"}, {"QW"}, {"QR", "D000100"}, "7F"));
+    rows.append(textRow("ComputerLinkFx", "D5000", "D5000", "nak", "7F", {"WR"}, {"WW"}, {"WR", "D0100"}, "7F"));
+    // The KV host link's E9: "RDS" reads, "WRS" writes.
+    for (const char *family : {"Kv5000", "Kv8000", "KvL20v", "Kv1000"})
+        rows.append(textRow(family, "DM5000", "DM05000", "error", "E9", {"RDS"}, {"WRS"}, {"RDS", "DM00100"}, "E9"));
+    // FA-M3's ER 7F: "WRD" reads words, "WWR" writes them.
+    rows.append(textRow("Fam3", "D05000", "D05000", "error", "7F", {"WRD"}, {"WWR"}, {"WRD", "D00100"}, "7F"));
     for (UnusedCode &row : rows)
         row.family.fault = {};
     return rows;
@@ -536,12 +562,14 @@ std::string unusedCodeName(const ::testing::TestParamInfo<UnusedCode> &info)
     return info.param.family.name;
 }
 
-// The requests of the device's log that hold `bytes`.
-int requestsHolding(ScriptedDevice &device, const QByteArray &bytes)
+// The requests of the device's log that hold all of `bytes`.
+int requestsHolding(ScriptedDevice &device, const RequestBytes &bytes)
 {
     int count = 0;
-    for (const QString &request : device.requests())
-        count += QByteArray::fromHex(request.toLatin1()).contains(bytes);
+    for (const QString &logged : device.requests()) {
+        const QByteArray request = QByteArray::fromHex(logged.toLatin1());
+        count += std::all_of(bytes.begin(), bytes.end(), [&](const QByteArray &b) { return request.contains(b); });
+    }
     return count;
 }
 
@@ -572,7 +600,8 @@ TEST_P(PanelHostUnusedErrorCode, AnErrorAnswerOfACodeTheDriverDoesNotKnowFailsIt
         EXPECT_EQ(run.values(RefusedNeighbours::goodName(i)).value(0), firstValue(i)) << qPrintable(run.err);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(word(i), elements(2000 + i)) << qPrintable(address(i));
-    EXPECT_TRUE(run.values("refused").isEmpty());
+    EXPECT_TRUE(run.values("refused").isEmpty()) << "the fault missed its requests:\n"
+                                                  << qPrintable(device().requests().mid(0, 30).join('\n'));
     EXPECT_FALSE(run.err.contains(QStringLiteral(" in error"))) << qPrintable(run.err);
     const QStringList told = run.err.split('\n').filter(QRegularExpression(QStringLiteral("\\brefused (failed|refused): ")));
     ASSERT_EQ(told.size(), 1) << qPrintable(run.err);

@@ -533,7 +533,7 @@ QList<UnusedCode> unusedCodes()
     // The text families: the refused address, spelt `refused` in the
     // frames, stands in both its read and its write; the read and write
     // commands tell them apart.
-    const auto textRow = [](const char *family, const char *address, const char *refused, const char *mode,
+    const auto textRow = [](const char *family, const char *address, const QByteArray &refused, const char *mode,
                             const QJsonValue &code, const RequestBytes &read, const RequestBytes &write,
                             const RequestBytes &good, const char *codeText) {
         UnusedCode row{refusingFamily(family), {}, read + RequestBytes{refused}, write + RequestBytes{refused}, good,
@@ -552,6 +552,24 @@ QList<UnusedCode> unusedCodes()
         rows.append(textRow(family, "DM5000", "DM05000", "error", "E9", {"RDS"}, {"WRS"}, {"RDS", "DM00100"}, "E9"));
     // FA-M3's ER 7F: "WRD" reads words, "WWR" writes them.
     rows.append(textRow("Fam3", "D05000", "D05000", "error", "7F", {"WRD"}, {"WWR"}, {"WRD", "D00100"}, "7F"));
+    // FINS end code 3F3F for the read (command 0101) and the write (0102)
+    // of D5000: area 82, word 1388, bit 00; in binary on TCP, as
+    // hexadecimal text on Host Link.
+    rows.append(textRow("Fins", "D5000", QByteArray::fromHex("821388"), "end_code", 0x3F3F,
+                        {QByteArray::fromHex("0101")}, {QByteArray::fromHex("0102")},
+                        {QByteArray::fromHex("0101820064")}, "3F3F"));
+    rows.append(textRow("FinsHostLink", "D5000", "821388", "end_code", 0x3F3F, {"0101"}, {"0102"}, {"0101820064"},
+                        "3F3F"));
+    // MC end code 7F7F for the batch read (0401) and write (1401) of
+    // D5000: in binary the head 001388 low byte first and device code A8,
+    // in ASCII "D*005000".
+    for (const char *family : {"McBinary", "Slmp"})
+        rows.append(textRow(family, "D5000", QByteArray::fromHex("881300A8"), "end_code", "7F7F",
+                            {QByteArray::fromHex("0104")}, {QByteArray::fromHex("0114")},
+                            {QByteArray::fromHex("0104000064")}, "7F7F"));
+    for (const char *family : {"McAscii", "Mc3c"})
+        rows.append(textRow(family, "D5000", "D*005000", "end_code", "7F7F", {"0401"}, {"1401"},
+                            {"0401", "D*000100"}, "7F7F"));
     for (UnusedCode &row : rows)
         row.family.fault = {};
     return rows;

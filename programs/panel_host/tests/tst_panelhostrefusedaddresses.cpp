@@ -535,17 +535,23 @@ QList<UnusedCode> unusedCodes()
     // commands tell them apart.
     const auto textRow = [](const char *family, const char *address, const QByteArray &refused, const char *mode,
                             const QJsonValue &code, const RequestBytes &read, const RequestBytes &write,
-                            const RequestBytes &good, const char *codeText) {
+                            const RequestBytes &good, const char *codeText, const char *codeKey = "code") {
         UnusedCode row{refusingFamily(family), {}, read + RequestBytes{refused}, write + RequestBytes{refused}, good,
                        QLatin1String(codeText)};
         row.family.refusedAddress = QLatin1String(address);
-        row.faults = {QJsonObject{{"mode", mode}, {"code", code}, {"request", requestText(refused)}}};
+        row.faults = {QJsonObject{{"mode", mode}, {codeKey, code}, {"request", requestText(refused)}}};
         return row;
     };
     // The computer links' NAK 7F, of their head device D5000: "WR" reads
     // words, "WW" writes them; with 7-character heads "QR" and "QW".
     for (const char *family : {"ComputerLinkAnA", "ComputerLinkFormat4", "ComputerLinkFx3u"})
         rows.append(textRow(family, "D5000", "D005000", "nak", "7F", {"QR"}, {"QW"}, {"QR", "D000100"}, "7F"));
+    UnusedCode aj71 = textRow("ComputerLinkAnA", "D5000", "D5000", "nak", "7F", {"WR"}, {"WW"}, {"WR", "D0100"},
+                              "7F");
+    aj71.family.name = "ComputerLink";
+    aj71.family.driver = QStringLiteral("melsec_aj71_drv");
+    aj71.family.model = QStringLiteral("Mitsubishi AJ71");
+    rows.append(aj71);
     rows.append(textRow("ComputerLinkFx", "D5000", "D5000", "nak", "7F", {"WR"}, {"WW"}, {"WR", "D0100"}, "7F"));
     // The KV host link's E9: "RDS" reads, "WRS" writes.
     for (const char *family : {"Kv5000", "Kv8000", "KvL20v", "Kv1000"})
@@ -570,6 +576,24 @@ QList<UnusedCode> unusedCodes()
     for (const char *family : {"McAscii", "Mc3c"})
         rows.append(textRow(family, "D5000", "D*005000", "end_code", "7F7F", {"0401"}, {"1401"},
                             {"0401", "D*000100"}, "7F7F"));
+    // MEWTOCOL error answer 99 for RD and WD of DT5000 (D, its first and
+    // last word in five digits).
+    rows.append(textRow("Mewtocol", "DT5000", "D0500005000", "error", "99", {"#RD"}, {"#WD"}, {"#RDD00100"}, "99"));
+    // The Q CPU port's end code 7F7F for the batch read (0401) and write
+    // (1401) of D5000: device code A8 00, the head 00001388 low byte first.
+    rows.append(textRow("MelsecQSerial", "D5000", QByteArray::fromHex("A80088130000"), "end_code", 0x7F7F,
+                        {QByteArray::fromHex("0401")}, {QByteArray::fromHex("1401")},
+                        {QByteArray::fromHex("A80064000000")}, "7F7F"));
+    // The 1E frame's end code 7F for the word read (01) and write (03) of
+    // D5000 by PC FF: the head 00001388 low byte first, device code "D ".
+    rows.append(textRow("Mc1e", "D5000", QByteArray::fromHex("881300002044"), "end_code", 0x7F,
+                        {QByteArray::fromHex("01FF")}, {QByteArray::fromHex("03FF")},
+                        {QByteArray::fromHex("01FF"), QByteArray::fromHex("640000002044")}, "7F"));
+    // PCCC STS E0 for the typed logical read (function A2) and write (AA)
+    // of N7:500: file 07, type 89, element 500 as FF F4 01.
+    rows.append(textRow("MicroLogixDf1", "N7:500", QByteArray::fromHex("0789FFF401"), "sts", 0xE0,
+                        {QByteArray::fromHex("A2")}, {QByteArray::fromHex("AA")},
+                        {QByteArray::fromHex("A2"), QByteArray::fromHex("078964")}, "E0", "sts"));
     for (UnusedCode &row : rows)
         row.family.fault = {};
     return rows;

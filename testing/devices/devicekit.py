@@ -149,7 +149,7 @@ class Device:
         self.areas = {}
         self.faults = []
         # The request being answered, for the faults that wait for one.
-        self.request = b""
+        self.request_bytes = b""
 
     # -- what a family implements ------------------------------------------
 
@@ -217,7 +217,7 @@ class Device:
     def waits_for_request(self, fault):
         """Whether `fault` applies to the request under way: one ordered with
         "request" only to a request that holds those bytes."""
-        return "request" not in fault or bytes.fromhex(fault["request"]) in self.request
+        return "request" not in fault or bytes.fromhex(fault["request"]) in self.request_bytes
 
 
 class Session:
@@ -437,7 +437,7 @@ class Server:
 
     def handle(self, session, request):
         self.requests.append(request.hex())
-        self.device.request = request
+        self.device.request_bytes = request
         fault = self.device.take_fault() if self.device.takes_faults(request) else None
         session.fault = fault if fault and fault["mode"] not in GENERIC_FAULTS else None
         reply = self.device.answer(request, session)

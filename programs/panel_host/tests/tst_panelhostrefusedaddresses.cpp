@@ -505,7 +505,8 @@ RefusingFamily refusingFamily(const std::string &name)
 // answering one address with a code none of its drivers knows: Modbus
 // exception 0x0C, the FR-A700's NAK "9", PBA VarCom's ERR 9, the MR-J4's
 // error code G, the computer links' NAK 7F, the KV host link's E9, FA-M3's
-// ER 7F.
+// ER 7F, FINS end code 3F3F, MC end code 7F7F, MEWTOCOL's 99, PCCC STS E0,
+// the FBs error character 3, CPL end code 77, the Hitachi status 7F.
 QList<UnusedCode> unusedCodes()
 {
     QList<UnusedCode> rows;
@@ -594,6 +595,18 @@ QList<UnusedCode> unusedCodes()
     rows.append(textRow("MicroLogixDf1", "N7:500", QByteArray::fromHex("0789FFF401"), "sts", 0xE0,
                         {QByteArray::fromHex("A2")}, {QByteArray::fromHex("AA")},
                         {QByteArray::fromHex("A2"), QByteArray::fromHex("078964")}, "E0", "sts"));
+    // The FBs error character 3 for the read (command 46) and the write
+    // (47) of R5000 at station 01.
+    for (const char *family : {"FenmarFb", "FenmarFbs", "FenmarFbsTcp"})
+        rows.append(
+            textRow(family, "R5000", "R05000", "error", "3", {"0146"}, {"0147"}, {"0146", "R00100"}, "3", "char"));
+    // CPL end code 77 for RD and WD of word 500 (01F4) on the NX.
+    rows.append(textRow("YamatakeNx", "W500", "01F4", "end_code", "77", {"XRD"}, {"XWD"}, {"XRD0064"}, "77"));
+    // The Hitachi TCP status 7F for the read (A0) and write (A2) of TC500:
+    // area 0D, the number in BCD.
+    rows.append(textRow("HitachiTcp", "TC500", QByteArray::fromHex("0D000500"), "error", "7F",
+                        {QByteArray::fromHex("A0")}, {QByteArray::fromHex("A2")}, {QByteArray::fromHex("A00D000100")},
+                        "127"));
     for (UnusedCode &row : rows)
         row.family.fault = {};
     return rows;
@@ -643,7 +656,7 @@ TEST_P(PanelHostUnusedErrorCode, AnErrorAnswerOfACodeTheDriverDoesNotKnowFailsIt
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(word(i), elements(2000 + i)) << qPrintable(address(i));
     EXPECT_TRUE(run.values("refused").isEmpty()) << "the fault missed its requests:\n"
-                                                  << qPrintable(device().requests().mid(0, 30).join('\n'));
+                                                  << qPrintable(device().requests().join('\n'));
     EXPECT_FALSE(run.err.contains(QStringLiteral(" in error"))) << qPrintable(run.err);
     const QStringList told = run.err.split('\n').filter(QRegularExpression(QStringLiteral("\\brefused (failed|refused): ")));
     ASSERT_EQ(told.size(), 1) << qPrintable(run.err);
@@ -655,6 +668,53 @@ TEST_P(PanelHostUnusedErrorCode, AnErrorAnswerOfACodeTheDriverDoesNotKnowFailsIt
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, PanelHostUnusedErrorCode, ::testing::ValuesIn(unusedCodes()), unusedCodeName);
+
+namespace {
+
+// The plug-ins of the identity table whose protocol's error reply carries
+// no code, each with why.
+const std::map<std::string, const char *> &pluginsWithoutErrorCodes()
+{
+    static const char bareNak[] = "its device answers a refusal with a bare NAK, without a code";
+    static const char noReason[] =
+        "its device's only refusal is a bare NAK, a \"?\", a refusal frame without a reason or silence";
+    static const char notAsked[] = "its device is not asked for addresses";
+    static const std::map<std::string, const char *> reasons = {
+        {"s7_300_mpi_drv", "it reads and writes the MPI adapter's image and never sees the PLC's answer"},
+        {"s5_as511_drv", "the AS511 refusal is a bare DLE NAK"},
+        {"fx2n_progport_drv", bareNak}, {"fx_progport_drv", bareNak}, {"fx3u_progport_drv", bareNak},
+        {"winmo_plc_b_drv", bareNak}, {"winmo_plc_c_drv", bareNak}, {"winmo_plc_d_drv", bareNak},
+        {"winmo_plc_e_drv", bareNak}, {"winmo_plc_f_drv", bareNak}, {"koyo_directnet_drv", bareNak},
+        {"lust_servo_drv", bareNak},
+        {"tecoasciiservo", noReason}, {"animatics_motor_drv", noReason}, {"mkscontroller", noReason},
+        {"agilent_gauge_drv", noReason}, {"optex_disp5_drv", noReason}, {"optex_disp33_drv", noReason},
+        {"scale", noReason}, {"ledpanel", noReason}, {"sir_ctl_drv", noReason}, {"zr420", noReason},
+        {"hust_controller_drv", noReason},
+        {"estic_handy_drv", notAsked}, {"labelPrinter", notAsked}, {"rgblamp", notAsked}, {"barcode", notAsked},
+        {"kovrin", notAsked}, {"vehiclediag", notAsked}, {"offine", notAsked},
+    };
+    return reasons;
+}
+
+} // namespace
+
+// Every plug-in whose protocol answers with an error code has its row;
+// the others are named with their reason.
+TEST(PanelHostUnusedErrorCodeCoverage, EveryPluginWithErrorCodesHasItsRow)
+{
+    std::map<std::string, int> rows;
+    for (const UnusedCode &row : unusedCodes())
+        ++rows[row.family.driver.toStdString()];
+    const auto &reasons = pluginsWithoutErrorCodes();
+    std::set<std::string> plugins;
+    for (const PluginAnswers &plugin : pluginIdentityRows()) {
+        plugins.insert(plugin.library);
+        EXPECT_EQ(rows[plugin.library] + int(reasons.count(plugin.library)), 1)
+            << plugin.library << ": give it one row, or a reason";
+    }
+    for (const auto &entry : rows)
+        EXPECT_TRUE(plugins.count(entry.first)) << entry.first << " is no plug-in of the identity table";
+}
 
 namespace {
 

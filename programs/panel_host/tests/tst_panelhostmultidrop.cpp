@@ -2,7 +2,9 @@
 // whose stations share one line: COM1 is the driver's end of the line bus
 // below the host's root folder, and one scripted device of the family (a
 // Modbus test slave for the Modbus plug-ins) serves each station on it.
-// With both answering, each station shows its values and takes its writes.
+// With both answering, each station shows its values and takes its writes;
+// when one of them falls silent, the other's values keep coming within one
+// time-out of their poll cycle.
 // With one station switched off (its device away), and then with one whose
 // tag is an address its device refuses, the other station's tags show
 // their values, its writes land, it is never put in error, and the host
@@ -25,6 +27,8 @@
 #include <QLibrary>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTime>
 
 #include <gtest/gtest.h>
 
@@ -465,6 +469,81 @@ TEST_P(PanelHostMultidrop, BothStationsShowTheirOwnValuesAndTakeTheirOwnWrites)
                   QList<int>({4000, 4001, 4002}))
             << qPrintable(run.err);
     }
+}
+
+namespace {
+
+// When the host printed each value of `tag`, by its own clock.
+QList<QTime> printedTimes(const HostRun &run, const QString &tag)
+{
+    QList<QTime> times;
+    for (const QString &line : run.out) {
+        const QStringList fields = line.split(QLatin1Char(' '));
+        if (fields.size() >= 3 && fields.at(1) == tag)
+            times.append(QTime::fromString(fields.at(0), QStringLiteral("hh:mm:ss.zzz")));
+    }
+    return times;
+}
+
+// The longest wait for a value of `times` from `from` to `to`, counted
+// from the last value before `from`.
+int longestWaitMs(const QList<QTime> &times, const QTime &from, const QTime &to)
+{
+    int longest = 0;
+    QTime previous;
+    for (const QTime &time : times) {
+        if (time >= from && previous.isValid() && time <= to)
+            longest = qMax(longest, previous.msecsTo(time));
+        previous = time;
+    }
+    if (previous.isValid() && previous < to)
+        longest = qMax(longest, previous.msecsTo(to));
+    return longest;
+}
+
+} // namespace
+
+// The sound station's word changes every 100 ms; the other station, with
+// eight tags, answers and then falls silent. In that round and after it
+// the sound station's values keep coming, each within one time-out of the
+// poll cycle they came in before.
+TEST_P(PanelHostMultidrop, InTheRoundTheOtherFallsSilentTheSoundStationsValuesComeWithinATimeOut)
+{
+    const MultidropFamily &family = GetParam();
+    constexpr int timeoutMs = 300;
+    QStringList addresses;
+    for (int i = 0; i < silentTags; ++i)
+        addresses.append(wordAddress(family, i));
+    const QString error = buildProject(addresses, timeoutMs);
+    ASSERT_TRUE(error.isEmpty()) << qPrintable(error);
+    HostRootFolder hostRoot(root.path());
+    RunningHost host({"--project", project.path(), "--watch", (QStringList{goodName(0)} + others).join(','),
+                      "--duration", "8"});
+    // The other station answered.
+    ASSERT_TRUE(host.waitForValues(others.first(), [](const QStringList &values) { return !values.isEmpty(); }));
+    QElapsedTimer clock;
+    clock.start();
+    QTime start, away;
+    for (int value = 1; clock.elapsed() < 4000; ++value) {
+        if (!start.isValid())
+            start = QTime::currentTime();
+        if (!away.isValid() && clock.elapsed() >= 2000) {
+            ASSERT_TRUE(other().control({{"op", "away"}, {"ms", 600000}}).value(QStringLiteral("ok")).toBool());
+            away = QTime::currentTime();
+        }
+        ASSERT_TRUE(sound().set(area(family.station), wordElement(family, 0), elementsOf(family, 1000 + value % 500)));
+        QThread::msleep(100);
+    }
+    const QTime end = QTime::currentTime();
+    const HostRun run = host.stop();
+    const QList<QTime> times = printedTimes(run, goodName(0));
+    const int cycle = longestWaitMs(times, start.addMSecs(300), away);
+    const int afterAway = longestWaitMs(times, away, end);
+    EXPECT_GT(cycle, 0) << qPrintable(run.out.join('\n'));
+    // Room for a loaded machine: the station's own cycle, one time-out, and
+    // as much again.
+    EXPECT_LE(afterAway, cycle + timeoutMs + 300 + cycle) << "the poll cycle took " << cycle << " ms before\n"
+                                                          << qPrintable(run.err);
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, PanelHostMultidrop, ::testing::ValuesIn(families),

@@ -244,7 +244,7 @@ bool Df1Driver::checkSts(AbstractDeviceInterface *channel, const QString &addres
         return false;
     }
     sendAck(channel);
-    const QString text = QStringLiteral("invalid address:") + address + QString::asprintf(" (STS %02XH)", status);
+    const QString text = QStringLiteral("invalid address:") + address;
     if (PcccStatusIsLinkFault(status))
         setCommError(text);
     else

@@ -312,6 +312,9 @@ bool DriverFenmar::checkReplyError(const QByteArray &reply)
     const char code = reply.at(Fenmar::ReplyErrorOffset);
     if (code == '0')
         return true;
-    setAddressRefused(replyErrorText(code));
+    if (replyErrorIsLineFault(code))
+        setCommError(replyErrorText(code));
+    else
+        setAddressRefused(replyErrorText(code));
     return false;
 }

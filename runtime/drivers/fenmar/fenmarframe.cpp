@@ -211,6 +211,11 @@ QString replyErrorText(char code)
     }
 }
 
+bool replyErrorIsLineFault(char code)
+{
+    return code == '5';
+}
+
 QByteArray receiveFenmarReply(AbstractDeviceInterface *channel, int room)
 {
     QByteArray reply(room, '\0');

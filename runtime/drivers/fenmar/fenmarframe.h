@@ -99,6 +99,10 @@ bool replySumIsValid(const QByteArray &reply);
 bool replyAnswers(const QByteArray &reply, const QByteArray &station, const char *command);
 // The text of a reply's error character other than '0'.
 QString replyErrorText(char code);
+// Whether an error character tells a line fault: 5, the PLC's "Checksum
+// error" for a request the line damaged. Every other character is the
+// PLC's answer to the request alone.
+bool replyErrorIsLineFault(char code);
 
 // Gathers a reply from the channel up to its ETX, at most `room` bytes:
 // what came before the channel went quiet (its time-out) or the room ran

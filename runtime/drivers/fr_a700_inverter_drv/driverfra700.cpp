@@ -376,7 +376,10 @@ bool DriverFR_A700::failRefusal()
 {
     const char code = m_reply.at(FrA700::ErrorCodeOffset);
     const QString text = QStringLiteral("error code: H%1").arg(QLatin1Char(code));
-    setAddressRefused(text);
+    if (FrA700::ErrorCodeIsLineFault(code))
+        setCommError(text);
+    else
+        setAddressRefused(text);
     return false;
 }
 

@@ -39,6 +39,11 @@ constexpr int StationOffset = 1;
 constexpr int DataOffset = 3;
 constexpr int ErrorCodeOffset = 3;
 
+// Whether a refusal's error code tells a request the line damaged (0 to 7:
+// the inverter's computer NAK, parity, sum, protocol, framing, overrun and
+// character errors), to be sent again. Every other code is the inverter's
+// answer to the request alone.
+bool ErrorCodeIsLineFault(char code);
 
 } // namespace FrA700
 

@@ -117,9 +117,10 @@ bool DriverHitachiPlc_ETH::transact(AbstractDeviceInterface *channel, unsigned c
         return failAndDisconnect(channel, QStringLiteral("PLC no response"));
     if (received < head.size())
         return failAndDisconnect(channel, QStringLiteral("packet loss"));
-    // The head echoes the request's up to its status byte: anything else is
-    // no answer to it, and its last byte no status.
-    if (!head.startsWith(request.left(HitachiEth::StatusOffset)))
+    // The head repeats the request's (its sequence byte aside) up to the
+    // status byte: anything else is no answer to it, and its last byte no
+    // status.
+    if (!hitachiEthHeadAnswers(head, request))
         return failAndDisconnect(channel, QStringLiteral("invalid response"));
     const int status = uchar(head.at(HitachiEth::StatusOffset));
     if (status != 0) {

@@ -36,3 +36,15 @@ QByteArray hitachiEthRequest(unsigned char sequence, unsigned char command, cons
     frame += data;
     return frame;
 }
+
+bool hitachiEthHeadAnswers(const QByteArray &head, const QByteArray &request)
+{
+    constexpr int sequenceOffset = 1;
+    if (head.size() < HitachiEth::AnswerHeadSize || request.size() < HitachiEth::StatusOffset)
+        return false;
+    for (int at = 0; at < HitachiEth::StatusOffset; ++at) {
+        if (at != sequenceOffset && head.at(at) != request.at(at))
+            return false;
+    }
+    return true;
+}

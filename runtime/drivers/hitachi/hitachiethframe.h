@@ -32,6 +32,9 @@ unsigned char nextHitachiSequence();
 // A request with sequence number `sequence`.
 QByteArray hitachiEthRequest(unsigned char sequence, unsigned char command, const HitachiArea &area, int count,
                              const QByteArray &data = QByteArray());
+// Whether an answer's 8-byte head answers `request`: the same bytes up to
+// the status byte, but the sequence byte.
+bool hitachiEthHeadAnswers(const QByteArray &head, const QByteArray &request);
 // The area code byte: the code digit's value (WR 0x0A, T 0x05).
 unsigned char hitachiEthAreaCode(const HitachiArea &area);
 

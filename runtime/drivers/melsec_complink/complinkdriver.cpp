@@ -66,7 +66,10 @@ QByteArray ComplinkDriver::refuse(const QString &text)
 bool ComplinkDriver::failNak()
 {
     const QString text = m_texts.refusal(reply());
-    setAddressRefused(text);
+    if (ComplinkNakIsLineFault(reply()))
+        setCommError(text);
+    else
+        setAddressRefused(text);
     return false;
 }
 

@@ -3,6 +3,7 @@
 #include "checksum.h"
 #include "drivertools.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -141,8 +142,10 @@ bool J4AReplyRefusesRequest(const char *reply, int count, unsigned char station)
 {
     if (count <= MrJ4::ReplyErrorOffset)
         return false;
-    const char code = reply[MrJ4::ReplyErrorOffset];
-    const bool refusing = code == 'E' || code == 'e' || code == 'F' || code == 'f';
+    // B, C and D tell a request the line damaged (parity, sum, character);
+    // every other code is the amplifier's answer to the request alone.
+    const char code = char(toupper(uchar(reply[MrJ4::ReplyErrorOffset])));
+    const bool refusing = code != 'B' && code != 'C' && code != 'D';
     // The reply passed every check before its error code.
     return refusing && J4ACheckReply(reply, count, station, 0) == J4AErrorCodeText(code);
 }

@@ -65,9 +65,10 @@ QString J4AErrorCodeText(char code);
 // it names, its error code, and for a read (`expectedLength` above 0) its
 // length and hexadecimal data. Empty when it passes, else the error text.
 QString J4ACheckReply(const char *reply, int count, unsigned char station, int expectedLength);
-// Whether a reply, sound up to its error code, refuses the request itself:
-// E, a command the amplifier does not serve; F, a data number it does not
-// take. The other codes tell a damaged frame.
+// Whether a reply, sound up to its error code, is the amplifier's answer to
+// the request itself (E, a command it does not serve; F, a data number it
+// does not take; any code it does not name): all but B, C and D, which tell
+// a request the line damaged.
 bool J4AReplyRefusesRequest(const char *reply, int count, unsigned char station);
 
 // Twelve data characters: four format characters, then eight hexadecimal

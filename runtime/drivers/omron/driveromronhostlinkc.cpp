@@ -163,7 +163,10 @@ void DriverOmronHostLinkC::tryOnce(AbstractDeviceInterface *channel, const QByte
 void DriverOmronHostLinkC::failEndCode(const QByteArray &code)
 {
     const QString text = QStringLiteral("end code: %1").arg(QLatin1String(code));
-    setAddressRefused(text);
+    if (HostLinkExchange::endCodeIsLineFault(code))
+        setCommError(text);
+    else
+        setAddressRefused(text);
 }
 
 QByteArray DriverOmronHostLinkC::answerText(int size) const

@@ -377,7 +377,10 @@ bool DriverPbaVarCom::rspHasError(int length)
     if (error.indexIn(replyText(length)) < 0)
         return false;
     const QString text = QStringLiteral("ERR ") + error.cap(1);
-    setAddressRefused(text);
+    if (VarCom::errorIsLineFault(error.cap(1)))
+        setCommError(text);
+    else
+        setAddressRefused(text);
     return true;
 }
 

@@ -24,6 +24,10 @@ ReplyPatterns::ReplyPatterns()
 {
 }
 
+bool errorIsLineFault(const QString &number)
+{
+    return number == QLatin1String("2");
+}
 
 } // namespace VarCom
 

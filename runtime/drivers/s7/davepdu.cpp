@@ -367,9 +367,23 @@ int _daveTestWriteResult(PDU *p)
 
 bool daveIsItemRefusal(int code)
 {
-    // The PLC's item return codes and reply error words are positive; the
-    // library's own failures (time-out, short or unreadable PDU) negative.
-    return code > 0;
+    switch (code) {
+    case daveResNoPeripheralAtAddress:
+    case daveResItemNotAvailable200:
+    case daveAddressOutOfRange:
+    case daveResMultipleBitsNotSupported:
+    case daveWriteDataSizeMismatch:
+    case daveResItemNotAvailable:
+    case 0x8103: // object access not allowed
+    case 0x8105: // invalid address
+    case 0x8106: // data type not supported
+    case 0x8107: // data type not consistent
+    case 0x810A: // object does not exist
+    case 0x8702: // address invalid
+        return true;
+    default:
+        return false;
+    }
 }
 
 int daveGetPDUerror(PDU *p)

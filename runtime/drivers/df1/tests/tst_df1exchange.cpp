@@ -183,9 +183,10 @@ TEST_F(Df1Exchange, FailuresAndTheirTexts)
     }
 }
 
-// A status that names the address or its file refuses that address alone;
-// any other is the controller's or the link's failure. The text is the same.
-TEST_F(Df1Exchange, StatusesThatNameTheAddressOrItsFileAreRefusals)
+// The controller's status, whatever it says, is its answer to this command
+// alone; only the local link errors (the command never reached it) are
+// failures of the station. The text is the same.
+TEST_F(Df1Exchange, EveryStatusButALocalLinkErrorIsTheControllersAnswer)
 {
     using Kind = DriverInterface::ErrorKind;
     const struct
@@ -198,11 +199,12 @@ TEST_F(Df1Exchange, StatusesThatNameTheAddressOrItsFileAreRefusals)
         {"EXT STS 06, no such file", 0xF0, hex("06"), Kind::AddressRefused},
         {"EXT STS 0A, past the file's end", 0xF0, hex("0A"), Kind::AddressRefused},
         {"EXT STS 11, illegal data type", 0xF0, hex("11"), Kind::AddressRefused},
-        {"EXT STS 14, failure for an unknown reason", 0xF0, hex("14"), Kind::DeviceFailure},
+        {"EXT STS 14, failure for an unknown reason", 0xF0, hex("14"), Kind::AddressRefused},
         {"STS 50, addressing problem", 0x50, QByteArray(), Kind::AddressRefused},
-        {"STS 10, illegal command", 0x10, QByteArray(), Kind::DeviceFailure},
-        {"STS 70, program mode", 0x70, QByteArray(), Kind::DeviceFailure},
+        {"STS 10, illegal command", 0x10, QByteArray(), Kind::AddressRefused},
+        {"STS 70, program mode", 0x70, QByteArray(), Kind::AddressRefused},
         {"STS 07, station offline", 0x07, QByteArray(), Kind::DeviceFailure},
+        {"STS 02, no ACK from the remote node", 0x02, QByteArray(), Kind::DeviceFailure},
     };
     for (const auto &c : cases) {
         answerWith({DF1_DLE_ACK + reply(1, c.ext, uchar(c.sts))});

@@ -161,7 +161,7 @@ TEST(DriverFA_M3_TCP, LongWordRunsGoOutInLinesThatFitTheBuffers)
         EXPECT_LE(line.size(), 300);
 }
 
-TEST(DriverFA_M3_TCP, AnErrorEndFailsKeepsTheConnectionAndIsTriedAgain)
+TEST(DriverFA_M3_TCP, AnErrorEndFailsKeepsTheConnectionAndIsNotAskedAgain)
 {
     TcpScriptedChannel channel;
     channel.setRetryTimes(2);
@@ -169,7 +169,8 @@ TEST(DriverFA_M3_TCP, AnErrorEndFailsKeepsTheConnectionAndIsTriedAgain)
     DriverFA_M3_TCP driver;
     EXPECT_FALSE(driver.write(&channel, driverCommand("D00001", Type::WordType), QByteArray::fromHex("0100")));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("write 1 word(s) to 1-D00001> error code = 02"));
-    EXPECT_EQ(channel.sent.size(), 3);
+    EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused);
+    EXPECT_EQ(channel.sent.size(), 1);
     EXPECT_EQ(channel.disconnects, 0);
 
     EXPECT_TRUE(driver.read(&channel, driverCommand("D00001", Type::WordType, 2)).isEmpty());

@@ -162,6 +162,8 @@ bool FenmarFbsDriver::recvAndCheck(AbstractDeviceInterface *channel, const Subje
     if (!replyAnswers(m_reply, hexByteField(channel->getStationId()), command))
         return fail(subject, QStringLiteral("reply of another station or command"));
     const char code = m_reply.at(Fenmar::ReplyErrorOffset);
+    if (code != '0' && replyErrorIsLineFault(code))
+        return fail(subject, QStringLiteral("error code %1H").arg(QLatin1Char(code)));
     if (code != '0') {
         setAddressRefused(subject.text() + QStringLiteral("error code %1H").arg(QLatin1Char(code)));
         return false;

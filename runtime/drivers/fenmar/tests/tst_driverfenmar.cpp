@@ -188,7 +188,7 @@ TEST(DriverFenmar, ARegisterBitIsWrittenByReadingAndWritingItsRegisterBack)
     EXPECT_EQ(refusing.sentTexts(), QStringList({frameText("014601R00100")}));
 }
 
-TEST(DriverFenmar, AnErrorCharacterFailsWithItsTextAReadTriedAgainAWriteNot)
+TEST(DriverFenmar, AnErrorCharacterFailsWithItsTextAndIsNotAskedAgainButALineFault)
 {
     const struct
     {
@@ -208,7 +208,10 @@ TEST(DriverFenmar, AnErrorCharacterFailsWithItsTextAReadTriedAgainAWriteNot)
         EXPECT_TRUE(reader.read(&reading.channel, driverCommand("R0", CommunicatorCommand::WordType)).isEmpty());
         EXPECT_TRUE(reader.hasError()) << c.code;
         EXPECT_EQ(reader.getLastError(), QLatin1String(c.text)) << c.code;
-        EXPECT_EQ(reading.channel.sent.size(), 3) << c.code;
+        EXPECT_EQ(reading.channel.sent.size(), c.code == '5' ? 3 : 1) << c.code;
+        EXPECT_EQ(reader.lastErrorKind(), c.code == '5' ? DriverInterface::ErrorKind::DeviceFailure
+                                                        : DriverInterface::ErrorKind::AddressRefused)
+            << c.code;
 
         Line writing({fbFrame(QByteArray("0147") + c.code)});
         writing.channel.setRetryTimes(2);

@@ -109,8 +109,11 @@ TEST(DriverFenmarTCP, FailuresThatLeaveTheStreamInDoubtDropTheConnection)
         EXPECT_TRUE(driver.read(&connection, driverCommand("R0", CommunicatorCommand::WordType)).isEmpty()) << c.text;
         EXPECT_EQ(driver.getLastError(), QLatin1String(c.text));
         // The retries after a drop open no connection of their own: the
-        // read ends; the others retry on the same connection.
-        EXPECT_EQ(connection.sent.size(), c.dropped ? 1 : 4) << c.text;
+        // read ends; the others retry on the same connection, but the PLC's
+        // error answer is not asked again.
+        const bool answered = driver.lastErrorKind() == DriverInterface::ErrorKind::AddressRefused;
+        EXPECT_EQ(answered, QByteArray(c.text).contains("error code")) << c.text;
+        EXPECT_EQ(connection.sent.size(), c.dropped || answered ? 1 : 4) << c.text;
         EXPECT_EQ(connection.connects, 1) << c.text;
         EXPECT_EQ(connection.disconnects, c.dropped ? 1 : 0) << c.text;
     }

@@ -231,8 +231,10 @@ TEST(DriverFenmarV2, RepliesAreCheckedInTurnAndNoFailureGivesValues)
             << c.text;
         EXPECT_TRUE(driver.hasError()) << c.text;
         EXPECT_EQ(driver.getLastError(), QLatin1String(c.text));
-        // Tried 1 + 2 times.
-        EXPECT_EQ(channel.sent.size(), 3) << c.text;
+        // Tried 1 + 2 times, but the PLC's error answer once.
+        const bool answered = driver.lastErrorKind() == DriverInterface::ErrorKind::AddressRefused;
+        EXPECT_EQ(answered, QByteArray(c.text).contains("error code 4H")) << c.text;
+        EXPECT_EQ(channel.sent.size(), answered ? 1 : 3) << c.text;
     }
 }
 
@@ -240,7 +242,7 @@ TEST(DriverFenmarV2, AFailedAttemptIsMendedByTheNextAndWritesAreNotRepeated)
 {
     ScriptedChannel channel;
     channel.setRetryTimes(3);
-    channel.answerInTurn({fbFrame("01464"), fbsReply("46", "1234")});
+    channel.answerInTurn({fbFrame("01465"), fbsReply("46", "1234")});
     DriverFenmarV2 driver;
     EXPECT_EQ(driver.read(&channel, driverCommand("R0", CommunicatorCommand::WordType)), bytes({0x34, 0x12}));
     EXPECT_FALSE(driver.hasError());

@@ -122,16 +122,25 @@ TEST_F(FbLine, EachErrorCharacterFailsAReadTriedAgainAndAWriteOnce)
     ASSERT_TRUE(device.set("1:R", 0, {0x0102}));
     useStation(1, 1);
     for (const auto &c : cases) {
-        // One error: the second attempt gives the value.
+        // The PLC's answer is not asked again; a checksum it found wrong is
+        // the line's, and the second attempt gives the value.
+        const bool lineFault = QByteArray(c.code) == "5";
         ASSERT_TRUE(device.clearLog());
         ASSERT_TRUE(device.fault("error", 1, {{"char", c.code}}));
-        EXPECT_EQ(read("R0", CommunicatorCommand::WordType).toHex(), QByteArray("0201")) << c.code;
-        EXPECT_EQ(device.requests().size(), 2) << c.code;
+        const QByteArray value = read("R0", CommunicatorCommand::WordType).toHex();
+        EXPECT_EQ(value, lineFault ? QByteArray("0201") : QByteArray()) << c.code;
+        EXPECT_EQ(device.requests().size(), lineFault ? 2 : 1) << c.code;
+        if (!lineFault) {
+            EXPECT_EQ(driver.getLastError(), QLatin1String(c.text)) << c.code;
+            EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused) << c.code;
+        }
 
         // More errors than attempts: no value, the error's text.
         ASSERT_TRUE(device.fault("error", 2, {{"char", c.code}}));
         EXPECT_TRUE(read("R0", CommunicatorCommand::WordType).isEmpty()) << c.code;
         EXPECT_EQ(driver.getLastError(), QLatin1String(c.text)) << c.code;
+        if (!lineFault)
+            ASSERT_TRUE(device.clearFaults());
 
         // A write is sent once and changes nothing.
         ASSERT_TRUE(device.clearLog());

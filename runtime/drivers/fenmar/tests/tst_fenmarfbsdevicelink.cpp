@@ -187,10 +187,13 @@ TEST_F(FbsTcpLink, ATimedOutReadDropsTheConnectionAndTheNextReadConnectsAgain)
         << qPrintable(driver.getLastError());
     EXPECT_EQ(device.acceptedConnections(), 2);
 
-    // A bad sum or a PLC error keeps it.
+    // A bad sum or a PLC error keeps it; the PLC's error is its answer,
+    // not asked again.
     ASSERT_TRUE(device.fault("bad_sum", 1));
     EXPECT_EQ(read("R10", CommunicatorCommand::WordType).toHex(), QByteArray("3412"));
     ASSERT_TRUE(device.fault("error", 1));
+    EXPECT_TRUE(read("R10", CommunicatorCommand::WordType).isEmpty());
+    EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused);
     EXPECT_EQ(read("R10", CommunicatorCommand::WordType).toHex(), QByteArray("3412"));
     EXPECT_EQ(device.acceptedConnections(), 2);
 }

@@ -370,7 +370,7 @@ TEST(DriverFR_A700, RefusalsOfTheRequestAreToldFromFailures)
         Kind kind;
     } cases[] = {
         {nullptr, 'B', Kind::AddressRefused}, {"0100", 'C', Kind::AddressRefused}, {nullptr, 'C', Kind::AddressRefused},
-        {nullptr, '2', Kind::DeviceFailure},  {"0100", '4', Kind::DeviceFailure},  {nullptr, 'A', Kind::DeviceFailure},
+        {nullptr, '2', Kind::DeviceFailure},  {"0100", '4', Kind::DeviceFailure},  {nullptr, 'A', Kind::AddressRefused},
     };
     for (const auto &c : cases) {
         Line line({fraNak("00", c.code)});

@@ -15,10 +15,16 @@
 
 namespace {
 
-// An 8-byte answer head and `data`.
+// An 8-byte answer head to a read and `data`.
 QByteArray ethAnswer(const QByteArray &data)
 {
     return QByteArray::fromHex("0000ffff0000a000") + data;
+}
+
+// The answer of a write.
+QByteArray ethWriteAnswer()
+{
+    return QByteArray::fromHex("0000ffff0000a200");
 }
 
 // The request frames without their sequence numbers (byte 1), which the
@@ -96,7 +102,7 @@ TEST(DriverHitachiPlcEth, WritesSendTheirDataAndSucceedOnTheWholeAnswer)
     };
     for (const auto &c : cases) {
         ScriptedChannel channel;
-        channel.answerInTurn({ethAnswer(QByteArray())});
+        channel.answerInTurn({ethWriteAnswer()});
         DriverHitachiPlc_ETH driver;
         EXPECT_TRUE(driver.write(&channel, driverCommand(c.address, c.type, c.length), c.data)) << c.address;
         EXPECT_EQ(withoutSequence(channel.sent), QList<QByteArray>{c.request}) << c.address;
@@ -112,7 +118,7 @@ TEST(DriverHitachiPlcEth, AWriteLongerThanOneCountByteGoesOutInParts)
         data += char(word & 0xff) + QByteArray(1, char(word >> 8));
     const CommunicatorCommand command = driverCommand("WR0", CommunicatorCommand::WordType, 300);
     ScriptedChannel channel;
-    channel.answerInTurn({ethAnswer(QByteArray()), ethAnswer(QByteArray())});
+    channel.answerInTurn({ethWriteAnswer(), ethWriteAnswer()});
     DriverHitachiPlc_ETH driver;
     ASSERT_TRUE(driver.write(&channel, command, data)) << qPrintable(driver.getLastError());
     const QList<QByteArray> sent = withoutSequence(channel.sent);
@@ -124,7 +130,7 @@ TEST(DriverHitachiPlcEth, AWriteLongerThanOneCountByteGoesOutInParts)
     EXPECT_EQ(sent.at(1).size(), 22 + 4 * 45);
 
     ScriptedChannel silent;
-    silent.answerInTurn({ethAnswer(QByteArray()), QByteArray()});
+    silent.answerInTurn({ethWriteAnswer(), QByteArray()});
     DriverHitachiPlc_ETH stopped;
     EXPECT_FALSE(stopped.write(&silent, command, data));
     EXPECT_EQ(stopped.getLastError(), QStringLiteral("PLC no response"));
@@ -138,7 +144,13 @@ TEST(DriverHitachiPlcEth, MissingOrShortAnswersAreErrorsAndReadsAreTriedAgain)
         const char *name;
         QByteArray first;
         const char *error;
-    } cases[] = {{"silence", QByteArray(), "PLC no response"}, {"a short answer", QByteArray::fromHex("0000ffff"), "packet loss"}};
+    } cases[] = {
+        {"silence", QByteArray(), "PLC no response"},
+        {"a short answer", QByteArray::fromHex("0000ffff"), "packet loss"},
+        // Eight bytes of junk: its last is no status of the PLC.
+        {"junk", QByteArray::fromHex("3132333435363738"), "invalid response"},
+        {"the head of another command", QByteArray::fromHex("0000ffff0000a103"), "invalid response"},
+    };
     for (const auto &c : cases) {
         ScriptedChannel channel;
         channel.setRetryTimes(1);
@@ -148,6 +160,7 @@ TEST(DriverHitachiPlcEth, MissingOrShortAnswersAreErrorsAndReadsAreTriedAgain)
         EXPECT_EQ(driver.read(&channel, command).toHex(), QByteArray("0900")) << c.name;
         EXPECT_EQ(driver.getLastError(), QLatin1String(c.error)) << c.name;
         EXPECT_EQ(channel.sent.size(), 2) << c.name;
+        EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::DeviceFailure) << c.name;
 
         // A write is made once.
         channel.sent.clear();

@@ -220,7 +220,7 @@ struct Refusal
 
 const Refusal refusals[] = {
     {"3", "03", DriverInterface::ErrorKind::AddressRefused, "PLC refused the address (error 3)"},
-    {"2", "02", DriverInterface::ErrorKind::DeviceFailure, "PLC refused the request (error 2)"},
+    {"2", "02", DriverInterface::ErrorKind::AddressRefused, "PLC refused the request (error 2)"},
 };
 
 // Reads WR10 with the next read request (`readCommand`) refused by `code`;

@@ -227,7 +227,8 @@ TEST_P(KvEthernetOnDevice, AMisbehavingControllerGivesNoWrongValueAndValuesResum
         bool reconnects;
     };
     const Case cases[] = {
-        {"error", {}, 1, nullptr, false},
+        // The controller's error reply is its answer: not asked again.
+        {"error", {}, 1, "read DM100: error = E1\r\n", false},
         {"error", {}, 0, "read DM100: error = E1\r\n", false},
         {"error", {{"code", "E0"}}, 0, "read DM100: error = E0\r\n", false},
         {"malformed", {}, 0, "read DM100: invalid response ", true},

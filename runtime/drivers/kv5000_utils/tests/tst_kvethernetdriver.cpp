@@ -92,7 +92,7 @@ TEST(KvEthernetDriver, WritesSendTheDataAndWaitForOk)
     }
 }
 
-TEST(KvEthernetDriver, AnErrorReplyIsQuotedKeepsTheConnectionAndOnlyReadsAreRetried)
+TEST(KvEthernetDriver, AnErrorReplyIsQuotedKeepsTheConnectionAndIsNotAskedAgain)
 {
     KvTestChannel channel;
     channel.setRetryTimes(2);
@@ -101,7 +101,8 @@ TEST(KvEthernetDriver, AnErrorReplyIsQuotedKeepsTheConnectionAndOnlyReadsAreRetr
     EXPECT_TRUE(driver.read(&channel, driverCommand("DM100", T::WordType)).isEmpty());
     EXPECT_TRUE(driver.hasError());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("read DM100: error = E1\r\n"));
-    EXPECT_EQ(channel.sent.size(), 3);
+    EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused);
+    EXPECT_EQ(channel.sent.size(), 1);
     EXPECT_EQ(channel.connects, 1);
     EXPECT_EQ(channel.disconnects, 0);
 
@@ -116,14 +117,15 @@ TEST(KvEthernetDriver, AnErrorReplyIsQuotedKeepsTheConnectionAndOnlyReadsAreRetr
     EXPECT_EQ(channel.sent, kvLines({"ST T0003\r\n"}));
     EXPECT_EQ(channel.disconnects, 0);
 
-    // A later attempt that succeeds ends the read with its values and no error.
+    // The next read that the controller answers has its values and no error.
     int asked = 0;
     channel.setChunkResponder([&](const QByteArray &) {
-        return QList<QByteArray>{++asked < 3 ? QByteArray("E1\r\n") : QByteArray("0007\r\n")};
+        return QList<QByteArray>{++asked < 2 ? QByteArray("E1\r\n") : QByteArray("0007\r\n")};
     });
+    EXPECT_TRUE(driver.read(&channel, driverCommand("DM100", T::WordType)).isEmpty());
     EXPECT_EQ(driver.read(&channel, driverCommand("DM100", T::WordType)).toHex(), QByteArray("0700"));
     EXPECT_FALSE(driver.hasError());
-    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(asked, 2);
 }
 
 TEST(KvEthernetDriver, AReplyOfAnotherFormOrTooFewItemsIsInvalidAndClosesTheConnection)

@@ -73,7 +73,7 @@ TEST(KvEthernetLink, AfterAnInvalidReplySilenceOrAHangUpTheNextRequestReconnects
 TEST(KvEthernetLink, AnErrorReplyKeepsTheConnection)
 {
     ScriptedTcpPeer peer([](const QByteArray &, int index) {
-        return ScriptedTcpPeer::answer(index < 2 ? "E1\r\n" : "OK\r\n");
+        return ScriptedTcpPeer::answer(index < 1 ? "E1\r\n" : "OK\r\n");
     });
     ASSERT_NE(peer.port(), 0);
     TcpLink link(peer.port(), 1000, 1);
@@ -82,7 +82,7 @@ TEST(KvEthernetLink, AnErrorReplyKeepsTheConnection)
     EXPECT_EQ(driver.getLastError(), QStringLiteral("read DM100: error = E1\r\n"));
     EXPECT_TRUE(link.channel.isConnected());
     EXPECT_TRUE(driver.write(&link.channel, dm100Words(), QByteArray::fromHex("0100")));
-    EXPECT_EQ(peer.requests().size(), 3);
+    EXPECT_EQ(peer.requests().size(), 2) << "the error reply is not asked again";
     EXPECT_EQ(peer.connections(), 1);
 }
 

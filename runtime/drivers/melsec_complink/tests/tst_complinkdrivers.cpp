@@ -361,7 +361,7 @@ TEST_F(ComplinkLine, ALaterAttemptThatSucceedsClearsTheError)
     channel.setResponder([&requests](const QByteArray &frame) {
         if (!frame.startsWith('\x05'))
             return QByteArray();
-        return ++requests == 1 ? nakReply("06") : dataReply("0001");
+        return ++requests == 1 ? nakReply("02") : dataReply("0001");
     });
     DriverMelsecAJ71 driver;
     EXPECT_EQ(driver.read(&channel, complinkCommand("D100", Type::WordType)), hex("0100"));

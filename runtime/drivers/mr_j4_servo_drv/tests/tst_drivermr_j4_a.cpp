@@ -340,7 +340,7 @@ TEST(DriverMR_J4_A, FailedAttemptsAreRepeatedUpToTheRetriesAndGiveNothing)
         {"cut", j4Reply('0', "0016").left(7), "read ALM0: packet loss"},
         {"bad sum", badSum, "read ALM0: checksum error"},
         {"other station", j4Reply('1', "0016"), "read ALM0: invalid station id from servo"},
-        {"error code", j4Reply('0', "0016", 'E'), "read ALM0: Command error"},
+        {"error code of a damaged request", j4Reply('0', "0016", 'C'), "read ALM0: Checksum error"},
         {"write reply", j4Reply('0'), "read ALM0: invalid response length"},
     };
     for (const auto &c : cases) {

@@ -175,17 +175,21 @@ TEST_F(ServoLink, EachErrorCodeFailsTheAttemptAndTheNextOneGivesTheValue)
         {"B", "Parity error", Kind::DeviceFailure},    {"b", "Parity error", Kind::DeviceFailure},
         {"C", "Checksum error", Kind::DeviceFailure},  {"D", "Character error", Kind::DeviceFailure},
         {"E", "Command error", Kind::AddressRefused},  {"F", "Data No. error", Kind::AddressRefused},
-        {"f", "Data No. error", Kind::AddressRefused}, {"G", "Unknown error", Kind::DeviceFailure},
+        {"f", "Data No. error", Kind::AddressRefused}, {"G", "Unknown error", Kind::AddressRefused},
     };
     ASSERT_TRUE(device.set("ALARM@0", 0, {0x0102}));
     for (const auto &c : cases) {
         useStation(0, 1);
         ASSERT_TRUE(device.clearFaults());
         ASSERT_TRUE(device.clearLog());
+        // A damaged request is sent again; the amplifier's answer is not.
+        const bool answer = c.kind == Kind::AddressRefused;
         ASSERT_TRUE(device.fault("error", 1, {{"code", c.code}}));
-        EXPECT_EQ(read("ALM0", CommunicatorCommand::WordType).toHex(), QByteArray("0201")) << c.code;
-        EXPECT_EQ(device.requests().size(), 2) << c.code;
+        EXPECT_EQ(read("ALM0", CommunicatorCommand::WordType).toHex(), answer ? QByteArray() : QByteArray("0201"))
+            << c.code;
+        EXPECT_EQ(device.requests().size(), answer ? 1 : 2) << c.code;
 
+        ASSERT_TRUE(device.clearFaults());
         ASSERT_TRUE(device.fault("error", 2, {{"code", c.code}}));
         EXPECT_TRUE(read("ALM0", CommunicatorCommand::WordType).isEmpty()) << c.code;
         EXPECT_EQ(driver.getLastError(), QStringLiteral("read ALM0: ") + QLatin1String(c.text)) << c.code;

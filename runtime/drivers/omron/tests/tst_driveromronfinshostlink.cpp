@@ -240,7 +240,8 @@ TEST(DriverOmronFinsHostLink, ReadAnswersThatFailTheirChecksAreRetriedWithTheirR
         {"silence", [](const QByteArray &) { return QByteArray(); }, "PLC no response"},
         {"cut in the head", [](const QByteArray &a) { return a.left(20); }, "packet loss"},
         {"cut in the data", [](const QByteArray &a) { return a.left(30); }, "packet loss"},
-        {"response code 1101", [](const QByteArray &a) { return hostLinkFrame(a.left(19) + "1101"); }, "error code: 1101"},
+        // A fault on the way to the PLC, not its answer.
+        {"response code 0205", [](const QByteArray &a) { return hostLinkFrame(a.left(19) + "0205"); }, "error code: 0205"},
         {"refusal with a wrong FCS", [=](const QByteArray &a) { return flipFcs(hostLinkFrame(a.left(19) + "1101")); },
          "checksum error"},
         {"wrong FCS", flipFcs, "checksum error"},
@@ -272,7 +273,7 @@ TEST(DriverOmronFinsHostLink, ReadAnswersThatFailTheirChecksAreRetriedWithTheirR
 TEST(DriverOmronFinsHostLink, WriteAnswersThatFailTheirChecks)
 {
     const struct { const char *name; std::function<QByteArray(const QByteArray &)> bad; const char *error; } cases[] = {
-        {"response code 110B", [](const QByteArray &a) { return hostLinkFrame(a.left(19) + "110b"); }, "error code: 110B"},
+        {"response code 0205", [](const QByteArray &a) { return hostLinkFrame(a.left(19) + "0205"); }, "error code: 0205"},
         {"silence", [](const QByteArray &) { return QByteArray(); }, "PLC no response"},
         {"no terminator", [](const QByteArray &a) { return a.left(a.size() - 2) + "**"; }, "invalid PLC response"},
         {"another unit", [](const QByteArray &a) { return hostLinkFrame("@07" + a.mid(3, 20)); }, "invalid PLC response"},

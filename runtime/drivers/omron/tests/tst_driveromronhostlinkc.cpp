@@ -285,7 +285,8 @@ TEST(DriverOmronHostLinkC, AnswersThatFailTheirChecksAreRetriedWithTheirReasons)
     }
 }
 
-TEST(DriverOmronHostLinkC, AWriteWithAnErrorEndCodeFails)
+// The PLC's end code is its answer: not asked again.
+TEST(DriverOmronHostLinkC, AWriteWithAnErrorEndCodeFailsOnce)
 {
     Plc plc;
     plc.change = [](const QByteArray &request, const QByteArray &answer) {
@@ -295,7 +296,8 @@ TEST(DriverOmronHostLinkC, AWriteWithAnErrorEndCodeFails)
     DriverOmronHostLinkC driver;
     EXPECT_FALSE(driver.write(&plc.line, hostLinkCommand("DM0100", CommunicatorCommand::WordType), QByteArray(2, '\0')));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("end code: 01"));
-    EXPECT_EQ(plc.headers().count("WD"), 4);
+    EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused);
+    EXPECT_EQ(plc.headers().count("WD"), 1);
 }
 
 TEST(DriverOmronHostLinkC, LongRequestsAreSplitIntoFramesOf255Words)

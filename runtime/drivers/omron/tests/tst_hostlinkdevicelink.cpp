@@ -229,7 +229,8 @@ TEST_F(FinsHostLinkDeviceLink, AfterMisbehaviourValuesResumeWithNothingWrongBetw
     ASSERT_TRUE(link.device.fault("end_code", 4, {{"code", 0x110B}}));
     EXPECT_FALSE(driver.write(&link.channel, d0, QByteArray(2, '\0')));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("error code: 110B"));
-    EXPECT_EQ(link.device.requests().size(), 4);
+    EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused);
+    EXPECT_EQ(link.device.requests().size(), 1) << "the PLC's answer is not asked again";
     EXPECT_EQ(link.device.get("D", 0, 1), QList<int>{0x2A5C});
 }
 

@@ -295,7 +295,8 @@ TEST(DriverOmronFinsEth, AReplyOfTheLongestLengthIsTaken)
     EXPECT_FALSE(driver.hasError()) << qPrintable(driver.getLastError());
 }
 
-TEST(DriverOmronFinsEth, AnEndCodeIsRetriedOnTheSameConnection)
+// The PLC's end code is its answer: not asked again, and the connection stays.
+TEST(DriverOmronFinsEth, AnEndCodeIsNotAskedAgainAndKeepsTheConnection)
 {
     Plc plc;
     plc.line.setRetryTimes(2);
@@ -305,7 +306,8 @@ TEST(DriverOmronFinsEth, AnEndCodeIsRetriedOnTheSameConnection)
     DriverOmronFinsEth driver;
     EXPECT_TRUE(driver.read(&plc.line, command("D100", CommunicatorCommand::WordType)).isEmpty());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("read D100> end code = 0401H"));
-    EXPECT_EQ(plc.requests().size(), 3);
+    EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused);
+    EXPECT_EQ(plc.requests().size(), 1);
     EXPECT_EQ(plc.nodeRequests(), 1);
     EXPECT_EQ(plc.line.disconnects, 0);
     EXPECT_FALSE(driver.write(&plc.line, command("D100", CommunicatorCommand::WordType), hex("0100")));

@@ -188,7 +188,11 @@ TEST_F(FinsController, RetriesCarryAReadPastOneMisbehaviour)
 {
     useLink(1);
     ASSERT_TRUE(device.set("D", 100, {7}));
-    const char *const modes[] = {"end_code", "wrong_sid", "wrong_source", "tcp_error", "long_length",
+    // A network fault on the way is asked again too.
+    ASSERT_TRUE(device.fault(QStringLiteral("end_code"), 1, {{"code", 0x0205}}));
+    EXPECT_EQ(read("D100", CommunicatorCommand::WordType).toHex(), QByteArray("0700"));
+    EXPECT_FALSE(driver.hasError()) << qPrintable(driver.getLastError());
+    const char *const modes[] = {"wrong_sid", "wrong_source", "tcp_error", "long_length",
                                  "cut", "silence", "drop"};
     for (const char *mode : modes) {
         ASSERT_TRUE(device.fault(QLatin1String(mode))) << mode;
@@ -199,8 +203,10 @@ TEST_F(FinsController, RetriesCarryAReadPastOneMisbehaviour)
     ASSERT_TRUE(device.fault(QStringLiteral("split_each"), 1, {{"pause_ms", 5}}));
     EXPECT_EQ(read("D100", CommunicatorCommand::WordType).toHex(), QByteArray("0700"));
     EXPECT_FALSE(driver.hasError()) << qPrintable(driver.getLastError());
-    // A write that meets an end code is sent again.
+    // A write the PLC answers with an end code is its answer: sent once.
     ASSERT_TRUE(device.fault(QStringLiteral("end_code")));
+    EXPECT_FALSE(driver.write(&link->channel, command("D100", CommunicatorCommand::WordType), hex("0900")));
+    EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused);
     EXPECT_TRUE(driver.write(&link->channel, command("D100", CommunicatorCommand::WordType), hex("0900")));
     EXPECT_EQ(device.get("D", 100, 1), QList<int>({9}));
 }

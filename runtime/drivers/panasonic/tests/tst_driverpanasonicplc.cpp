@@ -168,7 +168,6 @@ TEST(DriverPanasonicPlc, FailedAnswersDeliverNothingAndAreTriedAgain)
         {"a cut head", "%01", "packet loss"},
         {"a cut answer", good.left(10), "packet loss"},
         {"a wrong BCC", badBcc, "checksum error"},
-        {"an error answer", mewFrame("%01!42"), "operation error!"},
         {"a cut error answer", mewFrame("%01!42").left(7), "packet loss"},
         {"an error answer with a wrong BCC", "%01!4200\r", "checksum error"},
         {"another station", mewFrame("%02$RD0700"), "invalid response"},

@@ -127,7 +127,7 @@ TEST_F(MewtocolLink, MisbehavingAnswersGiveNoWrongValueAndReadsResume)
     ASSERT_TRUE(device.set(QStringLiteral("DT@1"), 10, {0x4321, 0x0001}));
     const CommunicatorCommand command = driverCommand("DT10", CommunicatorCommand::DWordType);
     const ExpectedFault faults[] = {
-        {"error", {}, "operation error!"},     {"bad_bcc", {}, "checksum error"},
+        {"bad_bcc", {}, "checksum error"},
         {"other_station", {}, "invalid response"}, {"other_echo", {}, "invalid response"},
         {"short_data", {}, "packet loss"},     {"cut", {{"keep", 12}}, "packet loss"},
         {"garble", {{"index", 8}}, "checksum error"}, {"silence", {}, "PLC no response"},
@@ -142,12 +142,31 @@ TEST_F(MewtocolLink, MisbehavingAnswersGiveNoWrongValueAndReadsResume)
     }
 }
 
+// The PLC's error answer, whatever its code, is its answer to that request
+// alone: not asked again, with the code in its text.
+TEST_F(MewtocolLink, AnErrorAnswerFailsItsReadOnceWithItsCode)
+{
+    useStation(1, 2);
+    ASSERT_TRUE(device.set(QStringLiteral("DT@1"), 10, {0x4321}));
+    const CommunicatorCommand command = driverCommand("DT10", CommunicatorCommand::WordType);
+    for (const char *code : {"42", "61", "99"}) {
+        ASSERT_TRUE(device.clearLog());
+        ASSERT_TRUE(device.fault(QStringLiteral("error"), 3, {{"code", code}}));
+        EXPECT_EQ(driver.read(&channel, command), QByteArray()) << code;
+        EXPECT_EQ(driver.getLastError(), QStringLiteral("operation error! (error %1)").arg(QLatin1String(code)));
+        EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused) << code;
+        EXPECT_EQ(device.requests().size(), 1) << code;
+        ASSERT_TRUE(device.clearFaults());
+        EXPECT_EQ(driver.read(&channel, command), QByteArray::fromHex("2143")) << code;
+    }
+}
+
 TEST_F(MewtocolLink, AnErrorAnswerToAWriteIsAFailureAndTheValueStays)
 {
     ASSERT_TRUE(device.set(QStringLiteral("DT@1"), 20, {7}));
     ASSERT_TRUE(device.fault(QStringLiteral("error"), 1));
     EXPECT_FALSE(write("DT20", CommunicatorCommand::WordType, 1, QByteArray::fromHex("0900")));
-    EXPECT_EQ(driver.getLastError(), QStringLiteral("operation error!"));
+    EXPECT_EQ(driver.getLastError(), QStringLiteral("operation error! (error 61)"));
     EXPECT_EQ(device.get(QStringLiteral("DT@1"), 20, 1), QList<int>({7}));
     EXPECT_TRUE(write("DT20", CommunicatorCommand::WordType, 1, QByteArray::fromHex("0900")));
     EXPECT_EQ(device.get(QStringLiteral("DT@1"), 20, 1), QList<int>({9}));

@@ -194,30 +194,39 @@ TEST_F(DriverPbaVarComTest, AFailedSetUpIsTriedAgainOnTheNextCall)
     }
 }
 
-TEST_F(DriverPbaVarComTest, ADriveErrorIsAskedRetriesPlusOneTimesAndKeptAsTheText)
+// The drive's answer is not asked again; ERR 2, a line it could not make
+// out, is.
+TEST_F(DriverPbaVarComTest, ADriveErrorIsAskedOnceAndKeptAsTheText)
 {
     ASSERT_NO_FATAL_FAILURE(setUpDrive());
     drive.setRetryTimes(2);
     drive.errors["KCP"] = 3;
     EXPECT_TRUE(driver.read(&drive, driverCommand("KCP0", CommunicatorCommand::QWordType)).isEmpty());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("ERR 3"));
-    EXPECT_EQ(drive.sent.count("KCP<DE>\r\n"), 3);
-    EXPECT_EQ(drive.sent.count(select5), 3);
+    EXPECT_EQ(drive.sent.count("KCP<DE>\r\n"), 1);
+    EXPECT_EQ(drive.sent.count(select5), 1);
 
     drive.sent.clear();
     EXPECT_FALSE(driver.write(&drive, driverCommand("KCP0", CommunicatorCommand::QWordType), doubleBytes(2)));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("ERR 3"));
-    EXPECT_EQ(drive.sent.count(checkedLine("KCP 2.000")), 3);
+    EXPECT_EQ(drive.sent.count(checkedLine("KCP 2.000")), 1);
+
+    drive.sent.clear();
+    drive.errors["KCP"] = 2;
+    EXPECT_TRUE(driver.read(&drive, driverCommand("KCP0", CommunicatorCommand::QWordType)).isEmpty());
+    EXPECT_EQ(driver.getLastError(), QStringLiteral("ERR 2"));
+    EXPECT_EQ(drive.sent.count("KCP<DE>\r\n"), 3);
 }
 
-// ERR 3 to 5 refuse the variable or its value alone; ERR 1 and 2 tell a
-// line the drive could not make out.
+// Every ERR is the drive's answer to the variable or its value alone, but
+// ERR 2, a line the drive could not make out.
 TEST_F(DriverPbaVarComTest, DriveErrorsOfTheVariableAreRefusals)
 {
     ASSERT_NO_FATAL_FAILURE(setUpDrive());
     using Kind = DriverInterface::ErrorKind;
     for (const auto &c : {std::make_pair(3, Kind::AddressRefused), std::make_pair(4, Kind::AddressRefused),
-                          std::make_pair(5, Kind::AddressRefused), std::make_pair(1, Kind::DeviceFailure),
+                          std::make_pair(5, Kind::AddressRefused), std::make_pair(1, Kind::AddressRefused),
+                          std::make_pair(7, Kind::AddressRefused),
                           std::make_pair(2, Kind::DeviceFailure)}) {
         drive.errors["KCP"] = c.first;
         EXPECT_TRUE(driver.read(&drive, driverCommand("KCP0", CommunicatorCommand::QWordType)).isEmpty());

@@ -79,7 +79,10 @@ bool DriverS7_300_Ethernet::succeeded(int result)
     if (result == 0)
         return true;
     const QString text = QString::fromLatin1(daveStrerror(result));
-    if (daveIsItemRefusal(result)) {
+    // The PLC's item return codes and reply error words are positive, its
+    // answer to this job alone; the library's own failures (a time-out, a
+    // short or unreadable PDU) are negative.
+    if (result > 0) {
         setAddressRefused(text);
         return false;
     }

@@ -77,25 +77,20 @@ protected:
     }
 
     // Each end code answers every try of a read of `command` (one retry):
-    // one that names the access refuses it alone, asked once; any other
-    // fails the exchange, asked again.
-    void expectEndCodeKinds(const CommunicatorCommand &command, std::initializer_list<const char *> refusing,
-                            std::initializer_list<const char *> failing)
+    // whatever the code, it is the controller's answer, refusing the access
+    // alone, asked once.
+    void expectEndCodesRefuse(const CommunicatorCommand &command, std::initializer_list<const char *> codes)
     {
         link.useStation(1, 1);
-        for (const auto &codes : {refusing, failing}) {
-            const bool refused = codes.begin() == refusing.begin();
-            for (const char *code : codes) {
-                ASSERT_TRUE(link.device.clearLog());
-                ASSERT_TRUE(link.device.fault(QStringLiteral("end_code"), 2, {{"code", code}})) << code;
-                EXPECT_TRUE(read(command).isEmpty()) << code;
-                EXPECT_TRUE(driver.hasError()) << code;
-                EXPECT_EQ(driver.lastErrorKind(), refused ? DriverInterface::ErrorKind::AddressRefused
-                                                          : DriverInterface::ErrorKind::DeviceFailure)
-                    << code << " " << qPrintable(driver.getLastError());
-                EXPECT_EQ(frames().size(), refused ? 1 : 2) << code;
-                ASSERT_TRUE(link.device.clearFaults());
-            }
+        for (const char *code : codes) {
+            ASSERT_TRUE(link.device.clearLog());
+            ASSERT_TRUE(link.device.fault(QStringLiteral("end_code"), 2, {{"code", code}})) << code;
+            EXPECT_TRUE(read(command).isEmpty()) << code;
+            EXPECT_TRUE(driver.hasError()) << code;
+            EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused)
+                << code << " " << qPrintable(driver.getLastError());
+            EXPECT_EQ(frames().size(), 1) << code;
+            ASSERT_TRUE(link.device.clearFaults());
         }
     }
 
@@ -244,10 +239,10 @@ TEST_F(SdcLine, AMisbehavingControllerGivesNoWrongValueAndValuesResume)
     EXPECT_TRUE(link.readsResume(driver, wordCommand("RAMH0030"), le(0x4321)));
 }
 
-TEST_F(SdcLine, EndCodesOfTheAccessRefuseItAloneOthersFailTheExchange)
+TEST_F(SdcLine, EveryEndCodeRefusesTheAccessAlone)
 {
     ASSERT_NO_FATAL_FAILURE(
-        expectEndCodeKinds(wordCommand("RAMH0030"), {"22", "23", "40", "41", "42"}, {"99", "10", "28"}));
+        expectEndCodesRefuse(wordCommand("RAMH0030"), {"22", "23", "40", "41", "42", "99", "10", "28"}));
 }
 
 TEST_F(NxLine, WordRunsAndBitsAreReadAndWrittenInFramesThatFit)
@@ -313,20 +308,21 @@ TEST_F(NxLine, AMisbehavingControllerGivesNoWrongValueAndValuesResume)
         {"short", {}, "PLC#1 packet loss"},
         {"bad_sum", {}, "PLC#1 check sum error"},
         {"silence", {}, "PLC#1 no response"},
-        {"end_code", {{"code", "41"}}, "PLC#1 abnormal code = 41H"},
         {"other_station", {}, "PLC#1 answered by another station"},
         {"short_data", {}, "PLC#1 packet loss"},
     }));
     ASSERT_TRUE(link.device.fault(QStringLiteral("end_code"), 1, {{"code", "99"}, {"on", "WD"}}));
-    // The failed write is written again by the next attempt.
-    EXPECT_TRUE(write(bitCommand("R7.0"), QByteArray(1, '\0')));
+    // The controller's answer to the write is not asked again.
+    EXPECT_FALSE(write(bitCommand("R7.0"), QByteArray(1, '\0')));
     EXPECT_EQ(driver.getLastError(), "PLC#1 abnormal code = 99H");
+    EXPECT_EQ(word(7), 0x0BAD);
+    EXPECT_TRUE(write(bitCommand("R7.0"), QByteArray(1, '\0')));
     EXPECT_EQ(word(7), 0x0BAC);
 }
 
-TEST_F(NxLine, EndCodesOfTheAccessRefuseItAloneOthersFailTheExchange)
+TEST_F(NxLine, EveryEndCodeRefusesTheAccessAlone)
 {
-    ASSERT_NO_FATAL_FAILURE(expectEndCodeKinds(wordCommand("7"), {"22", "23", "40", "41", "42"}, {"99", "10", "28"}));
+    ASSERT_NO_FATAL_FAILURE(expectEndCodesRefuse(wordCommand("7"), {"22", "23", "40", "41", "42", "99", "10", "28"}));
 }
 
 // The controller's own refusals: a run past its words, a locked word.

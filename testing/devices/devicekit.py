@@ -39,9 +39,9 @@ Faults every device knows (any other mode is the family's, see Device.fault):
                        the fault for the next one
   replace hex          these bytes instead of the reply
   junk   hex           these bytes before the reply
-Any fault, generic or the family's, with "request": hex waits for a request
-that holds these bytes (an address as the family's frame spells it); the
-other requests pass it by.
+Any fault may carry "match": hex; it then waits for a request that holds
+these bytes and lets the others pass (a device that misbehaves for one
+address only).
 
 On UDP each sender is one session: its datagrams are read as one stream
 and every write of a reply is one datagram back to it ("connections"
@@ -207,17 +207,19 @@ class Device:
         """The first fault ordered (the first that `applies` accepts, when
         given), counted down by one request."""
         for fault in self.faults:
-            if self.waits_for_request(fault) and (applies is None or applies(fault)):
+            if matches(fault, self.request_bytes) and (applies is None or applies(fault)):
                 fault["count"] -= 1
                 if fault["count"] <= 0:
                     self.faults.remove(fault)
                 return fault
         return None
 
-    def waits_for_request(self, fault):
-        """Whether `fault` applies to the request under way: one ordered with
-        "request" only to a request that holds those bytes."""
-        return "request" not in fault or bytes.fromhex(fault["request"]) in self.request_bytes
+
+def matches(fault, request):
+    """Whether `fault` waits for `request`: one with "match" only for a
+    request that holds those bytes."""
+    wanted = fault.get("match")
+    return wanted is None or bytes.fromhex(wanted) in request
 
 
 class Session:
@@ -437,6 +439,8 @@ class Server:
 
     def handle(self, session, request):
         self.requests.append(request.hex())
+        # Every family's faults wait for their "match", whatever its own
+        # take_fault adds.
         self.device.request_bytes = request
         fault = self.device.take_fault() if self.device.takes_faults(request) else None
         session.fault = fault if fault and fault["mode"] not in GENERIC_FAULTS else None

@@ -1275,8 +1275,12 @@ qint64 PanelHost::writeWaitMs() const
         if (auto *device = dynamic_cast<Communicator *>(m_controller->getCommunicatorInterface(linkId))) {
             bool enabled = false;
             const int station = device->writeStation(write.command, enabled);
+            // Its first rounds may each begin with a command it leaves
+            // unanswered: each try waits out the time-out, and as long
+            // again for the line to go quiet.
             const int tries = qMax(device->getRetryTimes(station), 0) + 1;
-            wait = qMax<qint64>(wait, qint64(device->getTimeOut(station)) * tries);
+            const qint64 failedTryMs = 2 * qint64(device->getTimeOut(station));
+            wait = qMax<qint64>(wait, failedTryMs * tries * Communicator::FirstAnswerRounds);
         }
     }
     return wait;

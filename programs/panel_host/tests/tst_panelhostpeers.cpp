@@ -392,8 +392,9 @@ TEST(PanelHostPeers, ALaneTheDeviceRefusesIsReadTagByTag)
     EXPECT_EQ(ModbusTestSlave::readRegistersAt(slave.listeningPort(), 33, 1), QVector<quint16>{61});
 
     const QMap<QString, int> requests = requestsSeen(slave);
-    // The station retries once: the refused lane goes out twice, then never again.
-    EXPECT_EQ(requests.value("3 19 31"), 2) << "the refused lane is not asked again";
+    // The slave's exception is its answer: the refused lane goes out once,
+    // whatever the station's retry, then never again.
+    EXPECT_EQ(requests.value("3 19 31"), 1) << "the refused lane is not asked again";
     EXPECT_GE(requests.value("3 30 1"), 5) << "phasor_va is read by itself";
 }
 

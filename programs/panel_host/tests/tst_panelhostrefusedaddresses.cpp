@@ -185,7 +185,7 @@ RefusingFamily onSerial(const char *name, const char *driver, const char *model,
             fault, count};
 }
 
-// The bytes of `text` as the hexadecimal digits a fault's "request" takes.
+// The bytes of `text` as the hexadecimal digits a fault's "match" takes.
 QString requestText(const QByteArray &text)
 {
     return QString::fromLatin1(text.toHex());
@@ -201,7 +201,7 @@ RefusingFamily modbusRow(const char *name, const char *driver, const char *model
     const QByteArray read = QByteArray::fromHex("0103") + char(refusedRegister >> 8) + char(refusedRegister & 0xFF);
     const bool ascii = QByteArray(framing) == "ascii";
     const QJsonObject fault{{"mode", "exception"}, {"code", 2},
-                            {"request", requestText(ascii ? read.toHex().toUpper() : read)}};
+                            {"match", requestText(ascii ? read.toHex().toUpper() : read)}};
     RefusingFamily family = onSerial(name, driver, model, "modbus/modbusdevice.py", {"--framing", framing}, 1,
                                      {form, "HR", 1, false, offset}, refusedAddress, fault);
     return family;
@@ -294,12 +294,13 @@ QList<RefusingFamily> refusingFamilies()
         // on page 00), beside Pr.100 to Pr.119 (codes 00 to 13 on page 01).
         onSerial("FrA700", "fr_a700_inverter_drv", "Mitsubishi FR-A700", "fr_a700/fra700device.py", {}, 0,
                  {"Pr.%1", "Pr@0"}, "Pr.50",
-                 {{"mode", "nak"}, {"code", "B"}, {"request", requestText("\x05" "0032")}}),
+                 {{"mode", "nak"}, {"code", "B"}, {"match", requestText("\x05" "0032")}}),
         // Error code F for the read of PC09 (SOH, station 0, command 15,
         // STX, data number 09), beside PC01 to PC08, the plain 16-bit
         // parameters of the group.
         onSerial("MrJ4", "mr_j4_servo_drv", "Servo Amplifier MR-J4-A", "mr_j4/mrj4device.py", {}, 0,
-                 {"PC%1", "PC@0", 1, false, 0, 1}, "PC9", {{"mode", "error"}, {"code", "F"}, {"request", requestText("\x01" "015\x02" "09")}}, 8),
+                 {"PC%1", "PC@0", 1, false, 0, 1}, "PC9",
+                 {{"mode", "error"}, {"code", "F"}, {"match", requestText("\x01" "015\x02" "09")}}, 8),
         // NAK: parameter 99 is not the drive's; parameter 12 has 200
         // 16-bit elements.
         onSerial("Lust", "lust_servo_drv", "LustBus ServoC/CDE Series", "servo/lustdrive.py",
@@ -487,7 +488,7 @@ UnusedCode modbusUnusedCode(const RefusingFamily &refused, int refusedRegister, 
     UnusedCode row{refused, {}, {request(3, refusedRegister)}, {request(writeFunction, refusedRegister)},
                    {request(3, goodRegister)}, QString::asprintf("%02X", code)};
     for (const RequestBytes &bytes : {row.refusedRead, row.refusedWrite})
-        row.faults.append(QJsonObject{{"mode", "exception"}, {"code", code}, {"request", requestText(bytes.first())}});
+        row.faults.append(QJsonObject{{"mode", "exception"}, {"code", code}, {"match", requestText(bytes.first())}});
     return row;
 }
 
@@ -520,12 +521,12 @@ QList<UnusedCode> unusedCodes()
     // writes with B2 on page 00, Pr.100 reads with 00 on page 01.
     UnusedCode frA700{refusingFamily("FrA700"), {}, {"\x05" "0032"}, {"\x05" "00B2"}, {"\x05" "0000"}, "H9"};
     for (const RequestBytes &bytes : {frA700.refusedRead, frA700.refusedWrite})
-        frA700.faults.append(QJsonObject{{"mode", "nak"}, {"code", "9"}, {"request", requestText(bytes.first())}});
+        frA700.faults.append(QJsonObject{{"mode", "nak"}, {"code", "9"}, {"match", requestText(bytes.first())}});
     // SOH, station 0, the command (15 read, 94 write), STX, the data number.
     UnusedCode mrJ4{refusingFamily("MrJ4"), {}, {"\x01" "015\x02" "09"}, {"\x01" "094\x02" "09"},
                     {"\x01" "015\x02" "01"}, "G"};
     for (const RequestBytes &bytes : {mrJ4.refusedRead, mrJ4.refusedWrite})
-        mrJ4.faults.append(QJsonObject{{"mode", "error"}, {"code", "G"}, {"request", requestText(bytes.first())}});
+        mrJ4.faults.append(QJsonObject{{"mode", "error"}, {"code", "G"}, {"match", requestText(bytes.first())}});
     // A read line is the bare name and its checksum field, a write the name
     // and its value.
     UnusedCode pba{refusingFamily("PbaVarCom"), {{{"mode", "error"}, {"number", 9}, {"name", "KCP"}}}, {"KCP<"},
@@ -540,7 +541,7 @@ QList<UnusedCode> unusedCodes()
         UnusedCode row{refusingFamily(family), {}, read + RequestBytes{refused}, write + RequestBytes{refused}, good,
                        QLatin1String(codeText)};
         row.family.refusedAddress = QLatin1String(address);
-        row.faults = {QJsonObject{{"mode", mode}, {codeKey, code}, {"request", requestText(refused)}}};
+        row.faults = {QJsonObject{{"mode", mode}, {codeKey, code}, {"match", requestText(refused)}}};
         return row;
     };
     // The computer links' NAK 7F, of their head device D5000: "WR" reads

@@ -75,18 +75,12 @@ int Interface::read(char *buf, int len)
             break;
         const int count = m_device->device_read(buf + total, len - total);
         if (count <= 0) {
-            noteClosedByPeer();
+            countLostConnection();
             break;
         }
         total += count;
     }
     return total;
-}
-
-void Interface::noteClosedByPeer()
-{
-    if (m_device && m_device->device_error() == DeviceObject::PeerClosedError)
-        countLostConnection();
 }
 
 int Interface::readSome(char *buf, int len)
@@ -98,7 +92,7 @@ int Interface::readSome(char *buf, int len)
         return -1;
     const int count = m_device->device_read(buf, len);
     if (count <= 0)
-        noteClosedByPeer();
+        countLostConnection();
     return count;
 }
 
@@ -459,7 +453,7 @@ bool Interface::discardUntilQuiet(int quietMs)
         if (ready < 0 || limit.hasExpired())
             return false;
         if (m_device->device_read(discarded, sizeof discarded) <= 0) {
-            noteClosedByPeer();
+            countLostConnection();
             return false;
         }
     }

@@ -122,9 +122,10 @@ private:
     bool isSocketType() const;
     void releaseDevice();
     void countUse() { m_uses.fetch_add(1, std::memory_order_relaxed); }
+    // A connection that would not open, a write that did not go out whole,
+    // or a read that found input waiting and got none (the peer closed or
+    // reset the connection).
     void countLostConnection() { m_lostConnections.fetch_add(1, std::memory_order_relaxed); }
-    // After a read of the device that gave nothing.
-    void noteClosedByPeer();
     // "ip port time-out" of the socket in use, made again only when one of
     // them changed: a link whose device refuses opens it every second.
     QString socketTarget();

@@ -367,9 +367,8 @@ Communicator::AccessResult Communicator::deviceAccess(const CommunicatorCommand 
         if (access != Access::Write)
             m_goneDeviceReads.fetch_add(1, std::memory_order_relaxed);
     }
-    // Reads asked once a round spend the station's attempts over rounds.
-    const bool spent = next.paceReconnect || !asksOnceSpread(result.station, access, polling)
-        || failedRounds >= attemptsOf(result.station);
+    const bool spent = next.paceReconnect || !polling || access == Access::Write
+        || failedRounds >= roundsBeforeError(result.station);
     if (spent || m_status.status(result.station) == CommunicatorStatus::Error)
         m_status.setErrorMessage(result.station, error);
     return result;
@@ -387,16 +386,19 @@ bool Communicator::lostConnection(quint64 lostBefore) const
     return true;
 }
 
-bool Communicator::asksOnceSpread(int station, Access access, bool polling) const
+// The poll rounds in a row a station fails before it is in error: reads
+// asked once a round (a line of several stations) spend its attempts over
+// rounds; a station that never answered may begin its first rounds with
+// commands it never answers (each goes behind the others once it failed),
+// so it has two rounds more to answer another.
+int Communicator::roundsBeforeError(int station) const
 {
-    return polling && access != Access::Write && isMultiDrop()
-        && m_status.status(station) != CommunicatorStatus::Error;
-}
-
-int Communicator::attemptsOf(int station) const
-{
+    const int status = m_status.status(station);
+    if (status == CommunicatorStatus::Error)
+        return 1;
     const DriverSetting *setting = stationSetting(station);
-    return 1 + (setting ? qMax(0, setting->retry) : 0);
+    const int attempts = isMultiDrop() ? 1 + (setting ? qMax(0, setting->retry) : 0) : 1;
+    return status == CommunicatorStatus::Unknown ? qMax(attempts, FirstAnswerRounds) : attempts;
 }
 
 void Communicator::stationAnswered(int station)

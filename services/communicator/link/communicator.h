@@ -53,6 +53,10 @@ class Communicator : public QObject, public CommunicatorInterface
     Q_INTERFACES(CommunicatorInterface)
 
 public:
+    // The poll rounds a station that never answered has to answer one
+    // command before it is in error (see roundsBeforeError).
+    static constexpr int FirstAnswerRounds = 3;
+
     explicit Communicator(QObject *parent = nullptr);
     ~Communicator() override;
 
@@ -303,8 +307,7 @@ private:
     bool switchDriverSetting(int station, bool once, int &effectiveStation);
     bool isMultiDrop() const;
     bool asksOnce(int station, Access access, bool polling, bool deferred) const;
-    bool asksOnceSpread(int station, Access access, bool polling) const;
-    int attemptsOf(int station) const;
+    int roundsBeforeError(int station) const;
     bool lostConnection(quint64 lostBefore) const;
 
     // The cache updates below run under the cache-update lock.

@@ -1,0 +1,238 @@
+// The host end to end on a station that answers, beside one command it
+// answers with an error code nobody mapped, or leaves unanswered, or
+// answers malformed: that command fails alone, is told once and is not
+// asked again in its poll, while every other tag of the station has its
+// value each round and takes its write. The scripted Modbus RTU slave
+// spoils only the requests of one address ("match"); a FA-M3 controller
+// that takes the connection and never answers is told as one that did not
+// answer, not as one that did not connect.
+#include "deviceonport.h"
+#include "hostrun.h"
+#include "refusedneighbours.h"
+#include "scripteddevice.h"
+
+#include "checksum.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QPair>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int goodCount = 4;
+// HR3000 and on: one request each, far from the spoiled HR1.
+constexpr int firstGood = 3000;
+constexpr int goodStep = 100;
+
+QString goodAddress(int i)
+{
+    return QStringLiteral("HR%1").arg(firstGood + goodStep * i);
+}
+
+// The register a tag HRn names on the wire.
+int registerOf(int i)
+{
+    return firstGood + goodStep * i - 1;
+}
+
+QString firstValue(int i)
+{
+    return QString::number(100 + i);
+}
+
+QString writtenValue(int i)
+{
+    return QString::number(200 + i);
+}
+
+// An RTU frame of station 1: the PDU and its CRC, low byte first.
+QByteArray rtuFrame(const QByteArray &pdu)
+{
+    QByteArray frame = QByteArray(1, '\x01') + pdu;
+    unsigned short crc = 0xFFFF;
+    for (const char c : frame)
+        crc = update_crc_16(crc, c);
+    frame.append(char(crc & 0xFF)).append(char(crc >> 8));
+    return frame;
+}
+
+// What a request of station 1 with function `function` for register
+// `reg` starts with, as the device logs it.
+QString requestHead(int function, int reg)
+{
+    return QString::asprintf("01%02x%04x", function, reg);
+}
+
+class PanelHostLoneFailures : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_root.isValid());
+        ASSERT_NO_FATAL_FAILURE(m_line.start(m_root.path(), QStringLiteral("ttyO0")));
+        for (int i = 0; i < goodCount; ++i)
+            ASSERT_TRUE(device().set(QStringLiteral("HR"), registerOf(i), {100 + i}));
+    }
+
+    ScriptedDevice &device() { return m_line.device; }
+
+    // The good tags, then `others` (name, address) ahead of them in the
+    // poll order, on station 1 at 19200 with the node's time-out and retry.
+    HostRun runBeside(const QList<QPair<QString, QString>> &others, const QStringList &extraArguments = {},
+                      const QString &seconds = QStringLiteral("4"))
+    {
+        QJsonArray tags;
+        QStringList names;
+        for (int k = 0; k < others.size(); ++k) {
+            tags.append(RefusedNeighbours::tag(k + 1, others.at(k).first, 4, others.at(k).second));
+            names << others.at(k).first;
+        }
+        for (int i = 0; i < goodCount; ++i)
+            tags.append(RefusedNeighbours::tag(100 + i, RefusedNeighbours::goodName(i), 4, goodAddress(i)));
+        const SerialLinkProject project({{"mb_rtu_slave_drv", "Modbus RTU", 19200, 1, 300}}, tags);
+        EXPECT_TRUE(project.error().isEmpty()) << qPrintable(project.error());
+        const HostRootFolder root(m_root.path());
+        QStringList watched = names;
+        QStringList arguments{"--project", project.path()};
+        for (int i = 0; i < goodCount; ++i) {
+            watched << RefusedNeighbours::goodName(i);
+            arguments << "--write" << RefusedNeighbours::goodName(i) + "=" + writtenValue(i);
+        }
+        return runHost(arguments + extraArguments + QStringList{"--watch", watched.join(','), "--duration", seconds});
+    }
+
+    int requestsStarting(const QString &head)
+    {
+        int count = 0;
+        for (const QString &request : device().requests())
+            count += request.startsWith(head) ? 1 : 0;
+        return count;
+    }
+
+    // Every good tag had its first value and took its write, with no
+    // station error told. `lateStart`: the station's first answer came
+    // after rounds that began with failures, the writes at once after it
+    // (the first value may then be the written one), and a station error
+    // may have been told once and ended. Wrap in EXPECT_NO_FATAL_FAILURE.
+    void expectGoodTagsServed(const HostRun &run, bool lateStart = false)
+    {
+        ASSERT_TRUE(run.finished);
+        for (int i = 0; i < goodCount; ++i) {
+            const QStringList values = run.values(RefusedNeighbours::goodName(i));
+            if (lateStart)
+                EXPECT_TRUE(values.value(0) == firstValue(i) || values.value(0) == writtenValue(i)) << i;
+            else
+                EXPECT_EQ(values.value(0), firstValue(i)) << i;
+            EXPECT_EQ(device().get(QStringLiteral("HR"), registerOf(i), 1), QList<int>{200 + i}) << i;
+            EXPECT_TRUE(run.err.contains(QStringLiteral("wrote %1 = %2")
+                                             .arg(RefusedNeighbours::goodName(i), writtenValue(i))))
+                << qPrintable(run.err);
+        }
+        const int errors = run.err.count(QStringLiteral("in error"));
+        EXPECT_EQ(errors, lateStart ? qMin(errors, 1) : 0) << qPrintable(run.err);
+        EXPECT_EQ(run.err.count(QStringLiteral("answers again")), errors) << qPrintable(run.err);
+        EXPECT_FALSE(run.err.contains(QStringLiteral("not sent"))) << qPrintable(run.err);
+    }
+
+private:
+    QTemporaryDir m_root;
+    DeviceOnPort m_line{QStringLiteral("modbus/modbusdevice.py"), {}};
+};
+
+} // namespace
+
+// Exception 0B is in no table of the drivers: it is the slave's answer all
+// the same, to that read (and write) alone, sent once a poll with the
+// node's retry.
+TEST_F(PanelHostLoneFailures, AnUnmappedExceptionFailsItsAddressAloneAndIsSentOnceAPoll)
+{
+    constexpr int refusedRegister = 1999;
+    const QByteArray exception = rtuFrame(QByteArray::fromHex("830b"));
+    const QByteArray writeException = rtuFrame(QByteArray::fromHex("900b"));
+    ASSERT_TRUE(device().fault(QStringLiteral("replace"), 100000,
+                               {{"hex", QString::fromLatin1(exception.toHex())},
+                                {"match", requestHead(3, refusedRegister)}}));
+    ASSERT_TRUE(device().fault(QStringLiteral("replace"), 100000,
+                               {{"hex", QString::fromLatin1(writeException.toHex())},
+                                {"match", requestHead(16, refusedRegister)}}));
+
+    const HostRun run = runBeside({{"refused", "HR2000"}}, {"--write", "refused=5"});
+    EXPECT_NO_FATAL_FAILURE(expectGoodTagsServed(run));
+    EXPECT_TRUE(run.values("refused").isEmpty());
+    EXPECT_EQ(run.err.count(QStringLiteral("refused refused: ")), 1) << qPrintable(run.err);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("exception code:0x0B"))) << qPrintable(run.err);
+    // The write's own refusal, not the read's.
+    EXPECT_TRUE(run.err.contains(QRegularExpression(QStringLiteral("failed to write refused = 5: refused: exception code:0x0B "
+                                                                   "\\(write"))))
+        << qPrintable(run.err);
+    EXPECT_EQ(requestsStarting(requestHead(16, refusedRegister)), 1) << "the refused write is sent once";
+    // Once a poll at most: never more than the reads of a good tag.
+    const int refusedReads = requestsStarting(requestHead(3, refusedRegister));
+    EXPECT_GE(refusedReads, 1);
+    EXPECT_LE(refusedReads, requestsStarting(requestHead(3, registerOf(0))) + 1);
+}
+
+// HR1 never answered and HR2 answered with a frame whose CRC fails, both
+// ahead of the good tags: each costs its own time-out a round, is told
+// once, and the good tags are read every round once the station answered
+// (until then two failures in a row look like a silent station, which may
+// be told in error once).
+TEST_F(PanelHostLoneFailures, AnAddressNeverAnsweredOrAnsweredMalformedFirstInThePollStarvesNoOther)
+{
+    ASSERT_TRUE(device().fault(QStringLiteral("silence"), 100000, {{"match", requestHead(3, 0)}}));
+    ASSERT_TRUE(device().fault(QStringLiteral("garble"), 100000, {{"index", 3}, {"match", requestHead(3, 1)}}));
+
+    const HostRun run = runBeside({{"silent", "HR1"}, {"malformed", "HR2"}});
+    EXPECT_NO_FATAL_FAILURE(expectGoodTagsServed(run, true));
+    for (const char *name : {"silent", "malformed"}) {
+        EXPECT_TRUE(run.values(name).isEmpty()) << name;
+        EXPECT_EQ(run.err.count(QStringLiteral("%1 failed: ").arg(QLatin1String(name))), 1) << qPrintable(run.err);
+    }
+    const int silentReads = requestsStarting(requestHead(3, 0));
+    const int malformedReads = requestsStarting(requestHead(3, 1));
+    ASSERT_GE(silentReads, 3) << "rounds in 4 s";
+    // Every round reads the good tags; the failing ones at most once a
+    // round with the node's retry.
+    for (int i = 0; i < goodCount; ++i)
+        EXPECT_GE(requestsStarting(requestHead(3, registerOf(i))), silentReads - 2) << i;
+    EXPECT_LE(malformedReads, silentReads + 2);
+}
+
+// The address a device never answers, first in the poll order, does not
+// make the station look silent: the good tags have their values from the
+// first rounds on, and the station is never told in error.
+TEST_F(PanelHostLoneFailures, AnAddressNeverAnsweredFirstInThePollLeavesTheStationAnswering)
+{
+    ASSERT_TRUE(device().fault(QStringLiteral("silence"), 100000, {{"match", requestHead(3, 0)}}));
+    const HostRun run = runBeside({{"silent", "HR1"}});
+    EXPECT_NO_FATAL_FAILURE(expectGoodTagsServed(run));
+    EXPECT_EQ(run.err.count(QStringLiteral("silent failed: ")), 1) << qPrintable(run.err);
+    const int silentReads = requestsStarting(requestHead(3, 0));
+    for (int i = 0; i < goodCount; ++i)
+        EXPECT_GE(requestsStarting(requestHead(3, registerOf(i))), silentReads - 1) << i;
+}
+
+// A controller that took the connection and answers nothing: a write that
+// waits for it is told as one to a station that did not answer.
+TEST(PanelHostSilentStation, AStationThatTookTheConnectionAndIsSilentDidNotAnswer)
+{
+    ScriptedDevice device(QStringLiteral("fam3/fam3device.py"), {});
+    ASSERT_TRUE(device.startTcp()) << qPrintable(device.lastError());
+    ASSERT_TRUE(device.fault(QStringLiteral("silence"), 100000));
+    const EthernetLinkProject project(QStringLiteral("fam3_pclink_tcp_drv"), QStringLiteral("FA-M3 Series TCP"),
+                                      device.tcpPort(), 1,
+                                      RefusedNeighbours::goodTags(1, 4, [](int) { return QStringLiteral("D00100"); }));
+    ASSERT_TRUE(project.error().isEmpty()) << qPrintable(project.error());
+
+    const HostRun run = runHost({"--project", project.path(), "--watch", "good0", "--write", "good0=7",
+                                 "--duration", "3"});
+    ASSERT_TRUE(run.finished);
+    EXPECT_TRUE(run.values("good0").isEmpty());
+    EXPECT_TRUE(run.err.contains(QStringLiteral("station 1 of link 1 did not answer"))) << qPrintable(run.err);
+    EXPECT_FALSE(run.err.contains(QStringLiteral("did not connect"))) << qPrintable(run.err);
+    EXPECT_GE(device.acceptedConnections(), 1);
+}

@@ -592,8 +592,8 @@ QList<UnusedCode> unusedCodes()
                         {QByteArray::fromHex("01FF")}, {QByteArray::fromHex("03FF")},
                         {QByteArray::fromHex("01FF"), QByteArray::fromHex("640000002044")}, "7F"));
     // PCCC STS E0 for the typed logical read (function A2) and write (AA)
-    // of N7:500: file 07, type 89, element 500 as FF F4 01.
-    rows.append(textRow("MicroLogixDf1", "N7:500", QByteArray::fromHex("0789FFF401"), "sts", 0xE0,
+    // of N7:200: file 07, type 89, element C8.
+    rows.append(textRow("MicroLogixDf1", "N7:200", QByteArray::fromHex("0789C8"), "sts", 0xE0,
                         {QByteArray::fromHex("A2")}, {QByteArray::fromHex("AA")},
                         {QByteArray::fromHex("A2"), QByteArray::fromHex("078964")}, "E0", "sts"));
     // The FBs error character 3 for the read (command 46) and the write

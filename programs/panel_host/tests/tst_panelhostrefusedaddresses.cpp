@@ -507,7 +507,8 @@ RefusingFamily refusingFamily(const std::string &name)
 // exception 0x0C, the FR-A700's NAK "9", PBA VarCom's ERR 9, the MR-J4's
 // error code G, the computer links' NAK 7F, the KV host link's E9, FA-M3's
 // ER 7F, FINS end code 3F3F, MC end code 7F7F, MEWTOCOL's 99, PCCC STS E0,
-// the FBs error character 3, CPL end code 77, the Hitachi status 7F.
+// the FBs error character 3, CPL end code 77, the Hitachi status 7F, the
+// Vigor VS status 7F and ASCII error 09.
 QList<UnusedCode> unusedCodes()
 {
     QList<UnusedCode> rows;
@@ -608,6 +609,25 @@ QList<UnusedCode> unusedCodes()
     rows.append(textRow("HitachiTcp", "TC500", QByteArray::fromHex("0D000500"), "error", "7F",
                         {QByteArray::fromHex("A0")}, {QByteArray::fromHex("A2")}, {QByteArray::fromHex("A00D000100")},
                         "127"));
+    const RefusingFamily vigorVs = onSerial("VigorVs", "vigor_bin_drv", "VS Series", "vigor/vsdevice.py",
+                                            {"--station", "1"}, 1, {"D%1", "D"}, "D5000");
+    RefusingFamily vigorTcp = vigorVs;
+    vigorTcp.name = "VigorVsTcp";
+    vigorTcp.driver = QStringLiteral("vigor_bin_tcp_drv");
+    vigorTcp.model = QStringLiteral("VS TCP");
+    vigorTcp = onLoopback(vigorTcp);
+    const RefusingFamily vigorAscii = onSerial("VigorAscii", "vigor_ascii_drv", "VB/VH/M Series", "vigor/asciidevice.py",
+                                               {"--station", "1"}, 1, {"D%1", "D"}, "D5000");
+    // The VS status 7F for the word read (20) and write (28) of D5000,
+    // device A0 and the number in BCD, low byte first; the ASCII protocol's
+    // error 09 for the read (51) and write (61) of its byte address 4310.
+    const QByteArray vsD5000 = QByteArray::fromHex("A00050");
+    for (const RefusingFamily &family : {vigorVs, vigorTcp})
+        rows.append({family, {{{"mode", "status"}, {"code", 0x7F}, {"match", requestText(vsD5000)}}},
+                     {QByteArray::fromHex("20") + vsD5000}, {QByteArray::fromHex("28") + vsD5000},
+                     {QByteArray::fromHex("20A00001")}, "7F"});
+    rows.append({vigorAscii, {{{"mode", "error"}, {"code", "09"}, {"match", requestText("4310")}}}, {"01514310"},
+                 {"01614310"}, {"01511CC8"}, "09"});
     for (UnusedCode &row : rows)
         row.family.fault = {};
     return rows;

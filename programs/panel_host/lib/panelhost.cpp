@@ -1276,11 +1276,13 @@ qint64 PanelHost::writeWaitMs() const
             bool enabled = false;
             const int station = device->writeStation(write.command, enabled);
             // Its first rounds may each begin with a command it leaves
-            // unanswered: each try waits out the time-out, and as long
-            // again for the line to go quiet.
+            // unanswered (each goes behind the others once it failed): each
+            // try waits out the time-out, and as long again for the line
+            // to go quiet.
+            constexpr int firstAnswerRounds = 3;
             const int tries = qMax(device->getRetryTimes(station), 0) + 1;
             const qint64 failedTryMs = 2 * qint64(device->getTimeOut(station));
-            wait = qMax<qint64>(wait, failedTryMs * tries * Communicator::FirstAnswerRounds);
+            wait = qMax<qint64>(wait, failedTryMs * tries * firstAnswerRounds);
         }
     }
     return wait;

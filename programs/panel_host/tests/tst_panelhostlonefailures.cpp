@@ -3,7 +3,8 @@
 // answers malformed: that command fails alone, is told once and is not
 // asked again in its poll, while every other tag of the station has its
 // value each round and takes its write. The scripted Modbus RTU slave
-// spoils only the requests of one address ("match"); a FA-M3 controller
+// spoils only the requests of one address ("match"), and a link with three
+// retries sends an address the MC device refuses once a poll; a FA-M3 controller
 // that takes the connection and never answers is told as one that did not
 // answer, not as one that did not connect.
 #include "deviceonport.h"
@@ -179,8 +180,7 @@ TEST_F(PanelHostLoneFailures, AnUnmappedExceptionFailsItsAddressAloneAndIsSentOn
 // HR1 never answered and HR2 answered with a frame whose CRC fails, both
 // ahead of the good tags: each costs its own time-out a round, is told
 // once, and the good tags are read every round once the station answered
-// (until then two failures in a row look like a silent station, which may
-// be told in error once).
+// (until then the failures look like a silent station, told in error once).
 TEST_F(PanelHostLoneFailures, AnAddressNeverAnsweredOrAnsweredMalformedFirstInThePollStarvesNoOther)
 {
     ASSERT_TRUE(device().fault(QStringLiteral("silence"), 100000, {{"match", requestHead(3, 0)}}));
@@ -202,18 +202,51 @@ TEST_F(PanelHostLoneFailures, AnAddressNeverAnsweredOrAnsweredMalformedFirstInTh
     EXPECT_LE(malformedReads, silentReads + 2);
 }
 
-// The address a device never answers, first in the poll order, does not
-// make the station look silent: the good tags have their values from the
-// first rounds on, and the station is never told in error.
+// The address a device never answers, first in the poll order, makes the
+// station look silent in the first round alone: the good tags have their
+// values every round from the next on, and take their writes.
 TEST_F(PanelHostLoneFailures, AnAddressNeverAnsweredFirstInThePollLeavesTheStationAnswering)
 {
     ASSERT_TRUE(device().fault(QStringLiteral("silence"), 100000, {{"match", requestHead(3, 0)}}));
     const HostRun run = runBeside({{"silent", "HR1"}});
-    EXPECT_NO_FATAL_FAILURE(expectGoodTagsServed(run));
+    EXPECT_NO_FATAL_FAILURE(expectGoodTagsServed(run, true));
     EXPECT_EQ(run.err.count(QStringLiteral("silent failed: ")), 1) << qPrintable(run.err);
     const int silentReads = requestsStarting(requestHead(3, 0));
     for (int i = 0; i < goodCount; ++i)
         EXPECT_GE(requestsStarting(requestHead(3, registerOf(i))), silentReads - 1) << i;
+}
+
+// Three retries on the node: the PLC's refusal of TN2100 (end code 4031)
+// still goes out once a poll, never 1 + retries times.
+TEST(PanelHostRetriedLink, ARefusedAddressIsSentOnceAPollWhateverTheRetries)
+{
+    ScriptedDevice device(QStringLiteral("melsec_q/mcdevice.py"), {"--frame", "3e-binary"});
+    ASSERT_TRUE(device.startTcp()) << qPrintable(device.lastError());
+    ASSERT_TRUE(device.set(QStringLiteral("D"), 100, {100, 101}));
+    QJsonArray tags = RefusedNeighbours::goodTags(2, 4, [](int i) { return QStringLiteral("D%1").arg(100 + i); });
+    tags.append(RefusedNeighbours::tag(101, "refused", 4, "TN2100"));
+    const EthernetLinkProject project(QStringLiteral("mc_3e_binary_drv"), QStringLiteral("Mitsubishi QJ71E71 Series"),
+                                      device.tcpPort(), 0, tags, 3);
+    ASSERT_TRUE(project.error().isEmpty()) << qPrintable(project.error());
+
+    const HostRun run = runHost({"--project", project.path(), "--watch", "refused,good0,good1", "--duration", "3"});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.values("good0").value(0), QStringLiteral("100"));
+    EXPECT_EQ(run.err.count(QStringLiteral("refused refused: ")), 1) << qPrintable(run.err);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("4031"))) << qPrintable(run.err);
+    EXPECT_FALSE(run.err.contains(QStringLiteral("in error"))) << qPrintable(run.err);
+    // The head device's number (three bytes, low first) and its code:
+    // TN2100 and D100.
+    int refusedReads = 0;
+    int goodReads = 0;
+    for (const QString &request : device.requests()) {
+        refusedReads += request.contains(QStringLiteral("340800c2")) ? 1 : 0;
+        goodReads += request.contains(QStringLiteral("640000a8")) ? 1 : 0;
+    }
+    EXPECT_GE(refusedReads, 1);
+    EXPECT_GE(goodReads, 3) << "polls in 3 s";
+    EXPECT_LE(refusedReads, goodReads + 1) << "once a poll at most";
+    EXPECT_EQ(device.acceptedConnections(), 1);
 }
 
 // A controller that took the connection and answers nothing: a write that

@@ -388,17 +388,13 @@ bool Communicator::lostConnection(quint64 lostBefore) const
 
 // The poll rounds in a row a station fails before it is in error: reads
 // asked once a round (a line of several stations) spend its attempts over
-// rounds; a station that never answered may begin its first rounds with
-// commands it never answers (each goes behind the others once it failed),
-// so it has two rounds more to answer another.
+// rounds.
 int Communicator::roundsBeforeError(int station) const
 {
-    const int status = m_status.status(station);
-    if (status == CommunicatorStatus::Error)
+    if (!isMultiDrop() || m_status.status(station) == CommunicatorStatus::Error)
         return 1;
     const DriverSetting *setting = stationSetting(station);
-    const int attempts = isMultiDrop() ? 1 + (setting ? qMax(0, setting->retry) : 0) : 1;
-    return status == CommunicatorStatus::Unknown ? qMax(attempts, FirstAnswerRounds) : attempts;
+    return 1 + (setting ? qMax(0, setting->retry) : 0);
 }
 
 void Communicator::stationAnswered(int station)

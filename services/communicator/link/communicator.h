@@ -53,10 +53,6 @@ class Communicator : public QObject, public CommunicatorInterface
     Q_INTERFACES(CommunicatorInterface)
 
 public:
-    // The poll rounds a station that never answered has to answer one
-    // command before it is in error (see roundsBeforeError).
-    static constexpr int FirstAnswerRounds = 3;
-
     explicit Communicator(QObject *parent = nullptr);
     ~Communicator() override;
 

@@ -1,0 +1,55 @@
+// What the stations of a link did in a poll round.
+#include "stationrounds.h"
+
+#include <gtest/gtest.h>
+
+using Skip = StationRounds::Skip;
+
+TEST(StationRounds, AStationSilentBeforeAnyAnswerIsSkippedForTheRestOfTheRound)
+{
+    StationRounds rounds;
+    EXPECT_EQ(rounds.skip(1, "A", false), Skip::None);
+    EXPECT_EQ(rounds.fellSilent(1, "A"), 1);
+    EXPECT_EQ(rounds.skip(1, "B", false), Skip::Silent);
+    EXPECT_EQ(rounds.skip(1, "A", true), Skip::Silent) << "not at the round's end either";
+    EXPECT_EQ(rounds.skip(2, "B", false), Skip::None) << "another station is asked";
+    rounds.nextRound();
+    EXPECT_EQ(rounds.skip(1, "B", false), Skip::None);
+    EXPECT_EQ(rounds.skip(1, "A", false), Skip::Deferred) << "the failed command goes behind the others";
+    EXPECT_EQ(rounds.skip(1, "A", true), Skip::None) << "and is asked at the round's end";
+}
+
+TEST(StationRounds, FailedRoundsCountOncePerRoundUntilTheStationAnswers)
+{
+    StationRounds rounds;
+    EXPECT_EQ(rounds.fellSilent(1, "A"), 1);
+    EXPECT_EQ(rounds.fellSilent(1, "B"), 1) << "the same round";
+    rounds.nextRound();
+    EXPECT_EQ(rounds.gone(1), 2);
+    rounds.nextRound();
+    rounds.answered(1, "C");
+    EXPECT_TRUE(rounds.answeredThisRound(1));
+    EXPECT_EQ(rounds.fellSilent(1, "D"), 1) << "an answer ends the failures in a row";
+}
+
+TEST(StationRounds, ACommandFailedAloneGoesBehindTheOthersUntilAnswered)
+{
+    StationRounds rounds;
+    rounds.answered(1, "B");
+    rounds.failedAlone(1, "A");
+    EXPECT_EQ(rounds.skip(1, "C", false), Skip::None) << "the station is not silent";
+    rounds.nextRound();
+    EXPECT_FALSE(rounds.answeredThisRound(1));
+    EXPECT_EQ(rounds.skip(1, "A", false), Skip::Deferred);
+    rounds.answered(1, "A");
+    rounds.nextRound();
+    EXPECT_EQ(rounds.skip(1, "A", false), Skip::None);
+}
+
+TEST(StationRounds, AGoneStationDefersNothing)
+{
+    StationRounds rounds;
+    rounds.gone(1);
+    rounds.nextRound();
+    EXPECT_EQ(rounds.skip(1, "A", false), Skip::None);
+}

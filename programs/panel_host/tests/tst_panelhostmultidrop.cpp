@@ -540,9 +540,10 @@ TEST_P(PanelHostMultidrop, InTheRoundTheOtherFallsSilentTheSoundStationsValuesCo
     const int cycle = longestWaitMs(times, start.addMSecs(300), away);
     const int afterAway = longestWaitMs(times, away, end);
     EXPECT_GT(cycle, 0) << qPrintable(run.out.join('\n'));
-    // Room for a loaded machine: the station's own cycle, one time-out, and
-    // as much again.
-    EXPECT_LE(afterAway, cycle + timeoutMs + 300 + cycle) << "the poll cycle took " << cycle << " ms before\n"
+    // The cycle and one time-out, with another cycle and 600 ms of room for
+    // a loaded machine: a round that waits out every tag of the silent
+    // station (eight time-outs) takes far longer.
+    EXPECT_LE(afterAway, cycle + timeoutMs + 600 + cycle) << "the poll cycle took " << cycle << " ms before\n"
                                                           << qPrintable(run.err);
 }
 

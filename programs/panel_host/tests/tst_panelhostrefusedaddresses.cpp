@@ -508,7 +508,7 @@ RefusingFamily refusingFamily(const std::string &name)
 // error code G, the computer links' NAK 7F, the KV host link's E9, FA-M3's
 // ER 7F, FINS end code 3F3F, MC end code 7F7F, MEWTOCOL's 99, PCCC STS E0,
 // the FBs error character 3, CPL end code 77, the Hitachi status 7F, the
-// Vigor VS status 7F and ASCII error 09.
+// Vigor VS status 7F and ASCII error 09, Host Link C mode's end code 7F.
 QList<UnusedCode> unusedCodes()
 {
     QList<UnusedCode> rows;
@@ -609,6 +609,9 @@ QList<UnusedCode> unusedCodes()
     rows.append(textRow("HitachiTcp", "TC500", QByteArray::fromHex("0D000500"), "error", "7F",
                         {QByteArray::fromHex("A0")}, {QByteArray::fromHex("A2")}, {QByteArray::fromHex("A00D000100")},
                         "127"));
+    // Host Link C mode's end code 7F for RD and WD of DM5000.
+    for (const char *family : {"HostLinkCMode", "HostLinkDpa"})
+        rows.append(textRow(family, "DM5000", "D5000", "link_end_code", "7F", {"@00R"}, {"@00W"}, {"RD0100"}, "7F"));
     const RefusingFamily vigorVs = onSerial("VigorVs", "vigor_bin_drv", "VS Series", "vigor/vsdevice.py",
                                             {"--station", "1"}, 1, {"D%1", "D"}, "D5000");
     RefusingFamily vigorTcp = vigorVs;

@@ -148,8 +148,8 @@ class Device:
     def __init__(self):
         self.areas = {}
         self.faults = []
-        # The request being answered, for the faults that wait for one.
-        self.request_bytes = b""
+        # The request the faults are taken for.
+        self.request_heard = b""
 
     # -- what a family implements ------------------------------------------
 
@@ -205,9 +205,10 @@ class Device:
 
     def take_fault(self, applies=None):
         """The first fault ordered (the first that `applies` accepts, when
-        given), counted down by one request."""
+        given, and that waits for the request heard), counted down by one
+        request."""
         for fault in self.faults:
-            if matches(fault, self.request_bytes) and (applies is None or applies(fault)):
+            if matches(fault, self.request_heard) and (applies is None or applies(fault)):
                 fault["count"] -= 1
                 if fault["count"] <= 0:
                     self.faults.remove(fault)
@@ -439,9 +440,7 @@ class Server:
 
     def handle(self, session, request):
         self.requests.append(request.hex())
-        # Every family's faults wait for their "match", whatever its own
-        # take_fault adds.
-        self.device.request_bytes = request
+        self.device.request_heard = request
         fault = self.device.take_fault() if self.device.takes_faults(request) else None
         session.fault = fault if fault and fault["mode"] not in GENERIC_FAULTS else None
         reply = self.device.answer(request, session)

@@ -1275,14 +1275,8 @@ qint64 PanelHost::writeWaitMs() const
         if (auto *device = dynamic_cast<Communicator *>(m_controller->getCommunicatorInterface(linkId))) {
             bool enabled = false;
             const int station = device->writeStation(write.command, enabled);
-            // Its first rounds may each begin with a command it leaves
-            // unanswered (each goes behind the others once it failed): each
-            // try waits out the time-out, and as long again for the line
-            // to go quiet.
-            constexpr int firstAnswerRounds = 3;
             const int tries = qMax(device->getRetryTimes(station), 0) + 1;
-            const qint64 failedTryMs = 2 * qint64(device->getTimeOut(station));
-            wait = qMax<qint64>(wait, failedTryMs * tries * firstAnswerRounds);
+            wait = qMax<qint64>(wait, qint64(device->getTimeOut(station)) * tries);
         }
     }
     return wait;

@@ -22,6 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <ostream>
+
 namespace {
 
 constexpr int goodCount = 4;
@@ -186,7 +189,8 @@ TEST_F(PanelHostLoneFailures, AnAddressNeverAnsweredOrAnsweredMalformedFirstInTh
     ASSERT_TRUE(device().fault(QStringLiteral("silence"), 100000, {{"match", requestHead(3, 0)}}));
     ASSERT_TRUE(device().fault(QStringLiteral("garble"), 100000, {{"index", 3}, {"match", requestHead(3, 1)}}));
 
-    const HostRun run = runBeside({{"silent", "HR1"}, {"malformed", "HR2"}});
+    // Its first two rounds each wait out a failed command and its retry.
+    const HostRun run = runBeside({{"silent", "HR1"}, {"malformed", "HR2"}}, {"--write-wait", "4"}, "6");
     EXPECT_NO_FATAL_FAILURE(expectGoodTagsServed(run, true));
     for (const char *name : {"silent", "malformed"}) {
         EXPECT_TRUE(run.values(name).isEmpty()) << name;
@@ -215,6 +219,127 @@ TEST_F(PanelHostLoneFailures, AnAddressNeverAnsweredFirstInThePollLeavesTheStati
     for (int i = 0; i < goodCount; ++i)
         EXPECT_GE(requestsStarting(requestHead(3, registerOf(i))), silentReads - 1) << i;
 }
+
+namespace {
+
+// A family whose device answers the reads of one address with an error
+// code no driver table names, beside four good words at 100 to 103.
+struct UnmappedCode
+{
+    const char *name;
+    const char *driver;
+    const char *model;
+    const char *script;
+    QStringList arguments;
+    bool serial;
+    int station;
+    const char *form;   // "DT%1": the tag address of word %1
+    const char *area;   // the device's area of the words
+    const char *refused;
+    const char *mode;   // the device's fault that answers with `code`
+    const char *code;
+    const char *asked;  // what a request for the refused word holds (text)
+    const char *goodAsked;
+};
+
+void PrintTo(const UnmappedCode &family, std::ostream *os)
+{
+    *os << family.name;
+}
+
+const UnmappedCode unmappedCodes[] = {
+    {"HostLinkCMode", "omron_hostlink_c_drv", "Omron C", "omron/finsdevice.py", {"--mode", "run"}, true, 0, "DM%1",
+     "D", "DM0900", "link_end_code", "14", "RD0900", "RD0100"},
+    {"Mewtocol", "panasonic_plc_drv", "Panasonic PLC Series", "panasonic/mewtocoldevice.py", {"--stations", "1"}, true,
+     1, "DT%1", "DT@1", "DT900", "error", "42", "RDD00900", "RDD00100"},
+    {"YamatakeNx", "yamatake_nx_drv", "NX-D15/25", "yamatake/cplcontroller.py",
+     {"--model", "nx", "--station", "1", "--words", "1000"}, true, 1, "W%1", "W", "W900", "end_code", "99", "XRD0384",
+     "XRD0064"},
+    {"Fam3", "fam3_pclink_tcp_drv", "FA-M3 Series TCP", "fam3/fam3device.py", {}, false, 1, "D00%1", "D", "D00900",
+     "error", "02", "WRDD00900,", "WRDD00100,"},
+};
+
+std::string unmappedCodeName(const ::testing::TestParamInfo<UnmappedCode> &info)
+{
+    return info.param.name;
+}
+
+class PanelHostUnmappedCode : public ::testing::TestWithParam<UnmappedCode>
+{
+protected:
+    void SetUp() override
+    {
+        if (GetParam().serial) {
+            ASSERT_TRUE(m_root.isValid());
+            ASSERT_NO_FATAL_FAILURE(m_line.start(m_root.path(), QStringLiteral("ttyO0")));
+        } else {
+            ASSERT_TRUE(m_line.device.startTcp()) << qPrintable(m_line.device.lastError());
+        }
+    }
+
+    ScriptedDevice &device() { return m_line.device; }
+    QString rootPath() const { return m_root.path(); }
+
+    int requestsHolding(const char *text)
+    {
+        const QString hex = QString::fromLatin1(QByteArray(text).toHex());
+        int count = 0;
+        for (const QString &request : device().requests())
+            count += request.contains(hex) ? 1 : 0;
+        return count;
+    }
+
+private:
+    QTemporaryDir m_root;
+    DeviceOnPort m_line{QLatin1String(GetParam().script), GetParam().arguments};
+};
+
+} // namespace
+
+// The code nobody listed is the device's answer all the same: the address
+// fails alone, told once with its code, asked at most once a poll; the
+// good tags read in the first round and take their writes, the station
+// stays Normal.
+TEST_P(PanelHostUnmappedCode, AnErrorCodeNoTableNamesFailsItsAddressAlone)
+{
+    const UnmappedCode &family = GetParam();
+    for (int i = 0; i < goodCount; ++i)
+        ASSERT_TRUE(device().set(QLatin1String(family.area), 100 + i, {100 + i}));
+    ASSERT_TRUE(device().fault(QLatin1String(family.mode), 100000,
+                               {{"code", family.code},
+                                {"match", QString::fromLatin1(QByteArray(family.asked).toHex())}}));
+    QJsonArray tags = RefusedNeighbours::goodTags(
+        goodCount, 4, [&family](int i) { return QString(QLatin1String(family.form)).arg(100 + i); });
+    tags.append(RefusedNeighbours::tag(101, "refused", 4, QLatin1String(family.refused)));
+    std::unique_ptr<SerialLinkProject> serialProject;
+    std::unique_ptr<EthernetLinkProject> tcpProject;
+    std::unique_ptr<HostRootFolder> hostRoot;
+    QString path;
+    if (family.serial) {
+        serialProject.reset(new SerialLinkProject({{family.driver, family.model, 19200, family.station}}, tags));
+        ASSERT_TRUE(serialProject->error().isEmpty()) << qPrintable(serialProject->error());
+        path = serialProject->path();
+        hostRoot.reset(new HostRootFolder(rootPath()));
+    } else {
+        tcpProject.reset(new EthernetLinkProject(family.driver, family.model, device().tcpPort(), family.station, tags));
+        ASSERT_TRUE(tcpProject->error().isEmpty()) << qPrintable(tcpProject->error());
+        path = tcpProject->path();
+    }
+
+    const HostRun run = RefusedNeighbours::run(path, goodCount, {"refused"}, writtenValue, QStringLiteral("4"));
+    EXPECT_NO_FATAL_FAILURE(
+        RefusedNeighbours::expectRefusedFailAlone(run, goodCount, {"refused"}, [](int i) { return firstValue(i); }));
+    for (int i = 0; i < goodCount; ++i)
+        EXPECT_EQ(device().get(QLatin1String(family.area), 100 + i, 1), QList<int>{200 + i}) << i;
+    EXPECT_TRUE(run.err.contains(QLatin1String(family.code))) << qPrintable(run.err);
+    const int refusedReads = requestsHolding(family.asked);
+    EXPECT_GE(refusedReads, 1);
+    EXPECT_LE(refusedReads, requestsHolding(family.goodAsked) + 1) << "once a poll at most";
+    if (!family.serial)
+        EXPECT_EQ(device().acceptedConnections(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, PanelHostUnmappedCode, ::testing::ValuesIn(unmappedCodes), unmappedCodeName);
 
 // Three retries on the node: the PLC's refusal of TN2100 (end code 4031)
 // still goes out once a poll, never 1 + retries times.

@@ -343,7 +343,7 @@ Communicator::AccessResult Communicator::deviceAccess(const CommunicatorCommand 
     }
     // A lane's failure is not its tags': they are read one by one then,
     // and each tells its own.
-    if (refusalNote == RefusalNote::LeaveToZones && (next.failsAlone || !polling))
+    if (refusalNote == RefusalNote::LeaveToZones && next.failsAlone)
         return result;
     if (next.failsAlone) {
         // The command fails alone: the station, its other commands and its

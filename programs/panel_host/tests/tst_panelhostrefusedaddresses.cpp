@@ -508,7 +508,7 @@ RefusingFamily refusingFamily(const std::string &name)
 // error code G, the computer links' NAK 7F, the KV host link's E9, FA-M3's
 // ER 7F, FINS end code 3F3F, MC end code 7F7F, MEWTOCOL's 99, PCCC STS E0,
 // the FBs error character 3, CPL end code 77, the Hitachi status 7F, the
-// Vigor VS status 7F and ASCII error 09, Host Link C mode's end code 7F.
+// Vigor VS status 7F and ASCII error 7F, Host Link C mode's end code 7F.
 QList<UnusedCode> unusedCodes()
 {
     QList<UnusedCode> rows;
@@ -623,14 +623,14 @@ QList<UnusedCode> unusedCodes()
                                                {"--station", "1"}, 1, {"D%1", "D"}, "D5000");
     // The VS status 7F for the word read (20) and write (28) of D5000,
     // device A0 and the number in BCD, low byte first; the ASCII protocol's
-    // error 09 for the read (51) and write (61) of its byte address 4310.
+    // error 7F for the read (51) and write (61) of its byte address 4310.
     const QByteArray vsD5000 = QByteArray::fromHex("A00050");
     for (const RefusingFamily &family : {vigorVs, vigorTcp})
         rows.append({family, {{{"mode", "status"}, {"code", 0x7F}, {"match", requestText(vsD5000)}}},
                      {QByteArray::fromHex("20") + vsD5000}, {QByteArray::fromHex("28") + vsD5000},
                      {QByteArray::fromHex("20A00001")}, "7F"});
-    rows.append({vigorAscii, {{{"mode", "error"}, {"code", "09"}, {"match", requestText("4310")}}}, {"01514310"},
-                 {"01614310"}, {"01511CC8"}, "09"});
+    rows.append({vigorAscii, {{{"mode", "error"}, {"code", "7F"}, {"match", requestText("4310")}}}, {"01514310"},
+                 {"01614310"}, {"01511CC8"}, "7F"});
     for (UnusedCode &row : rows)
         row.family.fault = {};
     return rows;

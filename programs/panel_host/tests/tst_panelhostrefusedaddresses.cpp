@@ -164,6 +164,8 @@ struct RefusingFamily
     QJsonObject fault = {};
     // How many good words: as many as the device has in one run.
     int count = goodCount;
+    // Off the serial line, datagrams rather than a TCP connection.
+    bool udp = false;
 };
 
 void PrintTo(const RefusingFamily &family, std::ostream *os)
@@ -375,7 +377,8 @@ protected:
             ASSERT_TRUE(m_root.isValid());
             ASSERT_NO_FATAL_FAILURE(m_line.start(m_root.path(), "ttyO0"));
         } else {
-            ASSERT_TRUE(m_line.device.startTcp()) << qPrintable(m_line.device.lastError());
+            ASSERT_TRUE(family().udp ? m_line.device.startUdp() : m_line.device.startTcp())
+                << qPrintable(m_line.device.lastError());
         }
     }
 
@@ -431,7 +434,8 @@ protected:
             return error.isEmpty() ? m_serialProject->path() : QString();
         }
         m_tcpProject.reset(
-            new EthernetLinkProject(family().driver, family().model, device().tcpPort(), family().station, tags));
+            new EthernetLinkProject(family().driver, family().model,
+                                    family().udp ? device().udpPort() : device().tcpPort(), family().station, tags));
         error = m_tcpProject->error();
         EXPECT_TRUE(error.isEmpty()) << qPrintable(error);
         return error.isEmpty() ? m_tcpProject->path() : QString();
@@ -597,6 +601,11 @@ QList<UnusedCode> unusedCodes()
     rows.append(textRow("MicroLogixDf1", "N7:200", QByteArray::fromHex("0789C8"), "sts", 0xE0,
                         {QByteArray::fromHex("A2")}, {QByteArray::fromHex("AA")},
                         {QByteArray::fromHex("A2"), QByteArray::fromHex("078964")}, "E0", "sts"));
+    // PLC-5's word range read (function 01) and write (00) of N7:200 at
+    // packet offset 0, one word: levels 06, file 07, element C8.
+    rows.append(textRow("Plc5Df1", "N7:200", QByteArray::fromHex("0607C8"), "sts", 0xE0,
+                        {QByteArray::fromHex("01000001000607C8")}, {QByteArray::fromHex("00000001000607C8")},
+                        {QByteArray::fromHex("010000"), QByteArray::fromHex("060764")}, "E0", "sts"));
     // The FBs error character 3 for the read (command 46) and the write
     // (47) of R5000 at station 01.
     for (const char *family : {"FenmarFb", "FenmarFbs", "FenmarFbsTcp"})
@@ -609,6 +618,10 @@ QList<UnusedCode> unusedCodes()
     rows.append(textRow("HitachiTcp", "TC500", QByteArray::fromHex("0D000500"), "error", "7F",
                         {QByteArray::fromHex("A0")}, {QByteArray::fromHex("A2")}, {QByteArray::fromHex("A00D000100")},
                         "127"));
+    // The serial Hitachi PLC's NAK 9 for the read (40) and write (42) of
+    // TC500: area 0D, the number in six decimal digits.
+    rows.append(textRow("HitachiSerial", "TC500", "0D000500", "error", "9", {"400D000500"}, {"420D000500"},
+                        {"400D000100"}, "9"));
     // Host Link C mode's end code 7F for RD and WD of DM5000.
     for (const char *family : {"HostLinkCMode", "HostLinkDpa"})
         rows.append(textRow(family, "DM5000", "D5000", "link_end_code", "7F", {"@00R"}, {"@00W"}, {"RD0100"}, "7F"));
@@ -619,13 +632,18 @@ QList<UnusedCode> unusedCodes()
     vigorTcp.driver = QStringLiteral("vigor_bin_tcp_drv");
     vigorTcp.model = QStringLiteral("VS TCP");
     vigorTcp = onLoopback(vigorTcp);
+    RefusingFamily vigorUdp = vigorTcp;
+    vigorUdp.name = "VigorVsUdp";
+    vigorUdp.driver = QStringLiteral("vigor_bin_udp_drv");
+    vigorUdp.model = QStringLiteral("VS UDP");
+    vigorUdp.udp = true;
     const RefusingFamily vigorAscii = onSerial("VigorAscii", "vigor_ascii_drv", "VB/VH/M Series", "vigor/asciidevice.py",
                                                {"--station", "1"}, 1, {"D%1", "D"}, "D5000");
     // The VS status 7F for the word read (20) and write (28) of D5000,
     // device A0 and the number in BCD, low byte first; the ASCII protocol's
     // error 7F for the read (51) and write (61) of its byte address 4310.
     const QByteArray vsD5000 = QByteArray::fromHex("A00050");
-    for (const RefusingFamily &family : {vigorVs, vigorTcp})
+    for (const RefusingFamily &family : {vigorVs, vigorTcp, vigorUdp})
         rows.append({family, {{{"mode", "status"}, {"code", 0x7F}, {"match", requestText(vsD5000)}}},
                      {QByteArray::fromHex("20") + vsD5000}, {QByteArray::fromHex("28") + vsD5000},
                      {QByteArray::fromHex("20A00001")}, "7F"});

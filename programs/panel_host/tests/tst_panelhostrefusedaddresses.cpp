@@ -618,6 +618,11 @@ QList<UnusedCode> unusedCodes()
     rows.append(textRow("HitachiTcp", "TC500", QByteArray::fromHex("0D000500"), "error", "7F",
                         {QByteArray::fromHex("A0")}, {QByteArray::fromHex("A2")}, {QByteArray::fromHex("A00D000100")},
                         "127"));
+    // The S7-200's item return code 7F for the read (function 04) and the
+    // write (05) of VW500: area 84, bit address 4000 (000FA0).
+    rows.append(textRow("S7_200Ppi", "VW500", QByteArray::fromHex("84000FA0"), "return_code", 0x7F,
+                        {QByteArray::fromHex("0401")}, {QByteArray::fromHex("0501")},
+                        {QByteArray::fromHex("0401"), QByteArray::fromHex("84000320")}, "7F"));
     // The serial Hitachi PLC's NAK 9 for the read (40) and write (42) of
     // TC500: area 0D, the number in six decimal digits.
     rows.append(textRow("HitachiSerial", "TC500", "0D000500", "error", "9", {"400D000500"}, {"420D000500"},

@@ -618,6 +618,14 @@ QList<UnusedCode> unusedCodes()
     rows.append(textRow("HitachiTcp", "TC500", QByteArray::fromHex("0D000500"), "error", "7F",
                         {QByteArray::fromHex("A0")}, {QByteArray::fromHex("A2")}, {QByteArray::fromHex("A00D000100")},
                         "127"));
+    // The CTC controller's reply code 33 (neither the command's reply code
+    // nor its refusal 07) for the read (09) and the write (0B) of NR5000,
+    // its number 1388 low byte first.
+    UnusedCode ctc = textRow("HitachiSerial", "NR5000", QByteArray::fromHex("8813"), "code", 0x33,
+                             {QByteArray::fromHex("098813")}, {QByteArray::fromHex("0B8813")},
+                             {QByteArray::fromHex("096400")}, "33");
+    ctc.family = onSerial("Ctc", "ctc_bin_drv", "CTC Binary", "ctc/ctcdevice.py", {}, 0, {"NR%1", "NR"}, "NR5000");
+    rows.append(ctc);
     // The S7-200's item return code 7F for the read (function 04) and the
     // write (05) of VW500: area 84, bit address 4000 (000FA0).
     rows.append(textRow("S7_200Ppi", "VW500", QByteArray::fromHex("84000FA0"), "return_code", 0x7F,

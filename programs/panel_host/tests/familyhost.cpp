@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QMap>
+#include <QUdpSocket>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +32,14 @@ QString watchList(const QList<TagValue> &values)
     return names.join(QLatin1Char(','));
 }
 
+// A UDP port free on 127.0.0.1 now.
+quint16 freeUdpPort()
+{
+    QUdpSocket probe;
+    probe.bind(QHostAddress(QHostAddress::LocalHost), 0);
+    return probe.localPort();
+}
+
 } // namespace
 
 FamilyBench::FamilyBench(const FamilyRow &row)
@@ -50,13 +60,21 @@ void FamilyBench::start(const QJsonArray &moreTags)
             ASSERT_NO_FATAL_FAILURE(m_devices[k]->start(m_root.path(), spec.tty));
             continue;
         }
+        if (!spec.udpHost.isEmpty()) {
+            const quint16 port = freeUdpPort();
+            ASSERT_TRUE(device.startUdp(port, spec.udpHost)) << qPrintable(device.lastError());
+            linkAddresses += QStringLiteral("%1:%2&%3$%").arg(spec.link).arg(spec.udpHost).arg(port);
+            continue;
+        }
         ASSERT_TRUE(spec.udp ? device.startUdp() : device.startTcp()) << qPrintable(device.lastError());
         linkAddresses += loopbackLinkAddress(spec.link, spec.udp ? device.udpPort() : device.tcpPort());
     }
     QString error;
     QJsonObject description = m_row.description;
     if (!m_row.sample.isEmpty()) {
-        ASSERT_TRUE(FixtureProject::readFile(m_row.sample, {}, description, &error)) << qPrintable(error);
+        // A sample that leaves its links' addresses open gets the devices'.
+        const QMap<QString, QString> defines{{QStringLiteral("LINK_IP_DATA"), linkAddresses}};
+        ASSERT_TRUE(FixtureProject::readFile(m_row.sample, defines, description, &error)) << qPrintable(error);
     }
     if (!moreTags.isEmpty()) {
         const QJsonValue firstLink =
@@ -76,7 +94,7 @@ void FamilyBench::start(const QJsonArray &moreTags)
         description.insert(QStringLiteral("settings"), settings);
     }
     ASSERT_TRUE(FixtureProject::build(description, m_app.path(), &error)) << qPrintable(error);
-    ASSERT_TRUE(copyBuiltPlugins(m_app, linkDrivers(description), &error)) << qPrintable(error);
+    ASSERT_TRUE(copyBuiltPlugins(m_app, linkDrivers(description) + m_row.companions, &error)) << qPrintable(error);
     if (m_row.dictionaries) {
         const QString dictionaries = QStringLiteral("database/drivers");
         QFile::remove(m_app.filePath(dictionaries));

@@ -26,7 +26,8 @@
 // A scripted device (`script` of testing/devices with `arguments`) on the
 // serial port `tty` ("ttyO0") below the host's root folder; with no tty, on
 // TCP (or with `udp` UDP) at 127.0.0.1, the address of the project's link
-// `link`.
+// `link`. With `udpHost` (another loopback address), on UDP there, at the
+// port number the link binds on 127.0.0.1.
 struct FamilyDevice
 {
     QString script;
@@ -34,6 +35,7 @@ struct FamilyDevice
     QString tty;
     int link = 1;
     bool udp = false;
+    QString udpHost = {};
 };
 
 // `values` from element `number` of `area` in the memory of device `device`
@@ -103,6 +105,8 @@ struct FamilyRow
     QString sample;
     QJsonObject description;
     bool dictionaries = false;
+    // The plug-ins the links' drivers load beside them.
+    QStringList companions;
     QList<FamilyDevice> devices;
     // The devices' memory before the first run.
     QList<DeviceMemory> memory;

@@ -10,6 +10,7 @@
 // digit ("3" becomes "2": 0x1234 would read as 0x1224) and a binary byte
 // stays clear of the frame's control characters.
 #include "familyhost.h"
+#include "pluginbenches.h"
 #include "replychecks.h"
 #include "testnames.h"
 
@@ -21,6 +22,7 @@
 #include <string>
 
 using namespace FamilySteps;
+using namespace PluginBenches;
 
 namespace {
 
@@ -47,71 +49,6 @@ void PrintTo(const DamagedReply &c, std::ostream *out)
 QJsonObject dataByte(int index)
 {
     return QJsonObject{{"index", index}, {"xor", 1}};
-}
-
-// A bench of its own: the fixture file `sample`, its device on COM1.
-FamilyRow sampleBench(const char *sample, const char *script, const QStringList &arguments = {})
-{
-    FamilyRow row;
-    row.name = sample;
-    row.sample = QStringLiteral(HMI_FIXTURES_DIR "/") + QLatin1String(sample);
-    row.devices = {{QLatin1String(script), arguments, "ttyO0"}};
-    return row;
-}
-
-// The tags of a one-link project: this one.
-QJsonArray oneTag(const char *name, int type, const char *address)
-{
-    return {QJsonObject{{"id", 1}, {"name", name}, {"link", 1}, {"type", type}, {"address", address}}};
-}
-
-// The Hitachi serial PLC on COM1 at 38400, its WR10 watched.
-FamilyRow hitachiSerialBench()
-{
-    FamilyRow row;
-    row.name = "HitachiSerial";
-    row.description =
-        serialLinksDescription({{"hitachi_plc_drv", "Hitachi PLC", 38400}}, oneTag("hi_wr10", 4, "WR10"));
-    row.devices = {{"hitachi/hitachidevice.py", {}, "ttyO0"}};
-    return row;
-}
-
-// The MaxTune drive at station 5 on COM1, its VR9 watched.
-FamilyRow maxTuneBench()
-{
-    FamilyRow row;
-    row.name = "MaxTune";
-    row.description = serialLinksDescription({{"pba_varcom_drv", "MaxTune VarCom with checksum", 9600, 5}},
-                                             oneTag("maxtune_vr9", 4, "VR9"));
-    row.devices = {{"pba/maxtunedrive.py", {"--station", "5"}, "ttyO0"}};
-    return row;
-}
-
-// The VS PLC at station 1 on UDP.
-FamilyRow vigorUdpBench()
-{
-    FamilyRow row;
-    row.name = "VigorUdp";
-    const QJsonArray links{QJsonObject{{"id", 1}, {"name", "VS UDP"}, {"port", 2000}, {"driver", "vigor_bin_udp_drv"},
-                                       {"model", "VS UDP"}}};
-    const QJsonArray nodes{QJsonObject{{"id", 1}, {"link", 1}, {"station", 1}, {"timeout", 300}, {"retry", 1},
-                                       {"default", 1}, {"name", "VS PLC"}}};
-    row.description = QJsonObject{{"links", links}, {"nodes", nodes}, {"tags", oneTag("vsudp_d100", 4, "D100")}};
-    FamilyDevice device{"vigor/vsdevice.py", {}, {}};
-    device.udp = true;
-    row.devices = {device};
-    return row;
-}
-
-// A Modbus serial master at station 1 on COM1 against the scripted slave
-// in `framing`, its `address` watched.
-FamilyRow modbusBench(const char *driver, const char *model, const char *framing, const char *address)
-{
-    FamilyRow row;
-    row.name = driver;
-    row.description = serialLinksDescription({{driver, model, 9600, 1}}, oneTag("register", 4, address));
-    row.devices = {{"modbus/modbusdevice.py", {"--framing", framing}, "ttyO0"}};
-    return row;
 }
 
 QList<DamagedReply> damagedReplies()

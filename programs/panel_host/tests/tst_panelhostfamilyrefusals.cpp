@@ -1,23 +1,28 @@
-// The host on each row of familytable.cpp with one more tag or two at
-// addresses the row's driver refuses before sending anything
-// (familyrefusals.cpp): in one run every good tag shows its value first,
-// every write of the row lands, each refused tag is told once and shows
-// nothing, and no station is ever in error. (Writes that land in the same
-// memory as another's are not checked there: only the last shows.)
+// The host for each plug-in of the identity table on its bench (its row of
+// familytable.cpp or one of its own) with one more tag or two at addresses
+// the plug-in refuses before sending anything (familyrefusals.cpp): in one
+// run every good tag shows its value first, every write of the bench
+// lands, each refused tag is told once and shows nothing, and no station
+// is ever in error. (Writes that land in the same memory as another's are
+// not checked there: only the last shows.) Every plug-in has its case or
+// a reason.
 #include "familyhost.h"
 #include "familyrefusals.h"
+#include "pluginidentityrows.h"
+#include "testnames.h"
 
 #include <QMap>
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 using namespace FamilySteps;
 
 namespace {
 
-class PanelHostFamilyRefusal : public ::testing::TestWithParam<FamilyRow>
+class PanelHostFamilyRefusal : public ::testing::TestWithParam<FamilyRefusal>
 {
 };
 
@@ -35,18 +40,18 @@ bool overlapsAnother(const FamilyWrite &write, const QMap<QString, FamilyWrite> 
     return false;
 }
 
-std::string rowName(const ::testing::TestParamInfo<FamilyRow> &info)
+std::string pluginName(const ::testing::TestParamInfo<FamilyRefusal> &info)
 {
-    return info.param.name;
+    return lettersAndDigits(info.param.plugin.c_str());
 }
 
 } // namespace
 
 TEST_P(PanelHostFamilyRefusal, AnAddressTheDriverRefusesUnsentFailsAloneBesideTheRowsTags)
 {
-    const FamilyRow &row = GetParam();
-    const FamilyRefusal refusal = familyRefusal(row.name);
-    ASSERT_TRUE(refusal.known) << "give the row its refused addresses in familyrefusals.cpp";
+    const FamilyRefusal &refusal = GetParam();
+    const FamilyRow &row = refusal.bench;
+    ASSERT_FALSE(row.devices.isEmpty()) << "no bench for " << refusal.plugin;
     FamilyBench bench(row);
     ASSERT_NO_FATAL_FAILURE(bench.start(refusal.table));
     ASSERT_NO_FATAL_FAILURE(presetMemory(bench, row.memory));
@@ -78,4 +83,25 @@ TEST_P(PanelHostFamilyRefusal, AnAddressTheDriverRefusesUnsentFailsAloneBesideTh
     EXPECT_FALSE(run.err.contains(QStringLiteral("in error"))) << qPrintable(run.err);
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, PanelHostFamilyRefusal, ::testing::ValuesIn(familyRows()), rowName);
+INSTANTIATE_TEST_SUITE_P(Plugins, PanelHostFamilyRefusal, ::testing::ValuesIn(familyRefusals()), pluginName);
+
+// A new plug-in joins the table with its case or the list of those without
+// one, with its reason; the table names no plug-in the identity table
+// lacks.
+TEST(PanelHostFamilyRefusals, EveryPluginHasItsCaseOrAReason)
+{
+    std::map<std::string, int> cases;
+    for (const FamilyRefusal &refusal : familyRefusals())
+        ++cases[refusal.plugin];
+    const auto &reasons = pluginsRefusingNothingUnsent();
+    std::set<std::string> plugins;
+    for (const PluginAnswers &plugin : pluginIdentityRows()) {
+        plugins.insert(plugin.library);
+        EXPECT_EQ(cases[plugin.library] + int(reasons.count(plugin.library)), 1)
+            << plugin.library << ": give it one case in familyrefusals.cpp, or a reason";
+    }
+    for (const auto &entry : cases)
+        EXPECT_TRUE(plugins.count(entry.first)) << entry.first << " is no plug-in of the identity table";
+    for (const auto &entry : reasons)
+        EXPECT_TRUE(plugins.count(entry.first)) << entry.first << " is no plug-in of the identity table";
+}

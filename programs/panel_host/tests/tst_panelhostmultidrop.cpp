@@ -2,6 +2,9 @@
 // whose stations share one line: COM1 is the driver's end of the line bus
 // below the host's root folder, and one scripted device of the family (a
 // Modbus test slave for the Modbus plug-ins) serves each station on it.
+// With both answering, each station shows its values and takes its writes;
+// when one of them falls silent, the other's values keep coming within one
+// time-out of their poll cycle.
 // With one station switched off (its device away), and then with one whose
 // tag is an address its device refuses, the other station's tags show
 // their values, its writes land, it is never put in error, and the host
@@ -24,6 +27,8 @@
 #include <QLibrary>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTime>
 
 #include <gtest/gtest.h>
 
@@ -150,6 +155,10 @@ const MultidropFamily families[] = {
     // Every parameter number has its parameter: a poll is refused with EOT.
     {"MksMc700", "mkscontroller", "MKS MC700", 9600, "instruments/mc700device.py", {}, "--station", 11, 12, "PV%1",
      16, "P", 0x1A, nullptr, {{"mode", "eot"}}},
+    // Two MaxTune drives on an RS-232 line: each answers only while its
+    // station frame selects it. ERR 3 refuses the other drive's VR reads.
+    {"PbaVarCom", "pba_varcom_drv", "MaxTune VarCom with checksum", 9600, "pba/maxtunedrive.py", {}, "--station", 1,
+     2, "VR%1", 10, "VR", 0, nullptr, {{"mode", "error"}, {"name", "VR"}}},
     // Pressures, read only; "?FF" is the controller's answer to a command
     // it does not take.
     {"Xgs600", "agilent_gauge_drv", "XGS-600 Gauge Controller", 9600, "instruments/xgs600device.py", {}, "--station",
@@ -421,6 +430,123 @@ TEST_P(PanelHostMultidrop, AStationThatRefusesLeavesTheOtherItsValuesAndWrites)
     EXPECT_FALSE(other().replies().isEmpty());
 }
 
+// Both stations answer: each shows its own values and takes its own
+// writes, whatever the driver keeps of the station it spoke to last.
+TEST_P(PanelHostMultidrop, BothStationsShowTheirOwnValuesAndTakeTheirOwnWrites)
+{
+    const MultidropFamily &family = GetParam();
+    QStringList addresses;
+    for (int i = 0; i < goodTags; ++i) {
+        addresses.append(wordAddress(family, i));
+        ASSERT_TRUE(other().set(area(family.otherStation), wordElement(family, i), elementsOf(family, 3000 + i)));
+    }
+    const QString error = buildProject(addresses);
+    ASSERT_TRUE(error.isEmpty()) << qPrintable(error);
+    QStringList watched = others;
+    QStringList arguments{"--project", project.path()};
+    for (int i = 0; i < goodTags; ++i) {
+        watched.append(goodName(i));
+        if (family.writable)
+            arguments << "--write" << QStringLiteral("%1=%2").arg(goodName(i)).arg(2000 + i) << "--write"
+                      << QStringLiteral("%1=%2").arg(others.at(i)).arg(4000 + i);
+    }
+    arguments << "--watch" << watched.join(QLatin1Char(',')) << "--duration" << QString::number(durationSeconds);
+    HostRootFolder hostRoot(root.path());
+    const HostRun run = runHost(arguments, 60000);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
+    for (int i = 0; i < goodTags; ++i) {
+        EXPECT_EQ(run.values(goodName(i)).value(0), QString::number(1000 + i)) << qPrintable(run.err);
+        EXPECT_EQ(run.values(others.at(i)).value(0), QString::number(3000 + i)) << qPrintable(run.err);
+    }
+    EXPECT_FALSE(run.err.contains(QStringLiteral(" in error"))) << qPrintable(run.err);
+    if (family.writable) {
+        const int elements = goodTags * family.elementsPerWord;
+        EXPECT_EQ(wordsOf(family, sound().get(area(family.station), family.first, elements)),
+                  QList<int>({2000, 2001, 2002}))
+            << qPrintable(run.err);
+        EXPECT_EQ(wordsOf(family, other().get(area(family.otherStation), family.first, elements)),
+                  QList<int>({4000, 4001, 4002}))
+            << qPrintable(run.err);
+    }
+}
+
+namespace {
+
+// When the host printed each value of `tag`, by its own clock.
+QList<QTime> printedTimes(const HostRun &run, const QString &tag)
+{
+    QList<QTime> times;
+    for (const QString &line : run.out) {
+        const QStringList fields = line.split(QLatin1Char(' '));
+        if (fields.size() >= 3 && fields.at(1) == tag)
+            times.append(QTime::fromString(fields.at(0), QStringLiteral("hh:mm:ss.zzz")));
+    }
+    return times;
+}
+
+// The longest wait for a value of `times` from `from` to `to`, counted
+// from the last value before `from`.
+int longestWaitMs(const QList<QTime> &times, const QTime &from, const QTime &to)
+{
+    int longest = 0;
+    QTime previous;
+    for (const QTime &time : times) {
+        if (time >= from && previous.isValid() && time <= to)
+            longest = qMax(longest, previous.msecsTo(time));
+        previous = time;
+    }
+    if (previous.isValid() && previous < to)
+        longest = qMax(longest, previous.msecsTo(to));
+    return longest;
+}
+
+} // namespace
+
+// The sound station's word changes every 100 ms; the other station, with
+// eight tags, answers and then falls silent. In that round and after it
+// the sound station's values keep coming, each within one time-out of the
+// poll cycle they came in before.
+TEST_P(PanelHostMultidrop, InTheRoundTheOtherFallsSilentTheSoundStationsValuesComeWithinATimeOut)
+{
+    const MultidropFamily &family = GetParam();
+    constexpr int timeoutMs = 300;
+    QStringList addresses;
+    for (int i = 0; i < silentTags; ++i)
+        addresses.append(wordAddress(family, i));
+    const QString error = buildProject(addresses, timeoutMs);
+    ASSERT_TRUE(error.isEmpty()) << qPrintable(error);
+    HostRootFolder hostRoot(root.path());
+    RunningHost host({"--project", project.path(), "--watch", (QStringList{goodName(0)} + others).join(','),
+                      "--duration", "8"});
+    // The other station answered.
+    ASSERT_TRUE(host.waitForValues(others.first(), [](const QStringList &values) { return !values.isEmpty(); }));
+    QElapsedTimer clock;
+    clock.start();
+    QTime start, away;
+    for (int value = 1; clock.elapsed() < 4000; ++value) {
+        if (!start.isValid())
+            start = QTime::currentTime();
+        if (!away.isValid() && clock.elapsed() >= 2000) {
+            ASSERT_TRUE(other().control({{"op", "away"}, {"ms", 600000}}).value(QStringLiteral("ok")).toBool());
+            away = QTime::currentTime();
+        }
+        ASSERT_TRUE(sound().set(area(family.station), wordElement(family, 0), elementsOf(family, 1000 + value % 500)));
+        QThread::msleep(100);
+    }
+    const QTime end = QTime::currentTime();
+    const HostRun run = host.stop();
+    const QList<QTime> times = printedTimes(run, goodName(0));
+    const int cycle = longestWaitMs(times, start.addMSecs(300), away);
+    const int afterAway = longestWaitMs(times, away, end);
+    EXPECT_GT(cycle, 0) << qPrintable(run.out.join('\n'));
+    // The cycle and one time-out, with another cycle and 600 ms of room for
+    // a loaded machine: a round that waits out every tag of the silent
+    // station (eight time-outs) takes far longer.
+    EXPECT_LE(afterAway, cycle + timeoutMs + 600 + cycle) << "the poll cycle took " << cycle << " ms before\n"
+                                                          << qPrintable(run.err);
+}
+
 INSTANTIATE_TEST_SUITE_P(Families, PanelHostMultidrop, ::testing::ValuesIn(families),
                          [](const ::testing::TestParamInfo<MultidropFamily> &info) { return info.param.name; });
 
@@ -579,16 +705,26 @@ INSTANTIATE_TEST_SUITE_P(Plugins, PanelHostMultidropModbus,
 
 namespace {
 
-// The plug-ins for RS-422 or RS-485 lines that the tables above leave out;
+// The plug-ins for serial lines that the tables above leave out;
 // docs/drivers.md gives each one's reason.
 const char *const leftOut[] = {
     // No station in their frames: one device a line.
     "fx2n_progport_drv", "fx_progport_drv", "fx3u_progport_drv", "winmo_plc_b_drv", "winmo_plc_c_drv",
     "winmo_plc_d_drv", "winmo_plc_e_drv", "winmo_plc_f_drv", "melsec_q_serial_drv", "kv1k_serial_drv",
     "hitachi_plc_drv", "ctc_bin_drv", "tecoasciiservo", "optex_disp5_drv", "optex_disp33_drv", "zr420", "scale",
-    "ledpanel", "rgblamp", "estic_handy_drv", "labelPrinter", "s7_300_mpi_drv", "offine",
+    "rgblamp", "estic_handy_drv", "labelPrinter", "s7_300_mpi_drv", "offine",
+    // Its frames carry the controller address the panel writes into its
+    // settings, one for the driver, not the node's station.
+    "ledpanel",
     // MS/TP: a token-passing line the bridge server runs.
     "bacnet_bridge_drv",
+    // Point-to-point lines: the S5 programming port, DF1 full duplex, the
+    // HUST controller's tape frames, the SIR unit's FF EE frames.
+    "s5_as511_drv", "micrologix_df1_drv", "plc5_df1_drv", "hust_controller_drv", "sir_ctl_drv",
+    // Nothing asked on the line: only sent to, or heard unasked (the
+    // gaming board, the Siruba MES link and sewing controller, the torque
+    // tool).
+    "kovrin", "barcode", "gaming_mcu_drv", "siruba_mes_drv", "siruba_sewing_drv", "torque_tool_drv",
 };
 
 QStringList onTheLineBus()
@@ -603,9 +739,10 @@ QStringList onTheLineBus()
 
 } // namespace
 
-// A new plug-in for such lines joins a table above or the list of those
-// left out, with its reason in docs/drivers.md.
-TEST(PanelHostMultidropCoverage, EveryPluginForRs422Or485LinesIsOnTheLineBusOrLeftOutForAReason)
+// A new plug-in for serial lines joins a table above or the list of those
+// left out, with its reason in docs/drivers.md: a station chosen in the
+// frames shares an RS-232 line too.
+TEST(PanelHostMultidropCoverage, EveryPluginForSerialLinesIsOnTheLineBusOrLeftOutForAReason)
 {
     const QStringList tested = onTheLineBus();
     QStringList left;
@@ -624,12 +761,12 @@ TEST(PanelHostMultidropCoverage, EveryPluginForRs422Or485LinesIsOnTheLineBusOrLe
         const QString name = file.mid(3, file.size() - 6);
         // The loading tests' own plug-ins drive no device.
         if (!driver || name.startsWith(QLatin1String("test_"))
-            || !(driver->supportedCommunicationFlags() & (DEVICE_RS422 | DEVICE_RS485)))
+            || !(driver->supportedCommunicationFlags() & (DEVICE_RS232 | DEVICE_RS422 | DEVICE_RS485)))
             continue;
         multidrop.append(name);
         EXPECT_NE(tested.contains(name), left.contains(name)) << qPrintable(name);
     }
     for (const QString &name : tested + left)
         EXPECT_TRUE(multidrop.contains(name) || !QFile::exists(drivers.filePath("lib" + name + ".so")))
-            << qPrintable(name) << " takes no RS-422 or RS-485 line";
+            << qPrintable(name) << " takes no serial line";
 }

@@ -3,8 +3,10 @@
 // in a network namespace of its own, whose counters tell the connections it
 // tried), and a listener that takes each connection and hangs up at once.
 // Either way the device sees one connection a second, whatever the node's
-// retries. And a device whose replies are malformed (FINS, MC): one
-// connection a poll, its retries opening no other.
+// retries. A device that answers every request with junk gives no value,
+// and the node's retries ask it no more often. And a device whose replies
+// are malformed (FINS, MC): one connection a poll, its retries opening no
+// other.
 #include "hostrun.h"
 #include "pluginidentityrows.h"
 #include "refusedneighbours.h"
@@ -16,6 +18,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -86,6 +89,58 @@ private:
     QSemaphore m_ready;
     quint16 m_port = 0;
     std::atomic<int> m_connections{0};
+};
+
+// Takes each connection on 127.0.0.1 and answers each request (what came
+// before 20 ms of quiet) with bytes of no protocol's frame, counting the
+// requests, on a thread of its own.
+class JunkAnsweringListener : public QThread
+{
+public:
+    JunkAnsweringListener()
+    {
+        start();
+        m_ready.acquire();
+    }
+    ~JunkAnsweringListener() override
+    {
+        quit();
+        wait();
+    }
+
+    quint16 port() const { return m_port; }
+    int requests() const { return m_requests.load(); }
+
+protected:
+    void run() override
+    {
+        QTcpServer server;
+        server.listen(QHostAddress::LocalHost);
+        QObject::connect(&server, &QTcpServer::newConnection, [&] {
+            while (QTcpSocket *socket = server.nextPendingConnection()) {
+                auto *quiet = new QTimer(socket);
+                quiet->setSingleShot(true);
+                quiet->setInterval(20);
+                QObject::connect(socket, &QTcpSocket::readyRead, quiet, [socket, quiet] {
+                    socket->readAll();
+                    quiet->start();
+                });
+                QObject::connect(quiet, &QTimer::timeout, socket, [this, socket] {
+                    ++m_requests;
+                    socket->write(QByteArray::fromHex("efefefefefefefef0d0a"));
+                });
+                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+        m_port = server.serverPort();
+        m_ready.release();
+        exec();
+    }
+
+private:
+    QSemaphore m_ready;
+    quint16 m_port = 0;
+    std::atomic<int> m_requests{0};
 };
 
 // A port on 127.0.0.1 where nothing listens now.
@@ -164,6 +219,29 @@ TEST_P(PanelHostReconnectPacing, ADeviceThatHangsUpAtOnceSeesAConnectionASecond)
     EXPECT_TRUE(run.values("watched").isEmpty()) << qPrintable(run.out.join('\n'));
     EXPECT_GE(device.connections(), 1) << "the device was never tried\n" << qPrintable(run.err);
     EXPECT_LE(device.connections(), mostAttempts) << "connections in " << runSeconds << " s";
+}
+
+// A device that answers every request with junk: no value, and the
+// node's retries send no more requests than a node without retries.
+TEST_P(PanelHostReconnectPacing, AJunkReplyIsNoValueAndIsNotAskedAgainInItsPoll)
+{
+    const auto junkRun = [this](int nodeRetries, int &requests) {
+        JunkAnsweringListener device;
+        const EthernetLinkProject project(QLatin1String(GetParam().library), QLatin1String(GetParam().name),
+                                          device.port(), GetParam().station.stationId, tags(), nodeRetries);
+        EXPECT_TRUE(project.error().isEmpty()) << qPrintable(project.error());
+        const HostRun run = runHost({"--project", project.path(), "--watch", "watched", "--duration", "3"}, 30000);
+        EXPECT_TRUE(run.finished) << qPrintable(run.err);
+        EXPECT_TRUE(run.values("watched").isEmpty()) << qPrintable(run.out.join('\n'));
+        requests = device.requests();
+    };
+    int once = 0, withRetries = 0;
+    ASSERT_NO_FATAL_FAILURE(junkRun(0, once));
+    ASSERT_NO_FATAL_FAILURE(junkRun(retries, withRetries));
+    EXPECT_GE(once, 1) << "the device was never asked";
+    // Room for a busy machine's uneven polls; 1 + retries requests a poll
+    // would be four times as many.
+    EXPECT_LE(withRetries, once * 3 / 2 + 2) << once << " requests without retries";
 }
 
 INSTANTIATE_TEST_SUITE_P(Plugins, PanelHostReconnectPacing, ::testing::ValuesIn(connectingPlugins()),

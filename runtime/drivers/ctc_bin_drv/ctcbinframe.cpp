@@ -286,3 +286,10 @@ bool CTCBinParseNRBitAddress(const QString &address, quint16 &nr, int &bit)
     bit = int(bitNumber);
     return true;
 }
+
+bool CTCBinIsReplyCode(quint8 code)
+{
+    using namespace CTCBin;
+    return code == ReadNRReply || code == ReadFlagReply || code == ReadDataTableReply || code == ReadVariableReply
+        || code == WriteDone;
+}

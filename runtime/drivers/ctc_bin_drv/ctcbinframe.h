@@ -120,6 +120,9 @@ private:
 bool CTCBinValidateRspChecksum(const QByteArray &reply);
 bool CTCBinValidateRspCode(const QByteArray &reply, quint8 expected);
 quint8 CTCBinGetRspErrorCode(const QByteArray &reply);
+// Whether `code` is the reply code of one of the commands: a reply that
+// carries it answers another request, not this one.
+bool CTCBinIsReplyCode(quint8 code);
 
 // The data of checked replies of their exact size.
 QByteArray CTCBinReadNRRspToByteArray(const QByteArray &reply);

@@ -502,8 +502,14 @@ bool DriverCtcBin::checkRsp(const QByteArray &reply, const QString &label, quint
         return false;
     }
     if (!CTCBinValidateRspCode(reply, replyCode)) {
-        const QString code = QString::number(CTCBinGetRspErrorCode(reply), 16).toUpper().rightJustified(2, '0');
-        setCommError(prefix + QStringLiteral(": error code = %1H").arg(code));
+        // Another command's reply code answers another request; any other
+        // code is the controller's answer to this one alone.
+        const quint8 code = CTCBinGetRspErrorCode(reply);
+        const QString text = prefix + QString::asprintf(": error code = %02XH", code);
+        if (CTCBinIsReplyCode(code))
+            setCommError(text);
+        else
+            setAddressRefused(text);
         return false;
     }
     // A reply of another size answers another request: none of its bytes

@@ -245,10 +245,13 @@ bool Df1Driver::checkSts(AbstractDeviceInterface *channel, const QString &addres
     }
     sendAck(channel);
     const QString text = QStringLiteral("invalid address:") + address;
+    QString code = QString::asprintf("%02XH", status);
+    if (status == extendedStatus)
+        code += QString::asprintf(" EXT STS %02XH", uchar(buffer.at(pos)));
     if (PcccStatusIsLinkFault(status))
-        setCommError(text);
+        setCommError(withCode(text, code));
     else
-        setAddressRefused(text);
+        setErrorAnswer(text, code);
     return false;
 }
 

@@ -315,6 +315,6 @@ bool DriverFenmar::checkReplyError(const QByteArray &reply)
     if (replyErrorIsLineFault(code))
         setCommError(replyErrorText(code));
     else
-        setAddressRefused(replyErrorText(code));
+        setErrorAnswer(replyErrorText(code), QString(QLatin1Char(code)));
     return false;
 }

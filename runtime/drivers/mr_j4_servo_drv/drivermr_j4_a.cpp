@@ -392,7 +392,7 @@ bool DriverMR_J4_A::verifyReply(unsigned char station, int expectedLength)
     if (error.isEmpty())
         return true;
     if (J4AReplyRefusesRequest(m_response, m_received, station))
-        setAddressRefused(error);
+        setErrorAnswer(error, QString(QLatin1Char(m_response[MrJ4::ReplyErrorOffset])));
     else
         setCommError(error);
     return false;

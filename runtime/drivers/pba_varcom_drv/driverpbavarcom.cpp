@@ -83,7 +83,7 @@ bool DriverPbaVarCom::write(AbstractDeviceInterface *channel, const Communicator
     target.variable = m_variables.find(target.name);
     if (target.variable && target.variable->is(VarComVariables::ReadOnly)) {
         // No blank between: "PFB0is read-only".
-        setCommError(command.address + QStringLiteral("is read-only"));
+        setAddressRefused(command.address + QStringLiteral("is read-only"));
         return false;
     }
     const Road road = roadOf(command.dataType);
@@ -109,7 +109,7 @@ bool DriverPbaVarCom::canRead(const CommunicatorCommand &command, const Variable
     if (variable && (variable->reply != VarComVariables::Reply::None
                      || (road == Road::Bits && variable->is(VarComVariables::Command))))
         return true;
-    setCommError(command.address + QStringLiteral(": not a readable variable"));
+    setAddressRefused(command.address + QStringLiteral(": not a readable variable"));
     return false;
 }
 
@@ -119,16 +119,20 @@ bool DriverPbaVarCom::canWrite(const CommunicatorCommand &command, const Variabl
     const bool hasWriter = road == Road::Bits ? variable && variable->bitWrite : variable && variable->write;
     if (hasWriter || (variable && variable->is(VarComVariables::Command)))
         return true;
-    setCommError(command.address + (road == Road::Bits ? QStringLiteral(": not written by bits")
+    setAddressRefused(command.address + (road == Road::Bits ? QStringLiteral(": not written by bits")
                                                        : QStringLiteral(": not written with a value")));
     return false;
 }
 
 bool DriverPbaVarCom::checksumEnabled(AbstractDeviceInterface *channel)
 {
-    if (!m_checksumEnabled)
-        m_checksumEnabled = enableChecksum(channel);
-    return m_checksumEnabled;
+    const int station = channel->getStationId();
+    if (m_checksumStations.contains(station))
+        return true;
+    if (!enableChecksum(channel))
+        return false;
+    m_checksumStations.insert(station);
+    return true;
 }
 
 bool DriverPbaVarCom::stationIsValid(int station)

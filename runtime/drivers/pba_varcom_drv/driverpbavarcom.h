@@ -7,14 +7,16 @@
 #include "varcomvariables.h"
 
 #include <QByteArray>
+#include <QSet>
 
 #include <functional>
 
 // PBA MaxTune servo drives on an RS-232 line with VarCom in checksum mode
 // (varcomframes.h). A tag address names a drive variable (varcomvariables.h):
-// KCP0, VR3, HALLSINV0.1, EN. Before its first access the driver selects the
-// drive and switches its checksum mode on; until that succeeds every call
-// tries it again and fails at once. Every attempt of an access then selects
+// KCP0, VR3, HALLSINV0.1, EN. Before the first access to a drive the driver
+// selects it and switches its checksum mode on; until that succeeds every
+// call to that drive tries it again and fails at once. Each drive of a line
+// is set up on its own. Every attempt of an access then selects
 // the drive by its station (0 to 99) and exchanges one or two checksummed
 // lines with it; accesses are tried 1 + the node's retries times.
 class DriverPbaVarCom : public DriverBase
@@ -35,7 +37,8 @@ private:
     enum class Road { Bits, Data, None };
     static Road roadOf(CommunicatorCommand::DataType type);
 
-    // Confirms the drive's checksum mode once for the driver's life.
+    // Confirms the checksum mode of the channel's drive once for the
+    // driver's life.
     bool checksumEnabled(AbstractDeviceInterface *channel);
     bool enableChecksum(AbstractDeviceInterface *channel);
     bool changeStation(AbstractDeviceInterface *channel);
@@ -96,7 +99,8 @@ private:
     bool replyEndsWithPrompt(int length) const;
 
     VarComVariables m_variables;
-    bool m_checksumEnabled = false;
+    // The stations whose drives have their checksum mode on.
+    QSet<int> m_checksumStations;
     char m_cmdBuffer[VarCom::CommandBufferSize] = {};
     char m_rspBuffer[VarCom::ReplyBufferSize] = {};
 };

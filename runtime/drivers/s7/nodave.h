@@ -216,10 +216,10 @@ int daveGetDebug();
 void daveStringCopy(char *source, char *destination);
 void daveFree(void *p);
 const char *daveStrerror(int code);
-// Whether `code` is the PLC's refusal of one item (its return code: no
-// such object, an address beyond it, a type it does not take) or of the
-// request's address or type in the reply's error word, rather than a
-// failure of the PLC or of the line.
+// Whether `code`, the error word of a reply, is the PLC's refusal of the
+// request's address or type (or, the same codes, an item's return code: no
+// such object, an address beyond it, a type it does not take), rather than
+// a failure of the PLC or of the line.
 bool daveIsItemRefusal(int code);
 
 // Result sets.

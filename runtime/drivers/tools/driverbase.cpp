@@ -119,6 +119,16 @@ void DriverBase::setAddressRefused(const QString &text)
     m_lastError = text;
 }
 
+void DriverBase::setErrorAnswer(const QString &text, const QString &code)
+{
+    setAddressRefused(withCode(text, code));
+}
+
+QString DriverBase::withCode(const QString &text, const QString &code)
+{
+    return QStringLiteral("%1 (code %2)").arg(text, code);
+}
+
 void DriverBase::clearError()
 {
     m_error = false;

@@ -95,6 +95,12 @@ public:
     // does not send: the link fails this command alone, the station
     // answers. runAttempts does not try it again.
     void setAddressRefused(const QString &text);
+    // setAddressRefused for the device's error answer of `code`, spelt as
+    // its protocol spells it: whatever the code, the text ends with it,
+    // "Unknown error (code G)".
+    void setErrorAnswer(const QString &text, const QString &code);
+    // `text` ending with the device's code: "Unknown error (code G)".
+    static QString withCode(const QString &text, const QString &code);
     // Clears the flag; the text stays until the next failure replaces it.
     void clearError();
     // Clears the flag and replaces the text: for a driver whose text tells

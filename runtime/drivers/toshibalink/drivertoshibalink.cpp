@@ -59,7 +59,7 @@ QByteArray DriverToshibaLink::read(AbstractDeviceInterface *channel, const Commu
         return QByteArray();
     QByteArray result;
     if (!runAttempts(channel, [&] { result = readOnce(channel, command); })) {
-        nameFailure("read", command.address);
+        prefixLastError("read", command.address);
         return QByteArray();
     }
     return result;
@@ -72,14 +72,8 @@ bool DriverToshibaLink::write(AbstractDeviceInterface *channel, const Communicat
         return false;
     if (runAttempts(channel, [&] { writeOnce(channel, command, data); }))
         return true;
-    nameFailure("write", command.address);
+    prefixLastError("write", command.address);
     return false;
-}
-
-void DriverToshibaLink::nameFailure(const char *access, const QString &address)
-{
-    if (!getLastError().contains(QLatin1Char('>')))
-        setCommError(QStringLiteral("%1 %2> ").arg(QLatin1String(access), address) + getLastError());
 }
 
 bool DriverToshibaLink::startCommunication(AbstractDeviceInterface *channel)
@@ -139,13 +133,13 @@ QByteArray DriverToshibaLink::readOnce(AbstractDeviceInterface *channel, const C
     const bool bytes = command.dataType == CommunicatorCommand::ByteType
         || command.dataType == CommunicatorCommand::BlockType;
     if (!bits && !bytes) {
-        setCommError(QStringLiteral("invalid data type: ") + QLatin1String(readTypeName(command.dataType)));
+        setAddressRefused(QStringLiteral("invalid data type: ") + QLatin1String(readTypeName(command.dataType)));
         return QByteArray();
     }
     const int bit = ExtractPLCDeviceAddress(command.address, 10);
     // Bit 0 would move the cut in front of the image.
     if (!isAreaAddress(command.address) || bit < 1) {
-        setCommError(QStringLiteral("invalid address"));
+        setAddressRefused(QStringLiteral("invalid address"));
         return QByteArray();
     }
     QByteArray characters;
@@ -175,7 +169,7 @@ void DriverToshibaLink::writeOnce(AbstractDeviceInterface *channel, const Commun
                                   const QByteArray &data)
 {
     if (command.dataType != CommunicatorCommand::BitType && command.dataType != CommunicatorCommand::BitRunType) {
-        setCommError(QStringLiteral("invalid data type for write: ")
+        setAddressRefused(QStringLiteral("invalid data type for write: ")
                      + QLatin1String(writeTypeName(command.dataType)));
         return;
     }
@@ -186,7 +180,7 @@ void DriverToshibaLink::writeOnce(AbstractDeviceInterface *channel, const Commun
     for (int i = 0; known && i < count; ++i)
         known = getBit(mask(area), first + i - 1);
     if (!known) {
-        setCommError(QStringLiteral("invalid address for write: %1").arg(command.address));
+        setAddressRefused(QStringLiteral("invalid address for write: %1").arg(command.address));
         return;
     }
     for (int i = 0; i < count; ++i) {

@@ -37,8 +37,6 @@ private:
     QByteArray readOnce(AbstractDeviceInterface *channel, const CommunicatorCommand &command);
     void writeOnce(AbstractDeviceInterface *channel, const CommunicatorCommand &command, const QByteArray &data);
     bool writeBit(AbstractDeviceInterface *channel, const Toshiba::Area &area, int bit, bool value);
-    // After the attempts: the error text names the access once.
-    void nameFailure(const char *access, const QString &address);
 
     // One area read exchange: the area's image characters, or false with
     // the error set.

@@ -1,11 +1,11 @@
-"""A Modbus slave on a serial line, in RTU or in ASCII framing, for the
-tests that spoil its replies with the kit's faults (the libmodbus and
-pymodbus slaves answer only soundly).
+"""A Modbus slave on a serial line, in RTU or in ASCII framing, or on TCP in
+those or in Modbus TCP framing, for the tests that spoil its replies with
+the kit's faults (the libmodbus and pymodbus slaves answer only soundly).
 
 Command line:
-  python3 modbusdevice.py --serial PTY [--framing rtu|ascii] [--station N]
-                          [--control PORT]
-  --framing   rtu (default) or ascii
+  python3 modbusdevice.py --serial PTY [--framing rtu|ascii|mbap]
+                          [--station N] [--control PORT]   (or --tcp PORT)
+  --framing   rtu (default), ascii, or mbap (Modbus TCP)
   --station   the slave address answered to, 1-247 (default 1)
 
 Memory (control-port area names), 65536 elements each, numbered from 0 as
@@ -29,12 +29,16 @@ the exception code.
          low byte first
   ASCII  ":", the station, the PDU and the LRC (the two's complement of the
          8-bit sum of those bytes) as upper-case hexadecimal pairs, CR LF
+  MBAP   the transaction number (echoed in the reply), protocol 0, the
+         count of the bytes after it (two bytes each), the station, the PDU
 A frame to another station, or with a wrong CRC or LRC, gets no reply.
 
 Faults: the kit's generic ones (silence, slow, cut, split, garble,
 replace, junk); garble with "index" and "xor" changes one byte of the
 reply's frame (RTU: 3 is the first data byte of a read; ASCII: 7 its first
-digit) and leaves its CRC or LRC as made for the right data.
+digit) and leaves its CRC or LRC as made for the right data. The family's:
+  exception [code]  the exception reply with this code (default 2) instead
+                    of the answer; nothing is carried out
 """
 
 import os
@@ -70,20 +74,32 @@ class ModbusDevice(devicekit.Device):
         self.areas = {"CO": devicekit.Area(SIZE, 1), "DI": devicekit.Area(SIZE, 1),
                       "HR": devicekit.Area(SIZE), "IR": devicekit.Area(SIZE)}
         self.ascii = False
+        self.mbap = False
+        self.transaction = b"\0\0"
         self.station = 1
 
     def add_arguments(self, parser):
-        parser.add_argument("--framing", choices=("rtu", "ascii"), default="rtu")
+        parser.add_argument("--framing", choices=("rtu", "ascii", "mbap"), default="rtu")
         parser.add_argument("--station", type=int, choices=range(1, 248), default=1, metavar="N")
 
     def configure(self, options):
         self.ascii = options.framing == "ascii"
+        self.mbap = options.framing == "mbap"
         self.station = options.station
 
     # -- framing ---------------------------------------------------------------
 
     def request_length(self, buffer):
+        if self.mbap:
+            return self.mbap_length(buffer)
         return self.ascii_length(buffer) if self.ascii else self.rtu_length(buffer)
+
+    @staticmethod
+    def mbap_length(buffer):
+        if len(buffer) < 6:
+            return 0
+        length = 6 + number(buffer, 4)
+        return length if len(buffer) >= length else 0
 
     @staticmethod
     def ascii_length(buffer):
@@ -114,6 +130,11 @@ class ModbusDevice(devicekit.Device):
 
     def unframe(self, request):
         """Station and PDU of a sound frame, or None."""
+        if self.mbap:
+            if len(request) < 8 or number(request, 2) != 0:
+                return None
+            self.transaction = request[:2]
+            return request[6], request[7:]
         if self.ascii:
             text = request[1:-2]
             try:
@@ -129,6 +150,8 @@ class ModbusDevice(devicekit.Device):
 
     def frame(self, pdu):
         body = bytes([self.station]) + pdu
+        if self.mbap:
+            return self.transaction + b"\0\0" + len(body).to_bytes(2, "big") + body
         if self.ascii:
             return b":" + (body + bytes([lrc(body)])).hex().upper().encode() + b"\r\n"
         crc = devicekit.crc16(body, 0xFFFF)
@@ -141,7 +164,10 @@ class ModbusDevice(devicekit.Device):
         if unframed is None or unframed[0] != self.station:
             return None
         pdu = unframed[1]
+        fault = session.fault or {}
         try:
+            if fault.get("mode") == "exception":
+                raise Refused(int(fault.get("code", ILLEGAL_ADDRESS)))
             return self.frame(self.serve(pdu))
         except Refused as refusal:
             return self.frame(bytes([pdu[0] | 0x80, refusal.code]))

@@ -97,7 +97,8 @@ Item return codes:
 
 Family faults ({"op": "fault", "mode": ..., "count": n}). Only frames
 addressed to this controller with good checks take faults; faults act in
-the order ordered, the first one waiting for a frame of its kind. Taken by
+the order ordered, the first one waiting for a frame of its kind (and, with
+the kit's "match", for a frame that holds those bytes). Taken by
 an SD2 request:
   nak [fc, sa, da, keep]  SD1 NAK instead of E5: FC `fc` (default 2, no
                          resource; 3 no service activated), SA `sa`
@@ -423,7 +424,8 @@ class PpiDevice(devicekit.Device):
     def takes_faults(self, request):
         kind = self.frame_kind(request)
         first = self.faults[0] if self.faults else None
-        self.current_fault = first if kind and first and self.fault_frame(first) == kind else None
+        waits = kind and first and self.fault_frame(first) == kind and devicekit.matches(first, request)
+        self.current_fault = first if waits else None
         return self.current_fault is not None
 
     def answer(self, frame, session):

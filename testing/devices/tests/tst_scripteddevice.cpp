@@ -106,6 +106,21 @@ TEST(ScriptedDeviceTest, AGarbleWaitsForAReplyThatHoldsItsByte)
     EXPECT_EQ(ask(tcp.socket, "R 0 2\n"), QByteArray("1234 5678\n"));
 }
 
+// A fault ordered with "match" waits for a request that holds its
+// bytes: the other requests are answered as ever.
+TEST(ScriptedDeviceTest, AFaultOfOneRequestLetsTheOthersPass)
+{
+    TcpDevice tcp;
+    ASSERT_TRUE(tcp.started);
+    tcp.device.set(QStringLiteral("D"), 0, {1234, 5678});
+    ASSERT_TRUE(tcp.device.fault(QStringLiteral("busy"), 2, {{"match", QString::fromLatin1(QByteArray("R 1 ").toHex())}}));
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(ask(tcp.socket, "R 0 1\n"), QByteArray("1234\n"));
+        EXPECT_EQ(ask(tcp.socket, "R 1 1\n"), QByteArray("BUSY\n"));
+    }
+    EXPECT_EQ(ask(tcp.socket, "R 1 1\n"), QByteArray("5678\n"));
+}
+
 TEST(ScriptedDeviceTest, ADroppedConnectionIsSeenAndANewOneCounted)
 {
     TcpDevice tcp;

@@ -49,8 +49,9 @@ would do it:
   - A read or write may move up to 255 bytes, as the count field allows.
 
 Family faults ({"op": "fault", "mode": ..., "count": n}):
-  error [code]   the reply carries error code `code` (default 03) and no
-                 data; the request is not carried out
+  error [code]   the reply carries error code `code` (default 03; a number,
+                 or the field's two hexadecimal characters such as "7F") and
+                 no data; the request is not carried out
   bad_sum        the sum characters are those of the sum + 1
 Under bad_sum the request is carried out; the kit's generic faults act on
 the reply (a 5-character reply: "cut" with "keep": 5).
@@ -67,6 +68,11 @@ STX, ETX = 0x02, 0x03
 LONGEST_FRAME = 1 + 2 + 2 + 4 + 2 + 2 * 255 + 1
 HEX_DIGITS = frozenset(b"0123456789ABCDEF")
 UNKNOWN_COMMAND, BAD_FORMAT, BAD_RANGE = 0x01, 0x02, 0x04
+
+
+def error_code(code):
+    """A fault's code: a number, or the field's two hexadecimal characters."""
+    return (int(code, 16) if isinstance(code, str) else int(code)) & 0xFF
 
 
 def checksum(characters):
@@ -166,7 +172,7 @@ class AsciiPlc(Station, devicekit.Device):
         fault = session.fault or {}
         command = text[2:4].ljust(2, b"0")
         if fault.get("mode") == "error":
-            return self.reply(command, int(fault.get("code", 0x03)) & 0xFF, fault=fault)
+            return self.reply(command, error_code(fault.get("code", 0x03)), fault=fault)
         try:
             data = self.command(text[2:])
         except Refusal as refusal:

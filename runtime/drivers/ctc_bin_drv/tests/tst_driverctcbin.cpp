@@ -256,7 +256,9 @@ TEST(DriverCtcBin, DataTableRunsGoInRequestsToTheRightTableAndIndex)
     EXPECT_EQ(channel.sent, QList<QByteArray>({tableWrite(2, 0, entries.left(248)), tableWrite(2, 124, entries.mid(248))}));
 }
 
-TEST(DriverCtcBin, RepliesThatAreNotTheRequestsFailAndAreTriedAgain)
+// The controller's error code, whatever the code, fails its request alone,
+// asked once.
+TEST(DriverCtcBin, AnErrorCodeFailsItsRequestOnce)
 {
     const struct
     {
@@ -266,6 +268,33 @@ TEST(DriverCtcBin, RepliesThatAreNotTheRequestsFailAndAreTriedAgain)
     } cases[] = {
         {"error code", ctcReply(0x07), "read NR100: error code = 07H"},
         {"error code with data", ctcReply(0xAB, hex("10270000")), "read NR100: error code = ABH"},
+    };
+    for (const auto &c : cases) {
+        ScriptedChannel channel;
+        channel.setRetryTimes(2);
+        channel.answerInTurn({c.reply});
+        DriverCtcBin driver;
+        EXPECT_TRUE(driver.read(&channel, driverCommand("NR100", Type::DWordType)).isEmpty()) << c.what;
+        EXPECT_EQ(driver.getLastError(), QLatin1String(c.error)) << c.what;
+        EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused) << c.what;
+        EXPECT_EQ(channel.sent.size(), 1) << c.what;
+
+        channel.answerInTurn({c.reply, ctcDone()});
+        channel.sent.clear();
+        EXPECT_FALSE(driver.write(&channel, driverCommand("NR100", Type::DWordType), hex("01000000"))) << c.what;
+        EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused) << c.what;
+        EXPECT_EQ(channel.sent.size(), 1) << c.what;
+    }
+}
+
+TEST(DriverCtcBin, RepliesThatAreNotTheRequestsFailAndAreTriedAgain)
+{
+    const struct
+    {
+        const char *what;
+        QByteArray reply;
+        const char *error;
+    } cases[] = {
         {"checksum", hex("070A10270000BDFF"), "read NR100: checksum error"},
         {"too short", hex("020AF5"), "read NR100: invalid response length"},
         {"another size", ctcReply(10, hex("102700")), "read NR100: invalid response length"},

@@ -220,8 +220,8 @@ TEST_F(Df1DeviceLink, EachMisbehaviourEndsTheExchangeWithItsTextAndNoValue)
     } cases[] = {
         {"silence", {}, "PLC no response", false},
         {"nak", {}, "read N7:0:request CRC error", false},
-        {"sts", {}, "invalid address:N7:0", true},
-        {"sts", {{"sts", 0x10}}, "invalid address:N7:0", true},
+        {"sts", {}, "invalid address:N7:0 (code F0H EXT STS 06H)", true},
+        {"sts", {{"sts", 0x10}}, "invalid address:N7:0 (code 10H)", true},
         {"wrong_tns", {}, "invalid response from PLC", true},
         {"wrong_station", {}, "invalid response from PLC", true},
         {"wrong_station", {{"dst", 9}, {"src", 1}}, "invalid response from PLC", true},

@@ -191,7 +191,7 @@ TEST_P(Df1DriverLink, MisbehaviourFailsTheAttemptAndTheNextServesAgain)
     ASSERT_TRUE(device.set("N7", 0, {0x0A0B}));
     const ExpectedFault cases[] = {
         {"nak", {}, "read N7:0:request CRC error"},
-        {"sts", {}, "invalid address:N7:0"},
+        {"sts", {}, "invalid address:N7:0 (code F0H EXT STS 06H)"},
         {"bad_crc", {}, "read N7:0:response CRC error"},
         {"wrong_tns", {}, "invalid response from PLC"},
         {"wrong_station", {}, "invalid response from PLC"},
@@ -212,7 +212,7 @@ TEST_P(Df1DriverLink, MisbehaviourFailsTheAttemptAndTheNextServesAgain)
     useRetries(0);
     ASSERT_TRUE(device.fault("sts"));
     EXPECT_FALSE(driver->write(&channel, modbusCommand(2, 1, "N7:0"), QByteArray::fromHex("0100")));
-    EXPECT_EQ(error(), "invalid address:N7:0");
+    EXPECT_EQ(error(), "invalid address:N7:0 (code F0H EXT STS 06H)");
     EXPECT_EQ(device.get("N7", 0, 1), QList<int>{0x0A0B});
 }
 

@@ -159,9 +159,11 @@ TEST_F(Df1Exchange, FailuresAndTheirTexts)
         {"more data than asked", {DF1_DLE_ACK + reply(1, hex("01020304"))}, "invalid response from PLC", 0},
         {"a lone DLE in the data", {DF1_DLE_ACK + good.left(8) + hex("10") + good.mid(8)},
          "read N7:0:response CRC error", 0},
-        {"STS 0xF0 with EXT STS", {DF1_DLE_ACK + reply(1, hex("06"), 0xF0)}, "invalid address:N7:0", 1},
-        {"STS 0xF0 with a doubled EXT STS", {DF1_DLE_ACK + reply(1, hex("10"), 0xF0)}, "invalid address:N7:0", 1},
-        {"STS 0x10", {DF1_DLE_ACK + reply(1, QByteArray(), 0x10)}, "invalid address:N7:0", 1},
+        {"STS 0xF0 with EXT STS", {DF1_DLE_ACK + reply(1, hex("06"), 0xF0)},
+         "invalid address:N7:0 (code F0H EXT STS 06H)", 1},
+        {"STS 0xF0 with a doubled EXT STS", {DF1_DLE_ACK + reply(1, hex("10"), 0xF0)},
+         "invalid address:N7:0 (code F0H EXT STS 10H)", 1},
+        {"STS 0x10", {DF1_DLE_ACK + reply(1, QByteArray(), 0x10)}, "invalid address:N7:0 (code 10H)", 1},
         {"STS 0xF0 with a bad CRC", {DF1_DLE_ACK + reply(1, hex("06"), 0xF0).left(11) + hex("0000")},
          "read N7:0:response CRC error", 0},
         {"STS 0x10, cut", {DF1_DLE_ACK + reply(1, QByteArray(), 0x10).left(10)}, "packet loss", 0},
@@ -185,7 +187,7 @@ TEST_F(Df1Exchange, FailuresAndTheirTexts)
 
 // The controller's status, whatever it says, is its answer to this command
 // alone; only the local link errors (the command never reached it) are
-// failures of the station. The text is the same.
+// failures of the station. The text carries the status.
 TEST_F(Df1Exchange, EveryStatusButALocalLinkErrorIsTheControllersAnswer)
 {
     using Kind = DriverInterface::ErrorKind;
@@ -213,7 +215,9 @@ TEST_F(Df1Exchange, EveryStatusButALocalLinkErrorIsTheControllersAnswer)
                                        QStringLiteral("N7:0"), 2)
                         .isEmpty())
             << c.name;
-        EXPECT_EQ(probe.getLastError(), QStringLiteral("invalid address:N7:0")) << c.name;
+        const QString code = c.ext.isEmpty() ? QString::asprintf("%02XH", c.sts)
+                                             : QString::asprintf("%02XH EXT STS %02XH", c.sts, uchar(c.ext.at(0)));
+        EXPECT_EQ(probe.getLastError(), QStringLiteral("invalid address:N7:0 (code %1)").arg(code)) << c.name;
         EXPECT_EQ(probe.lastErrorKind(), c.kind) << c.name;
     }
 }

@@ -184,7 +184,7 @@ TEST(DriverFenmar, ARegisterBitIsWrittenByReadingAndWritingItsRegisterBack)
     Line refusing({fbFrame("0146a")});
     DriverFenmar driver;
     EXPECT_FALSE(driver.write(&refusing.channel, driverCommand("R100.3", CommunicatorCommand::BitType), "\1"));
-    EXPECT_EQ(driver.getLastError(), QStringLiteral("Invalid Address."));
+    EXPECT_EQ(driver.getLastError(), QStringLiteral("Invalid Address. (code a)"));
     EXPECT_EQ(refusing.sentTexts(), QStringList({frameText("014601R00100")}));
 }
 
@@ -202,12 +202,15 @@ TEST(DriverFenmar, AnErrorCharacterFailsWithItsTextAndIsNotAskedAgainButALineFau
         {'3', "UnKnow Error"},        {'8', "UnKnow Error"},
     };
     for (const auto &c : cases) {
+        // The PLC's answer carries its code; the line fault is told bare.
+        const QString text = c.code == '5' ? QLatin1String(c.text)
+                                           : QStringLiteral("%1 (code %2)").arg(QLatin1String(c.text)).arg(c.code);
         Line reading({fbFrame(QByteArray("0146") + c.code)});
         reading.channel.setRetryTimes(2);
         DriverFenmar reader;
         EXPECT_TRUE(reader.read(&reading.channel, driverCommand("R0", CommunicatorCommand::WordType)).isEmpty());
         EXPECT_TRUE(reader.hasError()) << c.code;
-        EXPECT_EQ(reader.getLastError(), QLatin1String(c.text)) << c.code;
+        EXPECT_EQ(reader.getLastError(), text) << c.code;
         EXPECT_EQ(reading.channel.sent.size(), c.code == '5' ? 3 : 1) << c.code;
         EXPECT_EQ(reader.lastErrorKind(), c.code == '5' ? DriverInterface::ErrorKind::DeviceFailure
                                                         : DriverInterface::ErrorKind::AddressRefused)
@@ -218,7 +221,7 @@ TEST(DriverFenmar, AnErrorCharacterFailsWithItsTextAndIsNotAskedAgainButALineFau
         DriverFenmar writer;
         EXPECT_FALSE(writer.write(&writing.channel, driverCommand("R0", CommunicatorCommand::WordType), "\1\2"));
         EXPECT_TRUE(writer.hasError()) << c.code;
-        EXPECT_EQ(writer.getLastError(), QLatin1String(c.text)) << c.code;
+        EXPECT_EQ(writer.getLastError(), text) << c.code;
         EXPECT_EQ(writing.channel.sent.size(), 1) << c.code;
     }
 }

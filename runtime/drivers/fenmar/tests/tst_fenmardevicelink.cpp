@@ -125,20 +125,23 @@ TEST_F(FbLine, EachErrorCharacterFailsAReadTriedAgainAndAWriteOnce)
         // The PLC's answer is not asked again; a checksum it found wrong is
         // the line's, and the second attempt gives the value.
         const bool lineFault = QByteArray(c.code) == "5";
+        // The PLC's answer carries its code; the line fault is told bare.
+        const QString text = lineFault ? QLatin1String(c.text)
+                                       : QStringLiteral("%1 (code %2)").arg(QLatin1String(c.text), QLatin1String(c.code));
         ASSERT_TRUE(device.clearLog());
         ASSERT_TRUE(device.fault("error", 1, {{"char", c.code}}));
         const QByteArray value = read("R0", CommunicatorCommand::WordType).toHex();
         EXPECT_EQ(value, lineFault ? QByteArray("0201") : QByteArray()) << c.code;
         EXPECT_EQ(device.requests().size(), lineFault ? 2 : 1) << c.code;
         if (!lineFault) {
-            EXPECT_EQ(driver.getLastError(), QLatin1String(c.text)) << c.code;
+            EXPECT_EQ(driver.getLastError(), text) << c.code;
             EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused) << c.code;
         }
 
         // More errors than attempts: no value, the error's text.
         ASSERT_TRUE(device.fault("error", 2, {{"char", c.code}}));
         EXPECT_TRUE(read("R0", CommunicatorCommand::WordType).isEmpty()) << c.code;
-        EXPECT_EQ(driver.getLastError(), QLatin1String(c.text)) << c.code;
+        EXPECT_EQ(driver.getLastError(), text) << c.code;
         if (!lineFault)
             ASSERT_TRUE(device.clearFaults());
 
@@ -147,7 +150,7 @@ TEST_F(FbLine, EachErrorCharacterFailsAReadTriedAgainAndAWriteOnce)
         ASSERT_TRUE(device.fault("error", 1, {{"char", c.code}}));
         EXPECT_FALSE(
             driver.write(&channel, driverCommand("R0", CommunicatorCommand::WordType), QByteArray("\x09\x09")));
-        EXPECT_EQ(driver.getLastError(), QLatin1String(c.text)) << c.code;
+        EXPECT_EQ(driver.getLastError(), text) << c.code;
         EXPECT_EQ(device.requests().size(), 1) << c.code;
         EXPECT_EQ(device.get("1:R", 0, 1), QList<int>({0x0102})) << c.code;
     }

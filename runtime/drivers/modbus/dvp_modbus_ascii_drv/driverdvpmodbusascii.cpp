@@ -202,7 +202,7 @@ void DriverDvpModbusAscii::appendCmdToWriteCommError(const QString &addressText)
 
 void DriverDvpModbusAscii::prefixError(const char *direction, const QString &addressText)
 {
-    const QString text = getLastError();
-    if (!text.contains(QLatin1Char('>')))
-        setCommError(QStringLiteral("%1 %2> ").arg(QLatin1String(direction), addressText) + text);
+    // The error stays of its kind: an exception reply fails its command alone.
+    if (!getLastError().contains(QLatin1Char('>')))
+        m_errors.prepend(QStringLiteral("%1 %2> ").arg(QLatin1String(direction), addressText));
 }

@@ -103,11 +103,11 @@ QByteArray DriverOptexDisp5::readOnce(AbstractDeviceInterface *channel, Communic
         return QByteArray(1, char(value));
     }
     case CommunicatorCommand::WordType:
-        setCommError(nameText("read ", name, ": no support word type"));
+        setAddressRefused(nameText("read ", name, ": no support word type"));
         return QByteArray();
     case CommunicatorCommand::DWordType: {
         if (!beginsWith(name, "M_RAW")) {
-            setCommError(nameText("read ", name, ": no suppord dword type"));
+            setAddressRefused(nameText("read ", name, ": no suppord dword type"));
             return QByteArray();
         }
         quint32 raw = 0;
@@ -117,14 +117,14 @@ QByteArray DriverOptexDisp5::readOnce(AbstractDeviceInterface *channel, Communic
         if (beginsWith(name, "SPAN") || beginsWith(name, "SHIFT"))
             return readStored(name);
         if (name.compare("M", Qt::CaseInsensitive) != 0) {
-            setCommError(nameText("read ", name, ": no suppord dword type"));
+            setAddressRefused(nameText("read ", name, ": no suppord dword type"));
             return QByteArray();
         }
         quint32 raw = 0;
         return readReading(channel, name, raw) ? doubleBytes(distanceOf(raw, m_calibration)) : QByteArray();
     }
     default:
-        setCommError(nameText("read ", name, ": no support bit type"));
+        setAddressRefused(nameText("read ", name, ": no support bit type"));
         return QByteArray();
     }
 }
@@ -164,15 +164,15 @@ bool DriverOptexDisp5::writeOnce(AbstractDeviceInterface *channel, CommunicatorC
         return result == Exchange::Done || fail("write ", name, result);
     }
     case CommunicatorCommand::WordType:
-        setCommError(nameText("write ", name, ": no support word type"));
+        setAddressRefused(nameText("write ", name, ": no support word type"));
         return false;
     case CommunicatorCommand::DWordType:
-        setCommError(nameText("write ", name, ": no support dword type"));
+        setAddressRefused(nameText("write ", name, ": no support dword type"));
         return false;
     case CommunicatorCommand::QWordType:
         return writeCalibration(channel, name, data);
     default:
-        setCommError(nameText("write ", name, ": no support bit type"));
+        setAddressRefused(nameText("write ", name, ": no support bit type"));
         return false;
     }
 }

@@ -145,6 +145,10 @@ TEST_F(DriverOptexDisp5Test, RefusedAccessesEndWithTheirTextAfterEveryAttempt)
             EXPECT_TRUE(driver.read(&sensor, optexCommand(c.address, c.type)).isEmpty()) << c.address;
         EXPECT_TRUE(driver.hasError()) << c.address;
         EXPECT_EQ(driver.getLastError(), QString::fromLatin1(c.error));
+        // A type the name does not serve is its address's refusal.
+        if (QByteArray(c.error).contains(": no supp")) {
+            EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused) << c.address;
+        }
         EXPECT_TRUE(sensor.sent.isEmpty()) << c.address;
     }
 }

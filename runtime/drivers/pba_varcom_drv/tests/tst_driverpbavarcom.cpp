@@ -124,6 +124,23 @@ TEST_F(DriverPbaVarComTest, ADriveAlreadyInChecksumModeIsNotSwitched)
     EXPECT_EQ(drive.sent, (QList<QByteArray>{plainSelect, "CHECKSUM\r\n", select5, "KCP<DE>\r\n"}));
 }
 
+// Two drives on one line: each is set up on its own before its first
+// access, and neither again after it.
+TEST_F(DriverPbaVarComTest, EachStationOfTheLineIsSetUpBeforeItsFirstAccess)
+{
+    ASSERT_NO_FATAL_FAILURE(setUpDrive());
+    drive.setStation(7);
+    EXPECT_EQ(doubleOf(driver.read(&drive, driverCommand("KCP0", CommunicatorCommand::QWordType))), 1.5)
+        << driver.getLastError().toStdString();
+    EXPECT_EQ(drive.sent, (QList<QByteArray>{"\\7\r\n", "CHECKSUM\r\n", "\\7<93>\r\n", "KCP<DE>\r\n"}));
+    drive.sent.clear();
+    for (int station : {5, 7}) {
+        drive.setStation(station);
+        EXPECT_FALSE(driver.read(&drive, driverCommand("KCP0", CommunicatorCommand::QWordType)).isEmpty());
+    }
+    EXPECT_EQ(drive.sent, (QList<QByteArray>{select5, "KCP<DE>\r\n", "\\7<93>\r\n", "KCP<DE>\r\n"}));
+}
+
 TEST_F(DriverPbaVarComTest, AStationOutsideZeroToNinetyNineSendsNothing)
 {
     for (int station : {100, -1}) {
@@ -397,6 +414,7 @@ TEST_F(DriverPbaVarComTest, AWriteOfAReadOnlyVariableIsRefusedAfterTheSetUp)
     drive.setRetryTimes(2);
     EXPECT_FALSE(driver.write(&drive, driverCommand("PFB0", CommunicatorCommand::QWordType), doubleBytes(1)));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("PFB0is read-only"));
+    EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused);
     EXPECT_EQ(drive.sent, setUp);
     drive.sent.clear();
     EXPECT_FALSE(driver.write(&drive, driverCommand("HALLS0.1", CommunicatorCommand::BitType), QByteArray(1, '\1')));
@@ -432,6 +450,7 @@ TEST_F(DriverPbaVarComTest, AnAccessTheVariableDoesNotServeIsRefusedBeforeAnyFra
         else
             EXPECT_TRUE(driver.read(&drive, command).isEmpty()) << c.address;
         EXPECT_TRUE(driver.hasError()) << c.address;
+        EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused) << c.address;
         EXPECT_EQ(driver.getLastError(), QLatin1String(c.error));
     }
     EXPECT_TRUE(drive.sent.isEmpty());

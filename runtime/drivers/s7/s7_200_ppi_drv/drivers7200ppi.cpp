@@ -112,12 +112,11 @@ bool DriverS7_200_PPI::write(AbstractDeviceInterface *channel, const Communicato
     return true;
 }
 
+// An item's return code is the controller's answer to that item, whatever
+// the code.
 void DriverS7_200_PPI::failItem(int code, const QString &text)
 {
-    if (daveIsItemRefusal(code))
-        setAddressRefused(text);
-    else
-        setCommError(text);
+    setErrorAnswer(text, QString::asprintf("%02XH", code));
 }
 
 void DriverS7_200_PPI::traceFailure()
@@ -267,7 +266,11 @@ QByteArray DriverS7_200_PPI::replyBody(const QByteArray &pdu, const QString &rej
         return QByteArray();
     }
     if (errorClass != 0 || errorCode != 0) {
-        failItem(errorClass << 8 | errorCode, QStringLiteral("invalid request to PLC"));
+        const QString text = QStringLiteral("invalid request to PLC");
+        if (daveIsItemRefusal(errorClass << 8 | errorCode))
+            setAddressRefused(text);
+        else
+            setCommError(text);
         return QByteArray();
     }
     return pdu.mid(header);
@@ -528,11 +531,15 @@ bool DriverS7_200_PPI::writeAcknowledged(const QByteArray &pdu)
     if (body.isEmpty())
         return false;
     unsigned char returnCode = returnSuccess;
-    if (S7_200_PPICheckWriteRspParamData(bytesIn(body), body.size(), returnCode))
+    const unsigned char *param = bytesIn(body);
+    if (S7_200_PPICheckWriteRspParamData(param, body.size(), returnCode))
         return true;
-    // A refusal always carries a reason.
-    const QString reason = S7_200_PPIReadRspErrorCodeToStr(returnCode);
-    failItem(returnCode, reason.isEmpty() ? invalidResponse() : reason);
+    // Only a write reply's item refuses the write; any other reply is wrong.
+    if (body.size() < 3 || param[0] != daveFuncWrite || param[1] != 1 || returnCode == returnSuccess) {
+        setCommError(invalidResponse());
+        return false;
+    }
+    failItem(returnCode, S7_200_PPIReadRspErrorCodeToStr(returnCode));
     return false;
 }
 
@@ -579,17 +586,14 @@ bool DriverS7_200_PPI::writeBitFrame(AbstractDeviceInterface *channel, const QBy
     if (codes.count(char(returnSuccess)) == codes.size())
         return true;
     QStringList reasons;
-    bool refused = true;
+    QStringList refusals;
     for (const char code : codes) {
         const auto returnCode = static_cast<unsigned char>(code);
         reasons << S7_200_PPIReadRspErrorCodeToStr(returnCode);
-        refused = refused && (returnCode == returnSuccess || daveIsItemRefusal(returnCode));
+        if (returnCode != returnSuccess)
+            refusals << QString::asprintf("%02XH", returnCode);
     }
-    const QString text = reasons.join(QLatin1Char(','));
-    if (refused)
-        setAddressRefused(text);
-    else
-        setCommError(text);
+    setErrorAnswer(reasons.join(QLatin1Char(',')), refusals.join(QLatin1Char(',')));
     return false;
 }
 

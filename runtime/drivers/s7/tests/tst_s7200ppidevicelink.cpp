@@ -147,7 +147,7 @@ TEST_F(PpiDeviceLink, MisbehaviourDeliversNothingAndValuesResume)
         {"error_class", {}, "invalid request to PLC"},
         {"wrong_ref", {}, "invalid response"},
         {"message_type", {}, "invalid response"},
-        {"return_code", {{"code", 5}}, "Invalid address (incorrect variable address)"},
+        {"return_code", {{"code", 5}}, "Invalid address (incorrect variable address) (code 05H)"},
         {"short_data", {}, "length error"},
         {"overlong", {}, "length error"},
     };

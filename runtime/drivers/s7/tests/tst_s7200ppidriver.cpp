@@ -172,11 +172,11 @@ TEST(DriverS7_200_PPI, RepliesOfTheWrongKindDeliverNothing)
         {"another reference, timers", "T1", Type::WordType, [] { return ppiObjectsReply(hex("00 00 00 00 01")); },
          false, "invalid response"},
         {"refused item", "VB0", Type::ByteType, [] { return ppiReadReply(0x05, 0x00, 0, {}); }, true,
-         "Invalid address (incorrect variable address)"},
+         "Invalid address (incorrect variable address) (code 05H)"},
         {"refused high-speed counter", "HC0", Type::DWordType, [] { return ppiReadReply(0x0A, 0x00, 0, {}); }, true,
-         "Object does not exist or length error"},
+         "Object does not exist or length error (code 0AH)"},
         {"refused timer", "T1", Type::WordType, [] { return ppiReadReply(0x0A, 0x00, 0, {}); }, true,
-         "invalid PLC response"},
+         "invalid PLC response (code 0AH)"},
         {"no timer entry", "T1", Type::WordType, [] { return ppiObjectsReply({}); }, true, "invalid response"},
         {"octets for words", "VW0", Type::WordType, [] { return ppiObjectsReply(hex("01 02")); }, true,
          "invalid response"},
@@ -185,7 +185,7 @@ TEST(DriverS7_200_PPI, RepliesOfTheWrongKindDeliverNothing)
         {"bits of the wrong length", "I0.0", Type::BitType, [] { return ppiBytesReply(hex("01 02")); }, true,
          "invalid response"},
         {"bits refused", "I0.0", Type::BitType, [] { return ppiReadReply(0x05, 0x00, 0, {}); }, true,
-         "invalid response"},
+         "invalid response (code 05H)"},
     };
     for (const auto &c : cases) {
         PpiController plc;
@@ -354,16 +354,16 @@ TEST(DriverS7_200_PPI, RefusedWritesGiveTheirTexts)
         std::function<QByteArray()> reply;
         bool copyReference;
         const char *text;
-        // The controller's return codes refuse the item; the others are
-        // failures of the controller or the line.
+        // The controller's return codes, whatever the code, refuse the
+        // item; the others are failures of the controller or the line.
         Kind kind;
     } cases[] = {
         {"refused word", "VW0", Type::WordType, hex("01 00"), [] { return ppiWriteReply(hex("05")); }, true,
-         "Invalid address (incorrect variable address)", Kind::AddressRefused},
+         "Invalid address (incorrect variable address) (code 05H)", Kind::AddressRefused},
         {"refused counter", "C1", Type::WordType, hex("01 00"), [] { return ppiWriteReply(hex("0A")); }, true,
-         "Object does not exist or length error", Kind::AddressRefused},
+         "Object does not exist or length error (code 0AH)", Kind::AddressRefused},
         {"unknown return code", "VW0", Type::WordType, hex("01 00"), [] { return ppiWriteReply(hex("42")); }, true,
-         "unknow error", Kind::DeviceFailure},
+         "unknow error (code 42H)", Kind::AddressRefused},
         {"a read reply to a write", "VW0", Type::WordType, hex("01 00"), [] { return ppiBytesReply(hex("01 02")); },
          true, "invalid response", Kind::DeviceFailure},
         {"another reference", "VW0", Type::WordType, hex("01 00"), [] { return ppiWriteReply(hex("FF")); }, false,
@@ -373,7 +373,7 @@ TEST(DriverS7_200_PPI, RefusedWritesGiveTheirTexts)
         {"object does not exist", "VW0", Type::WordType, hex("01 00"), [] { return ppiReplyPdu({}, {}, 0x81, 0x0A); },
          true, "invalid request to PLC", Kind::AddressRefused},
         {"second bit refused", "Q0.7", Type::BitRunType, hex("01 00"), [] { return ppiWriteReply(hex("FF 05")); },
-         true, ",Invalid address (incorrect variable address)", Kind::AddressRefused},
+         true, ",Invalid address (incorrect variable address) (code 05H)", Kind::AddressRefused},
         {"bits without codes", "Q0.7", Type::BitRunType, hex("01 00"), [] { return ppiWriteReply({}); }, true,
          "invalid response", Kind::DeviceFailure},
         {"bits, another reference", "Q0.7", Type::BitType, hex("01"), [] { return ppiWriteReply(hex("FF")); }, false,
@@ -390,7 +390,8 @@ TEST(DriverS7_200_PPI, RefusedWritesGiveTheirTexts)
     }
 }
 
-// The controller's return code of a read item refuses that address alone;
+// The controller's return code of a read item, whatever the code, refuses
+// that address alone;
 // a reply it cannot have sent is a failure.
 TEST(DriverS7_200_PPI, ReadItemsTheControllerRefusesAreRefusals)
 {
@@ -404,15 +405,15 @@ TEST(DriverS7_200_PPI, ReadItemsTheControllerRefusesAreRefusals)
         Kind kind;
     } cases[] = {
         {"range past the area", "VW20000", Type::WordType, ppiReadReply(0x05, 0, 0, {}),
-         "Invalid address (incorrect variable address)", Kind::AddressRefused},
-        {"no such area", "VB0", Type::ByteType, ppiReadReply(0x0A, 0, 0, {}), "Object does not exist or length error",
+         "Invalid address (incorrect variable address) (code 05H)", Kind::AddressRefused},
+        {"no such area", "VB0", Type::ByteType, ppiReadReply(0x0A, 0, 0, {}),
+         "Object does not exist or length error (code 0AH)", Kind::AddressRefused},
+        {"transport size", "VD0", Type::DWordType, ppiReadReply(0x06, 0, 0, {}),
+         "Data type is not supported (code 06H)", Kind::AddressRefused},
+        {"refused bit", "Q0.3", Type::BitType, ppiReadReply(0x05, 0, 0, {}), "invalid response (code 05H)",
          Kind::AddressRefused},
-        {"transport size", "VD0", Type::DWordType, ppiReadReply(0x06, 0, 0, {}), "Data type is not supported",
+        {"unknown return code", "VW0", Type::WordType, ppiReadReply(0x42, 0, 0, {}), "unknow error (code 42H)",
          Kind::AddressRefused},
-        {"refused bit", "Q0.3", Type::BitType, ppiReadReply(0x05, 0, 0, {}), "invalid response",
-         Kind::AddressRefused},
-        {"unknown return code", "VW0", Type::WordType, ppiReadReply(0x42, 0, 0, {}), "unknow error",
-         Kind::DeviceFailure},
         {"bit reply of another kind", "Q0.3", Type::BitType, ppiReadReply(0xFF, 0x03, 8, hex("01")),
          "invalid response", Kind::DeviceFailure},
     };

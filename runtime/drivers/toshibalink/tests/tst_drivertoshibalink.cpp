@@ -205,6 +205,10 @@ TEST_F(ToshibaDriver, ReadsBeyondTheImageOrOfOtherTypesFail)
         EXPECT_TRUE(driver.read(&controller, driverCommand(c.address, c.type, c.length)).isEmpty()) << c.address;
         EXPECT_TRUE(driver.hasError());
         EXPECT_EQ(driver.getLastError().toStdString(), c.error);
+        // An address or type the link does not carry is refused; a short
+        // image is the controller's failure.
+        const bool refused = !QByteArray(c.error).contains("invalid response");
+        EXPECT_EQ(driver.lastErrorKind() == DriverInterface::ErrorKind::AddressRefused, refused) << c.address;
     }
 }
 
@@ -260,6 +264,7 @@ TEST_F(ToshibaDriver, WritesOutsideTheReportedAddressesOrOfOtherTypesAreRefused)
     for (const auto &c : cases) {
         EXPECT_FALSE(driver.write(&controller, driverCommand(c.address, c.type, c.length), "\xff")) << c.address;
         EXPECT_EQ(driver.getLastError().toStdString(), std::string("write ") + c.address + "> " + c.error);
+        EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused) << c.address;
     }
     EXPECT_TRUE(controller.sent.isEmpty());
 }

@@ -116,10 +116,11 @@ TEST_F(DriverVigorAsciiTest, WritesMoveBytesAndForceEachBit)
     EXPECT_EQ(plc.sent.at(2), asciiFrame("01710209"));
     EXPECT_EQ(plc.sent.at(3), asciiFrame("0170020A"));
 
-    // The second force fails: the third is not sent and the loop starts over.
+    // The second force's reply is cut: the third is not sent and the loop
+    // starts over.
     plc.sent.clear();
     plc.setRetryTimes(1);
-    plc.answerInTurn({asciiFrame("017000"), asciiFrame("017103"), asciiFrame("017000"), asciiFrame("017100"),
+    plc.answerInTurn({asciiFrame("017000"), QByteArray("\x02" "0171\x03", 6), asciiFrame("017000"), asciiFrame("017100"),
                       asciiFrame("017000")});
     EXPECT_TRUE(write("Y10", CommunicatorCommand::BitRunType, 3, "\x05"));
     ASSERT_EQ(plc.sent.size(), 5);
@@ -163,8 +164,11 @@ TEST_F(DriverVigorAsciiTest, BadRepliesFailWithTheirTextAfterEveryAttemptAndValu
     {
         QByteArray reply;
         const char *text;
+        int attempts = 3;
     } cases[] = {
-        {asciiFrame("015103"), "read D100: error code = 03"},
+        // The PLC's error answer is not asked again.
+        {asciiFrame("015103"), "read D100: error code = 03", 1},
+        {asciiFrame("01517F"), "read D100: error code = 7F", 1},
         {QByteArray("\x02" "0151\x03", 6), "read D100: packet loss"},
         {QByteArray(), "read D100: PLC no response"},
         {wrongSum, "read D100 : check sum error"},
@@ -178,7 +182,10 @@ TEST_F(DriverVigorAsciiTest, BadRepliesFailWithTheirTextAfterEveryAttemptAndValu
         plc.answerInTurn({c.reply});
         EXPECT_TRUE(read("D100", CommunicatorCommand::WordType).isEmpty()) << c.text;
         EXPECT_EQ(driver.getLastError(), QString::fromLatin1(c.text));
-        EXPECT_EQ(plc.sent.size(), 3) << c.text;
+        EXPECT_EQ(plc.sent.size(), c.attempts) << c.text;
+        EXPECT_EQ(driver.lastErrorKind(), c.attempts == 1 ? DriverInterface::ErrorKind::AddressRefused
+                                                          : DriverInterface::ErrorKind::DeviceFailure)
+            << c.text;
 
         plc.setResponder(asciiAnswer);
         EXPECT_EQ(read("D100", CommunicatorCommand::WordType).toHex(), "c8c9") << c.text;

@@ -192,8 +192,11 @@ TEST_F(DriverVigorBinTest, BadRepliesFailWithTheirTextAfterEveryAttemptAndValues
     {
         QByteArray reply;
         const char *text;
+        int attempts = 3;
     } cases[] = {
-        {vsReply(1, 0x05), "read D100> error code = 05H"},
+        // The PLC's error answer is not asked again.
+        {vsReply(1, 0x05), "read D100> error code = 05H", 1},
+        {vsReply(1, 0x7F), "read D100> error code = 7FH", 1},
         {vsReply(2, 0, "\x01\x02"), "read D100> invalid response header"},
         {QByteArray("\x01") + vsReply(1, 0, "\x01\x02"), "read D100> invalid response header"},
         {badEscape, "read D100> invalid response"},
@@ -211,17 +214,20 @@ TEST_F(DriverVigorBinTest, BadRepliesFailWithTheirTextAfterEveryAttemptAndValues
         EXPECT_TRUE(read("D100", CommunicatorCommand::WordType).isEmpty()) << c.text;
         EXPECT_TRUE(driver.hasError()) << c.text;
         EXPECT_EQ(driver.getLastError(), QString::fromLatin1(c.text));
-        // The PLC's error code is its answer: not asked again.
-        const bool answered = QByteArray(c.text).contains("error code");
-        EXPECT_EQ(plc.sent.size(), answered ? 1 : 3) << c.text;
+        EXPECT_EQ(plc.sent.size(), c.attempts) << c.text;
+        EXPECT_EQ(driver.lastErrorKind(), c.attempts == 1 ? DriverInterface::ErrorKind::AddressRefused
+                                                          : DriverInterface::ErrorKind::DeviceFailure)
+            << c.text;
 
         plc.setResponder(vsAnswer);
         EXPECT_EQ(read("D100", CommunicatorCommand::WordType).toHex(), "0102") << c.text;
         EXPECT_FALSE(driver.hasError());
     }
+    plc.sent.clear();
     plc.answerInTurn({vsReply(1, 0x05)});
     EXPECT_FALSE(write("D100", CommunicatorCommand::WordType, 1, "\x01\x00"));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("write D100> error code = 05H"));
+    EXPECT_EQ(plc.sent.size(), 1);
 }
 
 TEST_F(DriverVigorBinTest, APassThroughExchangeAnswersTheRawReplyOfTheLinksStation)

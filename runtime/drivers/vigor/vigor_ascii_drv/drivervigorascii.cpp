@@ -175,8 +175,11 @@ bool DriverVigorAscii::exchange(AbstractDeviceInterface *channel, const QString 
     quint32 code = 0;
     if (!hexFieldValue(m_reply.constData() + 5, 2, code))
         return fail(text, QStringLiteral(": invalid response"));
-    if (code != 0)
-        return fail(text, QString::asprintf(": error code = %02X", code));
+    if (code != 0) {
+        // The PLC's answer to this request alone, whatever the code.
+        setAddressRefused(QStringLiteral("read ") + text + QString::asprintf(": error code = %02X", code));
+        return false;
+    }
     return true;
 }
 

@@ -90,7 +90,7 @@ QByteArray DriverVigorBin::read(AbstractDeviceInterface *channel, const Communic
         values = isBitRoad(type) ? readBits(channel, command.address, command.length) : readBytes(channel, command);
     });
     if (hasError()) {
-        appendAddressToCommError(command.address, true);
+        prefixLastError("read", command.address);
         return QByteArray();
     }
     return ToSafeData(command, values);
@@ -112,7 +112,7 @@ bool DriverVigorBin::write(AbstractDeviceInterface *channel, const CommunicatorC
             writeBytes(channel, command.address, data);
     });
     if (hasError())
-        appendAddressToCommError(command.address, false);
+        prefixLastError("write", command.address);
     return done;
 }
 
@@ -317,6 +317,7 @@ bool DriverVigorBin::readWriteRsp(AbstractDeviceInterface *channel)
         return false;
     }
     if (RspStatus(m_reply) != 0) {
+        // The PLC's answer to this request alone, whatever the code.
         setAddressRefused(QString::asprintf("error code = %02XH", RspStatus(m_reply)));
         return false;
     }
@@ -365,13 +366,4 @@ bool DriverVigorBin::refuse(const QString &text)
     setCommError(text);
     stopAttempts();
     return false;
-}
-
-void DriverVigorBin::appendAddressToCommError(const QString &address, bool isRead)
-{
-    const QString text = getLastError();
-    if (text.contains(QLatin1Char('>')))
-        return;
-    setCommError(QStringLiteral("%1 %2> %3").arg(isRead ? QStringLiteral("read") : QStringLiteral("write"), address,
-                                                 text));
 }

@@ -97,8 +97,6 @@ private:
     bool failReply(AbstractDeviceInterface *channel, const QString &text);
     bool refuse(const QString &text);
 
-    void appendAddressToCommError(const QString &address, bool isRead);
-
     const Transport m_transport;
     // Recursive so that the error state can be read under it from within
     // a call as well as from outside.

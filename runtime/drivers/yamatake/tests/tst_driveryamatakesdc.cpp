@@ -98,9 +98,9 @@ TEST_F(DriverYamatakeSdcTest, RepliesThatAreNotWholeAndRightGiveNoValue)
         {good.left(12), "RS response's command is not completed"},
         {good.left(good.size() - 2), "RS response's command is not completed"},
         {withWrongChecksum(good), "Command checksum doesn't match."},
-        {cplReply("1234", "41"), "Data address is out of the range."},
-        {cplReply("", "99"), "Undefined command/Other error"},
-        {cplReply("1234", "01"), "Unknown Error Code"},
+        {cplReply("1234", "41"), "Data address is out of the range. (code 41)"},
+        {cplReply("", "99"), "Undefined command/Other error (code 99)"},
+        {cplReply("1234", "01"), "Unknown Error Code (code 01)"},
         {cplReply("12345678"), "RS response's command is not completed"},
         {cplReply("12"), "RS response's command is not completed"},
         {cplReply("1234", "00", "02"), "Response's station doesn't match."},
@@ -190,8 +190,8 @@ TEST_F(DriverYamatakeSdcTest, WriteRepliesMustBeThirteenBytesWithTheNormalEnd)
         {cplWritten.mid(1), "RS response's command is not completed"},
         {cplReply("0000"), "RS response's command is not completed"},
         {cplReply("", "23"),
-         "Writing disabled due to instrument set value conditions, instrument external conditions, etc."},
-        {cplReply("", "22"), "The value of written data is out of the specified range."},
+         "Writing disabled due to instrument set value conditions, instrument external conditions, etc. (code 23)"},
+        {cplReply("", "22"), "The value of written data is out of the specified range. (code 22)"},
     };
     for (const auto &c : cases) {
         channel.sent.clear();

@@ -203,7 +203,7 @@ TEST_F(SdcLine, RefusedRandomReadsAndWritesLeaveNothingStale)
     ASSERT_TRUE(link.device.fault(QStringLiteral("end_code"), 1, {{"code", "23"}, {"on", "WS"}}));
     EXPECT_FALSE(write(wordCommand("RAM100"), le(7)));
     EXPECT_EQ(driver.getLastError(),
-              "Writing disabled due to instrument set value conditions, instrument external conditions, etc.");
+              "Writing disabled due to instrument set value conditions, instrument external conditions, etc. (code 23)");
     EXPECT_EQ(word(100), 42);
     // The refused write left the controller's word to be read.
     EXPECT_TRUE(link.readsResume(driver, wordCommand("RAM100"), le(42)));
@@ -224,7 +224,7 @@ TEST_F(SdcLine, AMisbehavingControllerGivesNoWrongValueAndValuesResume)
         {"short", {}, "RS response's command is not completed"},
         {"bad_sum", {}, "Command checksum doesn't match."},
         {"silence", {}, "PLC not connect"},
-        {"end_code", {{"code", "41"}}, "Data address is out of the range."},
+        {"end_code", {{"code", "41"}}, "Data address is out of the range. (code 41)"},
         {"other_station", {}, "Response's station doesn't match."},
         {"short_data", {}, "RS response's command is not completed"},
         {"extra_data", {}, "RS response's command is not completed"},

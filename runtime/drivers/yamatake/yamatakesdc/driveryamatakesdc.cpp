@@ -312,7 +312,7 @@ bool DriverYamatakeSdc::exchange(const QByteArray &command)
     const QString endText = Cpl::endCodeText(endCode);
     if (endText.isEmpty())
         return true;
-    setAddressRefused(endText);
+    setErrorAnswer(endText, QString::fromLatin1(endCode));
     return false;
 }
 

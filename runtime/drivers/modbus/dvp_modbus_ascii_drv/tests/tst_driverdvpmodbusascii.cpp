@@ -182,6 +182,8 @@ TEST_F(DvpTest, FailuresNameTheAddress)
     channel.setResponder([](const QByteArray &) { return QByteArray(":0183027A\r\n"); });
     EXPECT_TRUE(driver.read(&channel, modbusCommand(2, 1, "D100")).isEmpty());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("read D100> exception code: 02H"));
+    // Named, the exception reply still fails its command alone.
+    EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused);
 
     channel.sent.clear();
     EXPECT_TRUE(driver.read(&channel, modbusCommand(2, 1, "Z1")).isEmpty());

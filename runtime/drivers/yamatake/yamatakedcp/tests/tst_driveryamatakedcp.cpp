@@ -140,7 +140,7 @@ TEST_F(PanelDriverTest, TheSdcDriversKindOfFailureIsReported)
     EXPECT_TRUE(read("RAM3501").isEmpty());
     EXPECT_TRUE(driver->hasError());
     EXPECT_EQ(driver->lastErrorKind(), DriverInterface::ErrorKind::AddressRefused);
-    EXPECT_EQ(driver->getLastError(), QStringLiteral("Data address is out of the range."));
+    EXPECT_EQ(driver->getLastError(), QStringLiteral("Data address is out of the range. (code 41)"));
     channel.setResponder([](const QByteArray &) { return QByteArray(); });
     EXPECT_TRUE(read("RAM3501").isEmpty());
     EXPECT_EQ(driver->lastErrorKind(), DriverInterface::ErrorKind::DeviceFailure);

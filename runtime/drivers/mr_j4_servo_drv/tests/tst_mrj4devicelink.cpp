@@ -192,14 +192,17 @@ TEST_F(ServoLink, EachErrorCodeFailsTheAttemptAndTheNextOneGivesTheValue)
         ASSERT_TRUE(device.clearFaults());
         ASSERT_TRUE(device.fault("error", 2, {{"code", c.code}}));
         EXPECT_TRUE(read("ALM0", CommunicatorCommand::WordType).isEmpty()) << c.code;
-        EXPECT_EQ(driver.getLastError(), QStringLiteral("read ALM0: ") + QLatin1String(c.text)) << c.code;
+        // An answer tells its code; a damaged frame only what it was.
+        const QString told = answer ? QStringLiteral("%1 (code %2)").arg(QLatin1String(c.text), QLatin1String(c.code))
+                                    : QString::fromLatin1(c.text);
+        EXPECT_EQ(driver.getLastError(), QStringLiteral("read ALM0: ") + told) << c.code;
         EXPECT_EQ(driver.lastErrorKind(), c.kind) << c.code;
 
         // A refused parameter write leaves the parameter alone.
         useStation(0, 0);
         ASSERT_TRUE(device.fault("error", 2, {{"code", c.code}}));
         EXPECT_FALSE(write("PA01", CommunicatorCommand::WordType, QByteArray("\x09\x09", 2))) << c.code;
-        EXPECT_EQ(driver.getLastError(), QLatin1String(c.text)) << c.code;
+        EXPECT_EQ(driver.getLastError(), told) << c.code;
         EXPECT_EQ(driver.lastErrorKind(), c.kind) << c.code;
         EXPECT_EQ(device.get("PA@0", 1, 1), QList<int>{0}) << c.code;
     }

@@ -64,8 +64,9 @@ TEST_F(MbRtuSlaveOverTcpDriver, FailuresOfTheReplyAndTheConnection)
     for (const auto &c : cases) {
         // Fails alone; with one retry the second attempt succeeds on the
         // same connection, and a command whose connection closed opens no
-        // other.
+        // other. An exception is the slave's answer: not asked again.
         const bool closes = c.connections > 1;
+        const bool answered = QByteArray(c.name) == "exception";
         for (int retries : {0, 1}) {
             DriverMbRtuSlaveOverTcp fresh;
             ScriptedTcpPeer peer([&](const QByteArray &request, int index) {
@@ -73,7 +74,7 @@ TEST_F(MbRtuSlaveOverTcpDriver, FailuresOfTheReplyAndTheConnection)
             });
             TcpLink link(peer.port(), 300, retries);
             const QByteArray value = fresh.read(&link.channel, readTen);
-            const bool fails = retries == 0 || closes;
+            const bool fails = retries == 0 || closes || answered;
             EXPECT_EQ(value.size(), fails ? 0 : 20) << c.name;
             EXPECT_EQ(fresh.hasError(), fails) << c.name;
             if (fails)

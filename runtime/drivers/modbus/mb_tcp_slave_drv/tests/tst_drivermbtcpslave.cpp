@@ -185,7 +185,8 @@ TEST_F(MbTcpSlaveDriver, AnExceptionLeavesTheConnectionOpen)
     TcpLink link(peer.port(), 500, 2);
     EXPECT_TRUE(driver.read(&link.channel, modbusCommand(2, 10, "HR100")).isEmpty());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("read 10 word(s) from 1-HR100> exception code:02"));
-    EXPECT_EQ(peer.requests().size(), 3);
+    // The slave's answer, with two retries left: asked once.
+    EXPECT_EQ(peer.requests().size(), 1);
     EXPECT_EQ(peer.connections(), 1);
     EXPECT_TRUE(driver.isConnected(&link.channel));
 }

@@ -59,7 +59,8 @@ TEST_F(SafeMbTcpSlaveDriver, FailuresKeepTheirBareTexts)
         int requests; // a time-out closes the connection: no retry on another
     } cases[] = {
         {"silent", QByteArray(), "Resource temporarily unavailable(11)", 1},
-        {"exception", QByteArray::fromHex("8302"), "exception code:02", 2},
+        // The slave's answer: not asked again.
+        {"exception", QByteArray::fromHex("8302"), "exception code:02", 1},
     };
     for (const auto &c : cases) {
         ScriptedTcpPeer peer([&](const QByteArray &request, int) {

@@ -706,8 +706,13 @@ TEST_P(PanelHostUnusedErrorCode, AnErrorAnswerOfACodeTheDriverDoesNotKnowFailsIt
     }
     const HostRun run = runHost(arguments + QStringList{"--watch", watched.join(','), "--duration", family().seconds});
     ASSERT_TRUE(run.finished);
-    for (int i = 0; i < family().count; ++i)
-        EXPECT_EQ(run.values(RefusedNeighbours::goodName(i)).value(0), firstValue(i)) << qPrintable(run.err);
+    // A written word may show its written value first when the write comes
+    // in the same round as its first read (a loaded machine).
+    for (int i = 0; i < family().count; ++i) {
+        const QString first = run.values(RefusedNeighbours::goodName(i)).value(0);
+        EXPECT_TRUE(first == firstValue(i) || (i < 4 && first == writtenValue(i)))
+            << i << ": " << qPrintable(first) << "\n" << qPrintable(run.err);
+    }
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(word(i), elements(2000 + i)) << qPrintable(address(i));
     EXPECT_TRUE(run.values("refused").isEmpty()) << "the fault missed its requests:\n"

@@ -12,8 +12,9 @@ PtyPair::PtyPair()
 
 PtyPair::~PtyPair()
 {
-    for (const QString &link : qAsConst(m_links))
+    for (const QString &link : qAsConst(m_linksBelow))
         QFile::remove(link);
+    m_links.removeAll();
 }
 
 bool PtyPair::start()
@@ -22,9 +23,12 @@ bool PtyPair::start()
         return false;
     auto names = QRegularExpression("PTY is (\\S+)")
                      .globalMatch(QString::fromLocal8Bit(m_socat.output(QProcess::StandardError)));
+    QStringList ptys;
+    m_links.removeAll();
     while (names.hasNext())
-        m_ptys << names.next().captured(1);
-    return m_ptys.size() == 2;
+        ptys << names.next().captured(1);
+    m_ptys = m_links.links(ptys, QStringLiteral("pty"));
+    return m_ptys.size() == 2 && !m_ptys.contains(QString());
 }
 
 bool PtyPair::linkBelow(const QString &rootDir, const QString &name) const
@@ -32,6 +36,6 @@ bool PtyPair::linkBelow(const QString &rootDir, const QString &name) const
     const QDir dev(rootDir + QStringLiteral("/dev"));
     if (!dev.mkpath(QStringLiteral(".")) || !QFile::link(masterSide(), dev.filePath(name)))
         return false;
-    m_links << dev.filePath(name);
+    m_linksBelow << dev.filePath(name);
     return true;
 }

@@ -2,16 +2,15 @@
 #define PTYPAIR_H
 
 #include "peerprocess.h"
+#include "ptylinks.h"
 
 #include <QString>
 #include <QStringList>
 
 // Two ptys joined by socat, raw and without echo: what is written to one
 // comes out of the other, as on a serial cable. The device side opens the
-// first, the runtime the second. socat ends with the object, after the
-// links made to its ptys are gone: the system hands a freed pty's name to
-// the next pty made, maybe another test's, which a runtime still opening
-// the link would otherwise reach.
+// first, the runtime the second, each by a link (see PtyLinks) that is gone
+// before socat ends with the object.
 class PtyPair
 {
 public:
@@ -30,7 +29,8 @@ public:
 private:
     PeerProcess m_socat;
     QStringList m_ptys;
-    mutable QStringList m_links;
+    PtyLinks m_links;
+    mutable QStringList m_linksBelow;
 };
 
 #endif // PTYPAIR_H

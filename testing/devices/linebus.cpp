@@ -23,13 +23,19 @@ bool LineBus::start(int devices)
         return false;
     }
     const QRegularExpressionMatch ready = m_process->readyMatch();
-    m_driverSide = ready.captured(1);
-    m_deviceSides = ready.captured(2).split(QLatin1Char(','));
+    m_driverSide = m_links.link(ready.captured(1), QStringLiteral("driver"));
+    m_deviceSides = m_links.links(ready.captured(2).split(QLatin1Char(',')), QStringLiteral("device"));
+    if (m_driverSide.isEmpty() || m_deviceSides.contains(QString())) {
+        m_lastError = QStringLiteral("cannot link the line's ptys");
+        stop();
+        return false;
+    }
     return true;
 }
 
 void LineBus::stop()
 {
+    m_links.removeAll();
     if (m_process)
         m_process->stop();
     m_process.reset();

@@ -2,6 +2,7 @@
 #define LINEBUS_H
 
 #include "peerprocess.h"
+#include "ptylinks.h"
 
 #include <QString>
 #include <QStringList>
@@ -29,6 +30,7 @@ public:
 
 private:
     std::unique_ptr<PeerProcess> m_process;
+    PtyLinks m_links;
     QString m_driverSide;
     QStringList m_deviceSides;
     QString m_lastError;

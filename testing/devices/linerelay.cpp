@@ -43,8 +43,15 @@ bool LineRelay::start(const QStringList &transport)
         return false;
     }
     const QRegularExpressionMatch ready = m_process->readyMatch();
-    m_driverSide = ready.captured(1);
-    m_deviceSide = ready.captured(2);
+    if (!ready.captured(1).isEmpty()) {
+        m_driverSide = m_links.link(ready.captured(1), QStringLiteral("driver"));
+        m_deviceSide = m_links.link(ready.captured(2), QStringLiteral("device"));
+        if (m_driverSide.isEmpty() || m_deviceSide.isEmpty()) {
+            m_lastError = QStringLiteral("cannot link the line's ptys");
+            stop();
+            return false;
+        }
+    }
     m_udpPort = ready.captured(3).toUShort();
     m_control.connectToHost(QStringLiteral("127.0.0.1"), ready.captured(4).toUShort());
     if (!m_control.waitForConnected(controlTimeoutMs)) {
@@ -58,6 +65,7 @@ bool LineRelay::start(const QStringList &transport)
 void LineRelay::stop()
 {
     m_control.abort();
+    m_links.removeAll();
     if (m_process)
         m_process->stop();
     m_process.reset();

@@ -2,6 +2,7 @@
 #define LINERELAY_H
 
 #include "peerprocess.h"
+#include "ptylinks.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -58,6 +59,7 @@ private:
     QJsonObject control(const QJsonObject &order);
 
     std::unique_ptr<PeerProcess> m_process;
+    PtyLinks m_links;
     QTcpSocket m_control;
     QString m_driverSide;
     QString m_deviceSide;

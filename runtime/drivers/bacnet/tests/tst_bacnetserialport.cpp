@@ -12,6 +12,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <fcntl.h>
@@ -134,10 +135,11 @@ TEST_F(SerialPortTest, AProgramStartedWhileTheLineIsOpenDoesNotHoldIt)
     const auto pair = linkedPair(QStringLiteral("ttyS1"));
     BacnetSerialPortTransport com1(QStringLiteral("COM1"), 38400);
     ASSERT_TRUE(com1.Open());
-    ASSERT_TRUE(openDescriptorTargets().contains(pair->masterSide())) << pair->masterSide().toStdString();
+    const QString line = QFileInfo(pair->masterSide()).canonicalFilePath();
+    ASSERT_TRUE(openDescriptorTargets().contains(line)) << line.toStdString();
     const QSet<QString> inherited = descriptorTargetsOfAChild();
     ASSERT_FALSE(inherited.isEmpty());
-    EXPECT_FALSE(inherited.contains(pair->masterSide()));
+    EXPECT_FALSE(inherited.contains(line));
 }
 
 TEST_F(SerialPortTest, PanelBaudRatesOnly)

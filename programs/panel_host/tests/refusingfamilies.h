@@ -1,0 +1,224 @@
+#ifndef REFUSINGFAMILIES_H
+#define REFUSINGFAMILIES_H
+
+// The families of the host's refusal tables: each plug-in's scripted
+// device, where its good words lie and one address its device refuses or is
+// told to answer with an error, and the fixture that runs a row's device and
+// project. The tables over the plug-in identity table share them.
+#include "deviceonport.h"
+#include "hostrun.h"
+#include "refusedneighbours.h"
+#include "scripteddevice.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+#include <string>
+
+// How many good words a row has unless it says otherwise.
+constexpr int refusingGoodCount = 20;
+
+// One TCP family: its plug-in, its model and how its device starts.
+struct TcpFamily
+{
+    const char *name;
+    const char *driver;
+    const char *model;
+    const char *script;
+    QStringList arguments;
+    int station;
+    const char *wordArea;       // "D100" is word 100 of "D"
+    const char *refusedAddress; // one the device answers with an error
+};
+
+void PrintTo(const TcpFamily &family, std::ostream *os);
+
+extern const TcpFamily fins, mcBinary, mcAscii, slmp, mc1e, kv5000;
+
+// Where a family's good words lie: the i-th at address `form` with
+// 100 + step * i, element 100 + step * i of the device's `area`; in an area
+// of bytes (`bytes`) a word is two elements, high byte first.
+struct WordPlace
+{
+    const char *form;
+    const char *area;
+    int step = 1;
+    bool bytes = false;
+    // The device's element of address number n is n + offset.
+    int offset = 0;
+    // The first good word's number.
+    int first = 100;
+};
+
+// A family whose device refuses an address with an error reply of its
+// protocol: its plug-in and device, on TCP or on COM1 (a pty pair), the
+// place of its good words and the address its device refuses.
+struct RefusingFamily
+{
+    std::string name;
+    QString driver;
+    QString model;
+    QString script;
+    QStringList arguments;
+    bool serial;
+    int station;
+    WordPlace words;
+    QString refusedAddress;
+    // How long the host runs: a serial line takes longer for 21 reads and
+    // 20 writes.
+    QString seconds = QStringLiteral("3");
+    // A fault the device gets before the run (its "mode" and parameters),
+    // for a refusal the device makes of one request only.
+    QJsonObject fault = {};
+    // How many good words: as many as the device has in one run.
+    int count = refusingGoodCount;
+    // Off the serial line, datagrams rather than a TCP connection.
+    bool udp = false;
+};
+
+void PrintTo(const RefusingFamily &family, std::ostream *os);
+
+RefusingFamily onSerial(const char *name, const char *driver, const char *model, const char *script,
+                        const QStringList &arguments, int station, const WordPlace &words, const char *refusedAddress,
+                        const QJsonObject &fault = {}, int count = refusingGoodCount);
+RefusingFamily onLoopback(RefusingFamily family);
+
+// The bytes of `text` as the hexadecimal digits a fault's "match" takes.
+QString requestText(const QByteArray &text);
+
+// Every family of the refused-address table.
+QList<RefusingFamily> refusingFamilies();
+// The family's row of refusingFamilies() named `name`.
+RefusingFamily refusingFamily(const std::string &name);
+
+// Bytes a request holds, all of them.
+using RequestBytes = QList<QByteArray>;
+
+// A family's row with, for the table of error answers of codes no driver
+// knows, the faults that answer one address's read and write with such a
+// code, the bytes of those requests and of the first good word's read,
+// and the text of the code in the reason told.
+struct UnusedCode
+{
+    RefusingFamily family;
+    QList<QJsonObject> faults;
+    RequestBytes refusedRead, refusedWrite, goodRead;
+    QString codeText;
+};
+
+void PrintTo(const UnusedCode &row, std::ostream *os);
+
+// Every family whose protocol answers with an error code, its device
+// answering one address with a code none of its drivers knows: Modbus
+// exception 0x0C, the FR-A700's NAK "9", PBA VarCom's ERR 9, the MR-J4's
+// error code G, the computer links' NAK 7F, the KV host link's E9, FA-M3's
+// ER 7F, FINS end code 3F3F, MC end code 7F7F, MEWTOCOL's 99, PCCC STS E0,
+// the FBs error character 3, CPL end code 77, the Hitachi status 7F, the
+// Vigor VS status 7F and ASCII error 7F, Host Link C mode's end code 7F.
+QList<UnusedCode> unusedCodes();
+
+// The requests of the device's log that hold all of `bytes`.
+int requestsHolding(ScriptedDevice &device, const RequestBytes &bytes);
+
+inline const RefusingFamily &familyOf(const RefusingFamily &family)
+{
+    return family;
+}
+
+inline const RefusingFamily &familyOf(const UnusedCode &row)
+{
+    return row.family;
+}
+
+// A row's device on its line or port, its good words and its project.
+template <typename Row>
+class RefusingDeviceTest : public ::testing::TestWithParam<Row>
+{
+protected:
+    void SetUp() override
+    {
+        if (family().serial) {
+            ASSERT_TRUE(m_root.isValid());
+            ASSERT_NO_FATAL_FAILURE(m_line.start(m_root.path(), "ttyO0"));
+        } else {
+            ASSERT_TRUE(family().udp ? m_line.device.startUdp() : m_line.device.startTcp())
+                << qPrintable(m_line.device.lastError());
+        }
+    }
+
+    const RefusingFamily &family() const { return familyOf(this->GetParam()); }
+    ScriptedDevice &device() { return m_line.device; }
+
+    int number(int i) const { return family().words.first + family().words.step * i; }
+    int element(int i) const { return number(i) + family().words.offset; }
+    QString address(int i) const
+    {
+        const WordPlace &words = family().words;
+        const QString form = *words.form ? QLatin1String(words.form) : QLatin1String(words.area) + QLatin1String("%1");
+        return form.arg(number(i));
+    }
+    QList<int> elements(int value) const
+    {
+        return family().words.bytes ? QList<int>{value >> 8, value & 0xFF} : QList<int>{value};
+    }
+    void setWord(int i, int value)
+    {
+        ASSERT_TRUE(device().set(QLatin1String(family().words.area), element(i), elements(value)));
+    }
+    QList<int> word(int i)
+    {
+        return device().get(QLatin1String(family().words.area), element(i), elements(0).size());
+    }
+    // Orders `fault` ("mode" and its parameters) for every request it waits for.
+    void orderFault(const QJsonObject &fault)
+    {
+        QJsonObject parameters = fault;
+        parameters.remove(QStringLiteral("mode"));
+        ASSERT_TRUE(device().fault(fault.value(QStringLiteral("mode")).toString(), 1000000, parameters))
+            << qPrintable(device().lastError());
+    }
+    // The good words, 1000 + i in the device, and the tag "refused" at the
+    // family's refused address, on the family's link; the project's path.
+    QString buildProject()
+    {
+        for (int i = 0; i < family().count; ++i) {
+            setWord(i, 1000 + i);
+            if (this->HasFatalFailure())
+                return QString();
+        }
+        QJsonArray tags = RefusedNeighbours::goodTags(family().count, 4, [this](int i) { return address(i); });
+        tags.append(RefusedNeighbours::tag(101, "refused", 4, family().refusedAddress));
+        QString error;
+        if (family().serial) {
+            m_serialProject.reset(
+                new SerialLinkProject({{family().driver, family().model, 19200, family().station}}, tags));
+            error = m_serialProject->error();
+            m_hostRoot.reset(new HostRootFolder(m_root.path()));
+            EXPECT_TRUE(error.isEmpty()) << qPrintable(error);
+            return error.isEmpty() ? m_serialProject->path() : QString();
+        }
+        m_tcpProject.reset(
+            new EthernetLinkProject(family().driver, family().model,
+                                    family().udp ? device().udpPort() : device().tcpPort(), family().station, tags));
+        error = m_tcpProject->error();
+        EXPECT_TRUE(error.isEmpty()) << qPrintable(error);
+        return error.isEmpty() ? m_tcpProject->path() : QString();
+    }
+
+private:
+    QTemporaryDir m_root;
+    DeviceOnPort m_line{family().script, family().arguments};
+    std::unique_ptr<EthernetLinkProject> m_tcpProject;
+    std::unique_ptr<SerialLinkProject> m_serialProject;
+    std::unique_ptr<HostRootFolder> m_hostRoot;
+};
+
+#endif // REFUSINGFAMILIES_H

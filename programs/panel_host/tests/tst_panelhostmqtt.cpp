@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 // No Modbus slave listens there: the sample's MQTT works use the internal memory.
@@ -109,37 +111,58 @@ TEST_F(PanelHostMqtt, ARequestNoPublisherAnswersEndsTheHost)
     }
 }
 
+namespace {
+
+// The sample on the Modbus test slave, its broker a mosquitto of the test's
+// own and a subscriber to the topic its two registers go to.
+class PanelHostMqttRegisters : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(sample.isReady());
+        ASSERT_TRUE(broker.start()) << qPrintable(broker.lastError());
+        QString error;
+        ASSERT_TRUE(useBroker(sample.project, broker.port(), &error)) << qPrintable(error);
+        sub = std::make_unique<MosquittoSubscription>(broker.port(), "hmi/sample/registers");
+        ASSERT_TRUE(sub->start()) << qPrintable(sub->lastError());
+    }
+
+    // The host publishing the registers every `every` seconds for `seconds`.
+    void startPublishing(QProcess &host, const char *seconds, const char *every)
+    {
+        host.start(hostProgram(), {"--project", sample.project.path(), "--duration", seconds, "--write",
+                                   "mqtt_broker=127.0.0.1", "--request", "PublishRegisters", "--request-every", every});
+        ASSERT_TRUE(host.waitForStarted(5000));
+    }
+
+    SampleOnSlave sample{{"HR:0=10,20"}};
+    MosquittoBroker broker;
+    std::unique_ptr<MosquittoSubscription> sub;
+};
+
+} // namespace
+
 // Two registers of the Modbus test slave go to the broker every second, and
 // mosquitto_sub sees them change as the slave's registers change.
-TEST(PanelHostMqttRegisters, TheSamplePublishesTwoSlaveRegistersEverySecond)
+TEST_F(PanelHostMqttRegisters, TheSamplePublishesTwoSlaveRegistersEverySecond)
 {
-    SampleOnSlave sample({"HR:0=10,20"});
-    ASSERT_TRUE(sample.isReady());
-    MosquittoBroker broker;
-    ASSERT_TRUE(broker.start()) << qPrintable(broker.lastError());
-    QString error;
-    ASSERT_TRUE(useBroker(sample.project, broker.port(), &error)) << qPrintable(error);
-    MosquittoSubscription sub(broker.port(), "hmi/sample/registers");
-    ASSERT_TRUE(sub.start()) << qPrintable(sub.lastError());
-
     QProcess host;
-    host.start(hostProgram(), {"--project", sample.project.path(), "--duration", "6", "--write",
-                               "mqtt_broker=127.0.0.1", "--request", "PublishRegisters", "--request-every", "1"});
-    ASSERT_TRUE(host.waitForStarted(5000));
+    ASSERT_NO_FATAL_FAILURE(startPublishing(host, "6", "1"));
     // The registers as each payload had them, in order.
     const auto published = [&] {
         QList<QPair<QString, QString>> seen;
-        for (const QByteArray &payload : sub.payloads()) {
+        for (const QByteArray &payload : sub->payloads()) {
             const QJsonArray tags = QJsonDocument::fromJson(payload).object().value("tags").toArray();
             if (tags.size() == 2)
                 seen.append({tags.at(0).toObject().value("v").toString(), tags.at(1).toObject().value("v").toString()});
         }
         return seen;
     };
-    ASSERT_TRUE(waitUntil([&] { return published().contains({"10", "20"}); }, 5000)) << sub.payloads().join('\n').constData();
+    ASSERT_TRUE(waitUntil([&] { return published().contains({"10", "20"}); }, 5000)) << sub->payloads().join('\n').constData();
     ASSERT_TRUE(sample.slave.writeRegisters(0, {11, 22}));
     EXPECT_TRUE(waitUntil([&] { return published().contains({"11", "22"}); }, 4000))
-        << sub.payloads().join('\n').constData();
+        << sub->payloads().join('\n').constData();
     EXPECT_TRUE(host.waitForFinished(15000));
     EXPECT_EQ(host.exitCode(), 0) << host.readAllStandardError().constData();
 }
@@ -270,20 +293,10 @@ TEST_F(PanelHostMqttWrites, AValueForASilentStationLandsWhenItAnswersAgain)
 // The publisher goes on across a 9 s silence of the slave: once the link
 // has found the device silent (a silent round for each of its tries), no
 // payload says its registers are Good until the slave answers again.
-TEST(PanelHostMqttOutage, NoPayloadOfASilentDeviceSaysGood)
+TEST_F(PanelHostMqttRegisters, NoPayloadOfASilentDeviceSaysGood)
 {
-    SampleOnSlave sample({"HR:0=10,20"});
-    ASSERT_TRUE(sample.isReady());
-    MosquittoBroker broker;
-    ASSERT_TRUE(broker.start()) << qPrintable(broker.lastError());
-    QString error;
-    ASSERT_TRUE(useBroker(sample.project, broker.port(), &error)) << qPrintable(error);
-    MosquittoSubscription sub(broker.port(), "hmi/sample/registers");
-    ASSERT_TRUE(sub.start()) << qPrintable(sub.lastError());
     QProcess host;
-    host.start(hostProgram(), {"--project", sample.project.path(), "--duration", "40", "--write",
-                               "mqtt_broker=127.0.0.1", "--request", "PublishRegisters", "--request-every", "0.5"});
-    ASSERT_TRUE(host.waitForStarted(5000));
+    ASSERT_NO_FATAL_FAILURE(startPublishing(host, "40", "0.5"));
 
     // The qualities of each payload as it arrives, with the time it came.
     struct Arrival
@@ -295,7 +308,7 @@ TEST(PanelHostMqttOutage, NoPayloadOfASilentDeviceSaysGood)
     QElapsedTimer clock;
     clock.start();
     const auto collect = [&] {
-        const QByteArrayList payloads = sub.payloads();
+        const QByteArrayList payloads = sub->payloads();
         for (int index = arrivals.size(); index < payloads.size(); ++index) {
             QStringList qualities;
             for (const QJsonValue &tag : QJsonDocument::fromJson(payloads.at(index)).object().value("tags").toArray())

@@ -63,6 +63,16 @@ void recordFiveActivations()
     activateAlarms(history, 5);
 }
 
+// The bytes of five activations recorded as above, in `historyPath`, and
+// the size of one record; wrap in ASSERT_NO_FATAL_FAILURE.
+void recordFiveRecords(const QString &historyPath, QByteArray &records, int &recordSize)
+{
+    recordFiveActivations();
+    records = fileBytes(historyPath);
+    ASSERT_EQ(records.size() % 5, 0) << "records of one size";
+    recordSize = records.size() / 5;
+}
+
 bool replaceFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
@@ -180,10 +190,9 @@ TEST(AlarmHistory, RecordsBehindADamagedOneAreSetAsideAndReported)
     AlarmFixture fixture;
     TestHost host;
     const QString historyPath = fixture.app.filePath("compile/hmialarmhistory");
-    recordFiveActivations();
-    QByteArray records = fileBytes(historyPath);
-    ASSERT_EQ(records.size() % 5, 0) << "records of one size";
-    const int recordSize = records.size() / 5;
+    QByteArray records;
+    int recordSize = 0;
+    ASSERT_NO_FATAL_FAILURE(recordFiveRecords(historyPath, records, recordSize));
     // The third record's text claims more bytes than the file has: its id
     // (4 bytes) and time (9) come before the text's length.
     records.replace(2 * recordSize + 13, 4, QByteArray::fromHex("7ffffff0"));
@@ -223,10 +232,9 @@ TEST(AlarmHistory, OnlyRecordsWithATimeAndAKnownAlarmAreTaken)
         AlarmFixture fixture;
         TestHost host;
         const QString historyPath = fixture.app.filePath("compile/hmialarmhistory");
-        recordFiveActivations();
-        QByteArray records = fileBytes(historyPath);
-        ASSERT_EQ(records.size() % 5, 0) << "records of one size";
-        const int recordSize = records.size() / 5;
+        QByteArray records;
+        int recordSize = 0;
+        ASSERT_NO_FATAL_FAILURE(recordFiveRecords(historyPath, records, recordSize));
         if (c.zeroedFrom >= 0)
             records.replace(c.zeroedFrom * recordSize, c.zeroedRecords * recordSize,
                             QByteArray(c.zeroedRecords * recordSize, '\0'));

@@ -233,7 +233,7 @@ TEST(ModbusSlave, ServesRtuOverAPtyPair)
 
     PeerProcess slave(slaveProgram, {"--rtu", ptys.at(0), "--baud", "19200", "--parity", "E",
                                      "--slave", "3", "--set", "HR:5=777"});
-    slave.setReadyLine(QRegularExpression("^ready /dev/"));
+    slave.setReadyLine(QRegularExpression("^ready "));
     ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
 
     const Modbus master(modbus_new_rtu(qPrintable(ptys.at(1)), 19200, 'E', 8, 1));

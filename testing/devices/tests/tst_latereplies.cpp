@@ -362,7 +362,7 @@ protected:
             QStringLiteral("/usr/bin/python3"),
             QStringList{QStringLiteral(HMI_PYMODBUS_SLAVE), "--port", relay.deviceSide(), "--framer",
                         family.arguments.value(0)});
-        modbusSlave->setReadyLine(QRegularExpression("^ready /dev/"));
+        modbusSlave->setReadyLine(QRegularExpression("^ready "));
         modbusSlave->setStartTimeout(15000);
         ASSERT_TRUE(modbusSlave->start()) << qPrintable(modbusSlave->lastError());
         ASSERT_NO_FATAL_FAILURE(openSerialChannel(family));

@@ -31,7 +31,7 @@ protected:
         slave = std::make_unique<PeerProcess>(
             QStringLiteral("/usr/bin/python3"),
             QStringList{QStringLiteral(HMI_PYMODBUS_SLAVE), "--port", line.slaveSide(), "--framer", "ascii"});
-        slave->setReadyLine(QRegularExpression("^ready /dev/"));
+        slave->setReadyLine(QRegularExpression("^ready "));
         slave->setStartTimeout(15000);
         ASSERT_TRUE(slave->start()) << qPrintable(slave->lastError());
         ASSERT_TRUE(link.open(line.masterSide(), retries));

@@ -52,7 +52,7 @@ protected:
         slave = std::make_unique<PeerProcess>(
             QStringLiteral(HMI_MODBUS_TEST_SLAVE),
             QStringList{"--rtu", line.slaveSide(), "--baud", "9600", "--parity", "N", "--slave", "1"} + arguments);
-        slave->setReadyLine(QRegularExpression("^ready /dev/"));
+        slave->setReadyLine(QRegularExpression("^ready "));
         ASSERT_TRUE(slave->start()) << qPrintable(slave->lastError());
     }
 
@@ -199,7 +199,7 @@ protected:
         slave = std::make_unique<PeerProcess>(
             QStringLiteral("/usr/bin/python3"),
             QStringList{QStringLiteral(HMI_PYMODBUS_RTU_SLAVE), "--port", line.slaveSide(), "--units", units});
-        slave->setReadyLine(QRegularExpression("^ready /dev/"));
+        slave->setReadyLine(QRegularExpression("^ready "));
         slave->setStartTimeout(15000);
         ASSERT_TRUE(slave->start()) << qPrintable(slave->lastError());
         ASSERT_TRUE(link.open(line.masterSide()));

@@ -40,7 +40,7 @@ TEST(TecoPlcLink, ATagOnADataRegisterIsPolledAndWrittenThroughTheDeliveredDictio
     PeerProcess slave(QStringLiteral(HMI_MODBUS_TEST_SLAVE),
                       {"--rtu", line.slaveSide(), "--baud", "9600", "--parity", "N", "--slave", "1", "--size",
                        "65536", "--set", "HR:17308=1234"});
-    slave.setReadyLine(QRegularExpression("^ready /dev/"));
+    slave.setReadyLine(QRegularExpression("^ready "));
     ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
     const SerialPortOnPty port(line.masterSide());
 

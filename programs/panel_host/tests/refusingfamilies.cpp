@@ -84,6 +84,25 @@ UnusedCode modbusUnusedCode(const RefusingFamily &refused, int refusedRegister, 
     return row;
 }
 
+// The Toshiba controller's error message "E77" for the area read of PIO
+// (STX, 0, 12, area 12, 99, ETX) once the first one, of the driver's start,
+// went well; beside the bits IO1 to IO20, read with the area IO (10). A
+// bit is written after a read of its area: the write of PIO3 (STX, 010,
+// 12, 0003) is refused at that read and never sent.
+UnusedCode toshibaUnusedText()
+{
+    RefusingFamily family{"ToshibaLink", "toshibalink", "ToshibaLink", "instruments/toshibacontroller.py", {}, false,
+                          0, {"IO%1", "IO", 1, false, -1, 1, true}, "PIO3"};
+    family.udp = true;
+    family.udpHost = QStringLiteral("127.0.0.2");
+    const QByteArray pioRead("\x02" "0121299\x03");
+    UnusedCode row{family,
+                   {{{"mode", "nak"}, {"text", "E77 not now"}, {"skip", 1}, {"match", requestText(pioRead)}}},
+                   {pioRead}, {"\x02" "010120003"}, {"\x02" "0121099\x03"}, "E77"};
+    row.refusedWrites = 0;
+    return row;
+}
+
 } // namespace
 
 RefusingFamily onSerial(const char *name, const char *driver, const char *model, const char *script,
@@ -380,6 +399,7 @@ QList<UnusedCode> unusedCodes()
                      {QByteArray::fromHex("20A00001")}, "7F"});
     rows.append({vigorAscii, {{{"mode", "error"}, {"code", "7F"}, {"match", requestText("4310")}}}, {"01514310"},
                  {"01614310"}, {"01511CC8"}, "7F"});
+    rows.append(toshibaUnusedText());
     for (UnusedCode &row : rows)
         row.family.fault = {};
     return rows;

@@ -45,7 +45,8 @@ extern const TcpFamily fins, mcBinary, mcAscii, slmp, mc1e, kv5000;
 
 // Where a family's good words lie: the i-th at address `form` with
 // 100 + step * i, element 100 + step * i of the device's `area`; in an area
-// of bytes (`bytes`) a word is two elements, high byte first.
+// of bytes (`bytes`) a word is two elements, high byte first. A family of
+// bit areas (`bits`) has good bits instead, of one element each.
 struct WordPlace
 {
     const char *form;
@@ -56,6 +57,7 @@ struct WordPlace
     int offset = 0;
     // The first good word's number.
     int first = 100;
+    bool bits = false;
 };
 
 // A family whose device refuses an address with an error reply of its
@@ -82,6 +84,9 @@ struct RefusingFamily
     int count = refusingGoodCount;
     // Off the serial line, datagrams rather than a TCP connection.
     bool udp = false;
+    // The device's loopback address for datagrams, when not 127.0.0.1: a
+    // controller whose peer binds the same port number on 127.0.0.1.
+    QString udpHost = {};
 };
 
 void PrintTo(const RefusingFamily &family, std::ostream *os);
@@ -112,6 +117,9 @@ struct UnusedCode
     QList<QJsonObject> faults;
     RequestBytes refusedRead, refusedWrite, goodRead;
     QString codeText;
+    // How often the device sees the refused write: none when the driver
+    // reads a bit's area before writing it and that read is refused.
+    int refusedWrites = 1;
 };
 
 void PrintTo(const UnusedCode &row, std::ostream *os);
@@ -122,7 +130,8 @@ void PrintTo(const UnusedCode &row, std::ostream *os);
 // error code G, the computer links' NAK 7F, the KV host link's E9, FA-M3's
 // ER 7F, FINS end code 3F3F, MC end code 7F7F, MEWTOCOL's 99, PCCC STS E0,
 // the FBs error character 3, CPL end code 77, the Hitachi status 7F, the
-// Vigor VS status 7F and ASCII error 7F, Host Link C mode's end code 7F.
+// Vigor VS status 7F and ASCII error 7F, Host Link C mode's end code 7F,
+// the Toshiba controller's error text E77.
 QList<UnusedCode> unusedCodes();
 
 // The requests of the device's log that hold all of `bytes`.
@@ -148,6 +157,8 @@ protected:
         if (family().serial) {
             ASSERT_TRUE(m_root.isValid());
             ASSERT_NO_FATAL_FAILURE(m_line.start(m_root.path(), "ttyO0"));
+        } else if (!family().udpHost.isEmpty()) {
+            ASSERT_TRUE(m_line.device.startUdp(family().udpHost)) << qPrintable(m_line.device.lastError());
         } else {
             ASSERT_TRUE(family().udp ? m_line.device.startUdp() : m_line.device.startTcp())
                 << qPrintable(m_line.device.lastError());
@@ -169,6 +180,15 @@ protected:
     {
         return family().words.bytes ? QList<int>{value >> 8, value & 0xFF} : QList<int>{value};
     }
+    // The i-th good word's value in the device before the run, and the
+    // value written to it: bits take turns.
+    int firstNumber(int i) const { return family().words.bits ? i % 2 : 1000 + i; }
+    int writtenNumber(int i) const { return family().words.bits ? 1 - i % 2 : 2000 + i; }
+    QString firstValue(int i) const { return QString::number(firstNumber(i)); }
+    QString writtenValue(int i) const { return QString::number(writtenNumber(i)); }
+    int tagType() const { return family().words.bits ? 0 : 4; }
+    // The value written to the refused tag.
+    QString refusedWrite() const { return QLatin1String(family().words.bits ? "1" : "5"); }
     void setWord(int i, int value)
     {
         ASSERT_TRUE(device().set(QLatin1String(family().words.area), element(i), elements(value)));
@@ -185,17 +205,18 @@ protected:
         ASSERT_TRUE(device().fault(fault.value(QStringLiteral("mode")).toString(), 1000000, parameters))
             << qPrintable(device().lastError());
     }
-    // The good words, 1000 + i in the device, and the tag "refused" at the
-    // family's refused address, on the family's link; the project's path.
+    // The good words, firstNumber(i) in the device, and the tag "refused"
+    // at the family's refused address, on the family's link; the project's
+    // path.
     QString buildProject()
     {
         for (int i = 0; i < family().count; ++i) {
-            setWord(i, 1000 + i);
+            setWord(i, firstNumber(i));
             if (this->HasFatalFailure())
                 return QString();
         }
-        QJsonArray tags = RefusedNeighbours::goodTags(family().count, 4, [this](int i) { return address(i); });
-        tags.append(RefusedNeighbours::tag(101, "refused", 4, family().refusedAddress));
+        QJsonArray tags = RefusedNeighbours::goodTags(family().count, tagType(), [this](int i) { return address(i); });
+        tags.append(RefusedNeighbours::tag(101, "refused", tagType(), family().refusedAddress));
         QString error;
         if (family().serial) {
             m_serialProject.reset(
@@ -205,9 +226,9 @@ protected:
             EXPECT_TRUE(error.isEmpty()) << qPrintable(error);
             return error.isEmpty() ? m_serialProject->path() : QString();
         }
-        m_tcpProject.reset(
-            new EthernetLinkProject(family().driver, family().model,
-                                    family().udp ? device().udpPort() : device().tcpPort(), family().station, tags));
+        m_tcpProject.reset(new EthernetLinkProject(
+            family().driver, family().model, family().udp ? device().udpPort() : device().tcpPort(), family().station,
+            tags, 1, family().udpHost.isEmpty() ? QStringLiteral("127.0.0.1") : family().udpHost));
         error = m_tcpProject->error();
         EXPECT_TRUE(error.isEmpty()) << qPrintable(error);
         return error.isEmpty() ? m_tcpProject->path() : QString();

@@ -101,10 +101,12 @@ TEST_P(PanelHostRefusedAddresses, AnAddressTheDeviceRefusesFailsAloneBesideTwent
     const QString path = buildProject();
     ASSERT_FALSE(path.isEmpty());
 
-    const HostRun run = RefusedNeighbours::run(path, family.count, {"refused"}, writtenValue, family.seconds);
-    EXPECT_NO_FATAL_FAILURE(RefusedNeighbours::expectRefusedFailAlone(run, family.count, {"refused"}, firstValue));
+    const auto written = [this](int i) { return writtenValue(i); };
+    const HostRun run = RefusedNeighbours::run(path, family.count, {"refused"}, written, family.seconds);
+    EXPECT_NO_FATAL_FAILURE(RefusedNeighbours::expectRefusedFailAlone(run, family.count, {"refused"},
+                                                                      [this](int i) { return firstValue(i); }));
     for (int i = 0; i < family.count; ++i)
-        EXPECT_EQ(word(i), elements(2000 + i)) << qPrintable(address(i));
+        EXPECT_EQ(word(i), elements(writtenNumber(i))) << qPrintable(address(i));
     if (!family.serial) {
         EXPECT_EQ(device().acceptedConnections(), 1);
     }
@@ -135,7 +137,7 @@ TEST_P(PanelHostUnusedErrorCode, AnErrorAnswerOfACodeTheDriverDoesNotKnowFailsIt
     const QString path = buildProject();
     ASSERT_FALSE(path.isEmpty());
     QStringList watched{"refused"};
-    QStringList arguments{"--project", path, "--write", "refused=5"};
+    QStringList arguments{"--project", path, "--write", "refused=" + refusedWrite()};
     for (int i = 0; i < family().count; ++i) {
         watched.prepend(RefusedNeighbours::goodName(i));
         if (i < 4)
@@ -151,7 +153,7 @@ TEST_P(PanelHostUnusedErrorCode, AnErrorAnswerOfACodeTheDriverDoesNotKnowFailsIt
             << i << ": " << qPrintable(first) << "\n" << qPrintable(run.err);
     }
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(word(i), elements(2000 + i)) << qPrintable(address(i));
+        EXPECT_EQ(word(i), elements(writtenNumber(i))) << qPrintable(address(i));
     EXPECT_TRUE(run.values("refused").isEmpty()) << "the fault missed its requests:\n"
                                                   << qPrintable(device().requests().join('\n'));
     EXPECT_FALSE(run.err.contains(QStringLiteral(" in error"))) << qPrintable(run.err);
@@ -161,7 +163,8 @@ TEST_P(PanelHostUnusedErrorCode, AnErrorAnswerOfACodeTheDriverDoesNotKnowFailsIt
     const int polls = requestsHolding(device(), row.goodRead);
     EXPECT_GT(polls, 1);
     EXPECT_LE(requestsHolding(device(), row.refusedRead), polls) << qPrintable(device().requests().join('\n'));
-    EXPECT_EQ(requestsHolding(device(), row.refusedWrite), 1) << qPrintable(device().requests().join('\n'));
+    EXPECT_EQ(requestsHolding(device(), row.refusedWrite), row.refusedWrites)
+        << qPrintable(device().requests().join('\n'));
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, PanelHostUnusedErrorCode, ::testing::ValuesIn(unusedCodes()), unusedCodeName);
@@ -211,7 +214,6 @@ const std::map<std::string, const char *> &pluginsNotYetCovered()
         {"yamatake_dmc_drv",
          "no row written yet: it plans its controllers' table from the project and polls them on a thread of its "
          "own"},
-        {"toshibalink", "no row written yet"},
         {"ipp_link_drv", "no scripted ZUD-Oviv device"},
     };
     return missing;

@@ -381,9 +381,10 @@ QJsonObject serialLinksDescription(const QList<SerialLinkSpec> &links, const QJs
     return QJsonObject{{"links", linkRows}, {"nodes", nodes}, {"tags", tags}};
 }
 
-SerialLinkProject::SerialLinkProject(const QList<SerialLinkSpec> &links, const QJsonArray &tags)
+SerialLinkProject::SerialLinkProject(const QList<SerialLinkSpec> &links, const QJsonArray &tags,
+                                     const QStringList &companions)
 {
-    QStringList drivers;
+    QStringList drivers = companions;
     for (const SerialLinkSpec &spec : links)
         drivers.append(spec.driver);
     buildWithPlugins(serialLinksDescription(links, tags), drivers, m_app, &m_error);

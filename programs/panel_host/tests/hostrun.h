@@ -173,13 +173,15 @@ struct SerialLinkSpec
 QJsonObject serialLinksDescription(const QList<SerialLinkSpec> &links, const QJsonArray &tags);
 
 // A project of its own of serialLinksDescription(`links`, `tags`), with the
-// built plug-ins in the project's drivers folder. The one-link form:
-// `driver` and `model` on COM1 at 9600.
+// built plug-ins in the project's drivers folder, and the plug-ins their
+// drivers load (`companions`). The one-link form: `driver` and `model` on
+// COM1 at 9600.
 class SerialLinkProject
 {
 public:
     SerialLinkProject(const QString &driver, const QString &model, const QJsonArray &tags);
-    SerialLinkProject(const QList<SerialLinkSpec> &links, const QJsonArray &tags);
+    SerialLinkProject(const QList<SerialLinkSpec> &links, const QJsonArray &tags,
+                      const QStringList &companions = {});
 
     QString error() const { return m_error; }
     QString path() const { return m_app.path(); }

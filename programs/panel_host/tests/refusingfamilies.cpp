@@ -399,6 +399,23 @@ QList<UnusedCode> unusedCodes()
                      {QByteArray::fromHex("20A00001")}, "7F"});
     rows.append({vigorAscii, {{{"mode", "error"}, {"code", "7F"}, {"match", requestText("4310")}}}, {"01514310"},
                  {"01614310"}, {"01511CC8"}, "7F"});
+    // CPL end code 77 for word 500 (01F4): the random read holding it, its
+    // reads on their own (RD; RS, in decimal) and its write (WS); it is asked
+    // no more often than word 100 (0064), in the random reads or alone. The
+    // DCP reads it alone (RS), and a good word it does not write (RS of
+    // 110) tells its polls.
+    UnusedCode sdc{refusingFamily("YamatakeSdc"), {}, {"R", "01F4"}, {"WS,500W"}, {"R", "0064"}, "77"};
+    sdc.family.refusedAddress = QStringLiteral("RAM500");
+    for (const char *match : {"01F4", "RS,500W", "WS,500W"})
+        sdc.faults.append(QJsonObject{{"mode", "end_code"}, {"code", "77"}, {"match", requestText(match)}});
+    UnusedCode dcp = sdc;
+    dcp.family = onSerial("YamatakeDcp", "yamatakedcp", "YamatakeDcp", "yamatake/cplcontroller.py",
+                          {"--model", "dcp", "--station", "1", "--words", "1000"}, 1, {"RAM%1", "W"}, "RAM500");
+    dcp.family.companions = QStringList{QStringLiteral("yamatakesdc")};
+    dcp.faults.removeFirst();
+    dcp.refusedRead = {"RS,500W"};
+    dcp.goodRead = {"RS,110W"};
+    rows << sdc << dcp;
     rows.append(toshibaUnusedText());
     for (UnusedCode &row : rows)
         row.family.fault = {};

@@ -87,6 +87,8 @@ struct RefusingFamily
     // The device's loopback address for datagrams, when not 127.0.0.1: a
     // controller whose peer binds the same port number on 127.0.0.1.
     QString udpHost = {};
+    // The plug-ins the driver loads beside it.
+    QStringList companions = {};
 };
 
 void PrintTo(const RefusingFamily &family, std::ostream *os);
@@ -131,7 +133,8 @@ void PrintTo(const UnusedCode &row, std::ostream *os);
 // ER 7F, FINS end code 3F3F, MC end code 7F7F, MEWTOCOL's 99, PCCC STS E0,
 // the FBs error character 3, CPL end code 77, the Hitachi status 7F, the
 // Vigor VS status 7F and ASCII error 7F, Host Link C mode's end code 7F,
-// the Toshiba controller's error text E77.
+// CPL end code 77 (the SDC's random read and reads, the DCP's), the
+// Toshiba controller's error text E77.
 QList<UnusedCode> unusedCodes();
 
 // The requests of the device's log that hold all of `bytes`.
@@ -219,8 +222,8 @@ protected:
         tags.append(RefusedNeighbours::tag(101, "refused", tagType(), family().refusedAddress));
         QString error;
         if (family().serial) {
-            m_serialProject.reset(
-                new SerialLinkProject({{family().driver, family().model, 19200, family().station}}, tags));
+            m_serialProject.reset(new SerialLinkProject({{family().driver, family().model, 19200, family().station}},
+                                                        tags, family().companions));
             error = m_serialProject->error();
             m_hostRoot.reset(new HostRootFolder(m_root.path()));
             EXPECT_TRUE(error.isEmpty()) << qPrintable(error);

@@ -103,6 +103,29 @@ UnusedCode toshibaUnusedText()
     return row;
 }
 
+// A Logix controller's CIP general status 0x77 for the Read Tag and the
+// Write Tag of its tag "Refused", beside the DINT tags G100 to G119: the
+// symbol segment (0x91, the name's length, the name) in both. G110, a tag
+// not written, tells the polls.
+UnusedCode logixUnusedStatus(const char *name, const char *driver, const char *model)
+{
+    QStringList arguments;
+    for (int i = 0; i < refusingGoodCount; ++i)
+        arguments << QStringLiteral("--tag") << QStringLiteral("G%1:DINT").arg(100 + i);
+    arguments << QStringLiteral("--tag") << QStringLiteral("Refused:DINT");
+    RefusingFamily family{name, driver, model, "eip/eipdevice.py", arguments, false, 0, {"DINT0:G%1", "G%1"},
+                          "DINT0:Refused"};
+    family.tagType = 5;
+    // The service, the path's size in words, the symbol segment.
+    const QByteArray refused = QByteArray("\x05\x91\x07") + "REFUSED";
+    UnusedCode row{family, {}, {"\x4C" + refused}, {"\x4D" + refused}, {QByteArray("\x4C\x03\x91\x04") + "G110"},
+                   "77"};
+    for (const char *service : {"read_tag", "write_tag"})
+        row.faults.append(QJsonObject{{"mode", "cip_status"}, {"general", 0x77}, {"extended", QJsonArray{}},
+                                      {"on", service}, {"match", requestText(refused)}});
+    return row;
+}
+
 } // namespace
 
 RefusingFamily onSerial(const char *name, const char *driver, const char *model, const char *script,
@@ -417,6 +440,8 @@ QList<UnusedCode> unusedCodes()
     dcp.goodRead = {"RS,110W"};
     rows << sdc << dcp;
     rows.append(toshibaUnusedText());
+    rows << logixUnusedStatus("CompactLogix", "compactlogix_eip_drv", "CompactLogix Ethernet")
+         << logixUnusedStatus("Micro800", "micro800_eip_drv", "Micro800 Ethernet");
     for (UnusedCode &row : rows)
         row.family.fault = {};
     return rows;

@@ -46,7 +46,9 @@ extern const TcpFamily fins, mcBinary, mcAscii, slmp, mc1e, kv5000;
 // Where a family's good words lie: the i-th at address `form` with
 // 100 + step * i, element 100 + step * i of the device's `area`; in an area
 // of bytes (`bytes`) a word is two elements, high byte first. A family of
-// bit areas (`bits`) has good bits instead, of one element each.
+// bit areas (`bits`) has good bits instead, of one element each. An `area`
+// with "%1" is one area a word (a controller's tag), the word its element
+// 0: "G%1" has the word of address number n in area "Gn".
 struct WordPlace
 {
     const char *form;
@@ -84,6 +86,8 @@ struct RefusingFamily
     int count = refusingGoodCount;
     // Off the serial line, datagrams rather than a TCP connection.
     bool udp = false;
+    // The good and the refused tags' type (a bit family's are bits).
+    int tagType = 4;
     // The device's loopback address for datagrams, when not 127.0.0.1: a
     // controller whose peer binds the same port number on 127.0.0.1.
     QString udpHost = {};
@@ -172,7 +176,13 @@ protected:
     ScriptedDevice &device() { return m_line.device; }
 
     int number(int i) const { return family().words.first + family().words.step * i; }
-    int element(int i) const { return number(i) + family().words.offset; }
+    bool areaAWord() const { return QLatin1String(family().words.area).contains(QLatin1String("%1")); }
+    QString area(int i) const
+    {
+        const QString area = QLatin1String(family().words.area);
+        return areaAWord() ? area.arg(number(i)) : area;
+    }
+    int element(int i) const { return areaAWord() ? 0 : number(i) + family().words.offset; }
     QString address(int i) const
     {
         const WordPlace &words = family().words;
@@ -189,17 +199,14 @@ protected:
     int writtenNumber(int i) const { return family().words.bits ? 1 - i % 2 : 2000 + i; }
     QString firstValue(int i) const { return QString::number(firstNumber(i)); }
     QString writtenValue(int i) const { return QString::number(writtenNumber(i)); }
-    int tagType() const { return family().words.bits ? 0 : 4; }
+    int tagType() const { return family().words.bits ? 0 : family().tagType; }
     // The value written to the refused tag.
     QString refusedWrite() const { return QLatin1String(family().words.bits ? "1" : "5"); }
     void setWord(int i, int value)
     {
-        ASSERT_TRUE(device().set(QLatin1String(family().words.area), element(i), elements(value)));
+        ASSERT_TRUE(device().set(area(i), element(i), elements(value)));
     }
-    QList<int> word(int i)
-    {
-        return device().get(QLatin1String(family().words.area), element(i), elements(0).size());
-    }
+    QList<int> word(int i) { return device().get(area(i), element(i), elements(0).size()); }
     // Orders `fault` ("mode" and its parameters) for every request it waits for.
     void orderFault(const QJsonObject &fault)
     {

@@ -203,10 +203,6 @@ const std::map<std::string, const char *> &pluginsNotYetCovered()
 {
     static const std::map<std::string, const char *> missing = {
         {"s7_iso_tcp_drv", "its test peer, the snap7 server, answers no chosen return code"},
-        {"compactlogix_eip_drv",
-         "the row's bench does not fit it: it reads its tags' types from the project database first"},
-        {"micro800_eip_drv",
-         "the row's bench does not fit it: it reads its tags' types from the project database first"},
         {"yamatake_dmc_drv",
          "no row written yet: it plans its controllers' table from the project and polls them on a thread of its "
          "own"},

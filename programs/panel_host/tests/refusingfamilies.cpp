@@ -236,6 +236,9 @@ QList<RefusingFamily> refusingFamilies()
         onSerial("MrJ4", "mr_j4_servo_drv", "Servo Amplifier MR-J4-A", "mr_j4/mrj4device.py", {}, 0,
                  {"PC%1", "PC@0", 1, false, 0, 1}, "PC9",
                  {{"mode", "error"}, {"code", "F"}, {"match", requestText("\x01" "015\x02" "09")}}, 8),
+        // Reply code 07: the controller has the data tables 0 to 63 (table
+        // 64, entry 0).
+        onSerial("Ctc", "ctc_bin_drv", "CTC Binary", "ctc/ctcdevice.py", {}, 0, {"NR%1", "NR"}, "Data_Table64000"),
         // NAK: parameter 99 is not the drive's; parameter 12 has 200
         // 16-bit elements.
         onSerial("Lust", "lust_servo_drv", "LustBus ServoC/CDE Series", "servo/lustdrive.py",
@@ -384,7 +387,8 @@ QList<UnusedCode> unusedCodes()
     UnusedCode ctc = textRow("HitachiSerial", "NR5000", QByteArray::fromHex("8813"), "code", 0x33,
                              {QByteArray::fromHex("098813")}, {QByteArray::fromHex("0B8813")},
                              {QByteArray::fromHex("096400")}, "33");
-    ctc.family = onSerial("Ctc", "ctc_bin_drv", "CTC Binary", "ctc/ctcdevice.py", {}, 0, {"NR%1", "NR"}, "NR5000");
+    ctc.family = refusingFamily("Ctc");
+    ctc.family.refusedAddress = QStringLiteral("NR5000");
     rows.append(ctc);
     // The S7-200's item return code 7F for the read (function 04) and the
     // write (05) of VW500: area 84, bit address 4000 (000FA0).

@@ -126,6 +126,25 @@ UnusedCode logixUnusedStatus(const char *name, const char *driver, const char *m
     return row;
 }
 
+// The Vigor VS families on their line, TCP and UDP: status 03 for SD2000,
+// past the 1024 words of SD.
+QList<RefusingFamily> vigorVsFamilies()
+{
+    const RefusingFamily line = onSerial("VigorVs", "vigor_bin_drv", "VS Series", "vigor/vsdevice.py",
+                                         {"--station", "1"}, 1, {"D%1", "D"}, "SD2000");
+    RefusingFamily tcp = line;
+    tcp.name = "VigorVsTcp";
+    tcp.driver = QStringLiteral("vigor_bin_tcp_drv");
+    tcp.model = QStringLiteral("VS TCP");
+    tcp = onLoopback(tcp);
+    RefusingFamily udp = tcp;
+    udp.name = "VigorVsUdp";
+    udp.driver = QStringLiteral("vigor_bin_udp_drv");
+    udp.model = QStringLiteral("VS UDP");
+    udp.udp = true;
+    return {line, tcp, udp};
+}
+
 } // namespace
 
 RefusingFamily onSerial(const char *name, const char *driver, const char *model, const char *script,
@@ -151,7 +170,7 @@ QString requestText(const QByteArray &text)
 
 QList<RefusingFamily> refusingFamilies()
 {
-    return {
+    return vigorVsFamilies() + QList<RefusingFamily>{
         onTcp(fins),
         onTcp(mcBinary),
         onTcp(mcAscii),
@@ -402,28 +421,19 @@ QList<UnusedCode> unusedCodes()
     // Host Link C mode's end code 7F for RD and WD of DM5000.
     for (const char *family : {"HostLinkCMode", "HostLinkDpa"})
         rows.append(textRow(family, "DM5000", "D5000", "link_end_code", "7F", {"@00R"}, {"@00W"}, {"RD0100"}, "7F"));
-    const RefusingFamily vigorVs = onSerial("VigorVs", "vigor_bin_drv", "VS Series", "vigor/vsdevice.py",
-                                            {"--station", "1"}, 1, {"D%1", "D"}, "D5000");
-    RefusingFamily vigorTcp = vigorVs;
-    vigorTcp.name = "VigorVsTcp";
-    vigorTcp.driver = QStringLiteral("vigor_bin_tcp_drv");
-    vigorTcp.model = QStringLiteral("VS TCP");
-    vigorTcp = onLoopback(vigorTcp);
-    RefusingFamily vigorUdp = vigorTcp;
-    vigorUdp.name = "VigorVsUdp";
-    vigorUdp.driver = QStringLiteral("vigor_bin_udp_drv");
-    vigorUdp.model = QStringLiteral("VS UDP");
-    vigorUdp.udp = true;
+    const QList<RefusingFamily> vigorVs = vigorVsFamilies();
     const RefusingFamily vigorAscii = onSerial("VigorAscii", "vigor_ascii_drv", "VB/VH/M Series", "vigor/asciidevice.py",
                                                {"--station", "1"}, 1, {"D%1", "D"}, "D5000");
     // The VS status 7F for the word read (20) and write (28) of D5000,
     // device A0 and the number in BCD, low byte first; the ASCII protocol's
     // error 7F for the read (51) and write (61) of its byte address 4310.
     const QByteArray vsD5000 = QByteArray::fromHex("A00050");
-    for (const RefusingFamily &family : {vigorVs, vigorTcp, vigorUdp})
+    for (RefusingFamily family : vigorVs) {
+        family.refusedAddress = QStringLiteral("D5000");
         rows.append({family, {{{"mode", "status"}, {"code", 0x7F}, {"match", requestText(vsD5000)}}},
                      {QByteArray::fromHex("20") + vsD5000}, {QByteArray::fromHex("28") + vsD5000},
                      {QByteArray::fromHex("20A00001")}, "7F"});
+    }
     rows.append({vigorAscii, {{{"mode", "error"}, {"code", "7F"}, {"match", requestText("4310")}}}, {"01514310"},
                  {"01614310"}, {"01511CC8"}, "7F"});
     // CPL end code 77 for word 500 (01F4): the random read holding it, its

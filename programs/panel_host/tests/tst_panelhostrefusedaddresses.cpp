@@ -243,7 +243,6 @@ namespace {
 const std::map<std::string, const char *> &refusalsElsewhereOrNone()
 {
     static const char bareNak[] = "its device answers a wrong sum and a wrong address with the same bare NAK";
-    static const char controllersCodes[] = "its protocol leaves its status codes and error texts to the controller";
     static const char noReason[] =
         "its device's only refusal is a bare NAK, a \"?\", a refusal frame without a reason or silence";
     static const char notAsked[] = "its device is not asked for addresses";
@@ -261,12 +260,12 @@ const std::map<std::string, const char *> &refusalsElsewhereOrNone()
         {"fx2n_progport_drv", bareNak}, {"fx_progport_drv", bareNak}, {"fx3u_progport_drv", bareNak},
         {"winmo_plc_b_drv", bareNak}, {"winmo_plc_c_drv", bareNak}, {"winmo_plc_d_drv", bareNak},
         {"winmo_plc_e_drv", bareNak}, {"winmo_plc_f_drv", bareNak}, {"koyo_directnet_drv", bareNak},
-        {"vigor_bin_drv", controllersCodes}, {"vigor_bin_udp_drv", controllersCodes},
-        {"vigor_bin_tcp_drv", controllersCodes}, {"vigor_ascii_drv", controllersCodes},
         {"toshibalink",
          "it reads whole areas, which its controller serves whole: no read of one address is refused (its error "
          "message has a row in the unused-code table)"},
         {"ipp_link_drv", "no scripted ZUD-Oviv device yet (its refusals carry an exception code)"},
+        {"vigor_ascii_drv", "its protocol leaves its error codes to the controller, and its addresses are 16-bit "
+                            "byte offsets of the controller's memory, which every tag's address falls in"},
         {"tecoasciiservo", noReason}, {"animatics_motor_drv", noReason}, {"mkscontroller", noReason},
         {"agilent_gauge_drv", noReason}, {"optex_disp5_drv", noReason}, {"optex_disp33_drv", noReason},
         {"scale", noReason}, {"ledpanel", noReason}, {"sir_ctl_drv", noReason}, {"zr420", noReason},

@@ -135,10 +135,10 @@ void PrintTo(const UnusedCode &row, std::ostream *os);
 // exception 0x0C, the FR-A700's NAK "9", PBA VarCom's ERR 9, the MR-J4's
 // error code G, the computer links' NAK 7F, the KV host link's E9, FA-M3's
 // ER 7F, FINS end code 3F3F, MC end code 7F7F, MEWTOCOL's 99, PCCC STS E0,
-// the FBs error character 3, CPL end code 77, the Hitachi status 7F, the
-// Vigor VS status 7F and ASCII error 7F, Host Link C mode's end code 7F,
-// CPL end code 77 (the SDC's random read and reads, the DCP's), the
-// Toshiba controller's error text E77.
+// the FBs error character 3, CPL end code 77 (the NX, the SDC's random
+// read and reads, the DCP), the Hitachi status 7F, the CTC reply code 33,
+// the Vigor VS status 7F and ASCII error 7F, Host Link C mode's end code
+// 7F, the Toshiba controller's error text E77, the Logix CIP status 77.
 QList<UnusedCode> unusedCodes();
 
 // The requests of the device's log that hold all of `bytes`.

@@ -41,7 +41,8 @@ Faults every device knows (any other mode is the family's, see Device.fault):
   junk   hex           these bytes before the reply
 Any fault may carry "match": hex; it then waits for a request that holds
 these bytes and lets the others pass (a device that misbehaves for one
-address only).
+address only). Any fault may carry "skip": n; it then lets the first n
+requests it waits for pass (a device that misbehaves once at work).
 
 On UDP each sender is one session: its datagrams are read as one stream
 and every write of a reply is one datagram back to it ("connections"
@@ -209,6 +210,9 @@ class Device:
         request."""
         for fault in self.faults:
             if matches(fault, self.request_heard) and (applies is None or applies(fault)):
+                if fault.get("skip", 0) > 0:
+                    fault["skip"] -= 1
+                    continue
                 fault["count"] -= 1
                 if fault["count"] <= 0:
                     self.faults.remove(fault)

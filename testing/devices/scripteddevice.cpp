@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QUdpSocket>
 
 namespace {
 
@@ -54,6 +55,15 @@ bool ScriptedDevice::startUdp()
 bool ScriptedDevice::startUdp(quint16 port, const QString &host)
 {
     return start({QStringLiteral("--udp"), QString::number(port), QStringLiteral("--host"), host});
+}
+
+bool ScriptedDevice::startUdp(const QString &host)
+{
+    QUdpSocket probe;
+    probe.bind(QHostAddress(QHostAddress::LocalHost), 0);
+    const quint16 port = probe.localPort();
+    probe.close();
+    return startUdp(port, host);
 }
 
 bool ScriptedDevice::startSerial(const QString &serialPath)

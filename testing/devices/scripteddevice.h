@@ -40,6 +40,8 @@ public:
     // Serves UDP on `host` (a loopback address) and `port`: a controller
     // whose peer binds the same port number on 127.0.0.1.
     bool startUdp(quint16 port, const QString &host);
+    // startUdp on `host` with a port number free on 127.0.0.1 now.
+    bool startUdp(const QString &host);
     // Answers on `serialPath`, the device's end of a pty pair.
     bool startSerial(const QString &serialPath);
     // Listens on a Unix-domain stream socket at `socketPath`.

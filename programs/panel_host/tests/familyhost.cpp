@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QMap>
-#include <QUdpSocket>
 
 #include <gtest/gtest.h>
 
@@ -32,14 +31,6 @@ QString watchList(const QList<TagValue> &values)
     return names.join(QLatin1Char(','));
 }
 
-// A UDP port free on 127.0.0.1 now.
-quint16 freeUdpPort()
-{
-    QUdpSocket probe;
-    probe.bind(QHostAddress(QHostAddress::LocalHost), 0);
-    return probe.localPort();
-}
-
 } // namespace
 
 FamilyBench::FamilyBench(const FamilyRow &row)
@@ -61,9 +52,8 @@ void FamilyBench::start(const QJsonArray &moreTags)
             continue;
         }
         if (!spec.udpHost.isEmpty()) {
-            const quint16 port = freeUdpPort();
-            ASSERT_TRUE(device.startUdp(port, spec.udpHost)) << qPrintable(device.lastError());
-            linkAddresses += QStringLiteral("%1:%2&%3$%").arg(spec.link).arg(spec.udpHost).arg(port);
+            ASSERT_TRUE(device.startUdp(spec.udpHost)) << qPrintable(device.lastError());
+            linkAddresses += linkAddress(spec.link, spec.udpHost, device.udpPort());
             continue;
         }
         ASSERT_TRUE(spec.udp ? device.startUdp() : device.startTcp()) << qPrintable(device.lastError());

@@ -335,16 +335,21 @@ QJsonObject ethernetLinkDescription(const QString &driver, const QString &model,
     };
 }
 
+QString linkAddress(int link, const QString &host, quint16 port)
+{
+    return QStringLiteral("%1:%2&%3$%").arg(link).arg(host).arg(port);
+}
+
 QString loopbackLinkAddress(int link, quint16 port)
 {
-    return QStringLiteral("%1:127.0.0.1&%2$%").arg(link).arg(port);
+    return linkAddress(link, QStringLiteral("127.0.0.1"), port);
 }
 
 EthernetLinkProject::EthernetLinkProject(const QString &driver, const QString &model, quint16 port, int station,
-                                         const QJsonArray &tags, int retry)
+                                         const QJsonArray &tags, int retry, const QString &host)
 {
     QJsonObject description = ethernetLinkDescription(driver, model, station, tags, retry);
-    description.insert("settings", QJsonObject{{"link_ip_data", loopbackLinkAddress(1, port)}});
+    description.insert("settings", QJsonObject{{"link_ip_data", linkAddress(1, host, port)}});
     buildWithPlugins(description, {driver}, m_app, &m_error);
 }
 
@@ -376,9 +381,10 @@ QJsonObject serialLinksDescription(const QList<SerialLinkSpec> &links, const QJs
     return QJsonObject{{"links", linkRows}, {"nodes", nodes}, {"tags", tags}};
 }
 
-SerialLinkProject::SerialLinkProject(const QList<SerialLinkSpec> &links, const QJsonArray &tags)
+SerialLinkProject::SerialLinkProject(const QList<SerialLinkSpec> &links, const QJsonArray &tags,
+                                     const QStringList &companions)
 {
-    QStringList drivers;
+    QStringList drivers = companions;
     for (const SerialLinkSpec &spec : links)
         drivers.append(spec.driver);
     buildWithPlugins(serialLinksDescription(links, tags), drivers, m_app, &m_error);

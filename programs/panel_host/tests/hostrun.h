@@ -117,17 +117,19 @@ qint64 processorMs(qint64 pid, const QString &thread = QString());
 // its address goes in the settings' "link_ip_data".
 QJsonObject ethernetLinkDescription(const QString &driver, const QString &model, int station,
                                     const QJsonArray &tags, int retry = 1);
-// The "link_ip_data" entry of link `link` at 127.0.0.1:`port`.
+// The "link_ip_data" entry of link `link` at `host`:`port`.
+QString linkAddress(int link, const QString &host, quint16 port);
+// The same at 127.0.0.1:`port`.
 QString loopbackLinkAddress(int link, quint16 port);
 
 // A project of its own of ethernetLinkDescription(`driver`, `model`,
-// `station`, `tags`, `retry`) with the link to 127.0.0.1:`port`, and the built
+// `station`, `tags`, `retry`) with the link to `host`:`port`, and the built
 // plug-in in the project's drivers folder.
 class EthernetLinkProject
 {
 public:
     EthernetLinkProject(const QString &driver, const QString &model, quint16 port, int station,
-                        const QJsonArray &tags, int retry = 1);
+                        const QJsonArray &tags, int retry = 1, const QString &host = QStringLiteral("127.0.0.1"));
 
     QString error() const { return m_error; }
     QString path() const { return m_app.path(); }
@@ -171,13 +173,15 @@ struct SerialLinkSpec
 QJsonObject serialLinksDescription(const QList<SerialLinkSpec> &links, const QJsonArray &tags);
 
 // A project of its own of serialLinksDescription(`links`, `tags`), with the
-// built plug-ins in the project's drivers folder. The one-link form:
-// `driver` and `model` on COM1 at 9600.
+// built plug-ins in the project's drivers folder, and the plug-ins their
+// drivers load (`companions`). The one-link form: `driver` and `model` on
+// COM1 at 9600.
 class SerialLinkProject
 {
 public:
     SerialLinkProject(const QString &driver, const QString &model, const QJsonArray &tags);
-    SerialLinkProject(const QList<SerialLinkSpec> &links, const QJsonArray &tags);
+    SerialLinkProject(const QList<SerialLinkSpec> &links, const QJsonArray &tags,
+                      const QStringList &companions = {});
 
     QString error() const { return m_error; }
     QString path() const { return m_app.path(); }

@@ -84,6 +84,67 @@ UnusedCode modbusUnusedCode(const RefusingFamily &refused, int refusedRegister, 
     return row;
 }
 
+// The Toshiba controller's error message "E77" for the area read of PIO
+// (STX, 0, 12, area 12, 99, ETX) once the first one, of the driver's start,
+// went well; beside the bits IO1 to IO20, read with the area IO (10). A
+// bit is written after a read of its area: the write of PIO3 (STX, 010,
+// 12, 0003) is refused at that read and never sent.
+UnusedCode toshibaUnusedText()
+{
+    RefusingFamily family{"ToshibaLink", "toshibalink", "ToshibaLink", "instruments/toshibacontroller.py", {}, false,
+                          0, {"IO%1", "IO", 1, false, -1, 1, true}, "PIO3"};
+    family.udp = true;
+    family.udpHost = QStringLiteral("127.0.0.2");
+    const QByteArray pioRead("\x02" "0121299\x03");
+    UnusedCode row{family,
+                   {{{"mode", "nak"}, {"text", "E77 not now"}, {"skip", 1}, {"match", requestText(pioRead)}}},
+                   {pioRead}, {"\x02" "010120003"}, {"\x02" "0121099\x03"}, "E77"};
+    row.refusedWrites = 0;
+    return row;
+}
+
+// A Logix controller's CIP general status 0x77 for the Read Tag and the
+// Write Tag of its tag "Refused", beside the DINT tags G100 to G119: the
+// symbol segment (0x91, the name's length, the name) in both. G110, a tag
+// not written, tells the polls.
+UnusedCode logixUnusedStatus(const char *name, const char *driver, const char *model)
+{
+    QStringList arguments;
+    for (int i = 0; i < refusingGoodCount; ++i)
+        arguments << QStringLiteral("--tag") << QStringLiteral("G%1:DINT").arg(100 + i);
+    arguments << QStringLiteral("--tag") << QStringLiteral("Refused:DINT");
+    RefusingFamily family{name, driver, model, "eip/eipdevice.py", arguments, false, 0, {"DINT0:G%1", "G%1"},
+                          "DINT0:Refused"};
+    family.tagType = 5;
+    // The service, the path's size in words, the symbol segment.
+    const QByteArray refused = QByteArray("\x05\x91\x07") + "REFUSED";
+    UnusedCode row{family, {}, {"\x4C" + refused}, {"\x4D" + refused}, {QByteArray("\x4C\x03\x91\x04") + "G110"},
+                   "77"};
+    for (const char *service : {"read_tag", "write_tag"})
+        row.faults.append(QJsonObject{{"mode", "cip_status"}, {"general", 0x77}, {"extended", QJsonArray{}},
+                                      {"on", service}, {"match", requestText(refused)}});
+    return row;
+}
+
+// The Vigor VS families on their line, TCP and UDP: status 03 for SD2000,
+// past the 1024 words of SD.
+QList<RefusingFamily> vigorVsFamilies()
+{
+    const RefusingFamily line = onSerial("VigorVs", "vigor_bin_drv", "VS Series", "vigor/vsdevice.py",
+                                         {"--station", "1"}, 1, {"D%1", "D"}, "SD2000");
+    RefusingFamily tcp = line;
+    tcp.name = "VigorVsTcp";
+    tcp.driver = QStringLiteral("vigor_bin_tcp_drv");
+    tcp.model = QStringLiteral("VS TCP");
+    tcp = onLoopback(tcp);
+    RefusingFamily udp = tcp;
+    udp.name = "VigorVsUdp";
+    udp.driver = QStringLiteral("vigor_bin_udp_drv");
+    udp.model = QStringLiteral("VS UDP");
+    udp.udp = true;
+    return {line, tcp, udp};
+}
+
 } // namespace
 
 RefusingFamily onSerial(const char *name, const char *driver, const char *model, const char *script,
@@ -109,7 +170,7 @@ QString requestText(const QByteArray &text)
 
 QList<RefusingFamily> refusingFamilies()
 {
-    return {
+    return vigorVsFamilies() + QList<RefusingFamily>{
         onTcp(fins),
         onTcp(mcBinary),
         onTcp(mcAscii),
@@ -194,6 +255,9 @@ QList<RefusingFamily> refusingFamilies()
         onSerial("MrJ4", "mr_j4_servo_drv", "Servo Amplifier MR-J4-A", "mr_j4/mrj4device.py", {}, 0,
                  {"PC%1", "PC@0", 1, false, 0, 1}, "PC9",
                  {{"mode", "error"}, {"code", "F"}, {"match", requestText("\x01" "015\x02" "09")}}, 8),
+        // Reply code 07: the controller has the data tables 0 to 63 (table
+        // 64, entry 0).
+        onSerial("Ctc", "ctc_bin_drv", "CTC Binary", "ctc/ctcdevice.py", {}, 0, {"NR%1", "NR"}, "Data_Table64000"),
         // NAK: parameter 99 is not the drive's; parameter 12 has 200
         // 16-bit elements.
         onSerial("Lust", "lust_servo_drv", "LustBus ServoC/CDE Series", "servo/lustdrive.py",
@@ -342,7 +406,8 @@ QList<UnusedCode> unusedCodes()
     UnusedCode ctc = textRow("HitachiSerial", "NR5000", QByteArray::fromHex("8813"), "code", 0x33,
                              {QByteArray::fromHex("098813")}, {QByteArray::fromHex("0B8813")},
                              {QByteArray::fromHex("096400")}, "33");
-    ctc.family = onSerial("Ctc", "ctc_bin_drv", "CTC Binary", "ctc/ctcdevice.py", {}, 0, {"NR%1", "NR"}, "NR5000");
+    ctc.family = refusingFamily("Ctc");
+    ctc.family.refusedAddress = QStringLiteral("NR5000");
     rows.append(ctc);
     // The S7-200's item return code 7F for the read (function 04) and the
     // write (05) of VW500: area 84, bit address 4000 (000FA0).
@@ -356,30 +421,41 @@ QList<UnusedCode> unusedCodes()
     // Host Link C mode's end code 7F for RD and WD of DM5000.
     for (const char *family : {"HostLinkCMode", "HostLinkDpa"})
         rows.append(textRow(family, "DM5000", "D5000", "link_end_code", "7F", {"@00R"}, {"@00W"}, {"RD0100"}, "7F"));
-    const RefusingFamily vigorVs = onSerial("VigorVs", "vigor_bin_drv", "VS Series", "vigor/vsdevice.py",
-                                            {"--station", "1"}, 1, {"D%1", "D"}, "D5000");
-    RefusingFamily vigorTcp = vigorVs;
-    vigorTcp.name = "VigorVsTcp";
-    vigorTcp.driver = QStringLiteral("vigor_bin_tcp_drv");
-    vigorTcp.model = QStringLiteral("VS TCP");
-    vigorTcp = onLoopback(vigorTcp);
-    RefusingFamily vigorUdp = vigorTcp;
-    vigorUdp.name = "VigorVsUdp";
-    vigorUdp.driver = QStringLiteral("vigor_bin_udp_drv");
-    vigorUdp.model = QStringLiteral("VS UDP");
-    vigorUdp.udp = true;
+    const QList<RefusingFamily> vigorVs = vigorVsFamilies();
     const RefusingFamily vigorAscii = onSerial("VigorAscii", "vigor_ascii_drv", "VB/VH/M Series", "vigor/asciidevice.py",
                                                {"--station", "1"}, 1, {"D%1", "D"}, "D5000");
     // The VS status 7F for the word read (20) and write (28) of D5000,
     // device A0 and the number in BCD, low byte first; the ASCII protocol's
     // error 7F for the read (51) and write (61) of its byte address 4310.
     const QByteArray vsD5000 = QByteArray::fromHex("A00050");
-    for (const RefusingFamily &family : {vigorVs, vigorTcp, vigorUdp})
+    for (RefusingFamily family : vigorVs) {
+        family.refusedAddress = QStringLiteral("D5000");
         rows.append({family, {{{"mode", "status"}, {"code", 0x7F}, {"match", requestText(vsD5000)}}},
                      {QByteArray::fromHex("20") + vsD5000}, {QByteArray::fromHex("28") + vsD5000},
                      {QByteArray::fromHex("20A00001")}, "7F"});
+    }
     rows.append({vigorAscii, {{{"mode", "error"}, {"code", "7F"}, {"match", requestText("4310")}}}, {"01514310"},
                  {"01614310"}, {"01511CC8"}, "7F"});
+    // CPL end code 77 for word 500 (01F4): the random read holding it, its
+    // reads on their own (RD; RS, in decimal) and its write (WS); it is asked
+    // no more often than word 100 (0064), in the random reads or alone. The
+    // DCP reads it alone (RS), and a good word it does not write (RS of
+    // 110) tells its polls.
+    UnusedCode sdc{refusingFamily("YamatakeSdc"), {}, {"R", "01F4"}, {"WS,500W"}, {"R", "0064"}, "77"};
+    sdc.family.refusedAddress = QStringLiteral("RAM500");
+    for (const char *match : {"01F4", "RS,500W", "WS,500W"})
+        sdc.faults.append(QJsonObject{{"mode", "end_code"}, {"code", "77"}, {"match", requestText(match)}});
+    UnusedCode dcp = sdc;
+    dcp.family = onSerial("YamatakeDcp", "yamatakedcp", "YamatakeDcp", "yamatake/cplcontroller.py",
+                          {"--model", "dcp", "--station", "1", "--words", "1000"}, 1, {"RAM%1", "W"}, "RAM500");
+    dcp.family.companions = QStringList{QStringLiteral("yamatakesdc")};
+    dcp.faults.removeFirst();
+    dcp.refusedRead = {"RS,500W"};
+    dcp.goodRead = {"RS,110W"};
+    rows << sdc << dcp;
+    rows.append(toshibaUnusedText());
+    rows << logixUnusedStatus("CompactLogix", "compactlogix_eip_drv", "CompactLogix Ethernet")
+         << logixUnusedStatus("Micro800", "micro800_eip_drv", "Micro800 Ethernet");
     for (UnusedCode &row : rows)
         row.family.fault = {};
     return rows;

@@ -45,7 +45,10 @@ extern const TcpFamily fins, mcBinary, mcAscii, slmp, mc1e, kv5000;
 
 // Where a family's good words lie: the i-th at address `form` with
 // 100 + step * i, element 100 + step * i of the device's `area`; in an area
-// of bytes (`bytes`) a word is two elements, high byte first.
+// of bytes (`bytes`) a word is two elements, high byte first. A family of
+// bit areas (`bits`) has good bits instead, of one element each. An `area`
+// with "%1" is one area a word (a controller's tag), the word its element
+// 0: "G%1" has the word of address number n in area "Gn".
 struct WordPlace
 {
     const char *form;
@@ -56,6 +59,7 @@ struct WordPlace
     int offset = 0;
     // The first good word's number.
     int first = 100;
+    bool bits = false;
 };
 
 // A family whose device refuses an address with an error reply of its
@@ -82,6 +86,13 @@ struct RefusingFamily
     int count = refusingGoodCount;
     // Off the serial line, datagrams rather than a TCP connection.
     bool udp = false;
+    // The good and the refused tags' type (a bit family's are bits).
+    int tagType = 4;
+    // The device's loopback address for datagrams, when not 127.0.0.1: a
+    // controller whose peer binds the same port number on 127.0.0.1.
+    QString udpHost = {};
+    // The plug-ins the driver loads beside it.
+    QStringList companions = {};
 };
 
 void PrintTo(const RefusingFamily &family, std::ostream *os);
@@ -112,6 +123,9 @@ struct UnusedCode
     QList<QJsonObject> faults;
     RequestBytes refusedRead, refusedWrite, goodRead;
     QString codeText;
+    // How often the device sees the refused write: none when the driver
+    // reads a bit's area before writing it and that read is refused.
+    int refusedWrites = 1;
 };
 
 void PrintTo(const UnusedCode &row, std::ostream *os);
@@ -121,8 +135,10 @@ void PrintTo(const UnusedCode &row, std::ostream *os);
 // exception 0x0C, the FR-A700's NAK "9", PBA VarCom's ERR 9, the MR-J4's
 // error code G, the computer links' NAK 7F, the KV host link's E9, FA-M3's
 // ER 7F, FINS end code 3F3F, MC end code 7F7F, MEWTOCOL's 99, PCCC STS E0,
-// the FBs error character 3, CPL end code 77, the Hitachi status 7F, the
-// Vigor VS status 7F and ASCII error 7F, Host Link C mode's end code 7F.
+// the FBs error character 3, CPL end code 77 (the NX, the SDC's random
+// read and reads, the DCP), the Hitachi status 7F, the CTC reply code 33,
+// the Vigor VS status 7F and ASCII error 7F, Host Link C mode's end code
+// 7F, the Toshiba controller's error text E77, the Logix CIP status 77.
 QList<UnusedCode> unusedCodes();
 
 // The requests of the device's log that hold all of `bytes`.
@@ -148,6 +164,8 @@ protected:
         if (family().serial) {
             ASSERT_TRUE(m_root.isValid());
             ASSERT_NO_FATAL_FAILURE(m_line.start(m_root.path(), "ttyO0"));
+        } else if (!family().udpHost.isEmpty()) {
+            ASSERT_TRUE(m_line.device.startUdp(family().udpHost)) << qPrintable(m_line.device.lastError());
         } else {
             ASSERT_TRUE(family().udp ? m_line.device.startUdp() : m_line.device.startTcp())
                 << qPrintable(m_line.device.lastError());
@@ -158,7 +176,13 @@ protected:
     ScriptedDevice &device() { return m_line.device; }
 
     int number(int i) const { return family().words.first + family().words.step * i; }
-    int element(int i) const { return number(i) + family().words.offset; }
+    bool areaAWord() const { return QLatin1String(family().words.area).contains(QLatin1String("%1")); }
+    QString area(int i) const
+    {
+        const QString area = QLatin1String(family().words.area);
+        return areaAWord() ? area.arg(number(i)) : area;
+    }
+    int element(int i) const { return areaAWord() ? 0 : number(i) + family().words.offset; }
     QString address(int i) const
     {
         const WordPlace &words = family().words;
@@ -169,14 +193,20 @@ protected:
     {
         return family().words.bytes ? QList<int>{value >> 8, value & 0xFF} : QList<int>{value};
     }
+    // The i-th good word's value in the device before the run, and the
+    // value written to it: bits take turns.
+    int firstNumber(int i) const { return family().words.bits ? i % 2 : 1000 + i; }
+    int writtenNumber(int i) const { return family().words.bits ? 1 - i % 2 : 2000 + i; }
+    QString firstValue(int i) const { return QString::number(firstNumber(i)); }
+    QString writtenValue(int i) const { return QString::number(writtenNumber(i)); }
+    int tagType() const { return family().words.bits ? 0 : family().tagType; }
+    // The value written to the refused tag.
+    QString refusedWrite() const { return QLatin1String(family().words.bits ? "1" : "5"); }
     void setWord(int i, int value)
     {
-        ASSERT_TRUE(device().set(QLatin1String(family().words.area), element(i), elements(value)));
+        ASSERT_TRUE(device().set(area(i), element(i), elements(value)));
     }
-    QList<int> word(int i)
-    {
-        return device().get(QLatin1String(family().words.area), element(i), elements(0).size());
-    }
+    QList<int> word(int i) { return device().get(area(i), element(i), elements(0).size()); }
     // Orders `fault` ("mode" and its parameters) for every request it waits for.
     void orderFault(const QJsonObject &fault)
     {
@@ -185,29 +215,30 @@ protected:
         ASSERT_TRUE(device().fault(fault.value(QStringLiteral("mode")).toString(), 1000000, parameters))
             << qPrintable(device().lastError());
     }
-    // The good words, 1000 + i in the device, and the tag "refused" at the
-    // family's refused address, on the family's link; the project's path.
+    // The good words, firstNumber(i) in the device, and the tag "refused"
+    // at the family's refused address, on the family's link; the project's
+    // path.
     QString buildProject()
     {
         for (int i = 0; i < family().count; ++i) {
-            setWord(i, 1000 + i);
+            setWord(i, firstNumber(i));
             if (this->HasFatalFailure())
                 return QString();
         }
-        QJsonArray tags = RefusedNeighbours::goodTags(family().count, 4, [this](int i) { return address(i); });
-        tags.append(RefusedNeighbours::tag(101, "refused", 4, family().refusedAddress));
+        QJsonArray tags = RefusedNeighbours::goodTags(family().count, tagType(), [this](int i) { return address(i); });
+        tags.append(RefusedNeighbours::tag(101, "refused", tagType(), family().refusedAddress));
         QString error;
         if (family().serial) {
-            m_serialProject.reset(
-                new SerialLinkProject({{family().driver, family().model, 19200, family().station}}, tags));
+            m_serialProject.reset(new SerialLinkProject({{family().driver, family().model, 19200, family().station}},
+                                                        tags, family().companions));
             error = m_serialProject->error();
             m_hostRoot.reset(new HostRootFolder(m_root.path()));
             EXPECT_TRUE(error.isEmpty()) << qPrintable(error);
             return error.isEmpty() ? m_serialProject->path() : QString();
         }
-        m_tcpProject.reset(
-            new EthernetLinkProject(family().driver, family().model,
-                                    family().udp ? device().udpPort() : device().tcpPort(), family().station, tags));
+        m_tcpProject.reset(new EthernetLinkProject(
+            family().driver, family().model, family().udp ? device().udpPort() : device().tcpPort(), family().station,
+            tags, 1, family().udpHost.isEmpty() ? QStringLiteral("127.0.0.1") : family().udpHost));
         error = m_tcpProject->error();
         EXPECT_TRUE(error.isEmpty()) << qPrintable(error);
         return error.isEmpty() ? m_tcpProject->path() : QString();

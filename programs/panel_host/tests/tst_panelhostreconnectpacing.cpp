@@ -6,7 +6,8 @@
 // retries. A device that answers every request with junk gives no value,
 // and the node's retries ask it no more often. And a device whose replies
 // are malformed (FINS, MC): one connection a poll, its retries opening no
-// other.
+// other. The rows are the identity table's plug-ins; a guard names those
+// left out, with why.
 #include "hostrun.h"
 #include "pluginidentityrows.h"
 #include "refusedneighbours.h"
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
 #include <ostream>
 #include <set>
 #include <string>
@@ -35,15 +37,46 @@ constexpr int mostAttempts = 7;
 // The node's retries: none of them may open a connection of its own.
 constexpr int retries = 3;
 
-// Every plug-in that opens TCP connections. The offline simulation driver
-// and the vehicle diagnosis driver (it reads its records from a source of
-// its own) say they take TCP links, and open none.
+constexpr const char *serialOnly = "its Part gives it serial lines only: it opens no connection";
+constexpr const char *datagramsOnly = "its Part gives it UDP only: datagrams, no connection to open";
+
+// The plug-ins of the identity table that open no TCP connection, each
+// with why.
+const std::map<std::string, const char *> &pluginsLeftOut()
+{
+    static const std::map<std::string, const char *> reasons = [] {
+        std::map<std::string, const char *> named = {
+            {"offine", "the offline simulation: it says it takes TCP links and opens none"},
+            {"vehiclediag", "it says it takes TCP links and reads its records from a source of its own"},
+            {"toshibalink", datagramsOnly},
+            {"vigor_bin_udp_drv", datagramsOnly},
+        };
+        for (const char *library :
+             {"s5_as511_drv", "s7_200_ppi_drv", "s7_300_mpi_drv", "mb_rtu_slave_drv", "safe_mb_rtu_slave_drv",
+              "teco_modbus_servo_drv", "teco_plc_drv", "mb_ascii_slave_drv", "safe_mb_ascii_slave_drv",
+              "dvp_modbus_ascii_drv", "melsec_q_serial_drv", "fr_a700_inverter_drv", "mr_j4_servo_drv",
+              "fx2n_progport_drv", "winmo_plc_d_drv", "winmo_plc_c_drv", "winmo_plc_b_drv", "fx_progport_drv",
+              "winmo_plc_e_drv", "winmo_plc_f_drv", "fx3u_progport_drv", "melsec_aj71_drv", "melsec_aj71_ana_drv",
+              "melsec_aj71_format4_drv", "fx3u_complink_drv", "fx_complink_drv", "mc_3c_serial_drv",
+              "keyence_l20v_drv", "kv1k_serial_drv", "omron_fins_hostlink_drv", "omron_hostlink_c_drv",
+              "winmo_plc_a_drv", "fenmar", "fenmar_fbs_drv", "vigor_bin_drv", "vigor_ascii_drv", "yamatake_dmc_drv",
+              "yamatakedcp", "yamatake_nx_drv", "yamatakesdc", "micrologix_df1_drv", "plc5_df1_drv",
+              "hitachi_plc_drv", "hust_controller_drv", "koyo_directnet_drv", "panasonic_plc_drv", "ctc_bin_drv",
+              "kovrin", "sir_ctl_drv", "tecoasciiservo", "lust_servo_drv", "animatics_motor_drv", "pba_varcom_drv",
+              "mkscontroller", "agilent_gauge_drv", "optex_disp5_drv", "optex_disp33_drv", "zr420", "scale",
+              "ledpanel", "rgblamp", "labelPrinter", "barcode", "estic_handy_drv"})
+            named.emplace(library, serialOnly);
+        return named;
+    }();
+    return reasons;
+}
+
+// Every plug-in of the identity table but those left out.
 std::vector<PluginAnswers> connectingPlugins()
 {
-    const std::set<std::string> openingNone = {"offine", "vehiclediag"};
     std::vector<PluginAnswers> rows;
     for (const PluginAnswers &row : pluginIdentityRows()) {
-        if ((row.communicationFlags & DEVICE_TCP) && !openingNone.count(row.library))
+        if (!pluginsLeftOut().count(row.library))
             rows.push_back(row);
     }
     return rows;
@@ -246,6 +279,29 @@ TEST_P(PanelHostReconnectPacing, AJunkReplyIsNoValueAndIsNotAskedAgainInItsPoll)
 
 INSTANTIATE_TEST_SUITE_P(Plugins, PanelHostReconnectPacing, ::testing::ValuesIn(connectingPlugins()),
                          pluginRowName);
+
+// A plug-in is paced above or left out with its reason, which its
+// communication flags bear out: a row takes TCP links, one left out for
+// its serial lines or datagrams takes no TCP link (and UDP for datagrams).
+// No name is left out that the identity table lacks.
+TEST(PanelHostReconnectPacingCoverage, EveryPluginIsPacedOrLeftOutWithATrueReason)
+{
+    std::set<std::string> plugins;
+    for (const PluginAnswers &plugin : pluginIdentityRows()) {
+        plugins.insert(plugin.library);
+        const bool tcp = plugin.communicationFlags & DEVICE_TCP;
+        const auto leftOut = pluginsLeftOut().find(plugin.library);
+        if (leftOut == pluginsLeftOut().end()) {
+            EXPECT_TRUE(tcp) << plugin.library << " takes no TCP link: leave it out, with its reason";
+        } else if (leftOut->second == serialOnly || leftOut->second == datagramsOnly) {
+            EXPECT_FALSE(tcp) << plugin.library << " takes TCP links: give it its row";
+            EXPECT_EQ(bool(plugin.communicationFlags & DEVICE_UDP), leftOut->second == datagramsOnly)
+                << plugin.library;
+        }
+    }
+    for (const auto &entry : pluginsLeftOut())
+        EXPECT_TRUE(plugins.count(entry.first)) << entry.first << " is no plug-in of the identity table";
+}
 
 namespace {
 

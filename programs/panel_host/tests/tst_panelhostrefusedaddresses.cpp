@@ -101,10 +101,12 @@ TEST_P(PanelHostRefusedAddresses, AnAddressTheDeviceRefusesFailsAloneBesideTwent
     const QString path = buildProject();
     ASSERT_FALSE(path.isEmpty());
 
-    const HostRun run = RefusedNeighbours::run(path, family.count, {"refused"}, writtenValue, family.seconds);
-    EXPECT_NO_FATAL_FAILURE(RefusedNeighbours::expectRefusedFailAlone(run, family.count, {"refused"}, firstValue));
+    const auto written = [this](int i) { return writtenValue(i); };
+    const HostRun run = RefusedNeighbours::run(path, family.count, {"refused"}, written, family.seconds);
+    EXPECT_NO_FATAL_FAILURE(RefusedNeighbours::expectRefusedFailAlone(run, family.count, {"refused"},
+                                                                      [this](int i) { return firstValue(i); }));
     for (int i = 0; i < family.count; ++i)
-        EXPECT_EQ(word(i), elements(2000 + i)) << qPrintable(address(i));
+        EXPECT_EQ(word(i), elements(writtenNumber(i))) << qPrintable(address(i));
     if (!family.serial) {
         EXPECT_EQ(device().acceptedConnections(), 1);
     }
@@ -135,7 +137,7 @@ TEST_P(PanelHostUnusedErrorCode, AnErrorAnswerOfACodeTheDriverDoesNotKnowFailsIt
     const QString path = buildProject();
     ASSERT_FALSE(path.isEmpty());
     QStringList watched{"refused"};
-    QStringList arguments{"--project", path, "--write", "refused=5"};
+    QStringList arguments{"--project", path, "--write", "refused=" + refusedWrite()};
     for (int i = 0; i < family().count; ++i) {
         watched.prepend(RefusedNeighbours::goodName(i));
         if (i < 4)
@@ -151,7 +153,7 @@ TEST_P(PanelHostUnusedErrorCode, AnErrorAnswerOfACodeTheDriverDoesNotKnowFailsIt
             << i << ": " << qPrintable(first) << "\n" << qPrintable(run.err);
     }
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(word(i), elements(2000 + i)) << qPrintable(address(i));
+        EXPECT_EQ(word(i), elements(writtenNumber(i))) << qPrintable(address(i));
     EXPECT_TRUE(run.values("refused").isEmpty()) << "the fault missed its requests:\n"
                                                   << qPrintable(device().requests().join('\n'));
     EXPECT_FALSE(run.err.contains(QStringLiteral(" in error"))) << qPrintable(run.err);
@@ -161,7 +163,8 @@ TEST_P(PanelHostUnusedErrorCode, AnErrorAnswerOfACodeTheDriverDoesNotKnowFailsIt
     const int polls = requestsHolding(device(), row.goodRead);
     EXPECT_GT(polls, 1);
     EXPECT_LE(requestsHolding(device(), row.refusedRead), polls) << qPrintable(device().requests().join('\n'));
-    EXPECT_EQ(requestsHolding(device(), row.refusedWrite), 1) << qPrintable(device().requests().join('\n'));
+    EXPECT_EQ(requestsHolding(device(), row.refusedWrite), row.refusedWrites)
+        << qPrintable(device().requests().join('\n'));
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, PanelHostUnusedErrorCode, ::testing::ValuesIn(unusedCodes()), unusedCodeName);
@@ -200,18 +203,9 @@ const std::map<std::string, const char *> &pluginsNotYetCovered()
 {
     static const std::map<std::string, const char *> missing = {
         {"s7_iso_tcp_drv", "its test peer, the snap7 server, answers no chosen return code"},
-        {"compactlogix_eip_drv",
-         "the row's bench does not fit it: it reads its tags' types from the project database first"},
-        {"micro800_eip_drv",
-         "the row's bench does not fit it: it reads its tags' types from the project database first"},
-        {"yamatakesdc",
-         "it reads every word of its link in one random-read request (RU), so one word's end code answers them "
-         "all: the row's good words cannot read beside it"},
-        {"yamatakedcp", "its words are the reads of the SDC plug-in it loads: with yamatakesdc"},
         {"yamatake_dmc_drv",
          "no row written yet: it plans its controllers' table from the project and polls them on a thread of its "
          "own"},
-        {"toshibalink", "no row written yet"},
         {"ipp_link_drv", "no scripted ZUD-Oviv device"},
     };
     return missing;
@@ -249,8 +243,6 @@ namespace {
 const std::map<std::string, const char *> &refusalsElsewhereOrNone()
 {
     static const char bareNak[] = "its device answers a wrong sum and a wrong address with the same bare NAK";
-    static const char controllersCodes[] = "its protocol leaves its status codes and error texts to the controller";
-    static const char meaningless[] = "its protocol gives its error and exception codes no meaning";
     static const char noReason[] =
         "its device's only refusal is a bare NAK, a \"?\", a refusal frame without a reason or silence";
     static const char notAsked[] = "its device is not asked for addresses";
@@ -268,10 +260,12 @@ const std::map<std::string, const char *> &refusalsElsewhereOrNone()
         {"fx2n_progport_drv", bareNak}, {"fx_progport_drv", bareNak}, {"fx3u_progport_drv", bareNak},
         {"winmo_plc_b_drv", bareNak}, {"winmo_plc_c_drv", bareNak}, {"winmo_plc_d_drv", bareNak},
         {"winmo_plc_e_drv", bareNak}, {"winmo_plc_f_drv", bareNak}, {"koyo_directnet_drv", bareNak},
-        {"vigor_bin_drv", controllersCodes}, {"vigor_bin_udp_drv", controllersCodes},
-        {"vigor_bin_tcp_drv", controllersCodes}, {"vigor_ascii_drv", controllersCodes},
-        {"toshibalink", controllersCodes},
-        {"ctc_bin_drv", meaningless}, {"ipp_link_drv", meaningless},
+        {"toshibalink",
+         "it reads whole areas, which its controller serves whole: no read of one address is refused (its error "
+         "message has a row in the unused-code table)"},
+        {"ipp_link_drv", "no scripted ZUD-Oviv device yet (its refusals carry an exception code)"},
+        {"vigor_ascii_drv", "its protocol leaves its error codes to the controller, and its addresses are 16-bit "
+                            "byte offsets of the controller's memory, which every tag's address falls in"},
         {"tecoasciiservo", noReason}, {"animatics_motor_drv", noReason}, {"mkscontroller", noReason},
         {"agilent_gauge_drv", noReason}, {"optex_disp5_drv", noReason}, {"optex_disp33_drv", noReason},
         {"scale", noReason}, {"ledpanel", noReason}, {"sir_ctl_drv", noReason}, {"zr420", noReason},

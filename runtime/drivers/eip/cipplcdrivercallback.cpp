@@ -140,9 +140,14 @@ void CipPlcDriverCallback::serverPipeOnReceiveDriverReadCmd(int pipe)
         clearDriverReadCmd();
         return;
     }
+    const QString key = LgxDataCache::keyFrom(read.tag, read.count);
     QByteArray value;
-    if (cacheValue(LgxDataCache::keyFrom(read.tag, read.count), value)) {
+    QString refusal;
+    if (cacheValue(key, value)) {
         sendDriverReadRsp(fromPipe, tid, value);
+        clearDriverReadCmd();
+    } else if (cacheRefusal(key, refusal)) {
+        sendDriverReadFailRsp(fromPipe, tid, refusal);
         clearDriverReadCmd();
     }
 }
@@ -329,6 +334,16 @@ bool CipPlcDriverCallback::cacheContains(const QString &key) const
 void CipPlcDriverCallback::cacheInsert(const QString &key, const QByteArray &value)
 {
     d->cache.insert(key, value);
+}
+
+void CipPlcDriverCallback::cacheRefuse(const QString &key, const QString &text)
+{
+    d->cache.refuse(key, text);
+}
+
+bool CipPlcDriverCallback::cacheRefusal(const QString &key, QString &text) const
+{
+    return d->cache.refusal(key, text);
 }
 
 void CipPlcDriverCallback::cacheClear()

@@ -89,6 +89,8 @@ public:
     bool cacheValue(const QString &key, QByteArray &value, int offset) const;
     bool cacheContains(const QString &key) const;
     void cacheInsert(const QString &key, const QByteArray &value);
+    void cacheRefuse(const QString &key, const QString &text);
+    bool cacheRefusal(const QString &key, QString &text) const;
     void cacheClear();
 
 protected:

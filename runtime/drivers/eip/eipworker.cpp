@@ -317,9 +317,14 @@ QByteArray EipWorker::readFromPLC(const QString &tag, int count, bool *lost)
 bool EipWorker::updateCache(const QString &tag, int count, bool *lost)
 {
     QByteArray value;
-    const bool ok = readTag(tag, count, value, lost);
+    bool dropped = false;
+    const bool ok = readTag(tag, count, value, &dropped);
+    if (lost)
+        *lost = dropped;
     if (ok)
         d->pipes->cacheInsert(LgxDataCache::keyFrom(tag, count), value);
+    else if (!dropped)
+        d->pipes->cacheRefuse(LgxDataCache::keyFrom(tag, count), errStr());
     sleep(commandWaitMs);
     return ok;
 }
@@ -382,6 +387,11 @@ bool EipWorker::processDriverReadCmd(bool *lost, QString *servedTag)
     QByteArray value;
     if (pipes->cacheValue(key, value))
         return replyRead(pipe, tid, value);
+    QString refusal;
+    if (pipes->cacheRefusal(key, refusal)) {
+        pipes->sendDriverReadFailRsp(pipe, tid, refusal);
+        return false;
+    }
     if (!connectOrFail(lost, [&] { pipes->sendDriverReadFailRsp(pipe, tid, errStr()); }))
         return false;
     if (LgxDataCache::keyFrom(read.tag, sessionReadCmdHashValue(read.tag)) == key) {

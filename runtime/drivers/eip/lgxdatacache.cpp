@@ -32,6 +32,24 @@ void LgxDataCache::insert(const QString &key, const QByteArray &value)
     const QByteArray own(value.constData(), value.size());
     std::lock_guard<std::mutex> locked(m_lock);
     m_values.insert(key, own);
+    m_refusals.remove(key);
+}
+
+void LgxDataCache::refuse(const QString &key, const QString &text)
+{
+    const QString own(text.constData(), text.size());
+    std::lock_guard<std::mutex> locked(m_lock);
+    m_refusals.insert(key, own);
+}
+
+bool LgxDataCache::refusal(const QString &key, QString &text) const
+{
+    std::lock_guard<std::mutex> locked(m_lock);
+    const auto found = m_refusals.constFind(key);
+    if (found == m_refusals.constEnd())
+        return false;
+    text = QString(found->constData(), found->size());
+    return true;
 }
 
 bool LgxDataCache::value(const QString &key, QByteArray &value) const
@@ -67,4 +85,5 @@ void LgxDataCache::clear()
 {
     std::lock_guard<std::mutex> locked(m_lock);
     m_values.clear();
+    m_refusals.clear();
 }

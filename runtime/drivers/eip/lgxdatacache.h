@@ -59,12 +59,19 @@ public:
     // partial copy.
     bool value(const QString &key, QByteArray &value, int offset) const;
     bool hasKey(const QString &key) const;
+    // The controller's refusal of the tag's read, in `text`, kept until a
+    // value of the key replaces it: the refused tag is not asked again
+    // between refreshes.
+    void refuse(const QString &key, const QString &text);
+    // A copy of the refusal's text; false, `text` untouched, without one.
+    bool refusal(const QString &key, QString &text) const;
     void clear();
 
 private:
     // std::mutex rather than QMutex: its lock is one ThreadSanitizer sees.
     mutable std::mutex m_lock;
     QHash<QString, QByteArray> m_values;
+    QHash<QString, QString> m_refusals;
 };
 
 #endif // LGXDATACACHE_H

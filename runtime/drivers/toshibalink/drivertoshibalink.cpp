@@ -205,15 +205,12 @@ bool DriverToshibaLink::writeBit(AbstractDeviceInterface *channel, const Area &a
         return false;
     if (holdsBitAnswer(m_received, area, bit))
         return closeExchange(channel, waitedOut);
-    const QByteArray refusal = nakText(m_received);
-    if (!refusal.isEmpty()) {
-        setCommError(QString::fromLatin1(refusal));
-        pause();
-    } else if (holdsEot(m_received)) {
+    if (refusedByController())
+        return false;
+    if (holdsEot(m_received))
         setCommError(QStringLiteral("receive EOT, try again"));
-    } else {
+    else
         failOnMessage(QStringLiteral("unknown response after ACK,TEXT"));
-    }
     return false;
 }
 
@@ -223,12 +220,8 @@ bool DriverToshibaLink::readArea(AbstractDeviceInterface *channel, const Area &a
     const QString waitedOut = QStringLiteral("failed to read");
     if (!send(channel, areaReadRequest(area)) || !receiveAnswer(channel, now(), waitedOut))
         return false;
-    const QByteArray refusal = nakText(m_received);
-    if (!refusal.isEmpty()) {
-        setCommError(QString::fromLatin1(refusal));
-        pause();
+    if (refusedByController())
         return false;
-    }
     if (holdsEot(m_received)) {
         setCommError(QStringLiteral("receive EOT, try again"));
         return false;
@@ -285,6 +278,17 @@ bool DriverToshibaLink::send(AbstractDeviceInterface *channel, const QByteArray 
         return true;
     setCommError(channel->getLastError());
     return false;
+}
+
+// The controller's error message is its answer: the command fails alone
+// and is not tried again, so no pause waits for a next attempt.
+bool DriverToshibaLink::refusedByController()
+{
+    const QByteArray refusal = nakText(m_received);
+    if (refusal.isEmpty())
+        return false;
+    setAddressRefused(QString::fromLatin1(refusal));
+    return true;
 }
 
 void DriverToshibaLink::failOnMessage(const QString &otherwise)

@@ -52,6 +52,7 @@ private:
     bool send(AbstractDeviceInterface *channel, const QByteArray &message);
     // An unexpected message fails the attempt with its text, or `otherwise`,
     // and pauses the link.
+    bool refusedByController();
     void failOnMessage(const QString &otherwise);
     void pause();
     void paceAreaRead();

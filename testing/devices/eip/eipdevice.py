@@ -534,14 +534,10 @@ class EipDevice(devicekit.Device):
         self.request_kinds = self.kinds_of(request)
         return True
 
-    def take_fault(self):
-        for fault in self.faults:
-            if fault.get("on") in (None, *self.request_kinds):
-                fault["count"] -= 1
-                if fault["count"] <= 0:
-                    self.faults.remove(fault)
-                return fault
-        return None
+    def take_fault(self, applies=None):
+        def waits_for_this(fault):
+            return fault.get("on") in (None, *self.request_kinds) and (applies is None or applies(fault))
+        return super().take_fault(waits_for_this)
 
     def kinds_of(self, request):
         command = struct.unpack_from("<H", request)[0]

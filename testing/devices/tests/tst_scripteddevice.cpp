@@ -121,6 +121,22 @@ TEST(ScriptedDeviceTest, AFaultOfOneRequestLetsTheOthersPass)
     EXPECT_EQ(ask(tcp.socket, "R 1 1\n"), QByteArray("5678\n"));
 }
 
+// A fault ordered with "skip" lets that many of the requests it waits for
+// pass first.
+TEST(ScriptedDeviceTest, AFaultThatSkipsLetsItsFirstRequestsPass)
+{
+    TcpDevice tcp;
+    ASSERT_TRUE(tcp.started);
+    tcp.device.set(QStringLiteral("D"), 0, {1234, 5678});
+    ASSERT_TRUE(tcp.device.fault(QStringLiteral("busy"), 1,
+                                 {{"match", QString::fromLatin1(QByteArray("R 1 ").toHex())}, {"skip", 2}}));
+    EXPECT_EQ(ask(tcp.socket, "R 1 1\n"), QByteArray("5678\n"));
+    EXPECT_EQ(ask(tcp.socket, "R 0 1\n"), QByteArray("1234\n"));
+    EXPECT_EQ(ask(tcp.socket, "R 1 1\n"), QByteArray("5678\n"));
+    EXPECT_EQ(ask(tcp.socket, "R 1 1\n"), QByteArray("BUSY\n"));
+    EXPECT_EQ(ask(tcp.socket, "R 1 1\n"), QByteArray("5678\n"));
+}
+
 TEST(ScriptedDeviceTest, ADroppedConnectionIsSeenAndANewOneCounted)
 {
     TcpDevice tcp;

@@ -324,6 +324,7 @@ TEST_P(WorkerCachedRead, AnswersFromTheCacheUnderTheSameCount)
     WorkerPipes pipes;
     pipes.worker.cacheInsert(LgxDataCache::keyFrom("Speed", 1), QByteArray::fromHex("01020304"));
     pipes.worker.cacheInsert(LgxDataCache::keyFrom("Empty", 1), QByteArray());
+    pipes.worker.cacheRefuse(LgxDataCache::keyFrom("Refused", 1), QStringLiteral("AB error: 0077H"));
     EXPECT_EQ(pipes.exchange(LgxPipe::CommandPipe, c.line), c.reply);
     EXPECT_EQ(pipes.worker.hasDriverReadCmd(), c.pending);
 }
@@ -333,7 +334,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(AnswerCase{"SameCount", "02\t0009\tSpeed\t1\n", "02\t0009\t01020304\n", false},
                     AnswerCase{"OtherCount", "02\t0009\tSpeed\t2\n", "", true},
                     AnswerCase{"OtherTag", "02\t0009\tSpeed2\t1\n", "", true},
-                    AnswerCase{"EmptyValue", "02\t0009\tEmpty\t1\n", "02\t0009\t00\n", false}),
+                    AnswerCase{"EmptyValue", "02\t0009\tEmpty\t1\n", "02\t0009\t00\n", false},
+                    // The controller refused the tag's last read: its refusal, not asked again.
+                    AnswerCase{"Refused", "02\t0009\tRefused\t1\n", "82\t0009\tAB error: 0077H\n", false},
+                    AnswerCase{"RefusedUnderOtherCount", "02\t0009\tRefused\t2\n", "", true}),
     answerCaseName);
 
 TEST(CipPlcDriverCallback, TwoLinesInOneReadAreOneLine)

@@ -115,6 +115,24 @@ TEST(LgxDataCache, AnOffsetLookupOfAMissingKeyMisses)
     EXPECT_EQ(value.toHex(), "eeeeeeee");
 }
 
+TEST(LgxDataCache, ARefusalStaysUntilAValueReplacesIt)
+{
+    LgxDataCache cache;
+    const QString key = LgxDataCache::keyFrom("Refused", 1);
+    QString text;
+    EXPECT_FALSE(cache.refusal(key, text));
+    cache.refuse(key, QStringLiteral("AB error: 0077H"));
+    ASSERT_TRUE(cache.refusal(key, text));
+    EXPECT_EQ(text, QStringLiteral("AB error: 0077H"));
+    EXPECT_FALSE(cache.refusal(LgxDataCache::keyFrom("Refused", 2), text));
+    EXPECT_FALSE(cache.hasKey(key));
+    cache.insert(key, "v");
+    EXPECT_FALSE(cache.refusal(key, text));
+    cache.refuse(key, QStringLiteral("again"));
+    cache.clear();
+    EXPECT_FALSE(cache.refusal(key, text));
+}
+
 TEST(LgxDataCache, ClearRemovesEveryKey)
 {
     LgxDataCache cache;

@@ -289,14 +289,17 @@ TEST_F(ToshibaDriver, TheControllersFaultsFailTheAttemptAndValuesResume)
         QList<QByteArray> faults;
         const char *error;
         qint64 pausedMs;
+        DriverInterface::ErrorKind kind;
     } cases[] = {
-        {{nak}, "E09 busy", 2000},
-        {{eot}, "receive EOT, try again", 0},
-        {{answer(framed("01211" "1111"))}, "012111111", 2000},
-        {{"garbage"}, "unknown response after request", 2000},
-        {{image, framed("E77")}, "E77", 2000},
-        {{image, "x"}, "unknown response after ACK,TEXT", 2000},
-        {{QByteArray()}, "channel: timed out", 0},
+        // The controller's error message is its answer: no pause, as no
+        // attempt follows.
+        {{nak}, "E09 busy", 0, DriverInterface::ErrorKind::AddressRefused},
+        {{eot}, "receive EOT, try again", 0, DriverInterface::ErrorKind::DeviceFailure},
+        {{answer(framed("01211" "1111"))}, "012111111", 2000, DriverInterface::ErrorKind::DeviceFailure},
+        {{"garbage"}, "unknown response after request", 2000, DriverInterface::ErrorKind::DeviceFailure},
+        {{image, framed("E77")}, "E77", 2000, DriverInterface::ErrorKind::DeviceFailure},
+        {{image, "x"}, "unknown response after ACK,TEXT", 2000, DriverInterface::ErrorKind::DeviceFailure},
+        {{QByteArray()}, "channel: timed out", 0, DriverInterface::ErrorKind::DeviceFailure},
     };
     ASSERT_NO_FATAL_FAILURE(start());
     controller.setRetryTimes(0);
@@ -305,6 +308,7 @@ TEST_F(ToshibaDriver, TheControllersFaultsFailTheAttemptAndValuesResume)
         const qint64 before = clock.monotonicMs();
         EXPECT_TRUE(driver.read(&controller, driverCommand("IO1", CommunicatorCommand::BitType)).isEmpty());
         EXPECT_EQ(driver.getLastError().toStdString(), std::string("read IO1> ") + c.error);
+        EXPECT_EQ(driver.lastErrorKind(), c.kind) << c.error;
         // The pause, and the pacing of the area read.
         EXPECT_GE(clock.monotonicMs() - before, c.pausedMs) << c.error;
         EXPECT_LE(clock.monotonicMs() - before, c.pausedMs + 31) << c.error;
@@ -322,6 +326,25 @@ TEST_F(ToshibaDriver, AFailingReadMakesRetryPlusOneAttempts)
     EXPECT_TRUE(driver.read(&controller, driverCommand("GIO4", CommunicatorCommand::BitType)).isEmpty());
     EXPECT_EQ(controller.areaReads().size(), 4);
     EXPECT_EQ(driver.getLastError(), QStringLiteral("read GIO4> receive EOT, try again"));
+}
+
+// Whatever its text, the controller's error message is asked once.
+TEST_F(ToshibaDriver, AReadOrWriteTheControllerRefusesIsNotTriedAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    const QByteArray nak("\x15\x02" "E77 no such thing\x03");
+    controller.faults = {nak, nak, nak, nak};
+    EXPECT_TRUE(driver.read(&controller, driverCommand("GIO4", CommunicatorCommand::BitType)).isEmpty());
+    EXPECT_EQ(controller.areaReads().size(), 1);
+    EXPECT_EQ(driver.getLastError(), QStringLiteral("read GIO4> E77 no such thing"));
+    EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused);
+
+    controller.faults = {nak, nak, nak, nak};
+    EXPECT_FALSE(driver.write(&controller, driverCommand("GIO4", CommunicatorCommand::BitType), "\x01"));
+    EXPECT_EQ(controller.areaReads().size(), 2);
+    EXPECT_TRUE(controller.bitWrites().isEmpty());
+    EXPECT_EQ(driver.getLastError(), QStringLiteral("write GIO4> E77 no such thing"));
+    EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused);
 }
 
 TEST_F(ToshibaDriver, WaitingTextsAreSkippedUntilTheExchangeTimeOut)
@@ -405,7 +428,7 @@ TEST_F(ToshibaDriver, PacingAndPausesFollowTheMonotonicClockWhateverTheWallClock
     EXPECT_EQ(clock.monotonicMs() - before, 0);
 
     controller.setRetryTimes(0);
-    controller.faults = {"\x15\x02" "E09 busy\x03"};
+    controller.faults = {"garbage"};
     clock.advance(30);
     before = clock.monotonicMs();
     clock.setWallTime(QDateTime::currentDateTime().addYears(-1));

@@ -311,7 +311,7 @@ TEST_F(DriverYamatakeSdcTest, AFailedRefreshLeavesNoErrorOnAReadTheControllerAns
 {
     startSession({"RAM100", "RAM101"});
     channel.setRetryTimes(3);
-    for (const QByteArray &refusal : {cplReply("", "41"), QByteArray(), cplReply("0001")}) {
+    for (const QByteArray &refusal : {QByteArray(), cplReply("0001")}) {
         channel.sent.clear();
         channel.answerInTurn({refusal, cplReply(",42")});
         EXPECT_EQ(read(wordCommand("RAM100")), QByteArray("\x2A\0", 2));
@@ -323,6 +323,48 @@ TEST_F(DriverYamatakeSdcTest, AFailedRefreshLeavesNoErrorOnAReadTheControllerAns
     channel.answerInTurn({cplReply("00070008")});
     EXPECT_EQ(read(wordCommand("RAM101")), QByteArray("\x08\0", 2));
     EXPECT_EQ(channel.sent.size(), 1);
+}
+
+// One word the controller refuses answers the whole random read with its
+// end code: the words are read one by one in that refresh, the refused one
+// fails its reads alone until the next refresh, unasked again, and is read
+// on its own while refused.
+TEST_F(DriverYamatakeSdcTest, AWordTheControllerRefusesInARandomReadFailsAloneUntilTheNextRefresh)
+{
+    startSession({"RAM100", "RAM101", "RAM102"});
+    channel.setRetryTimes(3);
+    channel.answerInTurn({cplReply("", "77"), cplReply("0005"), cplReply("", "77"), cplReply("0007")});
+    EXPECT_EQ(read(wordCommand("RAM100")), QByteArray("\x05\0", 2));
+    EXPECT_FALSE(driver.hasError()) << qPrintable(driver.getLastError());
+    EXPECT_EQ(channel.sent, (QList<QByteArray>{cplFrame("0100XRU00006400650066"), cplFrame("0100XRD00640001"),
+                                              cplFrame("0100XRD00650001"), cplFrame("0100XRD00660001")}));
+    EXPECT_TRUE(read(wordCommand("RAM101")).isEmpty());
+    EXPECT_TRUE(driver.hasError());
+    EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused);
+    EXPECT_TRUE(driver.getLastError().endsWith(QLatin1String("(code 77)"))) << qPrintable(driver.getLastError());
+    EXPECT_EQ(read(wordCommand("RAM102")), QByteArray("\x07\0", 2));
+    EXPECT_FALSE(driver.hasError());
+    EXPECT_EQ(channel.sent.size(), 4);
+
+    // The next refresh asks for it on its own, once, the others in the
+    // random read; once answered it joins them again.
+    clock.advance(1001);
+    channel.sent.clear();
+    channel.answerInTurn({cplReply("00010003"), cplReply("0002"), cplReply("000400050006")});
+    EXPECT_EQ(read(wordCommand("RAM101")), QByteArray("\x02\0", 2));
+    EXPECT_EQ(read(wordCommand("RAM102")), QByteArray("\x03\0", 2));
+    EXPECT_EQ(channel.sent, (QList<QByteArray>{cplFrame("0100XRU0000640066"), cplFrame("0100XRD00650001")}));
+    clock.advance(1001);
+    EXPECT_EQ(read(wordCommand("RAM101")), QByteArray("\x05\0", 2));
+    EXPECT_EQ(channel.sent.last(), cplFrame("0100XRU00006400650066"));
+
+    // A controller that stops answering in the words' reads fails the
+    // refresh: the read asks for its word itself.
+    clock.advance(1001);
+    channel.sent.clear();
+    channel.answerInTurn({cplReply("", "77"), QByteArray(), cplReply(",9")});
+    EXPECT_EQ(read(wordCommand("RAM102")), QByteArray("\x09\0", 2));
+    EXPECT_EQ(channel.sent.size(), 3);
 }
 
 TEST_F(DriverYamatakeSdcTest, NoWordIsServedOlderThanARefreshPeriod)

@@ -121,9 +121,16 @@ QByteArray DriverYamatakeSdc::readWords(const QString &text, int count)
     }
     refreshIfDue();
     count = qMax(1, count);
-    const QByteArray stored = onSessionStation() ? m_values.fresh(address.key(), 2 * count, nowMs()) : QByteArray();
+    if (!onSessionStation())
+        return readRun(address, count);
+    const QByteArray stored = m_values.fresh(address.key(), 2 * count, nowMs());
     if (!stored.isEmpty())
         return stored;
+    const auto refusal = m_refusals.constFind(address.key());
+    if (count == 1 && refusal != m_refusals.constEnd() && refreshedLately()) {
+        setAddressRefused(*refusal);
+        return QByteArray();
+    }
     return readRun(address, count);
 }
 
@@ -247,13 +254,14 @@ void DriverYamatakeSdc::setSessionCommand(QList<CommunicatorCommand> commands)
 void DriverYamatakeSdc::clearSessionCommand()
 {
     m_randomReadKeys.clear();
+    m_refusals.clear();
 }
 
 void DriverYamatakeSdc::refreshIfDue()
 {
     if (m_randomReadKeys.isEmpty() || !onSessionStation())
         return;
-    if (m_refreshed && nowMs() - m_lastRefreshMs <= RefreshPeriodMs)
+    if (refreshedLately())
         return;
     // A failed refresh leaves its text; the read itself decides whether
     // the call failed.
@@ -261,23 +269,55 @@ void DriverYamatakeSdc::refreshIfDue()
         clearError();
 }
 
+bool DriverYamatakeSdc::refreshedLately() const
+{
+    return m_refreshed && nowMs() - m_lastRefreshMs <= RefreshPeriodMs;
+}
+
 bool DriverYamatakeSdc::refreshValueTable()
 {
     m_values.clear();
-    for (int first = 0; first < m_randomReadKeys.size(); first += RandomReadWords) {
-        const QStringList keys = m_randomReadKeys.mid(first, RandomReadWords);
+    QStringList listed, refused;
+    for (const QString &key : qAsConst(m_randomReadKeys))
+        (m_refusals.contains(key) ? refused : listed).append(key);
+    for (int first = 0; first < listed.size(); first += RandomReadWords) {
+        const QStringList keys = listed.mid(first, RandomReadWords);
         QList<QByteArray> wordNumbers;
         for (const QString &key : keys)
             wordNumbers.append(key.toLatin1());
         QByteArray words;
-        if (!exchange(Cpl::ruCommand(wordNumbers)) || !takeWords(true, keys.size(), words))
+        if (!exchange(Cpl::ruCommand(wordNumbers))) {
+            if (lastErrorKind() != ErrorKind::AddressRefused || !refreshWordsAlone(keys))
+                return false;
+            continue;
+        }
+        if (!takeWords(true, keys.size(), words))
             return false;
         const qint64 seen = nowMs();
         for (int k = 0; k < keys.size(); ++k)
             m_values.store(keys.at(k), words.mid(2 * k, 2), seen);
     }
+    if (!refreshWordsAlone(refused))
+        return false;
     m_lastRefreshMs = nowMs();
     m_refreshed = true;
+    return true;
+}
+
+bool DriverYamatakeSdc::refreshWordsAlone(const QStringList &keys)
+{
+    for (const QString &key : keys) {
+        QByteArray word;
+        if (exchange(Cpl::rdCommand(key.toLatin1(), 1)) && takeWords(true, 1, word)) {
+            m_values.store(key, word, nowMs());
+            m_refusals.remove(key);
+        } else if (lastErrorKind() == ErrorKind::AddressRefused) {
+            m_refusals.insert(key, getLastError());
+        } else {
+            return false;
+        }
+    }
+    clearError();
     return true;
 }
 

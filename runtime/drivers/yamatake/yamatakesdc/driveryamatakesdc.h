@@ -7,6 +7,7 @@
 #include "sdcvaluetable.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QStringList>
 
@@ -22,7 +23,13 @@
 // on demand of a word or bit read, into a value table that the reads of
 // those words are answered from. Every entry of the table, written words
 // included, is served for one refresh period only; after that the word is
-// read from the controller again.
+// read from the controller again. A random read the controller answers
+// with an error end code (one of its words it refuses) is followed, in the
+// same refresh, by a read of each of its words on its own: the others get
+// their values, and a refused one fails its reads with that answer until
+// the next refresh, without asking the controller again. A refused word is
+// left out of the random reads and read on its own once a refresh, until
+// the controller answers it.
 //
 // The session's words are those of the link's default station (the
 // channel's station when the driver is initialized, else at its first
@@ -74,7 +81,13 @@ private:
     // Whether the call is for the station the value table is kept for.
     bool onSessionStation() const;
     void refreshIfDue();
+    // Whether the last refresh went well no longer than a refresh period ago.
+    bool refreshedLately() const;
     bool refreshValueTable();
+    // Reads the words of `keys` one by one into the value table, a word the
+    // controller refuses into the refusals; false when the controller does
+    // not answer.
+    bool refreshWordsAlone(const QStringList &keys);
 
     // Sends `command` to the channel's station and receives a reply that
     // is whole, of that station, with the right checksum and the normal end
@@ -90,6 +103,9 @@ private:
     CplLine m_line{ReceiveBufferSize};
     QStringList m_randomReadKeys;
     SdcValueTable m_values{RefreshPeriodMs};
+    // The controller's answers to the words it refused, by key, until it
+    // answers them.
+    QHash<QString, QString> m_refusals;
     bool m_refreshed = false;
     qint64 m_lastRefreshMs = 0;
 };

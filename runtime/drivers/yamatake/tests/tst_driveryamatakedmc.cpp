@@ -472,6 +472,81 @@ TEST_F(DriverYamatakeDmcTest, WithTwoRetriesAStationThatAnsweredIsAskedThreeTime
     EXPECT_TRUE(driver->getLastError().endsWith(QLatin1String("DMC50 no response")));
 }
 
+namespace {
+
+// The stations `requests` went to, in order.
+QList<int> stationsOf(const QList<FakeDmc50::Request> &requests)
+{
+    QList<int> stations;
+    for (const FakeDmc50::Request &request : requests)
+        stations.append(request.station);
+    return stations;
+}
+
+} // namespace
+
+// A station that answered and falls silent is asked once a round, its
+// neighbour's poll and writes between: its retries are the next rounds'.
+TEST_F(DriverYamatakeDmcTest, WithTwoRetriesAStationFallingSilentIsAskedOnceARoundWithItsNeighbourBetween)
+{
+    channel.setRetryTimes(2);
+    build({"PA0011000", "2-PA0011000", "2-NA1A00"});
+    dmc.set(1, 0x00101000, 7);
+    dmc.set(2, 0x00101000, 8);
+    driver->setSessionCommand({dwordCommand("PA0011000"), dwordCommand("2-PA0011000")});
+    start();
+    ASSERT_TRUE(waitUntil([this] { return read(dwordCommand("PA0011000")) == le32({7}); }));
+    channel.setStation(2);
+    ASSERT_TRUE(waitUntil([this] { return read(dwordCommand("PA0011000")) == le32({8}); }));
+
+    const int before = dmc.requests().size();
+    dmc.setSilence(1, -1);
+    ASSERT_TRUE(write(dwordCommand("NA1A00"), le32({6})));
+    channel.setStation(1);
+    ASSERT_TRUE(waitUntil([this] { return read(dwordCommand("PA0011000")).isEmpty(); }));
+    EXPECT_TRUE(driver->getLastError().endsWith(QLatin1String("DMC50 no response")));
+    const QList<FakeDmc50::Request> requests = dmc.requests().mid(before);
+    const QList<int> stations = stationsOf(requests);
+    EXPECT_GE(stations.count(1), 3) << "it is in error once its three attempts are spent";
+    for (int i = 0; i + 1 < stations.size(); ++i)
+        EXPECT_FALSE(stations.at(i) == 1 && stations.at(i + 1) == 1) << "request " << i;
+    // The neighbour's write waited for one of its requests at most.
+    int silentBeforeWrite = 0;
+    for (const FakeDmc50::Request &request : requests) {
+        if (request.command == "WN")
+            break;
+        silentBeforeWrite += request.station == 1;
+    }
+    EXPECT_LE(silentBeforeWrite, 1);
+    EXPECT_EQ(dmc.value(2, 0x1A00), 6u);
+}
+
+// A write the station did not take goes out again in the next round, after
+// its neighbour's poll, not at once.
+TEST_F(DriverYamatakeDmcTest, AWriteTheStationDidNotTakeGoesOutAgainInTheNextRound)
+{
+    channel.setRetryTimes(1);
+    build({"PA0011000", "NA1A00", "2-PA0011000"});
+    dmc.set(1, 0x00101000, 7);
+    driver->setSessionCommand({dwordCommand("PA0011000"), dwordCommand("2-PA0011000")});
+    start();
+    ASSERT_TRUE(waitUntil([this] { return read(dwordCommand("PA0011000")) == le32({7}); }));
+
+    const int before = dmc.requests().size();
+    dmc.setSilence(1, 1, "WN");
+    ASSERT_TRUE(write(dwordCommand("NA1A00"), le32({5})));
+    ASSERT_TRUE(waitUntil([this] { return dmc.value(1, 0x1A00) == 5; }));
+    const QList<FakeDmc50::Request> requests = dmc.requests().mid(before);
+    QList<int> writes;
+    for (int i = 0; i < requests.size(); ++i) {
+        if (requests.at(i).command == "WN")
+            writes.append(i);
+    }
+    ASSERT_EQ(writes.size(), 2);
+    EXPECT_TRUE(stationsOf(requests.mid(writes.at(0), writes.at(1) - writes.at(0))).contains(2));
+    EXPECT_EQ(read(dwordCommand("PA0011000")), le32({7})) << qPrintable(driver->getLastError());
+}
+
 TEST_F(DriverYamatakeDmcTest, TheDriversOwnNamesAreAnsweredWithoutTheLine)
 {
     build({"PA0011000", "INITDRV0", "WRITE_QUE_SIZE", "VVT_ENABLE0"});

@@ -58,6 +58,14 @@ bool Dmc50WriteQueue::takeBatch(int max, const std::function<bool(quint8)> &wait
     return false;
 }
 
+void Dmc50WriteQueue::putBack(quint8 station, const QVector<CplAddrArg> &batch)
+{
+    QMutexLocker lock(&m_mutex);
+    QQueue<CplAddrArg> &queue = m_pairs[station];
+    for (auto pair = batch.crbegin(); pair != batch.crend(); ++pair)
+        queue.prepend(*pair);
+}
+
 void Dmc50WriteQueue::countLost(quint8 station, int pairs)
 {
     QMutexLocker lock(&m_mutex);

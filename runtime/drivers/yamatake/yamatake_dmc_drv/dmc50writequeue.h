@@ -30,6 +30,9 @@ public:
     // id) that has any and that `waits` does not hold back; false when
     // there is none.
     bool takeBatch(int max, const std::function<bool(quint8)> &waits, quint8 &station, QVector<CplAddrArg> &batch);
+    // Puts a batch taken back at the front of its station's pairs, to be
+    // sent again before them.
+    void putBack(quint8 station, const QVector<CplAddrArg> &batch);
     // Pairs taken that never reached the controller, counted per station
     // from the start, so that a caller can tell whether its writes went out.
     void countLost(quint8 station, int pairs);

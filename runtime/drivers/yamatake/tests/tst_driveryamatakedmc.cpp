@@ -170,6 +170,33 @@ TEST(Dmc50WriteQueue, AStationHoldsAtMost4096PairsAndAWriteThatWouldPassQueuesNo
     EXPECT_TRUE(queue.enqueue(1, QVector<CplAddrArg>(25, {1, 2})));
 }
 
+// A frame carries one write's pairs, so that the controller refusing it
+// takes no other write with it; a batch put back goes out first.
+TEST(Dmc50WriteQueue, ABatchHoldsOneWritesPairsAndABatchPutBackGoesOutFirst)
+{
+    Dmc50WriteQueue queue;
+    ASSERT_TRUE(queue.enqueue(1, {{1, 10}, {2, 20}}));
+    ASSERT_TRUE(queue.enqueue(1, {{3, 30}}));
+    const auto addressesOf = [](const QVector<CplAddrArg> &batch) {
+        QList<quint32> addresses;
+        for (const CplAddrArg &pair : batch)
+            addresses.append(pair.address);
+        return addresses;
+    };
+    const auto never = [](quint8) { return false; };
+    quint8 station = 0;
+    QVector<CplAddrArg> batch;
+    ASSERT_TRUE(queue.takeBatch(25, never, station, batch));
+    EXPECT_EQ(addressesOf(batch), (QList<quint32>{1, 2}));
+    queue.putBack(station, batch);
+    EXPECT_EQ(queue.size(1), 3);
+    ASSERT_TRUE(queue.takeBatch(25, never, station, batch));
+    EXPECT_EQ(addressesOf(batch), (QList<quint32>{1, 2}));
+    ASSERT_TRUE(queue.takeBatch(25, never, station, batch));
+    EXPECT_EQ(addressesOf(batch), (QList<quint32>{3}));
+    EXPECT_FALSE(queue.takeBatch(25, never, station, batch));
+}
+
 TEST_F(DriverYamatakeDmcTest, TheProjectsTableCannotBeLoadedWithoutItsLinkOrWithAnUnknownRow)
 {
     // No project at all.
@@ -374,7 +401,8 @@ TEST_F(DriverYamatakeDmcTest, AFullQueueRefusesTheWriteThatWouldPassItsBound)
     // The size counts what waits, not the batch on its way.
     ASSERT_TRUE(waitUntil([this] { return queueSize() == 0; }, 20000));
     ASSERT_TRUE(waitUntil([this] { return dmc.value(1, 0x10FF) == 15255u; }));
-    EXPECT_EQ(requestsOf("WN").size(), 4096 / 25 + 1);
+    // Each write's pairs go in frames of their own.
+    EXPECT_EQ(requestsOf("WN").size(), 16 * (256 / 25 + 1));
     EXPECT_TRUE(write(dwordCommand("NA1000"), le32({1})));
 }
 

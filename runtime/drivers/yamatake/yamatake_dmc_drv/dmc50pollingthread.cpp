@@ -392,6 +392,8 @@ void PollingThread::pollRefused(quint8 station)
         refused = m_refused.value(station).keys();
     }
     for (quint32 address : qAsConst(refused)) {
+        if (m_rounds.refusedThisRound(station, address))
+            continue;
         if (m_stop || readRun(station, &address, 1, m_cache, m_cacheLock) == Outcome::Failed)
             return;
     }
@@ -413,6 +415,7 @@ PollingThread::Outcome PollingThread::readRun(quint8 station, const quint32 *add
     case Outcome::Refused:
         if (count == 1) {
             setRefused(station, addresses[0], text);
+            m_rounds.refused(station, addresses[0]);
             return Outcome::Refused;
         }
         {

@@ -138,7 +138,8 @@ private:
     // left out, from `offset` on; true when a flag, a waiting read request
     // or the stop request ended it, with `offset` where to go on.
     bool pollStation(quint8 station, const QVector<quint32> &addresses, int &offset);
-    // Asks each refused register of the station alone again.
+    // Asks each refused register of the station alone again, but those
+    // refused in this round.
     void pollRefused(quint8 station);
     // Reads `count` registers into `values` with one request; a run the
     // controller refuses is read again in halves until the refused

@@ -32,7 +32,18 @@ QString Dmc50Rounds::failure(quint8 station) const
     return m_failures.value(station);
 }
 
+void Dmc50Rounds::refused(quint8 station, quint32 address)
+{
+    m_refused[station].insert(address);
+}
+
+bool Dmc50Rounds::refusedThisRound(quint8 station, quint32 address) const
+{
+    return m_refused.value(station).contains(address);
+}
+
 void Dmc50Rounds::nextRound()
 {
     m_failures.clear();
+    m_refused.clear();
 }

@@ -2,6 +2,7 @@
 #define DMC50ROUNDS_H
 
 #include <QMap>
+#include <QSet>
 #include <QString>
 
 #include <set>
@@ -12,7 +13,8 @@
 // failed is not asked again in that round, and its further attempts are
 // the next rounds'. It is put in error once it has failed as many rounds
 // in a row as it has attempts, at once when it never answered. The polling
-// thread's own.
+// thread's own. A register the controller refused in the round is not
+// asked alone again in it either.
 class Dmc50Rounds
 {
 public:
@@ -26,6 +28,8 @@ public:
     bool failedThisRound(quint8 station) const;
     // The text of the station's failure in this round; empty when none.
     QString failure(quint8 station) const;
+    void refused(quint8 station, quint32 address);
+    bool refusedThisRound(quint8 station, quint32 address) const;
     void nextRound();
 
 private:
@@ -33,6 +37,7 @@ private:
     std::set<quint8> m_answered;
     QMap<quint8, int> m_failedRounds;
     QMap<quint8, QString> m_failures;
+    QMap<quint8, QSet<quint32>> m_refused;
 };
 
 #endif // DMC50ROUNDS_H

@@ -208,9 +208,6 @@ const std::map<std::string, const char *> &pluginsNotYetCovered()
          "it reads every word of its link in one random-read request (RU), so one word's end code answers them "
          "all: the row's good words cannot read beside it"},
         {"yamatakedcp", "its words are the reads of the SDC plug-in it loads: with yamatakesdc"},
-        {"yamatake_dmc_drv",
-         "no row written yet: it plans its controllers' table from the project and polls them on a thread of its "
-         "own"},
         {"toshibalink", "no row written yet"},
         {"ipp_link_drv", "no scripted ZUD-Oviv device"},
     };

@@ -402,6 +402,9 @@ void PollingThread::pollRefused(quint8 station)
 PollingThread::Outcome PollingThread::readRun(quint8 station, const quint32 *addresses, int count,
                                               QMap<quint8, Values> &values, QMutex &mutex)
 {
+    // A stop ends the halving of a refused run too.
+    if (m_stop)
+        return Outcome::Failed;
     QString text;
     if (!exchange(station, CplPackRNCmd(m_request.data(), m_request.size(), station, 0, addresses, count), text)) {
         stationFailed(station, text);

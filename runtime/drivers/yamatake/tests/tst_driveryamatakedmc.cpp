@@ -5,6 +5,7 @@
 // write queue in frames of 25 and its bound, the low-latency mode, and a
 // line that misbehaves.
 #include "dmc50address.h"
+#include "dmc50rounds.h"
 #include "dmc50testing.h"
 #include "dmc50writequeue.h"
 #include "drivercommand.h"
@@ -168,6 +169,29 @@ TEST(Dmc50WriteQueue, AStationHoldsAtMost4096PairsAndAWriteThatWouldPassQueuesNo
     EXPECT_EQ(batch.size(), 25);
     EXPECT_EQ(queue.size(1), 4071);
     EXPECT_TRUE(queue.enqueue(1, QVector<CplAddrArg>(25, {1, 2})));
+}
+
+// A station's failed rounds, each counted once, spend its attempts; one
+// that never answered has none to spend.
+TEST(Dmc50Rounds, AStationIsSpentAfterItsAttemptsInRoundsInARowAtOnceWhenItNeverAnswered)
+{
+    Dmc50Rounds rounds(3);
+    EXPECT_TRUE(rounds.failed(1, "no response"));
+    rounds.answered(2);
+    EXPECT_FALSE(rounds.failed(2, "no response"));
+    EXPECT_FALSE(rounds.failed(2, "checksum error")) << "a round counts once";
+    EXPECT_TRUE(rounds.failedThisRound(2));
+    EXPECT_EQ(rounds.failure(2), QStringLiteral("checksum error"));
+    rounds.nextRound();
+    EXPECT_FALSE(rounds.failedThisRound(2));
+    EXPECT_FALSE(rounds.failed(2, "no response"));
+    rounds.nextRound();
+    EXPECT_TRUE(rounds.failed(2, "no response"));
+
+    // An answer starts the count again.
+    rounds.answered(2);
+    rounds.nextRound();
+    EXPECT_FALSE(rounds.failed(2, "no response"));
 }
 
 // A frame carries one write's pairs, so that the controller refusing it

@@ -395,6 +395,20 @@ QList<UnusedCode> unusedCodes()
             textRow(family, "R5000", "R05000", "error", "3", {"0146"}, {"0147"}, {"0146", "R00100"}, "3", "char"));
     // CPL end code 77 for RD and WD of word 500 (01F4) on the NX.
     rows.append(textRow("YamatakeNx", "W500", "01F4", "end_code", "77", {"XRD"}, {"XWD"}, {"XRD0064"}, "77"));
+    // The DMC50's end code 77 for RN and WN naming register 0x50, below the
+    // good registers NA100 to NA109 (0x100 to 0x109; the forms are
+    // hexadecimal, so ten good words): a run it refuses is read again in
+    // halves, each holding the first good register too, until it stands alone.
+    UnusedCode dmc50{onSerial("Dmc50", "yamatake_dmc_drv", "YamatakeDmc", "yamatake/dmc50controller.py",
+                              {"--stations", "1"}, 1, {"NA%1", "R@1", 1, false, 0x100 - 100}, "NA50", {}, 10),
+                     {},
+                     {"XRN00LL", "00000050"},
+                     {"XWN00LL", "00000050"},
+                     {"XRN00LL", "00000100"},
+                     "end code 77H"};
+    for (const char *command : {"RN", "WN"})
+        dmc50.faults.append(QJsonObject{{"mode", "end_code"}, {"code", "77"}, {"on", command}, {"address", 0x50}});
+    rows.append(dmc50);
     // The Hitachi TCP status 7F for the read (A0) and write (A2) of TC500:
     // area 0D, the number in BCD.
     rows.append(textRow("HitachiTcp", "TC500", QByteArray::fromHex("0D000500"), "error", "7F",

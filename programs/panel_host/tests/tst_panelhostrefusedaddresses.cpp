@@ -203,9 +203,6 @@ const std::map<std::string, const char *> &pluginsNotYetCovered()
 {
     static const std::map<std::string, const char *> missing = {
         {"s7_iso_tcp_drv", "its test peer, the snap7 server, answers no chosen return code"},
-        {"yamatake_dmc_drv",
-         "no row written yet: it plans its controllers' table from the project and polls them on a thread of its "
-         "own"},
         {"ipp_link_drv", "no scripted ZUD-Oviv device"},
     };
     return missing;

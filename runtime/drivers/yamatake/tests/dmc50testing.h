@@ -79,6 +79,8 @@ public:
             m_release.acquire();
             lock.relock();
         }
+        if (takeSilence(request))
+            return QByteArray();
         switch (m_fault) {
         case Fault::Silent:
             return QByteArray();
@@ -122,6 +124,13 @@ public:
         QMutexLocker lock(&m_mutex);
         m_fault = fault;
     }
+    // The next `count` requests to `station` (of `command` when given) get
+    // no answer; -1: all of them, until silence is set again.
+    void setSilence(quint8 station, int count, const QByteArray &command = QByteArray())
+    {
+        QMutexLocker lock(&m_mutex);
+        m_silences.insert(station, {command, count});
+    }
     QList<Request> requests() const
     {
         QMutexLocker lock(&m_mutex);
@@ -164,8 +173,26 @@ private:
         return true;
     }
 
+    bool takeSilence(const Request &request)
+    {
+        const auto silence = m_silences.find(request.station);
+        if (silence == m_silences.end() || silence->count == 0
+            || (!silence->command.isEmpty() && silence->command != request.command))
+            return false;
+        if (silence->count > 0)
+            --silence->count;
+        return true;
+    }
+
+    struct Silence
+    {
+        QByteArray command;
+        int count;
+    };
+
     mutable QMutex m_mutex;
     QMap<quint8, QMap<quint32, quint32>> m_registers;
+    QMap<quint8, Silence> m_silences;
     QList<Request> m_requests;
     Fault m_fault = Fault::None;
     bool m_holdFirst = false;

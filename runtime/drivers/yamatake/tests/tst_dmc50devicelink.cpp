@@ -538,9 +538,10 @@ TEST_F(Dmc50Line, AProgramFileIsWrittenIntoTheStepRegisters)
     EXPECT_EQ(transferTagValue("VVT_ERROR0"), 0);
 
     const QList<Frame> writes = frames("WN");
+    // Each step's write goes in a frame of its own.
     ASSERT_EQ(writes.size(), 3);
-    EXPECT_EQ(writes.at(0).addresses.size(), 25);
-    EXPECT_EQ(writes.at(2).addresses.size(), 22);
+    for (const Frame &write : writes)
+        EXPECT_EQ(write.addresses.size(), 24);
     for (int s = 1; s <= 3; ++s) {
         for (int i = 0; i < 24; ++i)
             EXPECT_EQ(registerValue(1, quint32(0x1000 + 0x20 * (s - 1) + i)), quint32(s) << 28 | quint32(i));

@@ -5,6 +5,7 @@
 // write queue in frames of 25 and its bound, the low-latency mode, and a
 // line that misbehaves.
 #include "dmc50address.h"
+#include "dmc50rounds.h"
 #include "dmc50testing.h"
 #include "dmc50writequeue.h"
 #include "drivercommand.h"
@@ -168,6 +169,56 @@ TEST(Dmc50WriteQueue, AStationHoldsAtMost4096PairsAndAWriteThatWouldPassQueuesNo
     EXPECT_EQ(batch.size(), 25);
     EXPECT_EQ(queue.size(1), 4071);
     EXPECT_TRUE(queue.enqueue(1, QVector<CplAddrArg>(25, {1, 2})));
+}
+
+// A station's failed rounds, each counted once, spend its attempts; one
+// that never answered has none to spend.
+TEST(Dmc50Rounds, AStationIsSpentAfterItsAttemptsInRoundsInARowAtOnceWhenItNeverAnswered)
+{
+    Dmc50Rounds rounds(3);
+    EXPECT_TRUE(rounds.failed(1, "no response"));
+    rounds.answered(2);
+    EXPECT_FALSE(rounds.failed(2, "no response"));
+    EXPECT_FALSE(rounds.failed(2, "checksum error")) << "a round counts once";
+    EXPECT_TRUE(rounds.failedThisRound(2));
+    EXPECT_EQ(rounds.failure(2), QStringLiteral("checksum error"));
+    rounds.nextRound();
+    EXPECT_FALSE(rounds.failedThisRound(2));
+    EXPECT_FALSE(rounds.failed(2, "no response"));
+    rounds.nextRound();
+    EXPECT_TRUE(rounds.failed(2, "no response"));
+
+    // An answer starts the count again.
+    rounds.answered(2);
+    rounds.nextRound();
+    EXPECT_FALSE(rounds.failed(2, "no response"));
+}
+
+// A frame carries one write's pairs, so that the controller refusing it
+// takes no other write with it; a batch put back goes out first.
+TEST(Dmc50WriteQueue, ABatchHoldsOneWritesPairsAndABatchPutBackGoesOutFirst)
+{
+    Dmc50WriteQueue queue;
+    ASSERT_TRUE(queue.enqueue(1, {{1, 10}, {2, 20}}));
+    ASSERT_TRUE(queue.enqueue(1, {{3, 30}}));
+    const auto addressesOf = [](const QVector<CplAddrArg> &batch) {
+        QList<quint32> addresses;
+        for (const CplAddrArg &pair : batch)
+            addresses.append(pair.address);
+        return addresses;
+    };
+    const auto never = [](quint8) { return false; };
+    quint8 station = 0;
+    QVector<CplAddrArg> batch;
+    ASSERT_TRUE(queue.takeBatch(25, never, station, batch));
+    EXPECT_EQ(addressesOf(batch), (QList<quint32>{1, 2}));
+    queue.putBack(station, batch);
+    EXPECT_EQ(queue.size(1), 3);
+    ASSERT_TRUE(queue.takeBatch(25, never, station, batch));
+    EXPECT_EQ(addressesOf(batch), (QList<quint32>{1, 2}));
+    ASSERT_TRUE(queue.takeBatch(25, never, station, batch));
+    EXPECT_EQ(addressesOf(batch), (QList<quint32>{3}));
+    EXPECT_FALSE(queue.takeBatch(25, never, station, batch));
 }
 
 TEST_F(DriverYamatakeDmcTest, TheProjectsTableCannotBeLoadedWithoutItsLinkOrWithAnUnknownRow)
@@ -374,7 +425,8 @@ TEST_F(DriverYamatakeDmcTest, AFullQueueRefusesTheWriteThatWouldPassItsBound)
     // The size counts what waits, not the batch on its way.
     ASSERT_TRUE(waitUntil([this] { return queueSize() == 0; }, 20000));
     ASSERT_TRUE(waitUntil([this] { return dmc.value(1, 0x10FF) == 15255u; }));
-    EXPECT_EQ(requestsOf("WN").size(), 4096 / 25 + 1);
+    // Each write's pairs go in frames of their own.
+    EXPECT_EQ(requestsOf("WN").size(), 16 * (256 / 25 + 1));
     EXPECT_TRUE(write(dwordCommand("NA1000"), le32({1})));
 }
 
@@ -470,6 +522,81 @@ TEST_F(DriverYamatakeDmcTest, WithTwoRetriesAStationThatAnsweredIsAskedThreeTime
     ASSERT_TRUE(waitUntil([this] { return read(dwordCommand("PA0011000")).isEmpty(); }));
     EXPECT_GE(dmc.requests().size() - answered, 3);
     EXPECT_TRUE(driver->getLastError().endsWith(QLatin1String("DMC50 no response")));
+}
+
+namespace {
+
+// The stations `requests` went to, in order.
+QList<int> stationsOf(const QList<FakeDmc50::Request> &requests)
+{
+    QList<int> stations;
+    for (const FakeDmc50::Request &request : requests)
+        stations.append(request.station);
+    return stations;
+}
+
+} // namespace
+
+// A station that answered and falls silent is asked once a round, its
+// neighbour's poll and writes between: its retries are the next rounds'.
+TEST_F(DriverYamatakeDmcTest, WithTwoRetriesAStationFallingSilentIsAskedOnceARoundWithItsNeighbourBetween)
+{
+    channel.setRetryTimes(2);
+    build({"PA0011000", "2-PA0011000", "2-NA1A00"});
+    dmc.set(1, 0x00101000, 7);
+    dmc.set(2, 0x00101000, 8);
+    driver->setSessionCommand({dwordCommand("PA0011000"), dwordCommand("2-PA0011000")});
+    start();
+    ASSERT_TRUE(waitUntil([this] { return read(dwordCommand("PA0011000")) == le32({7}); }));
+    channel.setStation(2);
+    ASSERT_TRUE(waitUntil([this] { return read(dwordCommand("PA0011000")) == le32({8}); }));
+
+    const int before = dmc.requests().size();
+    dmc.setSilence(1, -1);
+    ASSERT_TRUE(write(dwordCommand("NA1A00"), le32({6})));
+    channel.setStation(1);
+    ASSERT_TRUE(waitUntil([this] { return read(dwordCommand("PA0011000")).isEmpty(); }));
+    EXPECT_TRUE(driver->getLastError().endsWith(QLatin1String("DMC50 no response")));
+    const QList<FakeDmc50::Request> requests = dmc.requests().mid(before);
+    const QList<int> stations = stationsOf(requests);
+    EXPECT_GE(stations.count(1), 3) << "it is in error once its three attempts are spent";
+    for (int i = 0; i + 1 < stations.size(); ++i)
+        EXPECT_FALSE(stations.at(i) == 1 && stations.at(i + 1) == 1) << "request " << i;
+    // The neighbour's write waited for one of its requests at most.
+    int silentBeforeWrite = 0;
+    for (const FakeDmc50::Request &request : requests) {
+        if (request.command == "WN")
+            break;
+        silentBeforeWrite += request.station == 1;
+    }
+    EXPECT_LE(silentBeforeWrite, 1);
+    EXPECT_EQ(dmc.value(2, 0x1A00), 6u);
+}
+
+// A write the station did not take goes out again in the next round, after
+// its neighbour's poll, not at once.
+TEST_F(DriverYamatakeDmcTest, AWriteTheStationDidNotTakeGoesOutAgainInTheNextRound)
+{
+    channel.setRetryTimes(1);
+    build({"PA0011000", "NA1A00", "2-PA0011000"});
+    dmc.set(1, 0x00101000, 7);
+    driver->setSessionCommand({dwordCommand("PA0011000"), dwordCommand("2-PA0011000")});
+    start();
+    ASSERT_TRUE(waitUntil([this] { return read(dwordCommand("PA0011000")) == le32({7}); }));
+
+    const int before = dmc.requests().size();
+    dmc.setSilence(1, 1, "WN");
+    ASSERT_TRUE(write(dwordCommand("NA1A00"), le32({5})));
+    ASSERT_TRUE(waitUntil([this] { return dmc.value(1, 0x1A00) == 5; }));
+    const QList<FakeDmc50::Request> requests = dmc.requests().mid(before);
+    QList<int> writes;
+    for (int i = 0; i < requests.size(); ++i) {
+        if (requests.at(i).command == "WN")
+            writes.append(i);
+    }
+    ASSERT_EQ(writes.size(), 2);
+    EXPECT_TRUE(stationsOf(requests.mid(writes.at(0), writes.at(1) - writes.at(0))).contains(2));
+    EXPECT_EQ(read(dwordCommand("PA0011000")), le32({7})) << qPrintable(driver->getLastError());
 }
 
 TEST_F(DriverYamatakeDmcTest, TheDriversOwnNamesAreAnsweredWithoutTheLine)

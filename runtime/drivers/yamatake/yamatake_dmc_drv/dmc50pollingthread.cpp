@@ -39,6 +39,7 @@ PollingThread::PollingThread(AbstractDeviceInterface *channel, const Dmc50Addres
     , m_timeout(qMax(channel->getTimeout(), MinimumTimeoutMs))
     , m_delay(qMax(channel->getDelay(), MinimumDelayMs))
     , m_retry(qMax(channel->getRetryTimes(), 0))
+    , m_rounds(m_retry + 1)
     , m_request(CPL_BUFFER_SIZE, '\0')
 {
     Q_ASSERT(defaultStation >= 1);
@@ -317,7 +318,7 @@ void PollingThread::rebuildPollList()
     }
     m_resumeStation = 0;
     m_resumeOffset = 0;
-    m_failedThisRound.clear();
+    m_rounds.nextRound();
     // A new session asks every register again.
     QMutexLocker lock(&m_errorLock);
     m_refused.clear();
@@ -331,14 +332,17 @@ void PollingThread::clearCache()
 
 bool PollingThread::poll()
 {
-    if (std::all_of(m_pollMap.cbegin(), m_pollMap.cend(), [](const QVector<quint32> &a) { return a.isEmpty(); }))
+    if (std::all_of(m_pollMap.cbegin(), m_pollMap.cend(), [](const QVector<quint32> &a) { return a.isEmpty(); })) {
+        // Each pass is a round then: a caller's station is asked again.
+        m_rounds.nextRound();
         return false;
+    }
     // A poll that a read request or a flag ended goes on where it was, so
     // that the stations after a failing one are polled too.
     for (auto it = m_pollMap.lowerBound(m_resumeStation); it != m_pollMap.constEnd(); ++it) {
         const quint8 station = it.key();
         int offset = station == m_resumeStation ? m_resumeOffset : 0;
-        if (!m_failedThisRound.contains(station) && pollStation(station, it.value(), offset)) {
+        if (!m_rounds.failedThisRound(station) && pollStation(station, it.value(), offset)) {
             m_resumeStation = station;
             m_resumeOffset = offset;
             return true;
@@ -348,7 +352,7 @@ bool PollingThread::poll()
     }
     m_resumeStation = 0;
     m_resumeOffset = 0;
-    m_failedThisRound.clear();
+    m_rounds.nextRound();
     return true;
 }
 
@@ -368,14 +372,11 @@ bool PollingThread::pollStation(quint8 station, const QVector<quint32> &addresse
         const int count = qMin(CPL_MAX_NUM_OF_ADDRESSES, polled.size() - offset);
         if (!m_writeQueue.isEmpty())
             flushWriteQueue();
-        const Outcome outcome =
-            readRun(station, polled.constData() + offset, count, attemptsFor(station), m_cache, m_cacheLock);
+        const Outcome outcome = readRun(station, polled.constData() + offset, count, m_cache, m_cacheLock);
         offset += count;
-        if (outcome == Outcome::Failed) {
-            // Asked again in the next round: one time-out a round.
-            m_failedThisRound.insert(station);
+        // Asked again in the next round: one time-out a round.
+        if (outcome == Outcome::Failed)
             return flags() || hasReadRequests() || m_stop;
-        }
         if (flags() || hasReadRequests() || m_stop)
             return true;
     }
@@ -391,56 +392,59 @@ void PollingThread::pollRefused(quint8 station)
         refused = m_refused.value(station).keys();
     }
     for (quint32 address : qAsConst(refused)) {
-        if (m_stop || readRun(station, &address, 1, 1, m_cache, m_cacheLock) == Outcome::Failed) {
-            m_failedThisRound.insert(station);
+        if (m_rounds.refusedThisRound(station, address))
+            continue;
+        if (m_stop || readRun(station, &address, 1, m_cache, m_cacheLock) == Outcome::Failed)
             return;
-        }
     }
 }
 
-int PollingThread::attemptsFor(quint8 station) const
-{
-    return m_answered.count(station) && !hasError(station) ? m_retry + 1 : 1;
-}
-
-PollingThread::Outcome PollingThread::readRun(quint8 station, const quint32 *addresses, int count, int attempts,
+PollingThread::Outcome PollingThread::readRun(quint8 station, const quint32 *addresses, int count,
                                               QMap<quint8, Values> &values, QMutex &mutex)
 {
-    // The station is put in error once every attempt failed: until then its
-    // reads are served from the cache, and its writes wait.
-    QString failure;
-    for (int attempt = 0; attempt < attempts && !m_stop; ++attempt) {
-        if (attempt > 0 && !m_writeQueue.isEmpty())
-            flushWriteQueue(station);
-        if (!exchange(station, CplPackRNCmd(m_request.data(), m_request.size(), station, 0, addresses, count),
-                      failure))
-            continue;
-        QString text;
-        switch (checkReadReply(station, addresses[0], count, text)) {
-        case Outcome::Read:
-            storeValues(values, mutex, station, addresses, count);
-            setRefused(station, addresses[0], QString());
-            return Outcome::Read;
-        case Outcome::Refused:
-            if (count == 1) {
-                setRefused(station, addresses[0], text);
-                return Outcome::Refused;
-            }
-            {
-                const int half = count / 2;
-                if (readRun(station, addresses, half, 1, values, mutex) == Outcome::Failed
-                    || readRun(station, addresses + half, count - half, 1, values, mutex) == Outcome::Failed)
-                    return Outcome::Failed;
-            }
-            return Outcome::Refused;
-        case Outcome::Failed:
-            failure = text;
-            break;
-        }
+    // A stop ends the halving of a refused run too.
+    if (m_stop)
+        return Outcome::Failed;
+    QString text;
+    if (!exchange(station, CplPackRNCmd(m_request.data(), m_request.size(), station, 0, addresses, count), text)) {
+        stationFailed(station, text);
+        return Outcome::Failed;
     }
-    if (!failure.isEmpty())
-        setError(station, failure);
+    switch (checkReadReply(station, addresses[0], count, text)) {
+    case Outcome::Read:
+        storeValues(values, mutex, station, addresses, count);
+        setRefused(station, addresses[0], QString());
+        return Outcome::Read;
+    case Outcome::Refused:
+        if (count == 1) {
+            setRefused(station, addresses[0], text);
+            m_rounds.refused(station, addresses[0]);
+            return Outcome::Refused;
+        }
+        {
+            const int half = count / 2;
+            if (readRun(station, addresses, half, values, mutex) == Outcome::Failed
+                || readRun(station, addresses + half, count - half, values, mutex) == Outcome::Failed)
+                return Outcome::Failed;
+        }
+        return Outcome::Refused;
+    case Outcome::Failed:
+        break;
+    }
+    stationFailed(station, text);
     return Outcome::Failed;
+}
+
+void PollingThread::stationFailed(quint8 station, const QString &text)
+{
+    if (m_rounds.failed(station, text))
+        setError(station, text);
+}
+
+QString PollingThread::failureText(quint8 station) const
+{
+    const QString error = lastError(station);
+    return error.isEmpty() ? m_rounds.failure(station) : error;
 }
 
 void PollingThread::storeValues(QMap<quint8, Values> &values, QMutex &mutex, quint8 station,
@@ -491,17 +495,15 @@ void PollingThread::serveReadRequests()
                 toFetch.append(address);
             }
         }
-        // A station in error is asked by the poll alone, once a round.
-        bool failed = hasError(station);
+        // A station in error is asked by the poll alone, once a round, and
+        // one that failed in this round is asked in the next.
+        bool failed = hasError(station) || m_rounds.failedThisRound(station);
         for (int first = 0; first < toFetch.size() && !m_stop; first += CPL_MAX_NUM_OF_ADDRESSES) {
             const int count = qMin(CPL_MAX_NUM_OF_ADDRESSES, toFetch.size() - first);
             failed = failed
-                || readRun(station, toFetch.constData() + first, count, attemptsFor(station), m_fresh, m_freshLock)
-                    == Outcome::Failed;
+                || readRun(station, toFetch.constData() + first, count, m_fresh, m_freshLock) == Outcome::Failed;
             if (failed) {
-                // The poll does not ask it again in this round.
-                m_failedThisRound.insert(station);
-                const QString why = lastError(station);
+                const QString why = failureText(station);
                 QMutexLocker freshLock(&m_freshLock);
                 QHash<quint32, QString> &unfetched = m_unfetched[station];
                 for (int i = first; i < first + count; ++i)
@@ -523,43 +525,39 @@ bool PollingThread::isAnswered(quint8 station, const QVector<quint32> &addresses
     return true;
 }
 
-void PollingThread::flushWriteQueue(int asking)
+void PollingThread::flushWriteQueue()
 {
     quint8 station = 0;
     QVector<CplAddrArg> batch;
-    // The writes of a station in error wait until it answers again, and so
-    // do those of the station being asked again.
-    const auto waits = [this, asking](quint8 s) { return s == asking || hasError(s); };
+    // The writes of a station in error wait until it answers again, and
+    // those of one that failed in this round for the next.
+    const auto waits = [this](quint8 s) { return hasError(s) || m_rounds.failedThisRound(s); };
     while (!m_stop && m_writeQueue.takeBatch(CPL_WN_MAX_NUM_OF_ARGS, waits, station, batch))
         writeBatch(station, batch);
 }
 
 bool PollingThread::writeBatch(quint8 station, const QVector<CplAddrArg> &batch)
 {
-    const int attempts = attemptsFor(station);
-    QString failure;
-    for (int attempt = 0; attempt < attempts; ++attempt) {
-        if (!exchange(station,
-                      CplPackWNCmd(m_request.data(), m_request.size(), station, 0, batch.constData(), batch.size()),
-                      failure))
-            continue;
-        QString text;
-        const Outcome outcome = checkWriteReply(station, batch.first().address, text);
-        if (outcome == Outcome::Read)
+    QString text;
+    if (exchange(station, CplPackWNCmd(m_request.data(), m_request.size(), station, 0, batch.constData(), batch.size()),
+                 text)) {
+        switch (checkWriteReply(station, batch.first().address, text)) {
+        case Outcome::Read:
             return true;
-        // The controller refused the batch: sending it again changes nothing.
-        if (outcome == Outcome::Refused) {
-            failure.clear();
+        case Outcome::Refused:
+            // Sending it again changes nothing.
+            m_writeQueue.countLost(station, batch.size());
+            return false;
+        case Outcome::Failed:
             break;
         }
-        failure = text;
     }
-    if (!failure.isEmpty())
-        setError(station, failure);
-    // A station that did not take it is not polled again in this round.
+    stationFailed(station, text);
+    // Its next attempt is the next round's, before the writes after it.
     if (hasError(station))
-        m_failedThisRound.insert(station);
-    m_writeQueue.countLost(station, batch.size());
+        m_writeQueue.countLost(station, batch.size());
+    else
+        m_writeQueue.putBack(station, batch);
     return false;
 }
 
@@ -592,7 +590,7 @@ bool PollingThread::checkLowLatency()
         if (exchange(station, CplPackRNCmd(m_request.data(), m_request.size(), station, 0, &address, 1), text))
             outcome = checkReadReply(station, address, 1, text);
         if (outcome == Outcome::Failed)
-            setError(station, text);
+            stationFailed(station, text);
         if (outcome != Outcome::Read || Dmc50Reply::value(m_line.reply(), 0) != LowLatencyCheckValue)
             return false;
     }
@@ -663,7 +661,7 @@ PollingThread::Outcome PollingThread::checkReply(const QString &fault, quint8 st
     }
     if (answered) {
         clearError(station);
-        m_answered.insert(station);
+        m_rounds.answered(station);
     }
     if (fault.isEmpty())
         return Outcome::Read;

@@ -4,6 +4,7 @@
 #include "cplline.h"
 #include "dmc50address.h"
 #include "dmc50cpl.h"
+#include "dmc50rounds.h"
 #include "dmc50writequeue.h"
 
 #include "communicatorcommand.h"
@@ -14,7 +15,6 @@
 #include <QMap>
 #include <QMutex>
 #include <QQueue>
-#include <QSet>
 #include <QString>
 #include <QThread>
 #include <QVector>
@@ -32,12 +32,16 @@ class AbstractDeviceInterface;
 // set. Every frame waits the station's delay, at least 10 ms, before it
 // goes out.
 //
-// Each station has its own error: the text of its last failed exchange,
-// cleared by its next success. A station in error is asked once a poll,
-// without retries (as is one that has never answered), and its reads and
-// writes fail at once, so that a
-// controller switched off costs the others on the line one time-out a
-// poll. A register the controller refuses (an answer with an end code)
+// Each exchange goes out once: a station whose exchange failed is not asked
+// again in that round of the poll (its reads, its writes, the callers'
+// registers), and its retries are the next rounds' (Dmc50Rounds), so that
+// a controller switched off costs the others on the line one time-out a
+// round, the round it falls silent included; a write it did not take goes
+// out again in the next round. Until its attempts are spent its reads are
+// served from the cache. Each station has its own error then: the text of
+// its last failed exchange, cleared by its next answer; a station in error
+// is asked once a round, its reads fail at once and its writes are
+// refused. A register the controller refuses (an answer with an end code)
 // fails alone: the poll reads around it, asks it alone again once a poll,
 // and a read of it is refused with the controller's text.
 //
@@ -134,14 +138,19 @@ private:
     // left out, from `offset` on; true when a flag, a waiting read request
     // or the stop request ended it, with `offset` where to go on.
     bool pollStation(quint8 station, const QVector<quint32> &addresses, int &offset);
-    // Asks each refused register of the station alone again.
+    // Asks each refused register of the station alone again, but those
+    // refused in this round.
     void pollRefused(quint8 station);
-    // Reads `count` registers into `values` with up to `attempts` requests;
-    // a run the controller refuses is read again in halves until the
-    // refused registers stand alone.
-    Outcome readRun(quint8 station, const quint32 *addresses, int count, int attempts, QMap<quint8, Values> &values,
+    // Reads `count` registers into `values` with one request; a run the
+    // controller refuses is read again in halves until the refused
+    // registers stand alone.
+    Outcome readRun(quint8 station, const quint32 *addresses, int count, QMap<quint8, Values> &values,
                     QMutex &mutex);
-    int attemptsFor(quint8 station) const;
+    // The station's exchange failed: it is put in error once its attempts
+    // are spent.
+    void stationFailed(quint8 station, const QString &text);
+    // Why the station's registers could not be had in this round.
+    QString failureText(quint8 station) const;
     void storeValues(QMap<quint8, Values> &values, QMutex &mutex, quint8 station, const quint32 *addresses,
                      int count);
 
@@ -150,8 +159,9 @@ private:
     // Whether every register of `addresses` is fetched, or has failed.
     bool isAnswered(quint8 station, const QVector<quint32> &addresses) const;
 
-    // Sends the queued writes, but those of station `asking`.
-    void flushWriteQueue(int asking = -1);
+    // Sends the queued writes of the stations that are not in error and
+    // have not failed in this round.
+    void flushWriteQueue();
     bool writeBatch(quint8 station, const QVector<CplAddrArg> &batch);
 
     void startLowLatency();
@@ -167,7 +177,7 @@ private:
     bool exchange(quint8 station, int size, QString &failure);
     // What the reply says: an answer (a refusal too) clears the station's
     // error; a refusal or a failure leaves its text in `text`. The caller
-    // puts the station in error once its attempts are spent.
+    // tells a failure to stationFailed.
     Outcome checkReadReply(quint8 station, quint32 startAddress, int values, QString &text);
     Outcome checkWriteReply(quint8 station, quint32 address, QString &text);
     Outcome checkReply(const QString &fault, quint8 station, const QString &prefix, QString &text);
@@ -199,14 +209,11 @@ private:
     mutable QMutex m_sessionLock;
     QMap<quint8, std::set<quint32>> m_session;
     // The polling thread's own: what it polls, where the last poll ended,
-    // and the stations that failed in this round of the poll.
+    // and what the stations did in this round of the poll.
     QMap<quint8, QVector<quint32>> m_pollMap;
     quint8 m_resumeStation = 0;
     int m_resumeOffset = 0;
-    QSet<quint8> m_failedThisRound;
-    // The stations that have answered since the thread started: a station
-    // gets retries once it has.
-    std::set<quint8> m_answered;
+    Dmc50Rounds m_rounds;
 
     mutable QMutex m_readRequestLock;
     QMap<quint8, QQueue<quint32>> m_readRequests;

@@ -1,0 +1,43 @@
+#ifndef DMC50ROUNDS_H
+#define DMC50ROUNDS_H
+
+#include <QMap>
+#include <QSet>
+#include <QString>
+
+#include <set>
+
+// What the controllers of a line did in the polling thread's current
+// round, so that one that stops answering costs the others one time-out a
+// round, the round it falls silent included: a station whose exchange
+// failed is not asked again in that round, and its further attempts are
+// the next rounds'. It is put in error once it has failed as many rounds
+// in a row as it has attempts, at once when it never answered. The polling
+// thread's own. A register the controller refused in the round is not
+// asked alone again in it either.
+class Dmc50Rounds
+{
+public:
+    explicit Dmc50Rounds(int attempts);
+
+    // The station answered (its values or a refusal).
+    void answered(quint8 station);
+    // The station's exchange failed with `text`: true when its attempts are
+    // spent.
+    bool failed(quint8 station, const QString &text);
+    bool failedThisRound(quint8 station) const;
+    // The text of the station's failure in this round; empty when none.
+    QString failure(quint8 station) const;
+    void refused(quint8 station, quint32 address);
+    bool refusedThisRound(quint8 station, quint32 address) const;
+    void nextRound();
+
+private:
+    const int m_attempts;
+    std::set<quint8> m_answered;
+    QMap<quint8, int> m_failedRounds;
+    QMap<quint8, QString> m_failures;
+    QMap<quint8, QSet<quint32>> m_refused;
+};
+
+#endif // DMC50ROUNDS_H

@@ -324,12 +324,12 @@ bool copyBuiltPlugins(const TempAppDir &app, const QStringList &drivers, QString
 }
 
 QJsonObject ethernetLinkDescription(const QString &driver, const QString &model, int station,
-                                    const QJsonArray &tags, int retry)
+                                    const QJsonArray &tags, int retry, int timeoutMs)
 {
     return QJsonObject{
         {"links", QJsonArray{QJsonObject{{"id", 1}, {"name", "PLC"}, {"port", 2000}, {"driver", driver},
                                          {"model", model}}}},
-        {"nodes", QJsonArray{QJsonObject{{"id", 1}, {"link", 1}, {"station", station}, {"timeout", 300},
+        {"nodes", QJsonArray{QJsonObject{{"id", 1}, {"link", 1}, {"station", station}, {"timeout", timeoutMs},
                                          {"retry", retry}, {"default", 1}, {"name", "CPU"}}}},
         {"tags", tags},
     };
@@ -341,7 +341,7 @@ QString loopbackLinkAddress(int link, quint16 port)
 }
 
 EthernetLinkProject::EthernetLinkProject(const QString &driver, const QString &model, quint16 port, int station,
-                                         const QJsonArray &tags, int retry)
+                                         const QJsonArray &tags, int retry, int timeoutMs)
 {
     QJsonObject description = ethernetLinkDescription(driver, model, station, tags, retry);
     description.insert("settings", QJsonObject{{"link_ip_data", loopbackLinkAddress(1, port)}});

@@ -71,6 +71,10 @@ QList<LoneFailure> loneFailures()
     QList<LoneFailure> failures;
     for (UnusedCode row : unusedCodes()) {
         row.family.count = goodWords;
+        // After each failure a serial line or datagram socket waits for
+        // quiet, and the first answer after it for a quiet line again.
+        if (row.family.serial || row.family.udp)
+            row.family.seconds = QStringLiteral("6");
         const QString match = failingReadMatch(row);
         failures.append({row, "NeverAnswered", {{"mode", "silence"}, {"match", match}}});
         failures.append({row, "OneByteShort", {{"mode", "cut"}, {"keep", -1}, {"match", match}}});
@@ -121,6 +125,7 @@ TEST_P(PanelHostLoneFailingAddress, TheGoodTagsHaveTheirValuesEveryRound)
                                                         family().seconds});
     ASSERT_TRUE(run.finished);
     const QString log = device().requests().join('\n');
+    const QString replies = device().replies().join('\n');
 
     const int failingFirst = firstRequestHolding(failure.row.refusedRead);
     ASSERT_GE(failingFirst, 0) << "the failing read was never asked\n" << qPrintable(log);
@@ -130,12 +135,14 @@ TEST_P(PanelHostLoneFailingAddress, TheGoodTagsHaveTheirValuesEveryRound)
         // The write may meet the first read in one round.
         EXPECT_TRUE(first == firstValue(i) || first == writtenValue(i))
             << i << ": " << qPrintable(first) << "\n" << qPrintable(run.err);
-        EXPECT_EQ(word(i), elements(2000 + i)) << qPrintable(address(i)) << "\n" << qPrintable(run.err);
+        EXPECT_EQ(word(i), elements(2000 + i)) << qPrintable(address(i)) << "\n" << qPrintable(run.err) << "\n"
+                                               << qPrintable(log) << "\nreplies:\n" << qPrintable(replies);
         EXPECT_TRUE(run.err.contains(QStringLiteral("wrote %1 = %2")
                                          .arg(RefusedNeighbours::goodName(i), writtenValue(i))))
             << qPrintable(run.err);
     }
-    EXPECT_TRUE(run.values("refused").isEmpty()) << qPrintable(run.out.join('\n'));
+    EXPECT_TRUE(run.values("refused").isEmpty()) << "the fault missed its requests:\n" << qPrintable(log) << "\nreplies:\n"
+                                                  << qPrintable(replies);
     EXPECT_EQ(run.err.count(QRegularExpression(QStringLiteral("\\brefused failed: "))), 1) << qPrintable(run.err);
     // Only the first round, before the station answered anything, may tell
     // it in error; the next tells it answers again.

@@ -385,14 +385,15 @@ Communicator::AccessResult Communicator::deviceAccess(const CommunicatorCommand 
 }
 
 // Under the I/O lock, after a failed call: whether its connection is gone,
-// refused or closed by the device (a device that is gone), or ended by the
-// driver on a time-out or a damaged reply (the command's failure, or the
-// station's when it answers nothing else).
+// refused or closed by the device (a device that is gone), or a socket's
+// ended by the driver on a time-out or a damaged reply (the command's
+// failure, or the station's when it answers nothing else).
 void Communicator::noteLostConnection(int station, quint64 lostBefore, AccessVerdict::Facts &facts)
 {
     if (m_driver->isConnected(m_channel))
         return;
-    const bool refused = !m_unsentRefusal.talksOnChannel() || m_channel->getDeviceType() != DEVICE_TCP
+    const device_type type = m_channel->getDeviceType();
+    const bool refused = !m_unsentRefusal.talksOnChannel() || (type != DEVICE_TCP && type != DEVICE_UDP)
         || m_channel->lostConnectionCount() != lostBefore;
     {
         QMutexLocker locker(&m_unreachableLock);

@@ -127,6 +127,8 @@ QList<UnusedCode> unusedCodes();
 
 // The requests of the device's log that hold all of `bytes`.
 int requestsHolding(ScriptedDevice &device, const RequestBytes &bytes);
+// Where in the device's log the first of them is; -1 for none.
+int firstRequestHolding(ScriptedDevice &device, const RequestBytes &bytes);
 
 inline const RefusingFamily &familyOf(const RefusingFamily &family)
 {

@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <map>
 #include <ostream>
 #include <set>
@@ -77,7 +76,10 @@ QList<LoneFailure> loneFailures()
             row.family.seconds = QStringLiteral("6");
         const QString match = failingReadMatch(row);
         failures.append({row, "NeverAnswered", {{"mode", "silence"}, {"match", match}}});
-        failures.append({row, "OneByteShort", {{"mode", "cut"}, {"keep", -1}, {"match", match}}});
+        // The PPI device answers a request with the one byte E5 alone, its
+        // data coming on a poll that names no address.
+        if (row.family.name != "S7_200Ppi")
+            failures.append({row, "OneByteShort", {{"mode", "cut"}, {"keep", -1}, {"match", match}}});
     }
     return failures;
 }
@@ -87,22 +89,7 @@ const RefusingFamily &familyOf(const LoneFailure &failure)
     return failure.row.family;
 }
 
-class PanelHostLoneFailingAddress : public RefusingDeviceTest<LoneFailure>
-{
-protected:
-    // Where in the device's log the first request holding `bytes` is; -1
-    // for none.
-    int firstRequestHolding(const RequestBytes &bytes)
-    {
-        const QStringList requests = device().requests();
-        for (int k = 0; k < requests.size(); ++k) {
-            const QByteArray request = QByteArray::fromHex(requests.at(k).toLatin1());
-            if (std::all_of(bytes.begin(), bytes.end(), [&](const QByteArray &b) { return request.contains(b); }))
-                return k;
-        }
-        return -1;
-    }
-};
+using PanelHostLoneFailingAddress = RefusingDeviceTest<LoneFailure>;
 
 } // namespace
 
@@ -127,9 +114,9 @@ TEST_P(PanelHostLoneFailingAddress, TheGoodTagsHaveTheirValuesEveryRound)
     const QString log = device().requests().join('\n');
     const QString replies = device().replies().join('\n');
 
-    const int failingFirst = firstRequestHolding(failure.row.refusedRead);
+    const int failingFirst = firstRequestHolding(device(), failure.row.refusedRead);
     ASSERT_GE(failingFirst, 0) << "the failing read was never asked\n" << qPrintable(log);
-    EXPECT_LT(failingFirst, firstRequestHolding(failure.row.goodRead)) << "not first in the poll\n" << qPrintable(log);
+    EXPECT_LT(failingFirst, firstRequestHolding(device(), failure.row.goodRead)) << "not first in the poll\n" << qPrintable(log);
     for (int i = 0; i < goodWords; ++i) {
         const QString first = run.values(RefusedNeighbours::goodName(i)).value(0);
         // The write may meet the first read in one round.

@@ -1,6 +1,7 @@
 // The host end to end, for every family with a row of the unused-code
-// table: one address the station's device never answers, or answers one
-// byte short, read first in the poll order beside four good tags. After the
+// table, and the Lust drive: one address the station's device never
+// answers, or answers one byte short, read first in the poll order beside
+// four good tags. After the
 // station's first answer the good tags are read every round and take their
 // writes; the failing tag has no value, is told once, and the station is
 // not left in error. A guard names the plug-ins without a row. And the
@@ -62,13 +63,28 @@ QString failingReadMatch(const UnusedCode &row)
     return requestText(row.refusedRead.first());
 }
 
-// Every family of the unused-code table twice: its address never answered,
-// and answered with the reply's last byte cut off (a length-framed reply
-// one byte short, a frame without its sum, end code or terminator).
+// The families of the unused-code table, and those of the refused-address
+// table whose refusal carries no code, with the bytes of one address's read
+// and of the first good word's.
+QList<UnusedCode> failingReads()
+{
+    QList<UnusedCode> rows = unusedCodes();
+    // The Lust drive's indexed read (EOT, station "A", "70", parameter,
+    // index, count): element 199 of parameter 12, beyond one read's 99
+    // elements from the good words at 100.
+    UnusedCode lust{refusingFamily("Lust"), {}, {"70012001990"}, {}, {"70012001000"}, {}};
+    lust.family.refusedAddress = QStringLiteral("USIGN16:12:199");
+    rows.append(lust);
+    return rows;
+}
+
+// Every family of failingReads() twice: its address never answered, and
+// answered with the reply's last byte cut off (a length-framed reply one
+// byte short, a frame without its sum, end code or terminator).
 QList<LoneFailure> loneFailures()
 {
     QList<LoneFailure> failures;
-    for (UnusedCode row : unusedCodes()) {
+    for (UnusedCode row : failingReads()) {
         row.family.count = goodWords;
         // After each failure a serial line or datagram socket waits for
         // quiet, and the first answer after it for a quiet line again.
@@ -166,21 +182,26 @@ const std::map<std::string, const char *> &pluginsLeftOut()
 // reasons.
 const std::map<std::string, const char *> &pluginsNotYetCovered()
 {
-    static const char noUnusedCodeRow[] = "no row of the unused-code table yet, whose request bytes the row takes";
+    static const char noRow[] = "no row yet: its refusal carries no code, so the tables of refusals give it no "
+                                "request bytes";
+    static const char ownBench[] =
+        "the row's bench does not fit it: it reads its tags' types from the project database first";
     static const std::map<std::string, const char *> missing = {
-        {"s5_as511_drv", noUnusedCodeRow}, {"fx2n_progport_drv", noUnusedCodeRow},
-        {"fx_progport_drv", noUnusedCodeRow}, {"fx3u_progport_drv", noUnusedCodeRow},
-        {"winmo_plc_b_drv", noUnusedCodeRow}, {"winmo_plc_c_drv", noUnusedCodeRow},
-        {"winmo_plc_d_drv", noUnusedCodeRow}, {"winmo_plc_e_drv", noUnusedCodeRow},
-        {"winmo_plc_f_drv", noUnusedCodeRow}, {"koyo_directnet_drv", noUnusedCodeRow},
-        {"lust_servo_drv", noUnusedCodeRow}, {"tecoasciiservo", noUnusedCodeRow},
-        {"animatics_motor_drv", noUnusedCodeRow}, {"mkscontroller", noUnusedCodeRow},
-        {"agilent_gauge_drv", noUnusedCodeRow}, {"optex_disp5_drv", noUnusedCodeRow},
-        {"optex_disp33_drv", noUnusedCodeRow}, {"scale", noUnusedCodeRow}, {"ledpanel", noUnusedCodeRow},
-        {"sir_ctl_drv", noUnusedCodeRow}, {"zr420", noUnusedCodeRow}, {"hust_controller_drv", noUnusedCodeRow},
-        {"s7_iso_tcp_drv", noUnusedCodeRow}, {"compactlogix_eip_drv", noUnusedCodeRow},
-        {"micro800_eip_drv", noUnusedCodeRow}, {"yamatakesdc", noUnusedCodeRow}, {"yamatakedcp", noUnusedCodeRow},
-        {"yamatake_dmc_drv", noUnusedCodeRow}, {"toshibalink", noUnusedCodeRow},
+        {"s5_as511_drv", noRow}, {"fx2n_progport_drv", noRow}, {"fx_progport_drv", noRow},
+        {"fx3u_progport_drv", noRow}, {"winmo_plc_b_drv", noRow}, {"winmo_plc_c_drv", noRow},
+        {"winmo_plc_d_drv", noRow}, {"winmo_plc_e_drv", noRow}, {"winmo_plc_f_drv", noRow},
+        {"koyo_directnet_drv", noRow}, {"tecoasciiservo", noRow}, {"animatics_motor_drv", noRow},
+        {"mkscontroller", noRow}, {"agilent_gauge_drv", noRow}, {"optex_disp5_drv", noRow},
+        {"optex_disp33_drv", noRow}, {"scale", noRow}, {"ledpanel", noRow}, {"sir_ctl_drv", noRow},
+        {"zr420", noRow}, {"hust_controller_drv", noRow}, {"toshibalink", noRow},
+        {"s7_iso_tcp_drv", "its test peer, the snap7 server, cannot leave one address unanswered"},
+        {"compactlogix_eip_drv", ownBench}, {"micro800_eip_drv", ownBench},
+        {"yamatakesdc",
+         "it reads every word of its link in one random-read request (RU): one word left unanswered leaves them "
+         "all so"},
+        {"yamatakedcp", "its words are the reads of the SDC plug-in it loads: with yamatakesdc"},
+        {"yamatake_dmc_drv",
+         "no row yet: it plans its controllers' table from the project and polls them on a thread of its own"},
     };
     return missing;
 }
@@ -192,7 +213,7 @@ const std::map<std::string, const char *> &pluginsNotYetCovered()
 TEST(PanelHostLoneFailingAddressCoverage, EveryPluginHasItsRowOrAReason)
 {
     std::map<std::string, int> rows;
-    for (const UnusedCode &row : unusedCodes())
+    for (const UnusedCode &row : failingReads())
         ++rows[row.family.driver.toStdString()];
     const auto &leftOut = pluginsLeftOut();
     const auto &notYet = pluginsNotYetCovered();

@@ -385,9 +385,9 @@ Communicator::AccessResult Communicator::deviceAccess(const CommunicatorCommand 
 }
 
 // Under the I/O lock, after a failed call: whether its connection is gone,
-// refused or closed by the device (a device that is gone), or a socket's
-// ended by the driver on a time-out or a damaged reply (the command's
-// failure, or the station's when it answers nothing else).
+// refused or closed by the device (a device that is gone), or a socket the
+// driver ended on a time-out or a damaged reply (the command's failure, or
+// the station's when it answers nothing else).
 void Communicator::noteLostConnection(int station, quint64 lostBefore, AccessVerdict::Facts &facts)
 {
     if (m_driver->isConnected(m_channel))

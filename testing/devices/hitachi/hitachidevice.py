@@ -117,7 +117,8 @@ the next requests' answers. Any fault may carry "command": "40", "42",
 (or an answer to one) of that command and lets the others pass, e.g.
 {"mode": "cut", "keep": 17, "command": "16"} cuts the last start-up
 answer. A fault that hits a poll's answer takes the kit's "match" to the
-request whose answer the poll fetches. The request is carried out under every fault but "error":
+request whose answer the poll fetches. The request is carried out under
+every fault but "error":
   no_ack [keep]       serial: the acknowledgement is left out, or cut to its
                       first `keep` bytes (0-1); the answer still waits for
                       the poll. On TCP the answer is left out.

@@ -27,7 +27,8 @@ is one JSON object a line each way:
 Faults every device knows (any other mode is the family's, see Device.fault):
   silence              no reply
   drop                 the connection is closed instead of a reply
-  cut    [keep]        only the first `keep` bytes of the reply (default: half)
+  cut    [keep]        only the first `keep` bytes of the reply (default: half;
+                       a negative `keep` leaves out that many last bytes)
   split  [at, pause_ms] the reply in two writes, `pause_ms` apart (`at` may
                        be a list of offsets: one write more for each)
   slow   [ms]          the reply after `ms`

@@ -324,12 +324,12 @@ bool copyBuiltPlugins(const TempAppDir &app, const QStringList &drivers, QString
 }
 
 QJsonObject ethernetLinkDescription(const QString &driver, const QString &model, int station,
-                                    const QJsonArray &tags, int retry)
+                                    const QJsonArray &tags, int retry, int timeoutMs)
 {
     return QJsonObject{
         {"links", QJsonArray{QJsonObject{{"id", 1}, {"name", "PLC"}, {"port", 2000}, {"driver", driver},
                                          {"model", model}}}},
-        {"nodes", QJsonArray{QJsonObject{{"id", 1}, {"link", 1}, {"station", station}, {"timeout", 300},
+        {"nodes", QJsonArray{QJsonObject{{"id", 1}, {"link", 1}, {"station", station}, {"timeout", timeoutMs},
                                          {"retry", retry}, {"default", 1}, {"name", "CPU"}}}},
         {"tags", tags},
     };
@@ -346,9 +346,9 @@ QString loopbackLinkAddress(int link, quint16 port)
 }
 
 EthernetLinkProject::EthernetLinkProject(const QString &driver, const QString &model, quint16 port, int station,
-                                         const QJsonArray &tags, int retry, const QString &host)
+                                         const QJsonArray &tags, int retry, int timeoutMs, const QString &host)
 {
-    QJsonObject description = ethernetLinkDescription(driver, model, station, tags, retry);
+    QJsonObject description = ethernetLinkDescription(driver, model, station, tags, retry, timeoutMs);
     description.insert("settings", QJsonObject{{"link_ip_data", linkAddress(1, host, port)}});
     buildWithPlugins(description, {driver}, m_app, &m_error);
 }

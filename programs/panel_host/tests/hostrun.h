@@ -113,23 +113,24 @@ qint64 terminateTimed(QProcess &host, int timeoutMs = 10000);
 qint64 processorMs(qint64 pid, const QString &thread = QString());
 
 // The description of a project with one Ethernet link (1) of `driver` and
-// `model`, its node (`station`, 300 ms, `retry` retries) and `tags` on it;
-// its address goes in the settings' "link_ip_data".
+// `model`, its node (`station`, `timeoutMs`, `retry` retries) and `tags` on
+// it; its address goes in the settings' "link_ip_data".
 QJsonObject ethernetLinkDescription(const QString &driver, const QString &model, int station,
-                                    const QJsonArray &tags, int retry = 1);
+                                    const QJsonArray &tags, int retry = 1, int timeoutMs = 300);
 // The "link_ip_data" entry of link `link` at `host`:`port`.
 QString linkAddress(int link, const QString &host, quint16 port);
 // The same at 127.0.0.1:`port`.
 QString loopbackLinkAddress(int link, quint16 port);
 
 // A project of its own of ethernetLinkDescription(`driver`, `model`,
-// `station`, `tags`, `retry`) with the link to `host`:`port`, and the built
+// `station`, `tags`, `retry`, `timeoutMs`) with the link to `host`:`port`, and the built
 // plug-in in the project's drivers folder.
 class EthernetLinkProject
 {
 public:
     EthernetLinkProject(const QString &driver, const QString &model, quint16 port, int station,
-                        const QJsonArray &tags, int retry = 1, const QString &host = QStringLiteral("127.0.0.1"));
+                        const QJsonArray &tags, int retry = 1, int timeoutMs = 300,
+                        const QString &host = QStringLiteral("127.0.0.1"));
 
     QString error() const { return m_error; }
     QString path() const { return m_app.path(); }

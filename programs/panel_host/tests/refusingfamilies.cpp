@@ -475,13 +475,30 @@ QList<UnusedCode> unusedCodes()
     return rows;
 }
 
-// The requests of the device's log that hold all of `bytes`.
+namespace {
+
+// Whether the logged request (its hexadecimal text) holds all of `bytes`.
+bool holdsAll(const QString &logged, const RequestBytes &bytes)
+{
+    const QByteArray request = QByteArray::fromHex(logged.toLatin1());
+    return std::all_of(bytes.begin(), bytes.end(), [&](const QByteArray &b) { return request.contains(b); });
+}
+
+} // namespace
+
 int requestsHolding(ScriptedDevice &device, const RequestBytes &bytes)
 {
-    int count = 0;
-    for (const QString &logged : device.requests()) {
-        const QByteArray request = QByteArray::fromHex(logged.toLatin1());
-        count += std::all_of(bytes.begin(), bytes.end(), [&](const QByteArray &b) { return request.contains(b); });
+    const QStringList requests = device.requests();
+    return int(std::count_if(requests.begin(), requests.end(),
+                             [&](const QString &logged) { return holdsAll(logged, bytes); }));
+}
+
+int firstRequestHolding(ScriptedDevice &device, const RequestBytes &bytes)
+{
+    const QStringList requests = device.requests();
+    for (int k = 0; k < requests.size(); ++k) {
+        if (holdsAll(requests.at(k), bytes))
+            return k;
     }
-    return count;
+    return -1;
 }

@@ -143,6 +143,8 @@ QList<UnusedCode> unusedCodes();
 
 // The requests of the device's log that hold all of `bytes`.
 int requestsHolding(ScriptedDevice &device, const RequestBytes &bytes);
+// Where in the device's log the first of them is; -1 for none.
+int firstRequestHolding(ScriptedDevice &device, const RequestBytes &bytes);
 
 inline const RefusingFamily &familyOf(const RefusingFamily &family)
 {
@@ -238,7 +240,7 @@ protected:
         }
         m_tcpProject.reset(new EthernetLinkProject(
             family().driver, family().model, family().udp ? device().udpPort() : device().tcpPort(), family().station,
-            tags, 1, family().udpHost.isEmpty() ? QStringLiteral("127.0.0.1") : family().udpHost));
+            tags, 1, 300, family().udpHost.isEmpty() ? QStringLiteral("127.0.0.1") : family().udpHost));
         error = m_tcpProject->error();
         EXPECT_TRUE(error.isEmpty()) << qPrintable(error);
         return error.isEmpty() ? m_tcpProject->path() : QString();

@@ -8,7 +8,9 @@ AccessVerdict::Outcome AccessVerdict::judge(const Facts &facts)
         return Outcome::RefusedUnsent;
     if (facts.errorAnswer)
         return Outcome::ErrorAnswer;
-    return facts.connectionLost ? Outcome::Gone : Outcome::NoAnswer;
+    if (facts.connectionLost)
+        return Outcome::Gone;
+    return facts.connectionEnded ? Outcome::Ended : Outcome::NoAnswer;
 }
 
 AccessVerdict::Consequences AccessVerdict::follow(Outcome outcome, bool answeredThisRound, bool poll)
@@ -26,7 +28,9 @@ AccessVerdict::Consequences AccessVerdict::follow(Outcome outcome, bool answered
         next.failsAlone = true;
         break;
     case Outcome::NoAnswer:
-        // A station that answers others leaves this one command unanswered.
+    case Outcome::Ended:
+        // A station that answers others leaves this one command unanswered:
+        // the next command connects again at once.
         if (answeredThisRound) {
             next.failsAlone = true;
             next.deferCommand = poll;
@@ -34,7 +38,11 @@ AccessVerdict::Consequences AccessVerdict::follow(Outcome outcome, bool answered
         }
         next.stationFailure = true;
         next.stationSilent = poll;
+        // Behind the station's others from the next round, so that a command
+        // it alone leaves unanswered never again stands before them; a
+        // station that answers none of them sees its reconnects paced.
         next.deferCommand = poll;
+        next.paceReconnect = outcome == Outcome::Ended;
         break;
     case Outcome::Gone:
         next.stationFailure = true;

@@ -13,6 +13,7 @@ public:
         RefusedUnsent, // the driver's own "no": nothing reached the device
         ErrorAnswer,   // the device answered this command with an error code
         NoAnswer,      // silence, a damaged reply, another station's reply
+        Ended,         // NoAnswer, after which the driver ended the connection
         Gone           // the connection could not be opened or the device closed it
     };
 
@@ -22,7 +23,8 @@ public:
         bool driverError = false;
         bool sentNothing = false;      // see UnsentRefusal
         bool errorAnswer = false;      // the driver's error kind is a refusal
-        bool connectionLost = false;   // see Communicator::deviceAccess
+        bool connectionLost = false;   // refused or closed by the device
+        bool connectionEnded = false;  // ended by the driver on its failed exchange
     };
 
     // What follows from an outcome.

@@ -69,7 +69,12 @@ struct Communicator::AccessResult
     {
         return outcome == AccessVerdict::Outcome::RefusedUnsent || outcome == AccessVerdict::Outcome::ErrorAnswer;
     }
-    bool gone() const { return driverError && outcome == AccessVerdict::Outcome::Gone; }
+    // No connection to the station now, and none kept for its next command.
+    bool gone() const
+    {
+        return driverError
+            && (outcome == AccessVerdict::Outcome::Gone || (outcome == AccessVerdict::Outcome::Ended && !failedAlone));
+    }
 };
 
 Communicator::Communicator(QObject *parent)
@@ -321,7 +326,7 @@ Communicator::AccessResult Communicator::deviceAccess(const CommunicatorCommand 
         if (facts.driverError) {
             facts.sentNothing = m_unsentRefusal.refusedUnsent(channelUses, *m_channel, isDeviceless());
             facts.errorAnswer = m_driver->lastErrorKind() == DriverInterface::ErrorKind::AddressRefused;
-            facts.connectionLost = lostConnection(result.station, lostBefore);
+            noteLostConnection(result.station, lostBefore, facts);
         }
     }
     result.outcome = AccessVerdict::judge(facts);
@@ -379,16 +384,16 @@ Communicator::AccessResult Communicator::deviceAccess(const CommunicatorCommand 
     return result;
 }
 
-// Under the I/O lock, after a failed call: whether its connection is gone.
-// One the device would not open, or closed, tells a device that is gone;
-// one the driver ended on a time-out or a damaged reply too, unless the
-// station answered another command of the round (the command's own
-// failure, and the next one connects again at once).
-bool Communicator::lostConnection(int station, quint64 lostBefore)
+// Under the I/O lock, after a failed call: whether its connection is gone,
+// refused or closed by the device (a device that is gone), or a socket the
+// driver ended on a time-out or a damaged reply (the command's failure, or
+// the station's when it answers nothing else).
+void Communicator::noteLostConnection(int station, quint64 lostBefore, AccessVerdict::Facts &facts)
 {
     if (m_driver->isConnected(m_channel))
-        return false;
-    const bool refused = !m_unsentRefusal.talksOnChannel() || m_channel->getDeviceType() != DEVICE_TCP
+        return;
+    const device_type type = m_channel->getDeviceType();
+    const bool refused = !m_unsentRefusal.talksOnChannel() || (type != DEVICE_TCP && type != DEVICE_UDP)
         || m_channel->lostConnectionCount() != lostBefore;
     {
         QMutexLocker locker(&m_unreachableLock);
@@ -397,7 +402,8 @@ bool Communicator::lostConnection(int station, quint64 lostBefore)
         else
             m_unreachable.remove(station);
     }
-    return refused || !m_rounds.answeredThisRound(station);
+    facts.connectionLost = refused;
+    facts.connectionEnded = !refused;
 }
 
 bool Communicator::isStationGone(int station) const

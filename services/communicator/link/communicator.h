@@ -308,7 +308,7 @@ private:
     bool isMultiDrop() const;
     bool asksOnce(int station, Access access, bool polling, bool deferred) const;
     int roundsBeforeError(int station) const;
-    bool lostConnection(int station, quint64 lostBefore);
+    void noteLostConnection(int station, quint64 lostBefore, AccessVerdict::Facts &facts);
 
     // The cache updates below run under the cache-update lock.
     void updateRegisterValue(const CommunicatorCommand &command, const QString &key, bool force,

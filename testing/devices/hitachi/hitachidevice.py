@@ -116,7 +116,9 @@ the next requests' answers. Any fault may carry "command": "40", "42",
 "10" or "16" (serial) or "A0" / "A2" (TCP): it then waits for a request
 (or an answer to one) of that command and lets the others pass, e.g.
 {"mode": "cut", "keep": 17, "command": "16"} cuts the last start-up
-answer. The request is carried out under every fault but "error":
+answer. A fault that hits a poll's answer takes the kit's "match" to the
+request whose answer the poll fetches. The request is carried out under
+every fault but "error":
   no_ack [keep]       serial: the acknowledgement is left out, or cut to its
                       first `keep` bytes (0-1); the answer still waits for
                       the poll. On TCP the answer is left out.
@@ -233,7 +235,7 @@ class HitachiDevice(devicekit.Device):
         super().__init__()
         self.serial = False
         self.bit_area_reads = "auto"
-        self.waiting = None  # serial: (command, answer) the next poll fetches
+        self.waiting = None  # serial: (command, answer, request) the next poll fetches
         self.areas = {kind.name: devicekit.Area(AREA_SIZE, kind.bits) for kind in AREAS.values()}
 
     def add_arguments(self, parser):
@@ -291,6 +293,7 @@ class HitachiDevice(devicekit.Device):
             if on_request or self.waiting is None:
                 return False
             command = self.waiting[0]
+            self.request_heard = self.waiting[2]
         wanted = fault.get("command")
         return wanted is None or command == str(wanted).encode()
 
@@ -340,11 +343,11 @@ class HitachiDevice(devicekit.Device):
             if fault.get("mode") == "error":
                 raise Refused(int(str(fault.get("code", "3")), 16), "ordered")
             command, data = self.serve_serial(request)
-            self.waiting = (command, self.serial_answer(command, data))
+            self.waiting = (command, self.serial_answer(command, data), request)
             acknowledgement = bytes([ACK, CR])
         except Refused as refusal:
             acknowledgement = bytes([NAK]) + b"%X" % refusal.code
-            self.waiting = (request[10:12], acknowledgement)
+            self.waiting = (request[10:12], acknowledgement, request)
         if fault.get("mode") == "no_ack":
             kept = int(fault.get("keep", 0))
             return acknowledgement[:kept] if kept > 0 else None

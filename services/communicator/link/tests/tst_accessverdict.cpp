@@ -24,6 +24,8 @@ const Judged judged[] = {
     {"an error answer on a connection that then closed", {true, false, true, true}, Outcome::ErrorAnswer},
     {"silence or damage", {true, false, false, false}, Outcome::NoAnswer},
     {"connection lost", {true, false, false, true}, Outcome::Gone},
+    {"connection ended by the driver", {true, false, false, false, true}, Outcome::Ended},
+    {"an error answer on a connection the driver then ended", {true, false, true, false, true}, Outcome::ErrorAnswer},
 };
 
 struct Followed
@@ -45,6 +47,11 @@ const Followed followed[] = {
      {false, true, false, false, false, true}},
     {"unanswered before any answer: silent", Outcome::NoAnswer, false, true, {false, false, true, true, false, true}},
     {"unanswered outside the poll", Outcome::NoAnswer, false, false, {false, false, false, true, false, false}},
+    {"ended while the station answers others: alone, the next connects at once", Outcome::Ended, true, true,
+     {false, true, false, false, false, true}},
+    {"ended before any answer: silent, behind the others next, paced", Outcome::Ended, false, true,
+     {false, false, true, true, true, true}},
+    {"ended outside the poll", Outcome::Ended, false, false, {false, false, false, true, true, false}},
     {"gone", Outcome::Gone, true, true, {false, false, true, true, true, false}},
     {"gone outside the poll", Outcome::Gone, false, false, {false, false, false, true, true, false}},
 };

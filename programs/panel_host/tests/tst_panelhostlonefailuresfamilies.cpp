@@ -1,0 +1,271 @@
+// The host end to end, for every family with a row of the unused-code
+// table, and the Lust drive: one address the station's device never
+// answers, or answers one byte short, read first in the poll order beside
+// four good tags. After the
+// station's first answer the good tags are read every round and take their
+// writes; the failing tag has no value, is told once, and the station is
+// not left in error. A guard names the plug-ins without a row. And the
+// Modbus TCP device that never answers HR1 beside HR3000 and HR6000.
+#include "pluginidentityrows.h"
+#include "refusingfamilies.h"
+
+#include <QJsonObject>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <ostream>
+#include <set>
+#include <string>
+
+namespace {
+
+// As many good words as make a round short on a serial line.
+constexpr int goodWords = 4;
+
+QString firstValue(int i)
+{
+    return QString::number(1000 + i);
+}
+
+QString writtenValue(int i)
+{
+    return QString::number(2000 + i);
+}
+
+// A family's row and how its device spoils the reads of the row's address.
+struct LoneFailure
+{
+    UnusedCode row;
+    std::string kind;
+    QJsonObject fault;
+};
+
+void PrintTo(const LoneFailure &failure, std::ostream *os)
+{
+    *os << failure.row.family.name << "_" << failure.kind;
+}
+
+std::string loneFailureName(const ::testing::TestParamInfo<LoneFailure> &info)
+{
+    return info.param.row.family.name + "_" + info.param.kind;
+}
+
+// What the device's fault waits for: the bytes the row's own fault waits
+// for (the address as its frames spell it), or those of the read.
+QString failingReadMatch(const UnusedCode &row)
+{
+    for (const QJsonObject &fault : row.faults) {
+        if (fault.contains(QStringLiteral("match")))
+            return fault.value(QStringLiteral("match")).toString();
+    }
+    return requestText(row.refusedRead.first());
+}
+
+// The families of the unused-code table, and those of the refused-address
+// table whose refusal carries no code, with the bytes of one address's read
+// and of the first good word's.
+QList<UnusedCode> failingReads()
+{
+    QList<UnusedCode> rows = unusedCodes();
+    // The Lust drive's indexed read (EOT, station "A", "70", parameter,
+    // index, count): element 199 of parameter 12, beyond one read's 99
+    // elements from the good words at 100.
+    UnusedCode lust{refusingFamily("Lust"), {}, {"70012001990"}, {}, {"70012001000"}, {}};
+    lust.family.refusedAddress = QStringLiteral("USIGN16:12:199");
+    rows.append(lust);
+    return rows;
+}
+
+// Every family of failingReads() twice: its address never answered, and
+// answered with the reply's last byte cut off (a length-framed reply one
+// byte short, a frame without its sum, end code or terminator).
+QList<LoneFailure> loneFailures()
+{
+    QList<LoneFailure> failures;
+    for (UnusedCode row : failingReads()) {
+        row.family.count = goodWords;
+        // After each failure a serial line or datagram socket waits for
+        // quiet, and the first answer after it for a quiet line again.
+        if (row.family.serial || row.family.udp)
+            row.family.seconds = QStringLiteral("6");
+        const QString match = failingReadMatch(row);
+        failures.append({row, "NeverAnswered", {{"mode", "silence"}, {"match", match}}});
+        // The PPI device answers a request with the one byte E5 alone, its
+        // data coming on a poll that names no address.
+        if (row.family.name != "S7_200Ppi")
+            failures.append({row, "OneByteShort", {{"mode", "cut"}, {"keep", -1}, {"match", match}}});
+    }
+    return failures;
+}
+
+const RefusingFamily &familyOf(const LoneFailure &failure)
+{
+    return failure.row.family;
+}
+
+using PanelHostLoneFailingAddress = RefusingDeviceTest<LoneFailure>;
+
+} // namespace
+
+TEST_P(PanelHostLoneFailingAddress, TheGoodTagsHaveTheirValuesEveryRound)
+{
+    const LoneFailure &failure = GetParam();
+    ASSERT_NO_FATAL_FAILURE(orderFault(failure.fault));
+    const QString path = buildProject();
+    ASSERT_FALSE(path.isEmpty());
+    // The failing tag first: the watched tags are polled in their order.
+    QStringList watched{"refused"};
+    QStringList arguments{"--project", path};
+    for (int i = 0; i < goodWords; ++i) {
+        watched << RefusedNeighbours::goodName(i);
+        arguments << "--write" << RefusedNeighbours::goodName(i) + "=" + writtenValue(i);
+    }
+    // The station's first answer comes in the second round, after the
+    // failing read's time-out (and on a serial line the quiet wait).
+    const HostRun run = runHost(arguments + QStringList{"--watch", watched.join(','), "--write-wait", "4", "--duration",
+                                                        family().seconds});
+    ASSERT_TRUE(run.finished);
+    const QString log = device().requests().join('\n');
+    const QString replies = device().replies().join('\n');
+
+    const int failingFirst = firstRequestHolding(device(), failure.row.refusedRead);
+    ASSERT_GE(failingFirst, 0) << "the failing read was never asked\n" << qPrintable(log);
+    EXPECT_LT(failingFirst, firstRequestHolding(device(), failure.row.goodRead)) << "not first in the poll\n" << qPrintable(log);
+    for (int i = 0; i < goodWords; ++i) {
+        const QString first = run.values(RefusedNeighbours::goodName(i)).value(0);
+        // The write may meet the first read in one round.
+        EXPECT_TRUE(first == firstValue(i) || first == writtenValue(i))
+            << i << ": " << qPrintable(first) << "\n" << qPrintable(run.err);
+        EXPECT_EQ(word(i), elements(2000 + i)) << qPrintable(address(i)) << "\n" << qPrintable(run.err) << "\n"
+                                               << qPrintable(log) << "\nreplies:\n" << qPrintable(replies);
+        EXPECT_TRUE(run.err.contains(QStringLiteral("wrote %1 = %2")
+                                         .arg(RefusedNeighbours::goodName(i), writtenValue(i))))
+            << qPrintable(run.err);
+    }
+    EXPECT_TRUE(run.values("refused").isEmpty()) << "the fault missed its requests:\n" << qPrintable(log) << "\nreplies:\n"
+                                                  << qPrintable(replies);
+    EXPECT_EQ(run.err.count(QRegularExpression(QStringLiteral("\\brefused failed: "))), 1) << qPrintable(run.err);
+    // Only the first round, before the station answered anything, may tell
+    // it in error; the next tells it answers again.
+    const int errors = run.err.count(QStringLiteral(" in error"));
+    EXPECT_LE(errors, 1) << qPrintable(run.err);
+    EXPECT_EQ(run.err.count(QStringLiteral("answers again")), errors) << qPrintable(run.err);
+    EXPECT_FALSE(run.err.contains(QStringLiteral("not sent"))) << qPrintable(run.err);
+    // Every round asks the good tags and the failing one at most once
+    // (twice in the first, with the node's retry).
+    const int failingReads = requestsHolding(device(), failure.row.refusedRead);
+    const int goodReads = requestsHolding(device(), failure.row.goodRead);
+    EXPECT_GE(failingReads, 2) << "rounds in " << qPrintable(family().seconds) << " s\n" << qPrintable(log);
+    EXPECT_GE(goodReads, failingReads - 2) << qPrintable(log);
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, PanelHostLoneFailingAddress, ::testing::ValuesIn(loneFailures()), loneFailureName);
+
+namespace {
+
+// The plug-ins of the identity table without a row above, each with why.
+const std::map<std::string, const char *> &pluginsLeftOut()
+{
+    static const char notAsked[] = "its device is not asked for addresses";
+    static const std::map<std::string, const char *> reasons = {
+        {"ipp_link_drv", "no scripted ZUD-Oviv device yet"},
+        {"s7_300_mpi_drv", "it reads and writes the MPI adapter's image and never sees the PLC's answer"},
+        {"estic_handy_drv", notAsked}, {"labelPrinter", notAsked}, {"rgblamp", notAsked}, {"barcode", notAsked},
+        {"kovrin", notAsked}, {"vehiclediag", notAsked}, {"offine", notAsked},
+    };
+    return reasons;
+}
+
+// Plug-ins that are to get their row: work left (docs/not-done.md), not
+// reasons.
+const std::map<std::string, const char *> &pluginsNotYetCovered()
+{
+    static const char noRow[] = "no row yet: its refusal carries no code, so the tables of refusals give it no "
+                                "request bytes";
+    static const char ownBench[] =
+        "the row's bench does not fit it: it reads its tags' types from the project database first";
+    static const std::map<std::string, const char *> missing = {
+        {"s5_as511_drv", noRow}, {"fx2n_progport_drv", noRow}, {"fx_progport_drv", noRow},
+        {"fx3u_progport_drv", noRow}, {"winmo_plc_b_drv", noRow}, {"winmo_plc_c_drv", noRow},
+        {"winmo_plc_d_drv", noRow}, {"winmo_plc_e_drv", noRow}, {"winmo_plc_f_drv", noRow},
+        {"koyo_directnet_drv", noRow}, {"tecoasciiservo", noRow}, {"animatics_motor_drv", noRow},
+        {"mkscontroller", noRow}, {"agilent_gauge_drv", noRow}, {"optex_disp5_drv", noRow},
+        {"optex_disp33_drv", noRow}, {"scale", noRow}, {"ledpanel", noRow}, {"sir_ctl_drv", noRow},
+        {"zr420", noRow}, {"hust_controller_drv", noRow}, {"toshibalink", noRow},
+        {"s7_iso_tcp_drv", "its test peer, the snap7 server, cannot leave one address unanswered"},
+        {"compactlogix_eip_drv", ownBench}, {"micro800_eip_drv", ownBench},
+        {"yamatakesdc",
+         "it reads every word of its link in one random-read request (RU): one word left unanswered leaves them "
+         "all so"},
+        {"yamatakedcp", "its words are the reads of the SDC plug-in it loads: with yamatakesdc"},
+        {"yamatake_dmc_drv",
+         "no row yet: it plans its controllers' table from the project and polls them on a thread of its own"},
+    };
+    return missing;
+}
+
+} // namespace
+
+// A new plug-in joins the table with its row, or one of the lists with its
+// reason; none names a plug-in the identity table lacks.
+TEST(PanelHostLoneFailingAddressCoverage, EveryPluginHasItsRowOrAReason)
+{
+    std::map<std::string, int> rows;
+    for (const UnusedCode &row : failingReads())
+        ++rows[row.family.driver.toStdString()];
+    const auto &leftOut = pluginsLeftOut();
+    const auto &notYet = pluginsNotYetCovered();
+    std::set<std::string> plugins;
+    for (const PluginAnswers &plugin : pluginIdentityRows()) {
+        plugins.insert(plugin.library);
+        EXPECT_EQ(int(rows.count(plugin.library)) + int(leftOut.count(plugin.library)) + int(notYet.count(plugin.library)),
+                  1)
+            << plugin.library << ": give it a row, or a reason";
+    }
+    for (const auto &entry : rows)
+        EXPECT_TRUE(plugins.count(entry.first)) << entry.first << " is no plug-in of the identity table";
+    for (const auto *list : {&leftOut, &notYet}) {
+        for (const auto &entry : *list)
+            EXPECT_TRUE(plugins.count(entry.first)) << entry.first << " is no plug-in of the identity table";
+    }
+}
+
+// The Modbus TCP device that never answers HR1, time-out 500 ms and no
+// retry: HR3000 and HR6000 are asked every round, on one connection after
+// the first round's, and the station answers all the run but that round.
+TEST(PanelHostLoneFailingModbusTcp, HR1NeverAnsweredLeavesHR3000AndHR6000AskedEveryRound)
+{
+    ScriptedDevice device(QStringLiteral("modbus/modbusdevice.py"), {"--framing", "mbap"});
+    ASSERT_TRUE(device.startTcp()) << qPrintable(device.lastError());
+    ASSERT_TRUE(device.set(QStringLiteral("HR"), 2999, {30}));
+    ASSERT_TRUE(device.set(QStringLiteral("HR"), 5999, {60}));
+    // Unit 1, function 03 and the register.
+    ASSERT_TRUE(device.fault(QStringLiteral("silence"), 100000, {{"match", "01030000"}}));
+    QJsonArray tags{RefusedNeighbours::tag(1, "hr1", 4, "HR1"), RefusedNeighbours::tag(2, "hr3000", 4, "HR3000"),
+                    RefusedNeighbours::tag(3, "hr6000", 4, "HR6000")};
+    const EthernetLinkProject project(QStringLiteral("mb_tcp_slave_drv"), QStringLiteral("Modbus TCP Devices"),
+                                      device.tcpPort(), 1, tags, 0, 500);
+    ASSERT_TRUE(project.error().isEmpty()) << qPrintable(project.error());
+
+    const HostRun run = runHost({"--project", project.path(), "--watch", "hr1,hr3000,hr6000", "--duration", "4"});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.values("hr3000").value(0), QStringLiteral("30")) << qPrintable(run.err);
+    EXPECT_EQ(run.values("hr6000").value(0), QStringLiteral("60")) << qPrintable(run.err);
+    EXPECT_TRUE(run.values("hr1").isEmpty());
+    EXPECT_EQ(run.err.count(QStringLiteral("hr1 failed: ")), 1) << qPrintable(run.err);
+    const int errors = run.err.count(QStringLiteral(" in error"));
+    EXPECT_LE(errors, 1) << qPrintable(run.err);
+    EXPECT_EQ(run.err.count(QStringLiteral("answers again")), errors) << qPrintable(run.err);
+    int hr1 = 0, hr3000 = 0, hr6000 = 0;
+    for (const QString &request : device.requests()) {
+        hr1 += request.contains(QStringLiteral("01030000")) ? 1 : 0;
+        hr3000 += request.contains(QStringLiteral("01030bb7")) ? 1 : 0;
+        hr6000 += request.contains(QStringLiteral("0103176f")) ? 1 : 0;
+    }
+    // A round is HR1's 500 ms time-out and the two reads.
+    EXPECT_GE(hr1, 4) << "rounds in 4 s";
+    EXPECT_GE(hr3000, hr1 - 1);
+    EXPECT_GE(hr6000, hr1 - 1);
+}

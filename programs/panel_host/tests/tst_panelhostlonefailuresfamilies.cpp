@@ -6,6 +6,7 @@
 // writes; the failing tag has no value, is told once, and the station is
 // not left in error. A guard names the plug-ins without a row. And the
 // Modbus TCP device that never answers HR1 beside HR3000 and HR6000.
+#include "instrumentrows.h"
 #include "pluginidentityrows.h"
 #include "refusingfamilies.h"
 
@@ -68,7 +69,7 @@ QString failingReadMatch(const UnusedCode &row)
 // and of the first good word's.
 QList<UnusedCode> failingReads()
 {
-    QList<UnusedCode> rows = unusedCodes();
+    QList<UnusedCode> rows = unusedCodes() + instrumentRows();
     // The Lust drive's indexed read (EOT, station "A", "70", parameter,
     // index, count): element 199 of parameter 12, beyond one read's 99
     // elements from the good words at 100.
@@ -190,8 +191,8 @@ const std::map<std::string, const char *> &pluginsNotYetCovered()
         {"s5_as511_drv", noRow}, {"fx2n_progport_drv", noRow}, {"fx_progport_drv", noRow},
         {"fx3u_progport_drv", noRow}, {"winmo_plc_b_drv", noRow}, {"winmo_plc_c_drv", noRow},
         {"winmo_plc_d_drv", noRow}, {"winmo_plc_e_drv", noRow}, {"winmo_plc_f_drv", noRow},
-        {"koyo_directnet_drv", noRow}, {"tecoasciiservo", noRow}, {"animatics_motor_drv", noRow},
-        {"mkscontroller", noRow}, {"agilent_gauge_drv", noRow}, {"optex_disp5_drv", noRow},
+        {"koyo_directnet_drv", noRow}, 
+        {"agilent_gauge_drv", noRow}, {"optex_disp5_drv", noRow},
         {"optex_disp33_drv", noRow}, {"scale", noRow}, {"ledpanel", noRow}, {"sir_ctl_drv", noRow},
         {"zr420", noRow}, {"hust_controller_drv", noRow}, {"toshibalink", noRow},
         {"s7_iso_tcp_drv", "its test peer, the snap7 server, cannot leave one address unanswered"},

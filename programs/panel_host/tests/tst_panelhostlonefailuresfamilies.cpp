@@ -1,11 +1,11 @@
 // The host end to end, for every family with a row of the unused-code
-// table, and the Lust drive: one address the station's device never
-// answers, or answers one byte short, read first in the poll order beside
-// four good tags. After the
-// station's first answer the good tags are read every round and take their
-// writes; the failing tag has no value, is told once, and the station is
-// not left in error. A guard names the plug-ins without a row. And the
+// table, the Lust drive and the instruments' rows: one address the
+// station's device never answers, or answers one byte short, read first in
+// the poll order beside four good tags. After the station's first answer
+// the good tags are read every round and take their writes; the failing
+// tag has no value, is told once, and the station is not left in error. A guard names the plug-ins without a row. And the
 // Modbus TCP device that never answers HR1 beside HR3000 and HR6000.
+#include "instrumentrows.h"
 #include "pluginidentityrows.h"
 #include "refusingfamilies.h"
 
@@ -63,12 +63,12 @@ QString failingReadMatch(const UnusedCode &row)
     return requestText(row.refusedRead.first());
 }
 
-// The families of the unused-code table, and those of the refused-address
-// table whose refusal carries no code, with the bytes of one address's read
-// and of the first good word's.
+// The families of the unused-code table, and those whose refusal carries
+// no code (the Lust drive, the instruments), with the bytes of one
+// address's read and of the first good word's.
 QList<UnusedCode> failingReads()
 {
-    QList<UnusedCode> rows = unusedCodes();
+    QList<UnusedCode> rows = unusedCodes() + instrumentRows();
     // The Lust drive's indexed read (EOT, station "A", "70", parameter,
     // index, count): element 199 of parameter 12, beyond one read's 99
     // elements from the good words at 100.
@@ -174,6 +174,28 @@ const std::map<std::string, const char *> &pluginsLeftOut()
         {"s7_300_mpi_drv", "it reads and writes the MPI adapter's image and never sees the PLC's answer"},
         {"estic_handy_drv", notAsked}, {"labelPrinter", notAsked}, {"rgblamp", notAsked}, {"barcode", notAsked},
         {"kovrin", notAsked}, {"vehiclediag", notAsked}, {"offine", notAsked},
+        {"agilent_gauge_drv",
+         "it only reads, every write failing, and one poll answers every register of a group: the pressures of all "
+         "gauges come in one request"},
+        {"optex_disp5_drv",
+         "its addresses are the names of one-letter settings of 0 to 15 and of the measurement: no run of numbered "
+         "words"},
+        {"optex_disp33_drv",
+         "its addresses are the names of settings of a few states each and of the measured value: no run of "
+         "numbered words"},
+        {"scale",
+         "the board is asked for three things, its information, the weight and the captured samples; its other "
+         "blocks are the driver's own, read without asking and written as the parameters of one command"},
+        {"ledpanel",
+         "its blocks are the driver's memories that the controller's replies fill; only two reads ask the "
+         "controller, the status and the energy, each for its whole block"},
+        {"sir_ctl_drv",
+         "one request reads all ten parameter bytes, another the countdown; a parameter write is kept by the driver "
+         "and sent only with SET_PARAM"},
+        {"zr420", "one one-byte request reads its whole measurement block; its writes are those of sir_ctl_drv"},
+        {"hust_controller_drv",
+         "it reads every double word of the screen's session in one read-list frame the controller streams back: "
+         "one key left unanswered leaves them all so"},
     };
     return reasons;
 }
@@ -190,10 +212,7 @@ const std::map<std::string, const char *> &pluginsNotYetCovered()
         {"s5_as511_drv", noRow}, {"fx2n_progport_drv", noRow}, {"fx_progport_drv", noRow},
         {"fx3u_progport_drv", noRow}, {"winmo_plc_b_drv", noRow}, {"winmo_plc_c_drv", noRow},
         {"winmo_plc_d_drv", noRow}, {"winmo_plc_e_drv", noRow}, {"winmo_plc_f_drv", noRow},
-        {"koyo_directnet_drv", noRow}, {"tecoasciiservo", noRow}, {"animatics_motor_drv", noRow},
-        {"mkscontroller", noRow}, {"agilent_gauge_drv", noRow}, {"optex_disp5_drv", noRow},
-        {"optex_disp33_drv", noRow}, {"scale", noRow}, {"ledpanel", noRow}, {"sir_ctl_drv", noRow},
-        {"zr420", noRow}, {"hust_controller_drv", noRow}, {"toshibalink", noRow},
+        {"koyo_directnet_drv", noRow}, {"toshibalink", noRow},
         {"s7_iso_tcp_drv", "its test peer, the snap7 server, cannot leave one address unanswered"},
         {"compactlogix_eip_drv", ownBench}, {"micro800_eip_drv", ownBench},
         {"yamatakesdc",

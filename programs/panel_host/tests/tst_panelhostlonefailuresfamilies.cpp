@@ -24,16 +24,6 @@ namespace {
 // As many good words as make a round short on a serial line.
 constexpr int goodWords = 4;
 
-QString firstValue(int i)
-{
-    return QString::number(1000 + i);
-}
-
-QString writtenValue(int i)
-{
-    return QString::number(2000 + i);
-}
-
 // A family's row and how its device spoils the reads of the row's address.
 struct LoneFailure
 {

@@ -198,7 +198,8 @@ TEST_F(SdcLine, RefusedRandomReadsAndWritesLeaveNothingStale)
     ASSERT_TRUE(link.device.fault(QStringLiteral("end_code"), 1, {{"code", "41"}, {"on", "RU"}}));
     EXPECT_EQ(read(wordCommand("RAM100")), le(42));
     EXPECT_FALSE(driver.hasError()) << qPrintable(driver.getLastError());
-    EXPECT_EQ(commandsSent(), (QStringList{"RU", "RS"}));
+    // The refused random read's words are read again one by one.
+    EXPECT_EQ(commandsSent(), (QStringList{"RU", "RD", "RD"}));
 
     ASSERT_TRUE(link.device.fault(QStringLiteral("end_code"), 1, {{"code", "23"}, {"on", "WS"}}));
     EXPECT_FALSE(write(wordCommand("RAM100"), le(7)));

@@ -63,12 +63,12 @@ QString failingReadMatch(const UnusedCode &row)
     return requestText(row.refusedRead.first());
 }
 
-// The families of the unused-code table, and those of the refused-address
-// table whose refusal carries no code, with the bytes of one address's read
-// and of the first good word's.
+// The families of the unused-code table, those whose refusal carries no
+// code, and the Lust drive, with the bytes of one address's read and of the
+// first good word's.
 QList<UnusedCode> failingReads()
 {
-    QList<UnusedCode> rows = unusedCodes();
+    QList<UnusedCode> rows = unusedCodes() + bareRefusalRows();
     // The Lust drive's indexed read (EOT, station "A", "70", parameter,
     // index, count): element 199 of parameter 12, beyond one read's 99
     // elements from the good words at 100.
@@ -90,12 +90,17 @@ QList<LoneFailure> loneFailures()
         // quiet, and the first answer after it for a quiet line again.
         if (row.family.serial || row.family.udp)
             row.family.seconds = QStringLiteral("6");
-        const QString match = failingReadMatch(row);
-        failures.append({row, "NeverAnswered", {{"mode", "silence"}, {"match", match}}});
+        const auto fault = [&row](QJsonObject parameters) {
+            parameters.insert(QStringLiteral("match"), failingReadMatch(row));
+            for (auto it = row.faultStep.begin(); it != row.faultStep.end(); ++it)
+                parameters.insert(it.key(), it.value());
+            return parameters;
+        };
+        failures.append({row, "NeverAnswered", fault({{"mode", "silence"}})});
         // The PPI device answers a request with the one byte E5 alone, its
         // data coming on a poll that names no address.
         if (row.family.name != "S7_200Ppi")
-            failures.append({row, "OneByteShort", {{"mode", "cut"}, {"keep", -1}, {"match", match}}});
+            failures.append({row, "OneByteShort", fault({{"mode", "cut"}, {"keep", -1}})});
     }
     return failures;
 }
@@ -187,10 +192,7 @@ const std::map<std::string, const char *> &pluginsNotYetCovered()
     static const char ownBench[] =
         "the row's bench does not fit it: it reads its tags' types from the project database first";
     static const std::map<std::string, const char *> missing = {
-        {"s5_as511_drv", noRow}, {"fx2n_progport_drv", noRow}, {"fx_progport_drv", noRow},
-        {"fx3u_progport_drv", noRow}, {"winmo_plc_b_drv", noRow}, {"winmo_plc_c_drv", noRow},
-        {"winmo_plc_d_drv", noRow}, {"winmo_plc_e_drv", noRow}, {"winmo_plc_f_drv", noRow},
-        {"koyo_directnet_drv", noRow}, {"tecoasciiservo", noRow}, {"animatics_motor_drv", noRow},
+        {"s5_as511_drv", noRow}, {"tecoasciiservo", noRow}, {"animatics_motor_drv", noRow},
         {"mkscontroller", noRow}, {"agilent_gauge_drv", noRow}, {"optex_disp5_drv", noRow},
         {"optex_disp33_drv", noRow}, {"scale", noRow}, {"ledpanel", noRow}, {"sir_ctl_drv", noRow},
         {"zr420", noRow}, {"hust_controller_drv", noRow}, {"toshibalink", noRow},

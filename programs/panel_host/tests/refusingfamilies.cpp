@@ -507,6 +507,17 @@ QList<UnusedCode> bareRefusalRows()
     UnusedCode koyoRow{koyo, {}, {"01010601"}, {}, {"01010401"}, {}};
     koyoRow.faultStep = {{"on", "header"}};
     rows.append(koyoRow);
+    // The AS511 read's frame (its first address and the last's high byte)
+    // of T200 beside T100 to T103, the timers' words from 0x0400; its
+    // faults wait for the S5's reply frame.
+    UnusedCode s5{onSerial("S5", "s5_as511_drv", "S5 AS511", "s5/s5device.py", {}, 0, {"T%1", "T"}, "T200"),
+                  {},
+                  {QByteArray::fromHex("04C804")},
+                  {},
+                  {QByteArray::fromHex("046404")},
+                  {}};
+    s5.faultStep = {{"step", "reply"}};
+    rows.append(s5);
     return rows;
 }
 

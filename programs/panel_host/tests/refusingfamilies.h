@@ -146,7 +146,7 @@ QList<UnusedCode> unusedCodes();
 
 // Families whose device refuses with a bare NAK (no code), each with the
 // bytes of one address's read and of the first good word's: the FX
-// programming-port lines and DirectNET. Their rows have no faults, writes
+// programming-port lines, DirectNET and AS511. Their rows have no faults, writes
 // nor code text.
 QList<UnusedCode> bareRefusalRows();
 

@@ -192,7 +192,7 @@ const std::map<std::string, const char *> &pluginsNotYetCovered()
     static const char ownBench[] =
         "the row's bench does not fit it: it reads its tags' types from the project database first";
     static const std::map<std::string, const char *> missing = {
-        {"s5_as511_drv", noRow}, {"tecoasciiservo", noRow}, {"animatics_motor_drv", noRow},
+        {"tecoasciiservo", noRow}, {"animatics_motor_drv", noRow},
         {"mkscontroller", noRow}, {"agilent_gauge_drv", noRow}, {"optex_disp5_drv", noRow},
         {"optex_disp33_drv", noRow}, {"scale", noRow}, {"ledpanel", noRow}, {"sir_ctl_drv", noRow},
         {"zr420", noRow}, {"hust_controller_drv", noRow}, {"toshibalink", noRow},

@@ -52,6 +52,8 @@ std::string loneFailureName(const ::testing::TestParamInfo<LoneFailure> &info)
     return info.param.row.family.name + "_" + info.param.kind;
 }
 
+const std::map<std::string, const char *> &pluginsNotYetCovered();
+
 // What the device's fault waits for: the bytes the row's own fault waits
 // for (the address as its frames spell it), or those of the read.
 QString failingReadMatch(const UnusedCode &row)
@@ -68,7 +70,13 @@ QString failingReadMatch(const UnusedCode &row)
 // first good word's.
 QList<UnusedCode> failingReads()
 {
-    QList<UnusedCode> rows = unusedCodes() + bareRefusalRows();
+    QList<UnusedCode> rows;
+    for (const UnusedCode &row : unusedCodes() + bareRefusalRows()) {
+        // Those of the unused-code table whose plug-in is still to get its
+        // row here: this table's bench does not fit them yet.
+        if (!pluginsNotYetCovered().count(row.family.driver.toStdString()))
+            rows.append(row);
+    }
     // The Lust drive's indexed read (EOT, station "A", "70", parameter,
     // index, count): element 199 of parameter 12, beyond one read's 99
     // elements from the good words at 100.

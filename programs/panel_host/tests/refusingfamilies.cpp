@@ -475,6 +475,52 @@ QList<UnusedCode> unusedCodes()
     return rows;
 }
 
+QList<UnusedCode> bareRefusalRows()
+{
+    // The programming port's read of D5000 beside D100 to D103 (STX, the
+    // read command, the byte address): "0" and four digits on the older FX
+    // line (D at 0x1000 + 2n), "E00" and five on the FX2N and FX3U lines
+    // (D at 0x4000 + 2n).
+    const auto fxRow = [](const char *name, const char *driver, const char *model, const char *line) {
+        const bool older = QByteArray(line) == "fx";
+        RefusingFamily family = onSerial(name, driver, model, "melsec_fx/fx2ndevice.py", {"--line", line}, 0,
+                                         {"D%1", "D"}, "D5000");
+        return UnusedCode{family, {}, {older ? "\x02" "03710" : "\x02" "E006710"}, {},
+                          {older ? "\x02" "010C8" : "\x02" "E0040C8"}, {}};
+    };
+    QList<UnusedCode> rows{
+        fxRow("FxSeries", "fx_progport_drv", "Mitsubishi FX Series", "fx"),
+        fxRow("WinmoDpc", "winmo_plc_c_drv", "WINMO DPC", "fx"),
+        fxRow("WinmoDpb", "winmo_plc_b_drv", "WINMO DPB", "fx"),
+        fxRow("Fx2n", "fx2n_progport_drv", "Mitsubishi FX2N Series", "fx2n"),
+        fxRow("WinmoDpd", "winmo_plc_d_drv", "WINMO DPD", "fx2n"),
+        fxRow("Fx3u", "fx3u_progport_drv", "Mitsubishi FX3U Series", "fx3u"),
+        fxRow("WinmoDpe", "winmo_plc_e_drv", "WINMO DPE", "fx3u"),
+        fxRow("WinmoDpf", "winmo_plc_f_drv", "WINMO DPF", "fx3u"),
+    };
+    // DirectNET's read header (station 01, read "0", data type 1 of V, the
+    // word address + 1) of V3000 (word 0x600) beside V2000 to V2003 (word
+    // 0x400, element 1024 of V: octal numbers).
+    const RefusingFamily koyo = onSerial("Koyo", "koyo_directnet_drv", "Koyo DirectNet Series",
+                                         "koyo/directnetdevice.py", {"--station", "1"}, 1,
+                                         {"V%1", "V", 1, false, 02000 - 2000, 2000}, "V3000");
+    UnusedCode koyoRow{koyo, {}, {"01010601"}, {}, {"01010401"}, {}};
+    koyoRow.faultStep = {{"on", "header"}};
+    rows.append(koyoRow);
+    // The AS511 read's frame (its first address and the last's high byte)
+    // of T200 beside T100 to T103, the timers' words from 0x0400; its
+    // faults wait for the S5's reply frame.
+    UnusedCode s5{onSerial("S5", "s5_as511_drv", "S5 AS511", "s5/s5device.py", {}, 0, {"T%1", "T"}, "T200"),
+                  {},
+                  {QByteArray::fromHex("04C804")},
+                  {},
+                  {QByteArray::fromHex("046404")},
+                  {}};
+    s5.faultStep = {{"step", "reply"}};
+    rows.append(s5);
+    return rows;
+}
+
 namespace {
 
 // Whether the logged request (its hexadecimal text) holds all of `bytes`.

@@ -126,6 +126,9 @@ struct UnusedCode
     // How often the device sees the refused write: none when the driver
     // reads a bit's area before writing it and that read is refused.
     int refusedWrites = 1;
+    // What a fault of the kit's names, on a device that takes a request's
+    // faults at one step of its transaction, to wait for the read's step.
+    QJsonObject faultStep = {};
 };
 
 void PrintTo(const UnusedCode &row, std::ostream *os);
@@ -140,6 +143,12 @@ void PrintTo(const UnusedCode &row, std::ostream *os);
 // the Vigor VS status 7F and ASCII error 7F, Host Link C mode's end code
 // 7F, the Toshiba controller's error text E77, the Logix CIP status 77.
 QList<UnusedCode> unusedCodes();
+
+// Families whose device refuses with a bare NAK (no code), each with the
+// bytes of one address's read and of the first good word's: the FX
+// programming-port lines, DirectNET and AS511. Their rows have no faults, writes
+// nor code text.
+QList<UnusedCode> bareRefusalRows();
 
 // The requests of the device's log that hold all of `bytes`.
 int requestsHolding(ScriptedDevice &device, const RequestBytes &bytes);

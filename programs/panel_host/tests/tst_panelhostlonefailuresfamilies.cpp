@@ -42,6 +42,8 @@ std::string loneFailureName(const ::testing::TestParamInfo<LoneFailure> &info)
     return info.param.row.family.name + "_" + info.param.kind;
 }
 
+const std::map<std::string, const char *> &pluginsNotYetCovered();
+
 // What the device's fault waits for: the bytes the row's own fault waits
 // for (the address as its frames spell it), or those of the read.
 QString failingReadMatch(const UnusedCode &row)
@@ -53,12 +55,18 @@ QString failingReadMatch(const UnusedCode &row)
     return requestText(row.refusedRead.first());
 }
 
-// The families of the unused-code table, and those whose refusal carries
-// no code (the Lust drive, the instruments), with the bytes of one
+// The families of the unused-code table, those whose refusal carries no
+// code, the instruments and the Lust drive, with the bytes of one
 // address's read and of the first good word's.
 QList<UnusedCode> failingReads()
 {
-    QList<UnusedCode> rows = unusedCodes() + instrumentRows();
+    QList<UnusedCode> rows;
+    for (const UnusedCode &row : unusedCodes() + bareRefusalRows() + instrumentRows()) {
+        // Those of the unused-code table whose plug-in is still to get its
+        // row here: this table's bench does not fit them yet.
+        if (!pluginsNotYetCovered().count(row.family.driver.toStdString()))
+            rows.append(row);
+    }
     // The Lust drive's indexed read (EOT, station "A", "70", parameter,
     // index, count): element 199 of parameter 12, beyond one read's 99
     // elements from the good words at 100.
@@ -80,12 +88,17 @@ QList<LoneFailure> loneFailures()
         // quiet, and the first answer after it for a quiet line again.
         if (row.family.serial || row.family.udp)
             row.family.seconds = QStringLiteral("6");
-        const QString match = failingReadMatch(row);
-        failures.append({row, "NeverAnswered", {{"mode", "silence"}, {"match", match}}});
+        const auto fault = [&row](QJsonObject parameters) {
+            parameters.insert(QStringLiteral("match"), failingReadMatch(row));
+            for (auto it = row.faultStep.begin(); it != row.faultStep.end(); ++it)
+                parameters.insert(it.key(), it.value());
+            return parameters;
+        };
+        failures.append({row, "NeverAnswered", fault({{"mode", "silence"}})});
         // The PPI device answers a request with the one byte E5 alone, its
         // data coming on a poll that names no address.
         if (row.family.name != "S7_200Ppi")
-            failures.append({row, "OneByteShort", {{"mode", "cut"}, {"keep", -1}, {"match", match}}});
+            failures.append({row, "OneByteShort", fault({{"mode", "cut"}, {"keep", -1}})});
     }
     return failures;
 }
@@ -199,10 +212,7 @@ const std::map<std::string, const char *> &pluginsNotYetCovered()
     static const char ownBench[] =
         "the row's bench does not fit it: it reads its tags' types from the project database first";
     static const std::map<std::string, const char *> missing = {
-        {"s5_as511_drv", noRow}, {"fx2n_progport_drv", noRow}, {"fx_progport_drv", noRow},
-        {"fx3u_progport_drv", noRow}, {"winmo_plc_b_drv", noRow}, {"winmo_plc_c_drv", noRow},
-        {"winmo_plc_d_drv", noRow}, {"winmo_plc_e_drv", noRow}, {"winmo_plc_f_drv", noRow},
-        {"koyo_directnet_drv", noRow}, {"toshibalink", noRow},
+        {"toshibalink", "its row reads bits, and the driver's first read of an area comes before the failing one"},
         {"s7_iso_tcp_drv", "its test peer, the snap7 server, cannot leave one address unanswered"},
         {"compactlogix_eip_drv", ownBench}, {"micro800_eip_drv", ownBench},
         {"yamatakesdc",

@@ -97,7 +97,9 @@ Faults. Every fault may name the step that takes it, "step" (default
 The kit's faults silence, cut, garble, replace and junk end the transaction
 (a write whose frame is hit is not carried out); slow and split only delay.
 So a missing DLE ACK is silence at "stx" or "frame", a cut frame is cut at
-"reply", 16 10 04 is replace at "open". drop would close the line for good:
+"reply", 16 10 04 is replace at "open". A fault's "match" at the steps
+after the frame waits for the transactions whose panel data (de-doubled)
+holds its bytes: one address's read misbehaves, the others pass. drop would close the line for good:
 do not use it here. Family faults, taken by the step "reply":
   undoubled          the first doubled DLE of the reply frame is sent
                      single (a reply without one gets a lone 10 before
@@ -314,6 +316,8 @@ class S5Cpu(devicekit.Device):
 
     def take_fault(self, applies=None):
         function = self.current["function"] if self.current else None
+        if self.current and "request" in self.current:
+            self.request_heard = self.current["request"]
 
         def waits_here(fault):
             step = fault.get("step", "reply" if fault["mode"] in REPLY_FAULTS else "stx")

@@ -240,6 +240,15 @@ class FaultTest(S5Test):
         self.send(bytes.fromhex("02000200 1004"))
         self.assertEqual(self.send(DLE_ACK), b"\x00")
 
+    def test_a_match_after_the_frame_takes_its_transactions_only(self):
+        self.fault(mode="cut", keep=-1, step="reply", match="10001000", count=2)
+        self.assertEqual(de_doubled(self.transaction(0x04, bytes.fromhex("02000200"))), bytes(7))
+        # The address 10 00 travels doubled; the match holds its data.
+        self.send(b"\x02"), self.send(b"\x04"), self.send(DLE_ACK), self.send(DLE_ACK)
+        self.send(bytes.fromhex("101000101000 1004"))
+        self.assertEqual(self.send(DLE_ACK), bytes.fromhex("0000000000000010"))
+        self.assertEqual(self.read(0x0300, 0x0300), bytes(7))
+
     def test_a_wrong_signature(self):
         self.fault(mode="signature")
         self.assertEqual(de_doubled(self.transaction(0x1A, bytes([1, 10])))[5], 0x42)

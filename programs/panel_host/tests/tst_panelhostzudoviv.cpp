@@ -104,6 +104,10 @@ TEST_F(PanelHostZudOviv, OutputReadsOneByteShortFailAloneBesideInputsReadEveryRo
         EXPECT_EQ(shortReplies.values(QStringLiteral("di%1").arg(i + 1)), QStringList{QLatin1String(inputs[i])}) << i;
     EXPECT_TRUE(shortReplies.values("do1").isEmpty());
     EXPECT_EQ(shortReplies.err.count(QStringLiteral("do1 failed: ")), 1) << qPrintable(shortReplies.err);
+    // Before its first answer the station looks switched off for a round.
+    const int errors = shortReplies.err.count(QStringLiteral("in error"));
+    EXPECT_LE(errors, 1) << qPrintable(shortReplies.err);
+    EXPECT_EQ(shortReplies.err.count(QStringLiteral("answers again")), errors) << qPrintable(shortReplies.err);
     // Each round asks the inputs from DI1 on, merged or one by one, and the
     // output once.
     const int outputReads = requestsStarting(QStringLiteral("01"));

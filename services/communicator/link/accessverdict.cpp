@@ -8,7 +8,9 @@ AccessVerdict::Outcome AccessVerdict::judge(const Facts &facts)
         return Outcome::RefusedUnsent;
     if (facts.errorAnswer)
         return Outcome::ErrorAnswer;
-    return facts.connectionLost ? Outcome::Gone : Outcome::NoAnswer;
+    if (facts.connectionLost)
+        return Outcome::Gone;
+    return facts.connectionClosed ? Outcome::Abandoned : Outcome::NoAnswer;
 }
 
 AccessVerdict::Consequences AccessVerdict::follow(Outcome outcome, bool answeredThisRound, bool poll)
@@ -26,6 +28,7 @@ AccessVerdict::Consequences AccessVerdict::follow(Outcome outcome, bool answered
         next.failsAlone = true;
         break;
     case Outcome::NoAnswer:
+    case Outcome::Abandoned:
         // A station that answers others leaves this one command unanswered.
         if (answeredThisRound) {
             next.failsAlone = true;
@@ -34,7 +37,12 @@ AccessVerdict::Consequences AccessVerdict::follow(Outcome outcome, bool answered
         }
         next.stationFailure = true;
         next.stationSilent = poll;
+        // Behind the station's other reads from the next round: they tell a
+        // station that answers nothing from one command it leaves unanswered.
         next.deferCommand = poll;
+        // A connection given up on a station that answered nothing yet: the
+        // next one waits as for a device that is gone.
+        next.paceReconnect = outcome == Outcome::Abandoned;
         break;
     case Outcome::Gone:
         next.stationFailure = true;

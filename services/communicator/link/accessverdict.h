@@ -13,6 +13,7 @@ public:
         RefusedUnsent, // the driver's own "no": nothing reached the device
         ErrorAnswer,   // the device answered this command with an error code
         NoAnswer,      // silence, a damaged reply, another station's reply
+        Abandoned,     // the same, on a connection the driver then closed
         Gone           // the connection could not be opened or the device closed it
     };
 
@@ -23,6 +24,7 @@ public:
         bool sentNothing = false;      // see UnsentRefusal
         bool errorAnswer = false;      // the driver's error kind is a refusal
         bool connectionLost = false;   // see Communicator::deviceAccess
+        bool connectionClosed = false; // the driver's connection is closed after the call
     };
 
     // What follows from an outcome.

@@ -321,7 +321,8 @@ Communicator::AccessResult Communicator::deviceAccess(const CommunicatorCommand 
         if (facts.driverError) {
             facts.sentNothing = m_unsentRefusal.refusedUnsent(channelUses, *m_channel, isDeviceless());
             facts.errorAnswer = m_driver->lastErrorKind() == DriverInterface::ErrorKind::AddressRefused;
-            facts.connectionLost = lostConnection(result.station, lostBefore);
+            facts.connectionClosed = !m_driver->isConnected(m_channel);
+            facts.connectionLost = facts.connectionClosed && lostConnection(result.station, lostBefore);
         }
     }
     result.outcome = AccessVerdict::judge(facts);
@@ -379,25 +380,20 @@ Communicator::AccessResult Communicator::deviceAccess(const CommunicatorCommand 
     return result;
 }
 
-// Under the I/O lock, after a failed call: whether its connection is gone.
-// One the device would not open, or closed, tells a device that is gone;
-// one the driver ended on a time-out or a damaged reply too, unless the
-// station answered another command of the round (the command's own
-// failure, and the next one connects again at once).
+// Under the I/O lock, after a failed call that left the connection
+// closed: whether the device is gone, the connection would not open or the
+// device closed it. One the driver ended on a time-out or a damaged reply
+// is the command's failure (AccessVerdict::Outcome::Abandoned).
 bool Communicator::lostConnection(int station, quint64 lostBefore)
 {
-    if (m_driver->isConnected(m_channel))
-        return false;
-    const bool refused = !m_unsentRefusal.talksOnChannel() || m_channel->getDeviceType() != DEVICE_TCP
+    const bool lost = !m_unsentRefusal.talksOnChannel() || m_channel->getDeviceType() != DEVICE_TCP
         || m_channel->lostConnectionCount() != lostBefore;
-    {
-        QMutexLocker locker(&m_unreachableLock);
-        if (refused)
-            m_unreachable.insert(station);
-        else
-            m_unreachable.remove(station);
-    }
-    return refused || !m_rounds.answeredThisRound(station);
+    QMutexLocker locker(&m_unreachableLock);
+    if (lost)
+        m_unreachable.insert(station);
+    else
+        m_unreachable.remove(station);
+    return lost;
 }
 
 bool Communicator::isStationGone(int station) const

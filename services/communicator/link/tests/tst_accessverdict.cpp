@@ -24,6 +24,9 @@ const Judged judged[] = {
     {"an error answer on a connection that then closed", {true, false, true, true}, Outcome::ErrorAnswer},
     {"silence or damage", {true, false, false, false}, Outcome::NoAnswer},
     {"connection lost", {true, false, false, true}, Outcome::Gone},
+    {"connection lost and closed", {true, false, false, true, true}, Outcome::Gone},
+    {"silence or damage, the connection closed after it", {true, false, false, false, true}, Outcome::Abandoned},
+    {"an error answer, the connection closed after it", {true, false, true, false, true}, Outcome::ErrorAnswer},
 };
 
 struct Followed
@@ -45,6 +48,11 @@ const Followed followed[] = {
      {false, true, false, false, false, true}},
     {"unanswered before any answer: silent", Outcome::NoAnswer, false, true, {false, false, true, true, false, true}},
     {"unanswered outside the poll", Outcome::NoAnswer, false, false, {false, false, false, true, false, false}},
+    {"abandoned while the station answers others", Outcome::Abandoned, true, true,
+     {false, true, false, false, false, true}},
+    {"abandoned before any answer: silent, behind the others, paced", Outcome::Abandoned, false, true,
+     {false, false, true, true, true, true}},
+    {"abandoned outside the poll", Outcome::Abandoned, false, false, {false, false, false, true, true, false}},
     {"gone", Outcome::Gone, true, true, {false, false, true, true, true, false}},
     {"gone outside the poll", Outcome::Gone, false, false, {false, false, false, true, true, false}},
 };

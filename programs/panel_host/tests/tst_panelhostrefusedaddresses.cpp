@@ -212,7 +212,9 @@ const std::map<std::string, const char *> &pluginsNotYetCovered()
          "no row written yet: it plans its controllers' table from the project and polls them on a thread of its "
          "own"},
         {"toshibalink", "no row written yet"},
-        {"ipp_link_drv", "no scripted ZUD-Oviv device"},
+        {"ipp_link_drv",
+         "the row's words do not fit it: its outputs are read and written as bits; its exception of an unused code "
+         "beside good outputs is in tst_panelhostzudoviv.cpp"},
     };
     return missing;
 }

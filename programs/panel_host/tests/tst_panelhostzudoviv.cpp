@@ -1,8 +1,9 @@
 // The host end to end on a ZUD-Oviv I/O station (the scripted station on
-// 127.0.0.1): input and output tags read, outputs written, inputs not; and
-// a station whose output reads come back one byte short while it answers
-// its input reads right: the inputs keep their values every round, the
-// output read fails alone, told once and asked once a round.
+// 127.0.0.1): input and output tags read, outputs written, inputs not; a
+// station whose output reads come back one byte short while it answers its
+// input reads right: the inputs keep their values every round, the output
+// read fails alone, told once and asked once a round; and an exception of
+// a code without meaning, which fails its output alone.
 #include "hostrun.h"
 #include "refusedneighbours.h"
 #include "scripteddevice.h"
@@ -115,4 +116,42 @@ TEST_F(PanelHostZudOviv, OutputReadsOneByteShortFailAloneBesideInputsReadEveryRo
     EXPECT_GE(outputReads, 3) << "rounds in 4 s";
     EXPECT_GE(inputRounds, outputReads - 1);
     EXPECT_LE(outputReads, inputRounds + 1) << "once a round at most";
+}
+
+// Exception 0C, a code the frames give no meaning, answers every read and
+// write of DO9, beside four good outputs read and written: the station's
+// answer all the same, to that output alone, asked once a poll and its
+// write once.
+TEST_F(PanelHostZudOviv, AnExceptionOfAnyCodeFailsItsOutputAlone)
+{
+    ASSERT_TRUE(station.set(QStringLiteral("DO"), 0, {1, 0, 1, 0}));
+    // The header and code of a DO read and of a DO write, then output 8.
+    ASSERT_TRUE(station.fault(QStringLiteral("exception"), 100000, {{"code", 0x0C}, {"match", "0100030108"}}));
+    ASSERT_TRUE(station.fault(QStringLiteral("exception"), 100000, {{"code", 0x0C}, {"match", "0100050308"}}));
+    QJsonArray tags = RefusedNeighbours::goodTags(4, bitType, [](int i) { return QStringLiteral("DO%1").arg(i + 1); });
+    tags.append(tag(101, "refused", "DO9"));
+    const QString first[] = {"1", "0", "1", "0"};
+    QStringList arguments{"--watch", "good0,good1,good2,good3,refused", "--write", "refused=1", "--duration", "4"};
+    for (int i = 0; i < 4; ++i)
+        arguments << "--write" << RefusedNeighbours::goodName(i) + "=" + (first[i] == "1" ? "0" : "1");
+
+    const HostRun refused = run(tags, arguments);
+    ASSERT_TRUE(refused.finished);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(refused.values(RefusedNeighbours::goodName(i)).value(0), first[i]) << i;
+    EXPECT_TRUE(refused.values("refused").isEmpty());
+    EXPECT_EQ(refused.err.count(QStringLiteral("refused refused: ")), 1) << qPrintable(refused.err);
+    EXPECT_EQ(refused.err.count(QStringLiteral("failed to write")), 1) << qPrintable(refused.err);
+    EXPECT_FALSE(refused.err.contains(QStringLiteral("in error"))) << qPrintable(refused.err);
+    EXPECT_EQ(station.get(QStringLiteral("DO"), 0, 4), (QList<int>{0, 1, 0, 1})) << "the four writes landed";
+    EXPECT_EQ(station.get(QStringLiteral("DO"), 8, 1), QList<int>{0});
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("exception code = 0CH"))) << qPrintable(refused.err);
+    // The write's own refusal, not the read's.
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("failed to write refused = 1: refused: write 1 bit(s) to 1-DO9> "
+                                                    "exception code = 0CH")))
+        << qPrintable(refused.err);
+    EXPECT_EQ(requestsStarting(QStringLiteral("0308")), 1) << "the refused write is sent once";
+    const int refusedReads = requestsStarting(QStringLiteral("0108"));
+    EXPECT_GE(refusedReads, 1);
+    EXPECT_LE(refusedReads, requestsStarting(QStringLiteral("0100")) + 1) << "once a poll at most";
 }

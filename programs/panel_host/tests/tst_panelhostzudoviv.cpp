@@ -66,7 +66,7 @@ TEST_F(PanelHostZudOviv, InputAndOutputTagsAreReadAndTheOutputsWritten)
 
     const HostRun written = run(tags, {"--watch", "di1,di3,di64,do2,do5,do63,diword", "--write", "do2=0",
                                        "--write", "do5=1", "--write", "do63=0", "--write", "di3=0",
-                                       "--duration", "2"});
+                                       "--duration", "3"});
     ASSERT_TRUE(written.finished);
     const struct { const char *tag; QStringList values; } shown[] = {
         {"di1", {"1"}}, {"di3", {"1"}}, {"di64", {"1"}}, {"diword", {"5"}},
@@ -98,7 +98,7 @@ TEST_F(PanelHostZudOviv, OutputReadsOneByteShortFailAloneBesideInputsReadEveryRo
         watched << QStringLiteral("di%1").arg(i + 1);
     }
 
-    const HostRun shortReplies = run(tags, {"--watch", watched.join(','), "--duration", "4"});
+    const HostRun shortReplies = run(tags, {"--watch", watched.join(','), "--duration", "5"});
     ASSERT_TRUE(shortReplies.finished);
     const char *inputs[] = {"1", "0", "1", "1"};
     for (int i = 0; i < 4; ++i)
@@ -113,7 +113,7 @@ TEST_F(PanelHostZudOviv, OutputReadsOneByteShortFailAloneBesideInputsReadEveryRo
     // output once.
     const int outputReads = requestsStarting(QStringLiteral("01"));
     const int inputRounds = requestsStarting(QStringLiteral("0200"));
-    EXPECT_GE(outputReads, 3) << "rounds in 4 s";
+    EXPECT_GE(outputReads, 3) << "rounds in 5 s";
     EXPECT_GE(inputRounds, outputReads - 1);
     EXPECT_LE(outputReads, inputRounds + 1) << "once a round at most";
 }

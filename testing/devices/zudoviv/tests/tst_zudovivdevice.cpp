@@ -49,14 +49,14 @@ struct StationSession : TcpDeviceSession
         return ask(frame(1, body), timeoutMs).toHex();
     }
 
-    // All that comes back to a request of station 1 until the connection
-    // is quiet for `quietMs`, as lower-case hex.
+    // All that comes back to a request of station 1, from its first bytes
+    // until the connection is quiet for `quietMs`, as lower-case hex.
     QByteArray collect(const char *body, int quietMs = 300)
     {
         socket.write(frame(1, body));
         socket.waitForBytesWritten(1000);
         QByteArray bytes;
-        while (socket.waitForReadyRead(quietMs))
+        for (int waitMs = 2000; socket.waitForReadyRead(waitMs); waitMs = quietMs)
             bytes += socket.readAll();
         return (bytes + socket.readAll()).toHex();
     }

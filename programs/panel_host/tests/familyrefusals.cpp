@@ -49,6 +49,18 @@ FamilyRow modbusLoopback(const char *driver, const char *model, const char *fram
                    "register", "HR", 0);
 }
 
+// The ZUD-Oviv station's input DI1 as "zud_di1", reading 1, and its output
+// DO1 as "zud_do1", taking a write of 1.
+FamilyRow zudOvivBench()
+{
+    const QJsonArray tags{QJsonObject{{"id", 1}, {"name", "zud_di1"}, {"link", 1}, {"type", 0}, {"address", "DI1"}},
+                          QJsonObject{{"id", 2}, {"name", "zud_do1"}, {"link", 1}, {"type", 0}, {"address", "DO1"}}};
+    FamilyRow bench = showing(loopbackBench("ipp_link_drv", "ZUD-Oviv", 1, "zudoviv/zudovivdevice.py", {}, tags),
+                              {{0, "DI", 0, {1}}}, {"zud_di1", "1"});
+    bench.written = {{"zud_do1", "1", {0, "DO", 0, {1}}}};
+    return bench;
+}
+
 } // namespace
 
 QList<FamilyRefusal> familyRefusals()
@@ -139,6 +151,8 @@ QList<FamilyRefusal> familyRefusals()
                                            oneTag("fam3_d100", 4, "D00100")),
                              "fam3_d100", "D", 100),
                      {"D99999999"}),
+        // A meter address without its item number.
+        refusedWords("ipp_link_drv", zudOvivBench(), {"METER_CH2"}),
         refusedWords("kv5k_ethernet_drv",
                      wordTag(loopbackBench("kv5k_ethernet_drv", "KEYENCE KV-5000", 1, "keyence/kvdevice.py",
                                            {"--model", "kv5000"}, oneTag("kv_dm100", 4, "DM100")),
@@ -242,8 +256,6 @@ const std::map<std::string, const char *> &pluginsRefusingNothingUnsent()
         {"barcode", noDeviceAnswers},
         {"estic_handy_drv", noDeviceAnswers},
         {"vehiclediag", noDeviceAnswers},
-        {"ipp_link_drv",
-         "no scripted ZUD-Oviv device yet: its unsent refusal is shown on a link (tst_pluginidentity.cpp)"},
     };
     return reasons;
 }

@@ -173,7 +173,8 @@ const std::map<std::string, const char *> &pluginsLeftOut()
 {
     static const char notAsked[] = "its device is not asked for addresses";
     static const std::map<std::string, const char *> reasons = {
-        {"ipp_link_drv", "no scripted ZUD-Oviv device yet"},
+        {"ipp_link_drv", "its outputs are read and written as bits, the rows' tags are words: its DO reads one byte short "
+                         "beside good DI reads are in tst_panelhostzudoviv.cpp"},
         {"s7_300_mpi_drv", "it reads and writes the MPI adapter's image and never sees the PLC's answer"},
         {"estic_handy_drv", notAsked}, {"labelPrinter", notAsked}, {"rgblamp", notAsked}, {"barcode", notAsked},
         {"kovrin", notAsked}, {"vehiclediag", notAsked}, {"offine", notAsked},

@@ -24,22 +24,12 @@ namespace {
 // As many good words as make a round short on a serial line.
 constexpr int goodWords = 4;
 
-QString firstValue(int i)
-{
-    return QString::number(1000 + i);
-}
-
-QString writtenValue(int i)
-{
-    return QString::number(2000 + i);
-}
-
 // A family's row and how its device spoils the reads of the row's address.
 struct LoneFailure
 {
     UnusedCode row;
     std::string kind;
-    QJsonObject fault;
+    QList<QJsonObject> faults;
 };
 
 void PrintTo(const LoneFailure &failure, std::ostream *os)
@@ -52,15 +42,72 @@ std::string loneFailureName(const ::testing::TestParamInfo<LoneFailure> &info)
     return info.param.row.family.name + "_" + info.param.kind;
 }
 
-// What the device's fault waits for: the bytes the row's own fault waits
-// for (the address as its frames spell it), or those of the read.
-QString failingReadMatch(const UnusedCode &row)
+// What the device's faults wait for: the requests the row's own faults
+// wait for (the address as its frames spell it, and the requests its
+// driver lets through before, "skip"), or the read's bytes.
+QList<QJsonObject> failingRequests(const UnusedCode &row)
 {
+    QList<QJsonObject> requests;
     for (const QJsonObject &fault : row.faults) {
-        if (fault.contains(QStringLiteral("match")))
-            return fault.value(QStringLiteral("match")).toString();
+        if (!fault.contains(QStringLiteral("match")))
+            continue;
+        QJsonObject request{{"match", fault.value(QStringLiteral("match"))}};
+        if (fault.contains(QStringLiteral("skip")))
+            request.insert(QStringLiteral("skip"), fault.value(QStringLiteral("skip")));
+        requests.append(request);
     }
-    return requestText(row.refusedRead.first());
+    if (requests.isEmpty())
+        requests.append(QJsonObject{{"match", requestText(row.refusedRead.first())}});
+    return requests;
+}
+
+// Each of `requests` spoilt as `fault` says.
+QList<QJsonObject> spoiling(const QList<QJsonObject> &requests, const QJsonObject &fault)
+{
+    QList<QJsonObject> faults;
+    for (QJsonObject request : requests) {
+        for (auto it = fault.begin(); it != fault.end(); ++it)
+            request.insert(it.key(), it.value());
+        faults.append(request);
+    }
+    return faults;
+}
+
+// The plug-ins of the identity table without a row below, each with why.
+const std::map<std::string, const char *> &pluginsLeftOut()
+{
+    static const char notAsked[] = "its device is not asked for addresses";
+    static const std::map<std::string, const char *> reasons = {
+        {"ipp_link_drv", "no scripted ZUD-Oviv device yet"},
+        {"s7_300_mpi_drv", "it reads and writes the MPI adapter's image and never sees the PLC's answer"},
+        {"estic_handy_drv", notAsked}, {"labelPrinter", notAsked}, {"rgblamp", notAsked}, {"barcode", notAsked},
+        {"kovrin", notAsked}, {"vehiclediag", notAsked}, {"offine", notAsked},
+    };
+    return reasons;
+}
+
+// Plug-ins that are to get their row: work left (docs/not-done.md), not
+// reasons.
+const std::map<std::string, const char *> &pluginsNotYetCovered()
+{
+    static const char noRow[] = "no row yet: its refusal carries no code, so the tables of refusals give it no "
+                                "request bytes";
+    static const std::map<std::string, const char *> missing = {
+        {"s5_as511_drv", noRow}, {"fx2n_progport_drv", noRow}, {"fx_progport_drv", noRow},
+        {"fx3u_progport_drv", noRow}, {"winmo_plc_b_drv", noRow}, {"winmo_plc_c_drv", noRow},
+        {"winmo_plc_d_drv", noRow}, {"winmo_plc_e_drv", noRow}, {"winmo_plc_f_drv", noRow},
+        {"koyo_directnet_drv", noRow}, {"tecoasciiservo", noRow}, {"animatics_motor_drv", noRow},
+        {"mkscontroller", noRow}, {"agilent_gauge_drv", noRow}, {"optex_disp5_drv", noRow},
+        {"optex_disp33_drv", noRow}, {"scale", noRow}, {"ledpanel", noRow}, {"sir_ctl_drv", noRow},
+        {"zr420", noRow}, {"hust_controller_drv", noRow},
+        {"s7_iso_tcp_drv", "its test peer, the snap7 server, cannot leave one address unanswered"},
+        {"yamatakesdc",
+         "it reads every word of its link in one random-read request (RU): one word left unanswered leaves them "
+         "all so"},
+        {"yamatake_dmc_drv",
+         "no row yet: it plans its controllers' table from the project and polls them on a thread of its own"},
+    };
+    return missing;
 }
 
 // The families of the unused-code table, and those of the refused-address
@@ -68,7 +115,19 @@ QString failingReadMatch(const UnusedCode &row)
 // and of the first good word's.
 QList<UnusedCode> failingReads()
 {
-    QList<UnusedCode> rows = unusedCodes();
+    QList<UnusedCode> rows;
+    for (UnusedCode row : unusedCodes()) {
+        if (pluginsNotYetCovered().count(row.family.driver.toStdString()))
+            continue;
+        // The first good word's read, where the row's tells the polls from
+        // the writes by a word not written (the tenth): here every good
+        // word is written.
+        if (row.family.name == "YamatakeDcp")
+            row.goodRead = {"RS,100W"};
+        else if (row.family.driver.endsWith(QLatin1String("_eip_drv")))
+            row.goodRead = {QByteArray("\x4C\x03\x91\x04") + "G100"};
+        rows.append(row);
+    }
     // The Lust drive's indexed read (EOT, station "A", "70", parameter,
     // index, count): element 199 of parameter 12, beyond one read's 99
     // elements from the good words at 100.
@@ -90,12 +149,12 @@ QList<LoneFailure> loneFailures()
         // quiet, and the first answer after it for a quiet line again.
         if (row.family.serial || row.family.udp)
             row.family.seconds = QStringLiteral("6");
-        const QString match = failingReadMatch(row);
-        failures.append({row, "NeverAnswered", {{"mode", "silence"}, {"match", match}}});
+        const QList<QJsonObject> requests = failingRequests(row);
+        failures.append({row, "NeverAnswered", spoiling(requests, {{"mode", "silence"}})});
         // The PPI device answers a request with the one byte E5 alone, its
         // data coming on a poll that names no address.
         if (row.family.name != "S7_200Ppi")
-            failures.append({row, "OneByteShort", {{"mode", "cut"}, {"keep", -1}, {"match", match}}});
+            failures.append({row, "OneByteShort", spoiling(requests, {{"mode", "cut"}, {"keep", -1}})});
     }
     return failures;
 }
@@ -112,7 +171,8 @@ using PanelHostLoneFailingAddress = RefusingDeviceTest<LoneFailure>;
 TEST_P(PanelHostLoneFailingAddress, TheGoodTagsHaveTheirValuesEveryRound)
 {
     const LoneFailure &failure = GetParam();
-    ASSERT_NO_FATAL_FAILURE(orderFault(failure.fault));
+    for (const QJsonObject &fault : failure.faults)
+        ASSERT_NO_FATAL_FAILURE(orderFault(fault));
     const QString path = buildProject();
     ASSERT_FALSE(path.isEmpty());
     // The failing tag first: the watched tags are polled in their order.
@@ -138,7 +198,7 @@ TEST_P(PanelHostLoneFailingAddress, TheGoodTagsHaveTheirValuesEveryRound)
         // The write may meet the first read in one round.
         EXPECT_TRUE(first == firstValue(i) || first == writtenValue(i))
             << i << ": " << qPrintable(first) << "\n" << qPrintable(run.err);
-        EXPECT_EQ(word(i), elements(2000 + i)) << qPrintable(address(i)) << "\n" << qPrintable(run.err) << "\n"
+        EXPECT_EQ(word(i), elements(writtenNumber(i))) << qPrintable(address(i)) << "\n" << qPrintable(run.err) << "\n"
                                                << qPrintable(log) << "\nreplies:\n" << qPrintable(replies);
         EXPECT_TRUE(run.err.contains(QStringLiteral("wrote %1 = %2")
                                          .arg(RefusedNeighbours::goodName(i), writtenValue(i))))
@@ -162,51 +222,6 @@ TEST_P(PanelHostLoneFailingAddress, TheGoodTagsHaveTheirValuesEveryRound)
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, PanelHostLoneFailingAddress, ::testing::ValuesIn(loneFailures()), loneFailureName);
-
-namespace {
-
-// The plug-ins of the identity table without a row above, each with why.
-const std::map<std::string, const char *> &pluginsLeftOut()
-{
-    static const char notAsked[] = "its device is not asked for addresses";
-    static const std::map<std::string, const char *> reasons = {
-        {"ipp_link_drv", "no scripted ZUD-Oviv device yet"},
-        {"s7_300_mpi_drv", "it reads and writes the MPI adapter's image and never sees the PLC's answer"},
-        {"estic_handy_drv", notAsked}, {"labelPrinter", notAsked}, {"rgblamp", notAsked}, {"barcode", notAsked},
-        {"kovrin", notAsked}, {"vehiclediag", notAsked}, {"offine", notAsked},
-    };
-    return reasons;
-}
-
-// Plug-ins that are to get their row: work left (docs/not-done.md), not
-// reasons.
-const std::map<std::string, const char *> &pluginsNotYetCovered()
-{
-    static const char noRow[] = "no row yet: its refusal carries no code, so the tables of refusals give it no "
-                                "request bytes";
-    static const char ownBench[] =
-        "the row's bench does not fit it: it reads its tags' types from the project database first";
-    static const std::map<std::string, const char *> missing = {
-        {"s5_as511_drv", noRow}, {"fx2n_progport_drv", noRow}, {"fx_progport_drv", noRow},
-        {"fx3u_progport_drv", noRow}, {"winmo_plc_b_drv", noRow}, {"winmo_plc_c_drv", noRow},
-        {"winmo_plc_d_drv", noRow}, {"winmo_plc_e_drv", noRow}, {"winmo_plc_f_drv", noRow},
-        {"koyo_directnet_drv", noRow}, {"tecoasciiservo", noRow}, {"animatics_motor_drv", noRow},
-        {"mkscontroller", noRow}, {"agilent_gauge_drv", noRow}, {"optex_disp5_drv", noRow},
-        {"optex_disp33_drv", noRow}, {"scale", noRow}, {"ledpanel", noRow}, {"sir_ctl_drv", noRow},
-        {"zr420", noRow}, {"hust_controller_drv", noRow}, {"toshibalink", noRow},
-        {"s7_iso_tcp_drv", "its test peer, the snap7 server, cannot leave one address unanswered"},
-        {"compactlogix_eip_drv", ownBench}, {"micro800_eip_drv", ownBench},
-        {"yamatakesdc",
-         "it reads every word of its link in one random-read request (RU): one word left unanswered leaves them "
-         "all so"},
-        {"yamatakedcp", "its words are the reads of the SDC plug-in it loads: with yamatakesdc"},
-        {"yamatake_dmc_drv",
-         "no row yet: it plans its controllers' table from the project and polls them on a thread of its own"},
-    };
-    return missing;
-}
-
-} // namespace
 
 // A new plug-in joins the table with its row, or one of the lists with its
 // reason; none names a plug-in the identity table lacks.

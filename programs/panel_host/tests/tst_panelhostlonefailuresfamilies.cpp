@@ -149,6 +149,10 @@ QList<LoneFailure> loneFailures()
         // quiet, and the first answer after it for a quiet line again.
         if (row.family.serial || row.family.udp)
             row.family.seconds = QStringLiteral("6");
+        // The Toshiba driver's second attempt after a malformed answer
+        // waits 2 s: its station's first answer comes that much later.
+        if (row.family.driver == QLatin1String("toshibalink"))
+            row.family.seconds = QStringLiteral("9");
         const QList<QJsonObject> requests = failingRequests(row);
         failures.append({row, "NeverAnswered", spoiling(requests, {{"mode", "silence"}})});
         // The PPI device answers a request with the one byte E5 alone, its
@@ -183,9 +187,11 @@ TEST_P(PanelHostLoneFailingAddress, TheGoodTagsHaveTheirValuesEveryRound)
         arguments << "--write" << RefusedNeighbours::goodName(i) + "=" + writtenValue(i);
     }
     // The station's first answer comes in the second round, after the
-    // failing read's time-out (and on a serial line the quiet wait).
-    const HostRun run = runHost(arguments + QStringList{"--watch", watched.join(','), "--write-wait", "4", "--duration",
-                                                        family().seconds});
+    // failing read's time-out (and on a serial line the quiet wait): the
+    // writes wait for it until two seconds before the end.
+    const QString writeWait = QString::number(qMax(4, family().seconds.toInt() - 2));
+    const HostRun run = runHost(arguments + QStringList{"--watch", watched.join(','), "--write-wait", writeWait,
+                                                        "--duration", family().seconds});
     ASSERT_TRUE(run.finished);
     const QString log = device().requests().join('\n');
     const QString replies = device().replies().join('\n');

@@ -119,13 +119,6 @@ QList<UnusedCode> failingReads()
     for (UnusedCode row : unusedCodes()) {
         if (pluginsNotYetCovered().count(row.family.driver.toStdString()))
             continue;
-        // The first good word's read, where the row's tells the polls from
-        // the writes by a word not written (the tenth): here every good
-        // word is written.
-        if (row.family.name == "YamatakeDcp")
-            row.goodRead = {"RS,100W"};
-        else if (row.family.driver.endsWith(QLatin1String("_eip_drv")))
-            row.goodRead = {QByteArray("\x4C\x03\x91\x04") + "G100"};
         rows.append(row);
     }
     // The Lust drive's indexed read (EOT, station "A", "70", parameter,
@@ -145,6 +138,13 @@ QList<LoneFailure> loneFailures()
     QList<LoneFailure> failures;
     for (UnusedCode row : failingReads()) {
         row.family.count = goodWords;
+        // Where the row's good read is of a word not written (the tenth),
+        // as its driver serves the words it wrote from a table for a
+        // while: here a fifth good word, read and not written.
+        if (row.family.name == "YamatakeDcp") {
+            row.family.count = goodWords + 1;
+            row.goodRead = {"RS,104W"};
+        }
         // After each failure a serial line or datagram socket waits for
         // quiet, and the first answer after it for a quiet line again.
         if (row.family.serial || row.family.udp)
@@ -182,10 +182,10 @@ TEST_P(PanelHostLoneFailingAddress, TheGoodTagsHaveTheirValuesEveryRound)
     // The failing tag first: the watched tags are polled in their order.
     QStringList watched{"refused"};
     QStringList arguments{"--project", path};
-    for (int i = 0; i < goodWords; ++i) {
+    for (int i = 0; i < family().count; ++i)
         watched << RefusedNeighbours::goodName(i);
+    for (int i = 0; i < goodWords; ++i)
         arguments << "--write" << RefusedNeighbours::goodName(i) + "=" + writtenValue(i);
-    }
     // The station's first answer comes in the second round, after the
     // failing read's time-out (and on a serial line the quiet wait): the
     // writes wait for it until two seconds before the end.

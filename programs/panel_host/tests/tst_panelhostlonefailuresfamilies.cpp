@@ -92,6 +92,9 @@ const std::map<std::string, const char *> &pluginsNotYetCovered()
 {
     static const char noRow[] = "no row yet: its refusal carries no code, so the tables of refusals give it no "
                                 "request bytes";
+    static const char logixWorker[] =
+        "a tag its controller leaves unanswered closes the worker's connection, and the good tags read on the "
+        "next one reach the link no value within the run";
     static const std::map<std::string, const char *> missing = {
         {"s5_as511_drv", noRow}, {"fx2n_progport_drv", noRow}, {"fx_progport_drv", noRow},
         {"fx3u_progport_drv", noRow}, {"winmo_plc_b_drv", noRow}, {"winmo_plc_c_drv", noRow},
@@ -101,18 +104,20 @@ const std::map<std::string, const char *> &pluginsNotYetCovered()
         {"optex_disp33_drv", noRow}, {"scale", noRow}, {"ledpanel", noRow}, {"sir_ctl_drv", noRow},
         {"zr420", noRow}, {"hust_controller_drv", noRow},
         {"s7_iso_tcp_drv", "its test peer, the snap7 server, cannot leave one address unanswered"},
+        {"compactlogix_eip_drv", logixWorker}, {"micro800_eip_drv", logixWorker},
         {"yamatakesdc",
-         "it reads every word of its link in one random-read request (RU): one word left unanswered leaves them "
-         "all so"},
+         "it reads every single word of its link in one random-read request (RU), and a random read left "
+         "unanswered is asked again before each read of a word on its own: each good read waits out a time-out"},
         {"yamatake_dmc_drv",
-         "no row yet: it plans its controllers' table from the project and polls them on a thread of its own"},
+         "it reads all the registers of a controller in one request (RN, up to 50): a register left unanswered "
+         "leaves the request, and the station, unanswered"},
     };
     return missing;
 }
 
-// The families of the unused-code table, and those of the refused-address
-// table whose refusal carries no code, with the bytes of one address's read
-// and of the first good word's.
+// The families of the unused-code table but those of plug-ins not yet
+// covered, and those of the refused-address table whose refusal carries no
+// code, with the bytes of one address's read and of the first good word's.
 QList<UnusedCode> failingReads()
 {
     QList<UnusedCode> rows;

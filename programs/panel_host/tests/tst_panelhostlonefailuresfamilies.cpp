@@ -1,8 +1,8 @@
 // The host end to end, for every family with a row of the unused-code
-// table, and the Lust drive: one address the station's device never
-// answers, or answers one byte short, read first in the poll order beside
-// four good tags. After the
-// station's first answer the good tags are read every round and take their
+// table (but the plug-ins the guard names as not yet covered), and the
+// Lust drive: one address the station's device never answers, or answers
+// one byte short, read first in the poll order beside four good tags.
+// After the station's first answer the good tags are read every round and take their
 // writes; the failing tag has no value, is told once, and the station is
 // not left in error. A guard names the plug-ins without a row. And the
 // Modbus TCP device that never answers HR1 beside HR3000 and HR6000.
@@ -143,7 +143,7 @@ QList<LoneFailure> loneFailures()
     QList<LoneFailure> failures;
     for (UnusedCode row : failingReads()) {
         row.family.count = goodWords;
-        // Where the row's good read is of a word not written (the tenth),
+        // Where the row's good read is of a word not written (word 110),
         // as its driver serves the words it wrote from a table for a
         // while: here a fifth good word, read and not written.
         if (row.family.name == "YamatakeDcp") {

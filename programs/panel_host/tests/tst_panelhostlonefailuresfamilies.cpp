@@ -93,8 +93,8 @@ const std::map<std::string, const char *> &pluginsNotYetCovered()
     static const char noRow[] = "no row yet: its refusal carries no code, so the tables of refusals give it no "
                                 "request bytes";
     static const char logixWorker[] =
-        "a tag its controller leaves unanswered closes the worker's connection, and the good tags read on the "
-        "next one reach the link no value within the run";
+        "a tag its controller leaves unanswered closes the worker's connection and paces the next one as a "
+        "failed connection: the link is told it did not connect, and the good tags get no value within the run";
     static const std::map<std::string, const char *> missing = {
         {"s5_as511_drv", noRow}, {"fx2n_progport_drv", noRow}, {"fx_progport_drv", noRow},
         {"fx3u_progport_drv", noRow}, {"winmo_plc_b_drv", noRow}, {"winmo_plc_c_drv", noRow},

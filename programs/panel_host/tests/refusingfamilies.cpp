@@ -84,21 +84,22 @@ UnusedCode modbusUnusedCode(const RefusingFamily &refused, int refusedRegister, 
     return row;
 }
 
-// The Toshiba controller's error message "E77" for the area read of PIO
-// (STX, 0, 12, area 12, 99, ETX) once the first one, of the driver's start,
-// went well; beside the bits IO1 to IO20, read with the area IO (10). A
-// bit is written after a read of its area: the write of PIO3 (STX, 010,
-// 12, 0003) is refused at that read and never sent.
+// The Toshiba controller's error message "E77" for the area read of IO
+// (STX, 0, 12, area 10, 99, ETX) once the first one, of the driver's start,
+// went well; beside the bits PIO1 to PIO20, read with the area PIO (12). The
+// start reads IO first, so the refused area is asked before the good one. A
+// bit is written after a read of its area: the write of IO3 (STX, 010, 10,
+// 0003) is refused at that read and never sent.
 UnusedCode toshibaUnusedText()
 {
     RefusingFamily family{"ToshibaLink", "toshibalink", "ToshibaLink", "instruments/toshibacontroller.py", {}, false,
-                          0, {"IO%1", "IO", 1, false, -1, 1, true}, "PIO3"};
+                          0, {"PIO%1", "PIO", 1, false, -1, 1, true}, "IO3"};
     family.udp = true;
     family.udpHost = QStringLiteral("127.0.0.2");
-    const QByteArray pioRead("\x02" "0121299\x03");
+    const QByteArray ioRead("\x02" "0121099\x03");
     UnusedCode row{family,
-                   {{{"mode", "nak"}, {"text", "E77 not now"}, {"skip", 1}, {"match", requestText(pioRead)}}},
-                   {pioRead}, {"\x02" "010120003"}, {"\x02" "0121099\x03"}, "E77"};
+                   {{{"mode", "nak"}, {"text", "E77 not now"}, {"skip", 1}, {"match", requestText(ioRead)}}},
+                   {ioRead}, {"\x02" "010100003"}, {"\x02" "0121299\x03"}, "E77"};
     row.refusedWrites = 0;
     return row;
 }

@@ -1,9 +1,11 @@
 // The host end to end, for every family with a row of the unused-code
-// table, the Lust drive and the instruments' rows: one address the
-// station's device never answers, or answers one byte short, read first in
-// the poll order beside four good tags. After the station's first answer
-// the good tags are read every round and take their writes; the failing
-// tag has no value, is told once, and the station is not left in error. A guard names the plug-ins without a row. And the
+// table (but the plug-ins the guard names as not yet covered), those whose
+// refusal is a bare NAK, the instruments and the Lust drive: one address
+// the station's device never answers, or answers one byte short, read
+// first in the poll order beside four good tags. After the station's first
+// answer the good tags are read every round and take their writes; the
+// failing tag has no value, is told once, and the station is not left in
+// error. A guard names the plug-ins without a row. And the
 // Modbus TCP device that never answers HR1 beside HR3000 and HR6000.
 #include "instrumentrows.h"
 #include "pluginidentityrows.h"
@@ -29,7 +31,7 @@ struct LoneFailure
 {
     UnusedCode row;
     std::string kind;
-    QJsonObject fault;
+    QList<QJsonObject> faults;
 };
 
 void PrintTo(const LoneFailure &failure, std::ostream *os)
@@ -42,133 +44,44 @@ std::string loneFailureName(const ::testing::TestParamInfo<LoneFailure> &info)
     return info.param.row.family.name + "_" + info.param.kind;
 }
 
-const std::map<std::string, const char *> &pluginsNotYetCovered();
-
-// What the device's fault waits for: the bytes the row's own fault waits
-// for (the address as its frames spell it), or those of the read.
-QString failingReadMatch(const UnusedCode &row)
+// What the device's faults wait for: the requests the row's own faults
+// wait for (the address as its frames spell it, and the requests its
+// driver lets through before, "skip"), or the read's bytes.
+QList<QJsonObject> failingRequests(const UnusedCode &row)
 {
+    QList<QJsonObject> requests;
     for (const QJsonObject &fault : row.faults) {
-        if (fault.contains(QStringLiteral("match")))
-            return fault.value(QStringLiteral("match")).toString();
+        if (!fault.contains(QStringLiteral("match")))
+            continue;
+        QJsonObject request{{"match", fault.value(QStringLiteral("match"))}};
+        if (fault.contains(QStringLiteral("skip")))
+            request.insert(QStringLiteral("skip"), fault.value(QStringLiteral("skip")));
+        requests.append(request);
     }
-    return requestText(row.refusedRead.first());
+    if (requests.isEmpty())
+        requests.append(QJsonObject{{"match", requestText(row.refusedRead.first())}});
+    // The step of the device's exchange the faults wait for, where the
+    // family's device takes them at one step only.
+    for (QJsonObject &request : requests) {
+        for (auto it = row.faultStep.begin(); it != row.faultStep.end(); ++it)
+            request.insert(it.key(), it.value());
+    }
+    return requests;
 }
 
-// The families of the unused-code table, those whose refusal carries no
-// code, the instruments and the Lust drive, with the bytes of one
-// address's read and of the first good word's.
-QList<UnusedCode> failingReads()
+// Each of `requests` spoilt as `fault` says.
+QList<QJsonObject> spoiling(const QList<QJsonObject> &requests, const QJsonObject &fault)
 {
-    QList<UnusedCode> rows;
-    for (const UnusedCode &row : unusedCodes() + bareRefusalRows() + instrumentRows()) {
-        // Those of the unused-code table whose plug-in is still to get its
-        // row here: this table's bench does not fit them yet.
-        if (!pluginsNotYetCovered().count(row.family.driver.toStdString()))
-            rows.append(row);
+    QList<QJsonObject> faults;
+    for (QJsonObject request : requests) {
+        for (auto it = fault.begin(); it != fault.end(); ++it)
+            request.insert(it.key(), it.value());
+        faults.append(request);
     }
-    // The Lust drive's indexed read (EOT, station "A", "70", parameter,
-    // index, count): element 199 of parameter 12, beyond one read's 99
-    // elements from the good words at 100.
-    UnusedCode lust{refusingFamily("Lust"), {}, {"70012001990"}, {}, {"70012001000"}, {}};
-    lust.family.refusedAddress = QStringLiteral("USIGN16:12:199");
-    rows.append(lust);
-    return rows;
+    return faults;
 }
 
-// Every family of failingReads() twice: its address never answered, and
-// answered with the reply's last byte cut off (a length-framed reply one
-// byte short, a frame without its sum, end code or terminator).
-QList<LoneFailure> loneFailures()
-{
-    QList<LoneFailure> failures;
-    for (UnusedCode row : failingReads()) {
-        row.family.count = goodWords;
-        // After each failure a serial line or datagram socket waits for
-        // quiet, and the first answer after it for a quiet line again.
-        if (row.family.serial || row.family.udp)
-            row.family.seconds = QStringLiteral("6");
-        const auto fault = [&row](QJsonObject parameters) {
-            parameters.insert(QStringLiteral("match"), failingReadMatch(row));
-            for (auto it = row.faultStep.begin(); it != row.faultStep.end(); ++it)
-                parameters.insert(it.key(), it.value());
-            return parameters;
-        };
-        failures.append({row, "NeverAnswered", fault({{"mode", "silence"}})});
-        // The PPI device answers a request with the one byte E5 alone, its
-        // data coming on a poll that names no address.
-        if (row.family.name != "S7_200Ppi")
-            failures.append({row, "OneByteShort", fault({{"mode", "cut"}, {"keep", -1}})});
-    }
-    return failures;
-}
-
-const RefusingFamily &familyOf(const LoneFailure &failure)
-{
-    return failure.row.family;
-}
-
-using PanelHostLoneFailingAddress = RefusingDeviceTest<LoneFailure>;
-
-} // namespace
-
-TEST_P(PanelHostLoneFailingAddress, TheGoodTagsHaveTheirValuesEveryRound)
-{
-    const LoneFailure &failure = GetParam();
-    ASSERT_NO_FATAL_FAILURE(orderFault(failure.fault));
-    const QString path = buildProject();
-    ASSERT_FALSE(path.isEmpty());
-    // The failing tag first: the watched tags are polled in their order.
-    QStringList watched{"refused"};
-    QStringList arguments{"--project", path};
-    for (int i = 0; i < goodWords; ++i) {
-        watched << RefusedNeighbours::goodName(i);
-        arguments << "--write" << RefusedNeighbours::goodName(i) + "=" + writtenValue(i);
-    }
-    // The station's first answer comes in the second round, after the
-    // failing read's time-out (and on a serial line the quiet wait).
-    const HostRun run = runHost(arguments + QStringList{"--watch", watched.join(','), "--write-wait", "4", "--duration",
-                                                        family().seconds});
-    ASSERT_TRUE(run.finished);
-    const QString log = device().requests().join('\n');
-    const QString replies = device().replies().join('\n');
-
-    const int failingFirst = firstRequestHolding(device(), failure.row.refusedRead);
-    ASSERT_GE(failingFirst, 0) << "the failing read was never asked\n" << qPrintable(log);
-    EXPECT_LT(failingFirst, firstRequestHolding(device(), failure.row.goodRead)) << "not first in the poll\n" << qPrintable(log);
-    for (int i = 0; i < goodWords; ++i) {
-        const QString first = run.values(RefusedNeighbours::goodName(i)).value(0);
-        // The write may meet the first read in one round.
-        EXPECT_TRUE(first == firstValue(i) || first == writtenValue(i))
-            << i << ": " << qPrintable(first) << "\n" << qPrintable(run.err);
-        EXPECT_EQ(word(i), elements(2000 + i)) << qPrintable(address(i)) << "\n" << qPrintable(run.err) << "\n"
-                                               << qPrintable(log) << "\nreplies:\n" << qPrintable(replies);
-        EXPECT_TRUE(run.err.contains(QStringLiteral("wrote %1 = %2")
-                                         .arg(RefusedNeighbours::goodName(i), writtenValue(i))))
-            << qPrintable(run.err);
-    }
-    EXPECT_TRUE(run.values("refused").isEmpty()) << "the fault missed its requests:\n" << qPrintable(log) << "\nreplies:\n"
-                                                  << qPrintable(replies);
-    EXPECT_EQ(run.err.count(QRegularExpression(QStringLiteral("\\brefused failed: "))), 1) << qPrintable(run.err);
-    // Only the first round, before the station answered anything, may tell
-    // it in error; the next tells it answers again.
-    const int errors = run.err.count(QStringLiteral(" in error"));
-    EXPECT_LE(errors, 1) << qPrintable(run.err);
-    EXPECT_EQ(run.err.count(QStringLiteral("answers again")), errors) << qPrintable(run.err);
-    EXPECT_FALSE(run.err.contains(QStringLiteral("not sent"))) << qPrintable(run.err);
-    // Every round asks the good tags and the failing one at most once
-    // (twice in the first, with the node's retry).
-    const int failingReads = requestsHolding(device(), failure.row.refusedRead);
-    const int goodReads = requestsHolding(device(), failure.row.goodRead);
-    EXPECT_GE(failingReads, 2) << "rounds in " << qPrintable(family().seconds) << " s\n" << qPrintable(log);
-    EXPECT_GE(goodReads, failingReads - 2) << qPrintable(log);
-}
-
-INSTANTIATE_TEST_SUITE_P(Families, PanelHostLoneFailingAddress, ::testing::ValuesIn(loneFailures()), loneFailureName);
-
-namespace {
-
-// The plug-ins of the identity table without a row above, each with why.
+// The plug-ins of the identity table without a row below, each with why.
 const std::map<std::string, const char *> &pluginsLeftOut()
 {
     static const char notAsked[] = "its device is not asked for addresses";
@@ -208,25 +121,140 @@ const std::map<std::string, const char *> &pluginsLeftOut()
 // reasons.
 const std::map<std::string, const char *> &pluginsNotYetCovered()
 {
-    static const char noRow[] = "no row yet: its refusal carries no code, so the tables of refusals give it no "
-                                "request bytes";
-    static const char ownBench[] =
-        "the row's bench does not fit it: it reads its tags' types from the project database first";
+    static const char logixWorker[] =
+        "a tag its controller leaves unanswered closes the worker's connection and paces the next one as a "
+        "failed connection: the link is told it did not connect, and the good tags get no value within the run";
     static const std::map<std::string, const char *> missing = {
-        {"toshibalink", "its row reads bits, and the driver's first read of an area comes before the failing one"},
         {"s7_iso_tcp_drv", "its test peer, the snap7 server, cannot leave one address unanswered"},
-        {"compactlogix_eip_drv", ownBench}, {"micro800_eip_drv", ownBench},
+        {"compactlogix_eip_drv", logixWorker}, {"micro800_eip_drv", logixWorker},
         {"yamatakesdc",
-         "it reads every word of its link in one random-read request (RU): one word left unanswered leaves them "
-         "all so"},
-        {"yamatakedcp", "its words are the reads of the SDC plug-in it loads: with yamatakesdc"},
+         "it reads every single word of its link in one random-read request (RU), and a random read left "
+         "unanswered is asked again before each read of a word on its own: each good read waits out a time-out"},
         {"yamatake_dmc_drv",
-         "no row yet: it plans its controllers' table from the project and polls them on a thread of its own"},
+         "it reads all the registers of a controller in one request (RN, up to 50): a register left unanswered "
+         "leaves the request, and the station, unanswered"},
     };
     return missing;
 }
 
+// The families of the unused-code table but those of plug-ins not yet
+// covered, those whose refusal is a bare NAK, the instruments and the Lust
+// drive, with the bytes of one address's read and of the first good word's.
+QList<UnusedCode> failingReads()
+{
+    QList<UnusedCode> rows;
+    for (const UnusedCode &row : unusedCodes() + bareRefusalRows() + instrumentRows()) {
+        if (pluginsNotYetCovered().count(row.family.driver.toStdString()))
+            continue;
+        rows.append(row);
+    }
+    // The Lust drive's indexed read (EOT, station "A", "70", parameter,
+    // index, count): element 199 of parameter 12, beyond one read's 99
+    // elements from the good words at 100.
+    UnusedCode lust{refusingFamily("Lust"), {}, {"70012001990"}, {}, {"70012001000"}, {}};
+    lust.family.refusedAddress = QStringLiteral("USIGN16:12:199");
+    rows.append(lust);
+    return rows;
+}
+
+// Every family of failingReads() twice: its address never answered, and
+// answered with the reply's last byte cut off (a length-framed reply one
+// byte short, a frame without its sum, end code or terminator).
+QList<LoneFailure> loneFailures()
+{
+    QList<LoneFailure> failures;
+    for (UnusedCode row : failingReads()) {
+        row.family.count = goodWords;
+        // Where the row's good read is of a word not written (word 110),
+        // as its driver serves the words it wrote from a table for a
+        // while: here a fifth good word, read and not written.
+        if (row.family.name == "YamatakeDcp") {
+            row.family.count = goodWords + 1;
+            row.goodRead = {"RS,104W"};
+        }
+        // After each failure a serial line or datagram socket waits for
+        // quiet, and the first answer after it for a quiet line again.
+        if (row.family.serial || row.family.udp)
+            row.family.seconds = QStringLiteral("6");
+        // The Toshiba driver's second attempt after a malformed answer
+        // waits 2 s: its station's first answer comes that much later.
+        if (row.family.driver == QLatin1String("toshibalink"))
+            row.family.seconds = QStringLiteral("9");
+        const QList<QJsonObject> requests = failingRequests(row);
+        failures.append({row, "NeverAnswered", spoiling(requests, {{"mode", "silence"}})});
+        // The PPI device answers a request with the one byte E5 alone, its
+        // data coming on a poll that names no address.
+        if (row.family.name != "S7_200Ppi")
+            failures.append({row, "OneByteShort", spoiling(requests, {{"mode", "cut"}, {"keep", -1}})});
+    }
+    return failures;
+}
+
+const RefusingFamily &familyOf(const LoneFailure &failure)
+{
+    return failure.row.family;
+}
+
+using PanelHostLoneFailingAddress = RefusingDeviceTest<LoneFailure>;
+
 } // namespace
+
+TEST_P(PanelHostLoneFailingAddress, TheGoodTagsHaveTheirValuesEveryRound)
+{
+    const LoneFailure &failure = GetParam();
+    for (const QJsonObject &fault : failure.faults)
+        ASSERT_NO_FATAL_FAILURE(orderFault(fault));
+    const QString path = buildProject();
+    ASSERT_FALSE(path.isEmpty());
+    // The failing tag first: the watched tags are polled in their order.
+    QStringList watched{"refused"};
+    QStringList arguments{"--project", path};
+    for (int i = 0; i < family().count; ++i)
+        watched << RefusedNeighbours::goodName(i);
+    for (int i = 0; i < goodWords; ++i)
+        arguments << "--write" << RefusedNeighbours::goodName(i) + "=" + writtenValue(i);
+    // The station's first answer comes in the second round, after the
+    // failing read's time-out (and on a serial line the quiet wait): the
+    // writes wait for it until two seconds before the end.
+    const QString writeWait = QString::number(qMax(4, family().seconds.toInt() - 2));
+    const HostRun run = runHost(arguments + QStringList{"--watch", watched.join(','), "--write-wait", writeWait,
+                                                        "--duration", family().seconds});
+    ASSERT_TRUE(run.finished);
+    const QString log = device().requests().join('\n');
+    const QString replies = device().replies().join('\n');
+
+    const int failingFirst = firstRequestHolding(device(), failure.row.refusedRead);
+    ASSERT_GE(failingFirst, 0) << "the failing read was never asked\n" << qPrintable(log);
+    EXPECT_LT(failingFirst, firstRequestHolding(device(), failure.row.goodRead)) << "not first in the poll\n" << qPrintable(log);
+    for (int i = 0; i < goodWords; ++i) {
+        const QString first = run.values(RefusedNeighbours::goodName(i)).value(0);
+        // The write may meet the first read in one round.
+        EXPECT_TRUE(first == firstValue(i) || first == writtenValue(i))
+            << i << ": " << qPrintable(first) << "\n" << qPrintable(run.err);
+        EXPECT_EQ(word(i), elements(writtenNumber(i))) << qPrintable(address(i)) << "\n" << qPrintable(run.err) << "\n"
+                                               << qPrintable(log) << "\nreplies:\n" << qPrintable(replies);
+        EXPECT_TRUE(run.err.contains(QStringLiteral("wrote %1 = %2")
+                                         .arg(RefusedNeighbours::goodName(i), writtenValue(i))))
+            << qPrintable(run.err);
+    }
+    EXPECT_TRUE(run.values("refused").isEmpty()) << "the fault missed its requests:\n" << qPrintable(log) << "\nreplies:\n"
+                                                  << qPrintable(replies);
+    EXPECT_EQ(run.err.count(QRegularExpression(QStringLiteral("\\brefused failed: "))), 1) << qPrintable(run.err);
+    // Only the first round, before the station answered anything, may tell
+    // it in error; the next tells it answers again.
+    const int errors = run.err.count(QStringLiteral(" in error"));
+    EXPECT_LE(errors, 1) << qPrintable(run.err);
+    EXPECT_EQ(run.err.count(QStringLiteral("answers again")), errors) << qPrintable(run.err);
+    EXPECT_FALSE(run.err.contains(QStringLiteral("not sent"))) << qPrintable(run.err);
+    // Every round asks the good tags and the failing one at most once
+    // (twice in the first, with the node's retry).
+    const int failingReads = requestsHolding(device(), failure.row.refusedRead);
+    const int goodReads = requestsHolding(device(), failure.row.goodRead);
+    EXPECT_GE(failingReads, 2) << "rounds in " << qPrintable(family().seconds) << " s\n" << qPrintable(log);
+    EXPECT_GE(goodReads, failingReads - 2) << qPrintable(log);
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, PanelHostLoneFailingAddress, ::testing::ValuesIn(loneFailures()), loneFailureName);
 
 // A new plug-in joins the table with its row, or one of the lists with its
 // reason; none names a plug-in the identity table lacks.

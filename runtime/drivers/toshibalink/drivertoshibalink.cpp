@@ -58,7 +58,7 @@ QByteArray DriverToshibaLink::read(AbstractDeviceInterface *channel, const Commu
     if (!startCommunication(channel))
         return QByteArray();
     QByteArray result;
-    if (!runAttempts(channel, [&] { result = readOnce(channel, command); })) {
+    if (!runPausingAttempts(channel, [&] { result = readOnce(channel, command); })) {
         prefixLastError("read", command.address);
         return QByteArray();
     }
@@ -70,7 +70,7 @@ bool DriverToshibaLink::write(AbstractDeviceInterface *channel, const Communicat
 {
     if (!startCommunication(channel))
         return false;
-    if (runAttempts(channel, [&] { writeOnce(channel, command, data); }))
+    if (runPausingAttempts(channel, [&] { writeOnce(channel, command, data); }))
         return true;
     prefixLastError("write", command.address);
     return false;
@@ -295,12 +295,20 @@ void DriverToshibaLink::failOnMessage(const QString &otherwise)
 {
     const QByteArray text = firstText(m_received);
     setCommError(text.isEmpty() ? otherwise : QString::fromLatin1(text));
-    pause();
+    m_pauseDue = true;
 }
 
-void DriverToshibaLink::pause()
+// The pause is the next attempt's: after the last one it would only hold
+// up the link's other commands.
+bool DriverToshibaLink::runPausingAttempts(AbstractDeviceInterface *channel, const std::function<void()> &attempt)
 {
-    Clock::instance()->sleepMs(ErrorPauseMs);
+    m_pauseDue = false;
+    return runAttempts(channel, [&] {
+        if (m_pauseDue)
+            Clock::instance()->sleepMs(ErrorPauseMs);
+        m_pauseDue = false;
+        attempt();
+    });
 }
 
 void DriverToshibaLink::paceAreaRead()

@@ -6,14 +6,16 @@
 
 #include <QByteArray>
 
+#include <functional>
+
 // A Toshiba controller's bit areas IO, GIO and PIO over UDP
 // (toshibaframes.h). An address is an area and a 1-based bit number: IO1,
 // GIO12, PIO3. Reads take a whole area image and cut the bits or bytes out
 // of it; writes go one bit at a time, each after reading its area, and only
 // for a bit that differs. The panel's UDP port is the controller's port
 // number; the addresses each area has are read once, before the first
-// access. Area reads are at least 30 ms apart; after an error message or
-// an unknown one the link pauses 2 s. Both are timed on the monotonic
+// access. Area reads are at least 30 ms apart; after an unknown message
+// the access's next attempt waits 2 s. Both are timed on the monotonic
 // clock.
 class DriverToshibaLink : public DriverBase
 {
@@ -51,10 +53,11 @@ private:
     bool receive(AbstractDeviceInterface *channel);
     bool send(AbstractDeviceInterface *channel, const QByteArray &message);
     // An unexpected message fails the attempt with its text, or `otherwise`,
-    // and pauses the link.
+    // and makes the next attempt wait.
     bool refusedByController();
     void failOnMessage(const QString &otherwise);
-    void pause();
+    // runAttempts, each attempt after an unexpected message first waiting.
+    bool runPausingAttempts(AbstractDeviceInterface *channel, const std::function<void()> &attempt);
     void paceAreaRead();
     bool exchangeTimedOut(qint64 sinceMs) const;
     const QByteArray &mask(const Toshiba::Area &area) const;
@@ -64,6 +67,7 @@ private:
     qint64 m_exchangeTimeoutMs = 0;
     bool m_portBound = false;
     bool m_areasKnown = false;
+    bool m_pauseDue = false;
     QByteArray m_ioMask;
     QByteArray m_gioMask;
     QByteArray m_pioMask;

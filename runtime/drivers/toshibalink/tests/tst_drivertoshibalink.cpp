@@ -292,26 +292,28 @@ TEST_F(ToshibaDriver, TheControllersFaultsFailTheAttemptAndValuesResume)
         DriverInterface::ErrorKind kind;
     } cases[] = {
         // The controller's error message is its answer: no pause, as no
-        // attempt follows.
+        // attempt follows. An unknown message makes the second attempt
+        // wait 2 s.
         {{nak}, "E09 busy", 0, DriverInterface::ErrorKind::AddressRefused},
-        {{eot}, "receive EOT, try again", 0, DriverInterface::ErrorKind::DeviceFailure},
-        {{answer(framed("01211" "1111"))}, "012111111", 2000, DriverInterface::ErrorKind::DeviceFailure},
-        {{"garbage"}, "unknown response after request", 2000, DriverInterface::ErrorKind::DeviceFailure},
-        {{image, framed("E77")}, "E77", 2000, DriverInterface::ErrorKind::DeviceFailure},
-        {{image, "x"}, "unknown response after ACK,TEXT", 2000, DriverInterface::ErrorKind::DeviceFailure},
-        {{QByteArray()}, "channel: timed out", 0, DriverInterface::ErrorKind::DeviceFailure},
+        {{eot, eot}, "receive EOT, try again", 0, DriverInterface::ErrorKind::DeviceFailure},
+        {{answer(framed("01211" "1111")), answer(framed("01211" "1111"))}, "012111111", 2000,
+         DriverInterface::ErrorKind::DeviceFailure},
+        {{"garbage", "garbage"}, "unknown response after request", 2000, DriverInterface::ErrorKind::DeviceFailure},
+        {{image, framed("E77"), image, framed("E77")}, "E77", 2000, DriverInterface::ErrorKind::DeviceFailure},
+        {{image, "x", image, "x"}, "unknown response after ACK,TEXT", 2000, DriverInterface::ErrorKind::DeviceFailure},
+        {{QByteArray(), QByteArray()}, "channel: timed out", 0, DriverInterface::ErrorKind::DeviceFailure},
     };
     ASSERT_NO_FATAL_FAILURE(start());
-    controller.setRetryTimes(0);
+    controller.setRetryTimes(1);
     for (const auto &c : cases) {
         controller.faults = c.faults;
         const qint64 before = clock.monotonicMs();
         EXPECT_TRUE(driver.read(&controller, driverCommand("IO1", CommunicatorCommand::BitType)).isEmpty());
         EXPECT_EQ(driver.getLastError().toStdString(), std::string("read IO1> ") + c.error);
         EXPECT_EQ(driver.lastErrorKind(), c.kind) << c.error;
-        // The pause, and the pacing of the area read.
+        // The pause, and the pacing of the two attempts' area reads.
         EXPECT_GE(clock.monotonicMs() - before, c.pausedMs) << c.error;
-        EXPECT_LE(clock.monotonicMs() - before, c.pausedMs + 31) << c.error;
+        EXPECT_LE(clock.monotonicMs() - before, c.pausedMs + 2 * 31) << c.error;
 
         EXPECT_EQ(driver.read(&controller, driverCommand("IO1", CommunicatorCommand::BitType)), QByteArray(1, '\0'))
             << c.error;
@@ -427,8 +429,9 @@ TEST_F(ToshibaDriver, PacingAndPausesFollowTheMonotonicClockWhateverTheWallClock
     driver.read(&controller, driverCommand("IO1", CommunicatorCommand::BitType));
     EXPECT_EQ(clock.monotonicMs() - before, 0);
 
-    controller.setRetryTimes(0);
-    controller.faults = {"garbage"};
+    // The second attempt waits 2 s, the last none.
+    controller.setRetryTimes(1);
+    controller.faults = {"garbage", "garbage"};
     clock.advance(30);
     before = clock.monotonicMs();
     clock.setWallTime(QDateTime::currentDateTime().addYears(-1));

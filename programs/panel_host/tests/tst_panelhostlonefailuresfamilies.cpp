@@ -214,7 +214,6 @@ const std::map<std::string, const char *> &pluginsNotYetCovered()
         "the row's bench does not fit it: it reads its tags' types from the project database first";
     static const std::map<std::string, const char *> missing = {
         {"toshibalink", "its row reads bits, and the driver's first read of an area comes before the failing one"},
-        {"s7_iso_tcp_drv", "its test peer, the snap7 server, cannot leave one address unanswered"},
         {"compactlogix_eip_drv", ownBench}, {"micro800_eip_drv", ownBench},
         {"yamatakesdc",
          "it reads every word of its link in one random-read request (RU): one word left unanswered leaves them "

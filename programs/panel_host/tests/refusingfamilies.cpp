@@ -429,6 +429,17 @@ QList<UnusedCode> unusedCodes()
     rows.append(textRow("S7_200Ppi", "VW500", QByteArray::fromHex("84000FA0"), "return_code", 0x7F,
                         {QByteArray::fromHex("0401")}, {QByteArray::fromHex("0501")},
                         {QByteArray::fromHex("0401"), QByteArray::fromHex("84000320")}, "7F"));
+    // The S7-300/400's item return code 7F for the read and the write of
+    // DB2.DBW100 (DB 0002, area 84, bit address 800: 000320), a data block
+    // of its own so that no read of the good words DB1.DBW100 on holds it.
+    const QByteArray db2w100 = QByteArray::fromHex("000284000320");
+    rows.append({{"S7IsoTcp", "s7_iso_tcp_drv", "ISO on TCP", "s7/s7device.py", {}, false, 2,
+                  {"DB1.DBW%1", "DB1", 2, true}, "DB2.DBW100"},
+                 {{{"mode", "return_code"}, {"code", 0x7F}, {"match", requestText(db2w100)}}},
+                 {QByteArray::fromHex("0401"), db2w100},
+                 {QByteArray::fromHex("0501"), db2w100},
+                 {QByteArray::fromHex("0401"), QByteArray::fromHex("000184000320")},
+                 "7FH"});
     // The serial Hitachi PLC's NAK 9 for the read (40) and write (42) of
     // TC500: area 0D, the number in six decimal digits.
     rows.append(textRow("HitachiSerial", "TC500", "0D000500", "error", "9", {"400D000500"}, {"420D000500"},

@@ -125,7 +125,6 @@ const std::map<std::string, const char *> &pluginsNotYetCovered()
         "a tag its controller leaves unanswered closes the worker's connection and paces the next one as a "
         "failed connection: the link is told it did not connect, and the good tags get no value within the run";
     static const std::map<std::string, const char *> missing = {
-        {"s7_iso_tcp_drv", "its test peer, the snap7 server, cannot leave one address unanswered"},
         {"compactlogix_eip_drv", logixWorker}, {"micro800_eip_drv", logixWorker},
         {"yamatakesdc",
          "it reads every single word of its link in one random-read request (RU), and a random read left "

@@ -202,7 +202,6 @@ const std::map<std::string, const char *> &pluginsWithoutErrorCodes()
 const std::map<std::string, const char *> &pluginsNotYetCovered()
 {
     static const std::map<std::string, const char *> missing = {
-        {"s7_iso_tcp_drv", "its test peer, the snap7 server, answers no chosen return code"},
         {"ipp_link_drv",
          "the row's words do not fit it: its outputs are read and written as bits; its exception of an unused code "
          "beside good outputs is in tst_panelhostzudoviv.cpp"},

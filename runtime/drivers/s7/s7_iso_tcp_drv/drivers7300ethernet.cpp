@@ -81,9 +81,10 @@ bool DriverS7_300_Ethernet::succeeded(int result)
     const QString text = QString::fromLatin1(daveStrerror(result));
     // The PLC's item return codes and reply error words are positive, its
     // answer to this job alone; the library's own failures (a time-out, a
-    // short or unreadable PDU) are negative.
+    // short or unreadable PDU) are negative. A code without a text of its
+    // own is told by its number.
     if (result > 0) {
-        setAddressRefused(text);
+        setErrorAnswer(text, QString::asprintf(result < 0x100 ? "%02XH" : "%04XH", unsigned(result)));
         return false;
     }
     if (isTransportFailure(result)) {

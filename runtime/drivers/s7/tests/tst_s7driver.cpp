@@ -250,10 +250,10 @@ TEST(S7Driver, RepliesThatDoNotHoldTheValueFail)
         {"fewer bytes than asked", "32030000ffff000200060000" "0401" "ff040010a1a2", "PLC returned 2 of 4 bytes", 3},
         {"no data", "32030000ffff000200050000" "0401" "ff04000000", "PLC returned a packet with no result data", 3},
         // The PLC's answers: not asked again.
-        {"item not available", "32030000ffff000200040000" "0401" "0a000000", "desired item is not available in the PLC",
+        {"item not available", "32030000ffff000200040000" "0401" "0a000000", "desired item is not available in the PLC (code 0AH)",
          2},
         {"error word", "32030000ffff000000008104",
-         "context is not supported. Step7 says:Function not implemented or error in telgram.", 2},
+         "context is not supported. Step7 says:Function not implemented or error in telgram. (code 8104H)", 2},
         {"unknown transport size", "32030000ffff000200080000" "0401" "ff070020a1a2a3a4",
          "PLC responds with an unknown data type", 4},
     };

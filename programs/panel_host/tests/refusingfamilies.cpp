@@ -178,6 +178,9 @@ QList<RefusingFamily> refusingFamilies()
         onTcp(slmp),
         onTcp(mc1e),
         onTcp(kv5000),
+        // Item return code 0A: the CPU has the data blocks 1 to 10.
+        {"S7IsoTcp", "s7_iso_tcp_drv", "ISO on TCP", "s7/s7device.py", {}, false, 2, {"DB1.DBW%1", "DB1", 2, true},
+         "DB99.DBW0"},
         {"FenmarFbsTcp", "fenmar_fbs_tcp_drv", "FBs/FBe TCP", "fenmar/fbdevice.py", {"--stations", "1"}, false, 1,
          {"R%1", "1:R"}, "R20000"},
         // ER 03: the CPU has D00001 to D65535. Its D numbers have five digits.

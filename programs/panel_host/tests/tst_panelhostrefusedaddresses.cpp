@@ -246,7 +246,6 @@ const std::map<std::string, const char *> &refusalsElsewhereOrNone()
     static const char notAsked[] = "its device is not asked for addresses";
     static const std::map<std::string, const char *> reasons = {
         {"melsec_aj71_drv", "PanelHostComplinkRefusals below: an address the driver refuses beside NAK 06"},
-        {"s7_iso_tcp_drv", "the snap7 server's refusals: tst_panelhosts7.cpp"},
         {"compactlogix_eip_drv", "tst_panelhostlogixrefusals.cpp"},
         {"micro800_eip_drv", "tst_panelhostlogixrefusals.cpp"},
         {"yamatake_dmc_drv", "its end codes refuse the registers of its run: tst_panelhostmultidrop.cpp"},

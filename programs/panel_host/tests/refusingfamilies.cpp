@@ -1,6 +1,9 @@
 #include "refusingfamilies.h"
 
+#include "pluginidentityrows.h"
+
 #include <algorithm>
+#include <set>
 
 void PrintTo(const TcpFamily &family, std::ostream *os)
 {
@@ -562,4 +565,26 @@ int firstRequestHolding(ScriptedDevice &device, const RequestBytes &bytes)
             return k;
     }
     return -1;
+}
+
+void expectEachPluginOnce(const std::vector<std::string> &rowPlugins,
+                          std::initializer_list<const PluginReasons *> lists)
+{
+    std::map<std::string, int> rows;
+    for (const std::string &plugin : rowPlugins)
+        ++rows[plugin];
+    std::set<std::string> plugins;
+    for (const PluginAnswers &plugin : pluginIdentityRows()) {
+        plugins.insert(plugin.library);
+        int places = rows[plugin.library];
+        for (const PluginReasons *list : lists)
+            places += int(list->count(plugin.library));
+        EXPECT_EQ(places, 1) << plugin.library << ": give it one row, or a reason";
+    }
+    for (const auto &entry : rows)
+        EXPECT_TRUE(plugins.count(entry.first)) << entry.first << " is no plug-in of the identity table";
+    for (const PluginReasons *list : lists) {
+        for (const auto &entry : *list)
+            EXPECT_TRUE(plugins.count(entry.first)) << entry.first << " is no plug-in of the identity table";
+    }
 }

@@ -19,9 +19,12 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 // How many good words a row has unless it says otherwise.
 constexpr int refusingGoodCount = 20;
@@ -262,5 +265,14 @@ private:
     std::unique_ptr<SerialLinkProject> m_serialProject;
     std::unique_ptr<HostRootFolder> m_hostRoot;
 };
+
+// Plug-ins a table leaves out, each with why.
+using PluginReasons = std::map<std::string, const char *>;
+
+// A table's guard: every plug-in of the identity table has one row (its
+// library named once in `rowPlugins`) or stands in one of `lists`, and
+// neither names a plug-in the identity table lacks.
+void expectEachPluginOnce(const std::vector<std::string> &rowPlugins,
+                          std::initializer_list<const PluginReasons *> lists);
 
 #endif // REFUSINGFAMILIES_H

@@ -8,7 +8,6 @@
 // error. A guard names the plug-ins without a row. And the
 // Modbus TCP device that never answers HR1 beside HR3000 and HR6000.
 #include "instrumentrows.h"
-#include "pluginidentityrows.h"
 #include "refusingfamilies.h"
 
 #include <QJsonObject>
@@ -18,7 +17,6 @@
 
 #include <map>
 #include <ostream>
-#include <set>
 #include <string>
 
 namespace {
@@ -259,24 +257,10 @@ INSTANTIATE_TEST_SUITE_P(Families, PanelHostLoneFailingAddress, ::testing::Value
 // reason; none names a plug-in the identity table lacks.
 TEST(PanelHostLoneFailingAddressCoverage, EveryPluginHasItsRowOrAReason)
 {
-    std::map<std::string, int> rows;
+    std::vector<std::string> rows;
     for (const UnusedCode &row : failingReads())
-        ++rows[row.family.driver.toStdString()];
-    const auto &leftOut = pluginsLeftOut();
-    const auto &notYet = pluginsNotYetCovered();
-    std::set<std::string> plugins;
-    for (const PluginAnswers &plugin : pluginIdentityRows()) {
-        plugins.insert(plugin.library);
-        EXPECT_EQ(int(rows.count(plugin.library)) + int(leftOut.count(plugin.library)) + int(notYet.count(plugin.library)),
-                  1)
-            << plugin.library << ": give it a row, or a reason";
-    }
-    for (const auto &entry : rows)
-        EXPECT_TRUE(plugins.count(entry.first)) << entry.first << " is no plug-in of the identity table";
-    for (const auto *list : {&leftOut, &notYet}) {
-        for (const auto &entry : *list)
-            EXPECT_TRUE(plugins.count(entry.first)) << entry.first << " is no plug-in of the identity table";
-    }
+        rows.push_back(row.family.driver.toStdString());
+    expectEachPluginOnce(rows, {&pluginsLeftOut(), &pluginsNotYetCovered()});
 }
 
 // The Modbus TCP device that never answers HR1, time-out 500 ms and no

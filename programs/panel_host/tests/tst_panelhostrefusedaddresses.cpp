@@ -11,7 +11,6 @@
 // device that drops every connection is connected again once a second, not
 // at the poll rate.
 #include "modbustestslave.h"
-#include "pluginidentityrows.h"
 #include "refusingfamilies.h"
 
 #include <QJsonArray>
@@ -24,7 +23,6 @@
 #include <algorithm>
 #include <map>
 #include <ostream>
-#include <set>
 #include <string>
 
 namespace {
@@ -215,23 +213,10 @@ const std::map<std::string, const char *> &pluginsNotYetCovered()
 // the others are named with their reason, or as not yet covered.
 TEST(PanelHostUnusedErrorCodeCoverage, EveryPluginWithErrorCodesHasItsRow)
 {
-    std::map<std::string, int> rows;
+    std::vector<std::string> rows;
     for (const UnusedCode &row : unusedCodes())
-        ++rows[row.family.driver.toStdString()];
-    const auto &reasons = pluginsWithoutErrorCodes();
-    const auto &notYet = pluginsNotYetCovered();
-    std::set<std::string> plugins;
-    for (const PluginAnswers &plugin : pluginIdentityRows()) {
-        plugins.insert(plugin.library);
-        EXPECT_EQ(rows[plugin.library] + int(reasons.count(plugin.library)) + int(notYet.count(plugin.library)), 1)
-            << plugin.library << ": give it one row, or a reason";
-    }
-    for (const auto &entry : rows)
-        EXPECT_TRUE(plugins.count(entry.first)) << entry.first << " is no plug-in of the identity table";
-    for (const auto &entry : reasons)
-        EXPECT_TRUE(plugins.count(entry.first)) << entry.first << " is no plug-in of the identity table";
-    for (const auto &entry : notYet)
-        EXPECT_TRUE(plugins.count(entry.first)) << entry.first << " is no plug-in of the identity table";
+        rows.push_back(row.family.driver.toStdString());
+    expectEachPluginOnce(rows, {&pluginsWithoutErrorCodes(), &pluginsNotYetCovered()});
 }
 
 namespace {
@@ -279,20 +264,10 @@ const std::map<std::string, const char *> &refusalsElsewhereOrNone()
 // one, with its reason; neither names a plug-in the identity table lacks.
 TEST(PanelHostRefusedAddressesCoverage, EveryPluginHasItsRowOrAReason)
 {
-    std::map<std::string, int> rows;
+    std::vector<std::string> rows;
     for (const RefusingFamily &family : refusingFamilies())
-        ++rows[family.driver.toStdString()];
-    const auto &reasons = refusalsElsewhereOrNone();
-    std::set<std::string> plugins;
-    for (const PluginAnswers &plugin : pluginIdentityRows()) {
-        plugins.insert(plugin.library);
-        EXPECT_EQ(rows[plugin.library] + int(reasons.count(plugin.library)), 1)
-            << plugin.library << ": give it one row, or a reason";
-    }
-    for (const auto &entry : rows)
-        EXPECT_TRUE(plugins.count(entry.first)) << entry.first << " is no plug-in of the identity table";
-    for (const auto &entry : reasons)
-        EXPECT_TRUE(plugins.count(entry.first)) << entry.first << " is no plug-in of the identity table";
+        rows.push_back(family.driver.toStdString());
+    expectEachPluginOnce(rows, {&refusalsElsewhereOrNone()});
 }
 
 TEST_P(PanelHostReconnectPacing, ADeviceThatDropsEveryConnectionIsConnectedAgainOnceASecond)

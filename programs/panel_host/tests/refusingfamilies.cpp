@@ -485,6 +485,20 @@ QList<UnusedCode> unusedCodes()
     dcp.refusedRead = {"RS,500W"};
     dcp.goodRead = {"RS,110W"};
     rows << sdc << dcp;
+    // The ZUD-Oviv exception 0C, a code its frames give no meaning, for the
+    // read (code 01) and the write (03) of DO40, output 39 (27), behind the
+    // header of station 1 and the body's length; beside the good outputs
+    // from DO1 (output 0) on.
+    UnusedCode zudOviv{{"ZudOviv", "ipp_link_drv", "ZUD-Oviv", "zudoviv/zudovivdevice.py", {}, false, 1,
+                        {"DO%1", "DO", 1, false, -1, 1, true}, "DO40"},
+                       {},
+                       {QByteArray::fromHex("0100030127")},
+                       {QByteArray::fromHex("0100050327")},
+                       {QByteArray::fromHex("0100030100")},
+                       "0CH"};
+    for (const RequestBytes &bytes : {zudOviv.refusedRead, zudOviv.refusedWrite})
+        zudOviv.faults.append(QJsonObject{{"mode", "exception"}, {"code", 0x0C}, {"match", requestText(bytes.first())}});
+    rows.append(zudOviv);
     rows.append(toshibaUnusedText());
     rows << logixUnusedStatus("CompactLogix", "compactlogix_eip_drv", "CompactLogix Ethernet")
          << logixUnusedStatus("Micro800", "micro800_eip_drv", "Micro800 Ethernet");

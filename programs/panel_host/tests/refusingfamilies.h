@@ -144,7 +144,8 @@ void PrintTo(const UnusedCode &row, std::ostream *os);
 // the FBs error character 3, CPL end code 77 (the NX, the SDC's random
 // read and reads, the DCP), the Hitachi status 7F, the CTC reply code 33,
 // the Vigor VS status 7F and ASCII error 7F, Host Link C mode's end code
-// 7F, the Toshiba controller's error text E77, the Logix CIP status 77.
+// 7F, the Toshiba controller's error text E77, the Logix CIP status 77,
+// the ZUD-Oviv exception 0C (of outputs, a bit family).
 QList<UnusedCode> unusedCodes();
 
 // Families whose device refuses with a bare NAK (no code), each with the

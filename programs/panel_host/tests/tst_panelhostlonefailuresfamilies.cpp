@@ -84,8 +84,6 @@ const std::map<std::string, const char *> &pluginsLeftOut()
 {
     static const char notAsked[] = "its device is not asked for addresses";
     static const std::map<std::string, const char *> reasons = {
-        {"ipp_link_drv", "its outputs are read and written as bits, the rows' tags are words: its DO reads one byte short "
-                         "beside good DI reads are in tst_panelhostzudoviv.cpp"},
         {"s7_300_mpi_drv", "it reads and writes the MPI adapter's image and never sees the PLC's answer"},
         {"estic_handy_drv", notAsked}, {"labelPrinter", notAsked}, {"rgblamp", notAsked}, {"barcode", notAsked},
         {"kovrin", notAsked}, {"vehiclediag", notAsked}, {"offine", notAsked},
@@ -124,9 +122,6 @@ const std::map<std::string, const char *> &pluginsNotYetCovered()
         "failed connection: the link is told it did not connect, and the good tags get no value within the run";
     static const std::map<std::string, const char *> missing = {
         {"compactlogix_eip_drv", logixWorker}, {"micro800_eip_drv", logixWorker},
-        {"yamatakesdc",
-         "it reads every single word of its link in one random-read request (RU), and a random read left "
-         "unanswered is asked again before each read of a word on its own: each good read waits out a time-out"},
         {"yamatake_dmc_drv",
          "it reads all the registers of a controller in one request (RN, up to 50): a register left unanswered "
          "leaves the request, and the station, unanswered"},
@@ -169,6 +164,12 @@ QList<LoneFailure> loneFailures()
             row.family.count = goodWords + 1;
             row.goodRead = {"RS,104W"};
         }
+        // The SDC driver serves the words of its session from a refresh
+        // a second: its good reads are the random reads beginning with word
+        // 100 (0064), those after the first, which held word 500 (01F4)
+        // too and left it out.
+        if (row.family.name == "YamatakeSdc")
+            row.goodRead = {"RU000064"};
         // After each failure a serial line or datagram socket waits for
         // quiet, and the first answer after it for a quiet line again.
         if (row.family.serial || row.family.udp)

@@ -194,29 +194,16 @@ const std::map<std::string, const char *> &pluginsWithoutErrorCodes()
     return reasons;
 }
 
-// Not yet covered: plug-ins whose protocol answers with an error code but
-// that have no row yet, each with what stands in the way. They are work
-// left (docs/not-done.md lists them), not reasons: each is to get its row.
-const std::map<std::string, const char *> &pluginsNotYetCovered()
-{
-    static const std::map<std::string, const char *> missing = {
-        {"ipp_link_drv",
-         "the row's words do not fit it: its outputs are read and written as bits; its exception of an unused code "
-         "beside good outputs is in tst_panelhostzudoviv.cpp"},
-    };
-    return missing;
-}
-
 } // namespace
 
 // Every plug-in whose protocol answers with an error code has its row;
-// the others are named with their reason, or as not yet covered.
+// the others are named with their reason.
 TEST(PanelHostUnusedErrorCodeCoverage, EveryPluginWithErrorCodesHasItsRow)
 {
     std::vector<std::string> rows;
     for (const UnusedCode &row : unusedCodes())
         rows.push_back(row.family.driver.toStdString());
-    expectEachPluginOnce(rows, {&pluginsWithoutErrorCodes(), &pluginsNotYetCovered()});
+    expectEachPluginOnce(rows, {&pluginsWithoutErrorCodes()});
 }
 
 namespace {
@@ -245,7 +232,9 @@ const std::map<std::string, const char *> &refusalsElsewhereOrNone()
         {"toshibalink",
          "it reads whole areas, which its controller serves whole: no read of one address is refused (its error "
          "message has a row in the unused-code table)"},
-        {"ipp_link_drv", "no scripted ZUD-Oviv device yet (its refusals carry an exception code)"},
+        {"ipp_link_drv", "it connects before each access and disconnects after it, where a row keeps one "
+                         "connection for the run; its exception beside good outputs is its row of the unused-code "
+                         "table"},
         {"vigor_ascii_drv", "its protocol leaves its error codes to the controller, and its addresses are 16-bit "
                             "byte offsets of the controller's memory, which every tag's address falls in"},
         {"tecoasciiservo", noReason}, {"animatics_motor_drv", noReason}, {"mkscontroller", noReason},

@@ -28,6 +28,18 @@ protected:
             commands.append(wordCommand(address));
         driver.setSessionCommand(commands);
     }
+    // Answers each request with the reply of the first pair whose bytes it
+    // holds; nothing (a silent line) when none.
+    void answerBy(const QList<QPair<QByteArray, QByteArray>> &replies)
+    {
+        channel.setResponder([replies](const QByteArray &request) {
+            for (const auto &reply : replies) {
+                if (request.contains(reply.first))
+                    return reply.second;
+            }
+            return QByteArray();
+        });
+    }
 
     SteppedClock clock;
     ScriptedChannel channel;
@@ -307,22 +319,78 @@ TEST_F(DriverYamatakeSdcTest, ThirtyAddressesAreReadInFramesOfTwentyEightAndTwo)
     EXPECT_EQ(channel.sent.size(), 2);
 }
 
+// The random read left unanswered, or answered malformed, because of word
+// 101 (0065): the words are read on their own in that refresh, so the read
+// has no error and the others their values; word 101 fails its own reads
+// alone. The refresh is not tried again before a refresh period, and then
+// without word 101, which joins the random reads once it gets an answer.
 TEST_F(DriverYamatakeSdcTest, AFailedRefreshLeavesNoErrorOnAReadTheControllerAnswers)
 {
-    startSession({"RAM100", "RAM101"});
     channel.setRetryTimes(3);
-    for (const QByteArray &refusal : {QByteArray(), cplReply("0001")}) {
+    for (const QByteArray &spoilt : {QByteArray(), cplReply("0001")}) {
+        driver.clearSessionCommand();
+        startSession({"RAM100", "RAM101", "RAM102"});
+        clock.advance(1001);
         channel.sent.clear();
-        channel.answerInTurn({refusal, cplReply(",42")});
-        EXPECT_EQ(read(wordCommand("RAM100")), QByteArray("\x2A\0", 2));
+        answerBy({{"XRU", spoilt}, {"XRD0064", cplReply("0005")}, {"XRD0066", cplReply("0007")}});
+        EXPECT_EQ(read(wordCommand("RAM100")), QByteArray("\x05\0", 2));
         EXPECT_FALSE(driver.hasError()) << qPrintable(driver.getLastError());
-        EXPECT_EQ(channel.sent, (QList<QByteArray>{cplFrame("0100XRU0000640065"), cplFrame("0100XRS,100W,1")}));
+        EXPECT_EQ(channel.sent, (QList<QByteArray>{cplFrame("0100XRU00006400650066"), cplFrame("0100XRD00640001"),
+                                                  cplFrame("0100XRD00650001"), cplFrame("0100XRD00660001")}));
+        EXPECT_EQ(read(wordCommand("RAM102")), QByteArray("\x07\0", 2));
+        EXPECT_TRUE(read(wordCommand("RAM101")).isEmpty());
+        EXPECT_EQ(driver.getLastError(), "PLC not connect");
+        EXPECT_EQ(channel.sent.size(), 4 + 4);
+        EXPECT_EQ(channel.sent.last(), cplFrame("0100XRS,101W,1"));
+        clock.advance(1000);
+        EXPECT_EQ(read(wordCommand("RAM100")), QByteArray("\x05\0", 2));
+        EXPECT_EQ(channel.sent.size(), 8) << "a failed refresh waits a refresh period";
+
+        clock.advance(1);
+        channel.sent.clear();
+        answerBy({{"XRU", cplReply("00010003")}, {"XRS,101W", cplReply(",9")}});
+        EXPECT_EQ(read(wordCommand("RAM102")), QByteArray("\x03\0", 2));
+        EXPECT_EQ(read(wordCommand("RAM101")), QByteArray("\x09\0", 2));
+        EXPECT_FALSE(driver.hasError()) << qPrintable(driver.getLastError());
+        EXPECT_EQ(channel.sent, (QList<QByteArray>{cplFrame("0100XRU0000640066"), cplFrame("0100XRS,101W,1")}));
+        clock.advance(1001);
+        answerBy({{"XRU", cplReply("000100020003")}});
+        EXPECT_EQ(read(wordCommand("RAM101")), QByteArray("\x02\0", 2));
+        EXPECT_EQ(channel.sent.last(), cplFrame("0100XRU00006400650066"));
     }
-    // A refresh that failed is tried again by the next read.
+}
+
+// A controller that answers nothing costs a refresh the random read and
+// one word's read, once a refresh period, beside each read's own attempts;
+// its words come back one by one as their reads get answers.
+TEST_F(DriverYamatakeSdcTest, ASilentControllerIsAskedOneWordAfterTheRandomReadOnceARefreshPeriod)
+{
+    startSession({"RAM100", "RAM101"});
+    channel.setRetryTimes(1);
+    answerBy({});
+    EXPECT_TRUE(read(wordCommand("RAM101")).isEmpty());
+    EXPECT_TRUE(driver.hasError());
+    EXPECT_EQ(driver.getLastError(), "PLC not connect");
+    EXPECT_EQ(channel.sent, (QList<QByteArray>{cplFrame("0100XRU0000640065"), cplFrame("0100XRD00640001"),
+                                              cplFrame("0100XRS,101W,1"), cplFrame("0100XRS,101W,1")}));
     channel.sent.clear();
-    channel.answerInTurn({cplReply("00070008")});
-    EXPECT_EQ(read(wordCommand("RAM101")), QByteArray("\x08\0", 2));
-    EXPECT_EQ(channel.sent.size(), 1);
+    EXPECT_TRUE(read(wordCommand("RAM100")).isEmpty());
+    EXPECT_EQ(channel.sent, (QList<QByteArray>{cplFrame("0100XRS,100W,1"), cplFrame("0100XRS,100W,1")}));
+    clock.advance(1001);
+    channel.sent.clear();
+    EXPECT_TRUE(read(wordCommand("RAM100")).isEmpty());
+    EXPECT_EQ(channel.sent, (QList<QByteArray>{cplFrame("0100XRU000065"), cplFrame("0100XRD00650001"),
+                                              cplFrame("0100XRS,100W,1"), cplFrame("0100XRS,100W,1")}));
+
+    clock.advance(1001);
+    channel.sent.clear();
+    answerBy({{"XRS,100W", cplReply(",4")}, {"XRS,101W", cplReply(",5")}, {"XRU", cplReply("00060007")}});
+    EXPECT_EQ(read(wordCommand("RAM100")), QByteArray("\x04\0", 2));
+    EXPECT_EQ(read(wordCommand("RAM101")), QByteArray("\x05\0", 2));
+    EXPECT_EQ(channel.sent, (QList<QByteArray>{cplFrame("0100XRS,100W,1"), cplFrame("0100XRS,101W,1")}));
+    clock.advance(1001);
+    EXPECT_EQ(read(wordCommand("RAM101")), QByteArray("\x07\0", 2));
+    EXPECT_EQ(channel.sent.last(), cplFrame("0100XRU0000640065"));
 }
 
 // One word the controller refuses answers the whole random read with its
@@ -358,13 +426,18 @@ TEST_F(DriverYamatakeSdcTest, AWordTheControllerRefusesInARandomReadFailsAloneUn
     EXPECT_EQ(read(wordCommand("RAM101")), QByteArray("\x05\0", 2));
     EXPECT_EQ(channel.sent.last(), cplFrame("0100XRU00006400650066"));
 
-    // A controller that stops answering in the words' reads fails the
-    // refresh: the read asks for its word itself.
+    // A word left unanswered in the words' reads, the controller having
+    // answered the random read, fails alone: the others keep their values,
+    // and its own read asks it.
     clock.advance(1001);
     channel.sent.clear();
-    channel.answerInTurn({cplReply("", "77"), QByteArray(), cplReply(",9")});
-    EXPECT_EQ(read(wordCommand("RAM102")), QByteArray("\x09\0", 2));
-    EXPECT_EQ(channel.sent.size(), 3);
+    channel.answerInTurn({cplReply("", "77"), QByteArray(), cplReply("0002"), cplReply("0003"), cplReply(",9")});
+    EXPECT_EQ(read(wordCommand("RAM102")), QByteArray("\x03\0", 2));
+    EXPECT_EQ(read(wordCommand("RAM101")), QByteArray("\x02\0", 2));
+    EXPECT_FALSE(driver.hasError()) << qPrintable(driver.getLastError());
+    EXPECT_EQ(read(wordCommand("RAM100")), QByteArray("\x09\0", 2));
+    EXPECT_EQ(channel.sent.size(), 5);
+    EXPECT_EQ(channel.sent.last(), cplFrame("0100XRS,100W,1"));
 }
 
 TEST_F(DriverYamatakeSdcTest, NoWordIsServedOlderThanARefreshPeriod)

@@ -119,7 +119,7 @@ QByteArray DriverYamatakeSdc::readWords(const QString &text, int count)
         stopAttempts();
         return QByteArray();
     }
-    refreshIfDue();
+    const Unanswered unansweredNow = refreshIfDue();
     count = qMax(1, count);
     if (!onSessionStation())
         return readRun(address, count);
@@ -131,7 +131,20 @@ QByteArray DriverYamatakeSdc::readWords(const QString &text, int count)
         setAddressRefused(*refusal);
         return QByteArray();
     }
-    return readRun(address, count);
+    const auto unanswered = unansweredNow.constFind(address.key());
+    if (count == 1 && unanswered != unansweredNow.constEnd()) {
+        // The refresh just asked it on its own, after the random read that
+        // held it: a third ask in this read would cost one more time-out.
+        setCommError(*unanswered);
+        stopAttempts();
+        return QByteArray();
+    }
+    const QByteArray words = readRun(address, count);
+    if (!words.isEmpty()) {
+        for (const QString &key : address.randomReadKeys())
+            m_unanswered.remove(key);
+    }
+    return words;
 }
 
 bool DriverYamatakeSdc::writeWords(const QString &text, const QByteArray &data)
@@ -255,18 +268,18 @@ void DriverYamatakeSdc::clearSessionCommand()
 {
     m_randomReadKeys.clear();
     m_refusals.clear();
+    m_unanswered.clear();
 }
 
-void DriverYamatakeSdc::refreshIfDue()
+DriverYamatakeSdc::Unanswered DriverYamatakeSdc::refreshIfDue()
 {
-    if (m_randomReadKeys.isEmpty() || !onSessionStation())
-        return;
-    if (refreshedLately())
-        return;
+    if (m_randomReadKeys.isEmpty() || !onSessionStation() || refreshedLately())
+        return {};
     // A failed refresh leaves its text; the read itself decides whether
     // the call failed.
-    if (!refreshValueTable())
-        clearError();
+    const Unanswered unanswered = refreshValueTable();
+    clearError();
+    return unanswered;
 }
 
 bool DriverYamatakeSdc::refreshedLately() const
@@ -274,47 +287,62 @@ bool DriverYamatakeSdc::refreshedLately() const
     return m_refreshed && nowMs() - m_lastRefreshMs <= RefreshPeriodMs;
 }
 
-bool DriverYamatakeSdc::refreshValueTable()
+DriverYamatakeSdc::Unanswered DriverYamatakeSdc::refreshValueTable()
 {
+    // Whatever comes of it, the next refresh waits a refresh period: a
+    // failed one tried again by every read would cost each its time-out.
+    m_lastRefreshMs = nowMs();
+    m_refreshed = true;
     m_values.clear();
     QStringList listed, refused;
-    for (const QString &key : qAsConst(m_randomReadKeys))
-        (m_refusals.contains(key) ? refused : listed).append(key);
+    for (const QString &key : qAsConst(m_randomReadKeys)) {
+        if (!m_unanswered.contains(key))
+            (m_refusals.contains(key) ? refused : listed).append(key);
+    }
+    bool answered = false;
+    Unanswered unanswered;
     for (int first = 0; first < listed.size(); first += RandomReadWords) {
         const QStringList keys = listed.mid(first, RandomReadWords);
         QList<QByteArray> wordNumbers;
         for (const QString &key : keys)
             wordNumbers.append(key.toLatin1());
         QByteArray words;
-        if (!exchange(Cpl::ruCommand(wordNumbers))) {
-            if (lastErrorKind() != ErrorKind::AddressRefused || !refreshWordsAlone(keys))
-                return false;
+        if (exchange(Cpl::ruCommand(wordNumbers)) && takeWords(true, keys.size(), words)) {
+            answered = true;
+            const qint64 seen = nowMs();
+            for (int k = 0; k < keys.size(); ++k)
+                m_values.store(keys.at(k), words.mid(2 * k, 2), seen);
             continue;
         }
-        if (!takeWords(true, keys.size(), words))
-            return false;
-        const qint64 seen = nowMs();
-        for (int k = 0; k < keys.size(); ++k)
-            m_values.store(keys.at(k), words.mid(2 * k, 2), seen);
+        // One word refused answers the whole random read with its end code,
+        // one left unanswered leaves it so: the words' own reads tell which.
+        answered = answered || lastErrorKind() == ErrorKind::AddressRefused;
+        if (!refreshWordsAlone(keys, answered, unanswered))
+            return unanswered;
     }
-    if (!refreshWordsAlone(refused))
-        return false;
-    m_lastRefreshMs = nowMs();
-    m_refreshed = true;
-    return true;
+    refreshWordsAlone(refused, answered, unanswered);
+    return unanswered;
 }
 
-bool DriverYamatakeSdc::refreshWordsAlone(const QStringList &keys)
+bool DriverYamatakeSdc::refreshWordsAlone(const QStringList &keys, bool &answered, Unanswered &unanswered)
 {
     for (const QString &key : keys) {
         QByteArray word;
         if (exchange(Cpl::rdCommand(key.toLatin1(), 1)) && takeWords(true, 1, word)) {
             m_values.store(key, word, nowMs());
             m_refusals.remove(key);
+            answered = true;
         } else if (lastErrorKind() == ErrorKind::AddressRefused) {
             m_refusals.insert(key, getLastError());
+            answered = true;
         } else {
-            return false;
+            m_refusals.remove(key);
+            m_unanswered.insert(key);
+            unanswered.insert(key, getLastError());
+            // Silent so far: a controller switched off would cost a
+            // time-out a word.
+            if (!answered)
+                return false;
         }
     }
     clearError();

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QStringList>
 
 #include "communicatorcommand.h"
@@ -29,7 +30,15 @@
 // their values, and a refused one fails its reads with that answer until
 // the next refresh, without asking the controller again. A refused word is
 // left out of the random reads and read on its own once a refresh, until
-// the controller answers it.
+// the controller answers it. A random read left unanswered, or answered
+// malformed, is followed by its words' reads on their own alike, so that
+// one word the controller leaves unanswered fails alone: that word is left
+// out of the refreshes and asked by its own reads, once each (not again by
+// the read that ran the refresh that just asked it), until it gets an
+// answer. A refresh, whatever its outcome, runs at most once a refresh
+// period: a controller that answers nothing costs one time-out a period
+// there (its words' reads stop at the first one left unanswered while
+// nothing answered), not one before every read.
 //
 // The session's words are those of the link's default station (the
 // channel's station when the driver is initialized, else at its first
@@ -80,14 +89,17 @@ private:
     void useChannel(AbstractDeviceInterface *channel);
     // Whether the call is for the station the value table is kept for.
     bool onSessionStation() const;
-    void refreshIfDue();
-    // Whether the last refresh went well no longer than a refresh period ago.
+    // The words a refresh run now left unanswered, with why.
+    using Unanswered = QHash<QString, QString>;
+    Unanswered refreshIfDue();
+    // Whether the last refresh ran no longer than a refresh period ago.
     bool refreshedLately() const;
-    bool refreshValueTable();
+    Unanswered refreshValueTable();
     // Reads the words of `keys` one by one into the value table, a word the
-    // controller refuses into the refusals; false when the controller does
-    // not answer.
-    bool refreshWordsAlone(const QStringList &keys);
+    // controller refuses into the refusals, one it leaves unanswered into
+    // `unanswered`; false when the controller answered nothing of the
+    // refresh (`answered`) up to a word it left unanswered.
+    bool refreshWordsAlone(const QStringList &keys, bool &answered, Unanswered &unanswered);
 
     // Sends `command` to the channel's station and receives a reply that
     // is whole, of that station, with the right checksum and the normal end
@@ -106,6 +118,9 @@ private:
     // The controller's answers to the words it refused, by key, until it
     // answers them.
     QHash<QString, QString> m_refusals;
+    // The words left unanswered, by key: out of the refreshes until their
+    // own read gets an answer.
+    QSet<QString> m_unanswered;
     bool m_refreshed = false;
     qint64 m_lastRefreshMs = 0;
 };

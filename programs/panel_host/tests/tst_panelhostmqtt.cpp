@@ -339,8 +339,10 @@ TEST_F(PanelHostMqttRegisters, NoPayloadOfASilentDeviceSaysGood)
     waitUntil([&] { collect(); return clock.elapsed() >= paused + SilenceMs; }, SilenceMs);
     const qint64 resumed = clock.elapsed();
     ASSERT_TRUE(sample.slave.resume());
-    EXPECT_TRUE(waitUntil([&] { collect(); return goodSince(resumed); }, 10000)) << "none Good after the slave's return";
+    const bool goodAgain = waitUntil([&] { collect(); return goodSince(resumed); }, 10000);
     terminateTimed(host);
+    err += host.readAllStandardError();
+    EXPECT_TRUE(goodAgain) << "none Good after the slave's return\n" << err.constData();
 
     // A payload built as the error came may still be on its way.
     constexpr qint64 OnItsWayMs = 1000;

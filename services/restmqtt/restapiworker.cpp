@@ -219,8 +219,11 @@ void RestApiWorker::watch(QNetworkReply *reply, const RestWork &work, bool write
     connect(reply, &QNetworkReply::finished, this, [this, reply, work, writesTags] {
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const QByteArray body = reply->readAll();
-        if (writesTags && isSuccess(status) && reply->error() == QNetworkReply::NoError)
-            writeValues(m_restWrites, RestReply::objectMembers(body), work.tagIDs);
+        if (writesTags && isSuccess(status) && reply->error() == QNetworkReply::NoError) {
+            QString fault;
+            const QList<RestReply::NamedValue> values = RestReply::objectMembers(body, &fault);
+            writeValues(m_restWrites, QStringLiteral("the reply of ") + work.name, fault, values, work.tagIDs);
+        }
         reply->deleteLater();
         emit replied(work.name, status);
     });
@@ -278,10 +281,14 @@ int RestApiWorker::tagOfName(const QString &name) const
 
 // Writes the values named after tags of `allowedTags`, each tag once with
 // the last value named for it. A "Config_flag" of false, once written,
-// holds the other values back.
-void RestApiWorker::writeValues(ServiceTagWrites &writes, const QList<RestReply::NamedValue> &values,
-                                const QList<int> &allowedTags)
+// holds the other values back. The message they came in (`source`) is told
+// when it could not be read (`fault`) and the work has tags to write.
+void RestApiWorker::writeValues(ServiceTagWrites &writes, const QString &source, const QString &fault,
+                                const QList<RestReply::NamedValue> &values, const QList<int> &allowedTags)
 {
+    if (allowedTags.isEmpty())
+        return;
+    writes.messageRead(source, fault);
     QList<int> order;
     QHash<int, QString> lastValue;
     for (const RestReply::NamedValue &value : values) {
@@ -324,8 +331,11 @@ void RestApiWorker::handleSubReceive(const QString &workName, const QByteArray &
     emit received(workName, payload);
     bool found = false;
     const MqttWork work = getMqttWork(workName, found);
-    if (found && work.role == SubscriberRole)
-        writeValues(m_mqttWrites, RestReply::publishedTags(payload), work.tagIDs);
+    if (found && work.role == SubscriberRole) {
+        QString fault;
+        const QList<RestReply::NamedValue> values = RestReply::publishedTags(payload, &fault);
+        writeValues(m_mqttWrites, QStringLiteral("a message of ") + workName, fault, values, work.tagIDs);
+    }
 }
 
 void RestApiWorker::resetTriggerTag(int tagId)

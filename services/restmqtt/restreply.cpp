@@ -106,17 +106,32 @@ bool repeatsAName(const QByteArray &text)
     return false;
 }
 
-QJsonDocument parsed(const QByteArray &text)
+// The text's object; an empty one, with why in `fault`, when it is none.
+QJsonObject parsedObject(const QByteArray &text, QString *fault)
 {
-    return repeatsAName(text) ? QJsonDocument() : QJsonDocument::fromJson(text);
+    QString why;
+    QJsonObject object;
+    if (repeatsAName(text)) {
+        why = QStringLiteral("it names a member twice");
+    } else {
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+        if (document.isObject())
+            object = document.object();
+        else
+            why = document.isNull() ? error.errorString() : QStringLiteral("it is no object");
+    }
+    if (fault)
+        *fault = why;
+    return object;
 }
 
 } // namespace
 
-QList<NamedValue> objectMembers(const QByteArray &body)
+QList<NamedValue> objectMembers(const QByteArray &body, QString *fault)
 {
     QList<NamedValue> members;
-    const QJsonObject object = parsed(body).object();
+    const QJsonObject object = parsedObject(body, fault);
     for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
         QString text;
         if (scalarText(it.value(), text))
@@ -125,10 +140,10 @@ QList<NamedValue> objectMembers(const QByteArray &body)
     return members;
 }
 
-QList<NamedValue> publishedTags(const QByteArray &payload)
+QList<NamedValue> publishedTags(const QByteArray &payload, QString *fault)
 {
     QList<NamedValue> values;
-    const QJsonArray tags = parsed(payload).object().value(QStringLiteral("tags")).toArray();
+    const QJsonArray tags = parsedObject(payload, fault).value(QStringLiteral("tags")).toArray();
     for (const QJsonValue &entry : tags) {
         const QJsonObject tag = entry.toObject();
         const QString name = tag.value(QStringLiteral("tagName")).toString();

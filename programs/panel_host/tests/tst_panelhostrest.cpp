@@ -208,7 +208,7 @@ TEST_F(PanelHostRestWrites, BadValuesOfAReplyAreNeverWrittenAndTold)
 }
 
 // A reply that names a tag twice is no object of tag values: nothing of it
-// is written.
+// is written, and that is told.
 TEST_F(PanelHostRestWrites, AReplyNamingATagTwiceWritesNothing)
 {
     const HostRun run = runWithReply(R"({"svc_ok": 5, "svc_ok": 7})");
@@ -216,6 +216,10 @@ TEST_F(PanelHostRestWrites, AReplyNamingATagTwiceWritesNothing)
     EXPECT_TRUE(run.err.contains("REST ReadValues answered 200")) << qPrintable(run.err);
     EXPECT_EQ(ServiceWriteCases::writesAt(slave.requests(), 303), 0);
     EXPECT_EQ(slave.readRegister(303), 0);
+    EXPECT_EQ(ServiceWriteCases::linesWith(
+                  run.err, "REST: nothing written from the reply of ReadValues: it names a member twice"),
+              1)
+        << qPrintable(run.err);
 }
 
 // While the slave is silent, the registers a "Tags" work posts go as null,

@@ -63,3 +63,36 @@ TEST(RestReply, AnObjectThatNamesAMemberTwiceCarriesNoValues)
     EXPECT_TRUE(RestReply::publishedTags(R"({"tags":[{"tagName":"M","v":"1","v":"2"}]})").isEmpty());
     EXPECT_EQ(RestReply::publishedTags(R"({"tags":[{"tagName":"M","v":"1"},{"tagName":"M","v":"2"}]})").size(), 2);
 }
+
+// Why a text carries no values: it is no JSON object, or names a member of
+// one object twice; an object is read, whatever members it has.
+TEST(RestReply, TellsWhyATextIsNoObjectOfValues)
+{
+    const struct
+    {
+        const char *text;
+        const char *fault;  // "" when it is read, "*" for the parser's own words
+    } cases[] = {
+        {R"({"Motor": 7})", ""},
+        {R"({"tag":[{"tagName":"Motor","v":"1"}]})", ""},
+        {"{}", ""},
+        {R"({"Motor": [1], "Motor": 7})", "it names a member twice"},
+        {R"([{"Motor": 7}])", "it is no object"},
+        {"Motor: 7", "*"},
+        {"", "*"},
+        {R"({"Motor": 7)", "*"},
+    };
+    for (const auto &c : cases) {
+        for (bool mqtt : {false, true}) {
+            QString fault = QStringLiteral("not set");
+            if (mqtt)
+                RestReply::publishedTags(c.text, &fault);
+            else
+                RestReply::objectMembers(c.text, &fault);
+            if (QByteArray(c.fault) == "*")
+                EXPECT_FALSE(fault.isEmpty()) << c.text;
+            else
+                EXPECT_EQ(fault, QString::fromLatin1(c.fault)) << c.text << (mqtt ? " as MQTT" : " as REST");
+        }
+    }
+}

@@ -289,23 +289,29 @@ void RestApiWorker::writeValues(ServiceTagWrites &writes, const QString &source,
     if (allowedTags.isEmpty())
         return;
     writes.messageRead(source, fault);
+    const auto write = [&writes](int tagId, const RestReply::NamedValue &value) {
+        if (value.isValue)
+            return writes.writeText(tagId, value.text);
+        writes.refuseText(tagId, value.text, QStringLiteral("JSON null, arrays and objects are no tag values"));
+        return false;
+    };
     QList<int> order;
-    QHash<int, QString> lastValue;
+    QHash<int, RestReply::NamedValue> lastValue;
     for (const RestReply::NamedValue &value : values) {
-        const int tagId = tagOfName(value.first);
+        const int tagId = tagOfName(value.name);
         if (tagId == -1 || !allowedTags.contains(tagId))
             continue;
-        if (value.first == ConfigFlag) {
-            if (writes.writeText(tagId, value.second) && value.second == QLatin1String("false"))
+        if (value.name == ConfigFlag) {
+            if (write(tagId, value) && value.text == QLatin1String("false"))
                 return;
             continue;
         }
         if (!lastValue.contains(tagId))
             order.append(tagId);
-        lastValue.insert(tagId, value.second);
+        lastValue.insert(tagId, value);
     }
     for (int tagId : qAsConst(order))
-        writes.writeText(tagId, lastValue.value(tagId));
+        write(tagId, lastValue.value(tagId));
 }
 
 MqttWorks *RestApiWorker::mqttWorks()

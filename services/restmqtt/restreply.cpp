@@ -12,21 +12,21 @@ namespace RestReply {
 
 namespace {
 
-// A scalar as text; false for the values that name no tag value.
-bool scalarText(const QJsonValue &value, QString &text)
+NamedValue named(const QString &name, const QJsonValue &value)
 {
     switch (value.type()) {
     case QJsonValue::String:
-        text = value.toString();
-        return true;
+        return {name, value.toString()};
     case QJsonValue::Bool:
-        text = value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-        return true;
+        return {name, value.toBool() ? QStringLiteral("true") : QStringLiteral("false")};
     case QJsonValue::Double:
-        text = QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
-        return true;
+        return {name, QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest)};
+    case QJsonValue::Array:
+        return {name, QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact)), false};
+    case QJsonValue::Object:
+        return {name, QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact)), false};
     default:
-        return false;
+        return {name, QStringLiteral("null"), false};
     }
 }
 
@@ -132,11 +132,8 @@ QList<NamedValue> objectMembers(const QByteArray &body, QString *fault)
 {
     QList<NamedValue> members;
     const QJsonObject object = parsedObject(body, fault);
-    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
-        QString text;
-        if (scalarText(it.value(), text))
-            members.append({it.key(), text});
-    }
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it)
+        members.append(named(it.key(), it.value()));
     return members;
 }
 
@@ -147,9 +144,9 @@ QList<NamedValue> publishedTags(const QByteArray &payload, QString *fault)
     for (const QJsonValue &entry : tags) {
         const QJsonObject tag = entry.toObject();
         const QString name = tag.value(QStringLiteral("tagName")).toString();
-        QString text;
-        if (!name.isEmpty() && scalarText(tag.value(QStringLiteral("v")), text))
-            values.append({name, text});
+        const QJsonValue value = tag.value(QStringLiteral("v"));
+        if (!name.isEmpty() && !value.isUndefined())
+            values.append(named(name, value));
     }
     return values;
 }

@@ -78,6 +78,11 @@ bool ServiceTagWrites::writeText(int tagId, const QString &text)
     return send(write);
 }
 
+void ServiceTagWrites::refuseText(int tagId, const QString &text, const QString &reason)
+{
+    fail(tagId, text, reason);
+}
+
 bool ServiceTagWrites::send(Write write)
 {
     CommunicatorInterface *link = m_links.value(write.linkId);

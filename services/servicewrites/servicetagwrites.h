@@ -45,6 +45,9 @@ public:
     bool writeText(int tagId, const QString &text);
     // A value the service made itself, checked the same way.
     bool writeValue(int tagId, const QVariant &value);
+    // Outside text the service found to be no value of the tag, for
+    // `reason`: told as a text writeText refuses.
+    void refuseText(int tagId, const QString &text, const QString &reason);
     // Whether a message of outside text (`source`: "the reply of
     // ReadValues") could be read for values to write: `fault` says why not,
     // told once until a message of `source` is read; empty when it was.

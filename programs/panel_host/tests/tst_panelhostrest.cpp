@@ -183,7 +183,7 @@ protected:
 TEST_F(PanelHostRestWrites, BadValuesOfAReplyAreNeverWrittenAndTold)
 {
     using namespace ServiceWriteCases;
-    QJsonObject reply{{"svc_far", 5}};
+    QJsonObject reply{{"svc_far", 5}, {"svc_null", QJsonValue::Null}};
     for (const Row &row : rows) {
         bool number = false;
         const double value = QString::fromLatin1(row.text).toDouble(&number);
@@ -204,7 +204,9 @@ TEST_F(PanelHostRestWrites, BadValuesOfAReplyAreNeverWrittenAndTold)
         }
     }
     EXPECT_EQ(linesWith(run.err, QStringLiteral("REST: ") + FarTold), 1) << qPrintable(run.err);
-    EXPECT_EQ(linesWith(run.err, QStringLiteral("cannot write")), 5) << qPrintable(run.err);
+    EXPECT_EQ(linesWith(run.err, QStringLiteral("REST: ") + NullTold), 1) << qPrintable(run.err);
+    EXPECT_EQ(writesAt(requests, NullRegister), 0);
+    EXPECT_EQ(linesWith(run.err, QStringLiteral("cannot write")), 6) << qPrintable(run.err);
 }
 
 // A reply that names a tag twice is no object of tag values: nothing of it

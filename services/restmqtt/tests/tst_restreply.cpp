@@ -5,7 +5,9 @@
 
 using RestReply::NamedValue;
 
-TEST(RestReply, TheScalarMembersOfAnObject)
+// Scalars as texts, null, arrays and objects as their JSON text marked as
+// no value.
+TEST(RestReply, TheMembersOfAnObject)
 {
     const struct
     {
@@ -14,7 +16,8 @@ TEST(RestReply, TheScalarMembersOfAnObject)
     } cases[] = {
         {R"({"Motor": 7, "Temp": 21.5, "On": true, "Label": "a, b: c"})",
          {{"Label", "a, b: c"}, {"Motor", "7"}, {"On", "true"}, {"Temp", "21.5"}}},
-        {R"({"Nested": {"x": 1}, "List": [1], "Gone": null, "Big": 1e21})", {{"Big", "1e+21"}}},
+        {R"({"Nested": {"x": 1}, "List": [1], "Gone": null, "Big": 1e21})",
+         {{"Big", "1e+21"}, {"Gone", "null", false}, {"List", "[1]", false}, {"Nested", "{\"x\":1}", false}}},
         {R"([{"Motor": 7}])", {}},
         {"Motor: 7", {}},
         {"", {}},
@@ -32,7 +35,8 @@ TEST(RestReply, TheTagsOfAPublishedPayload)
     } cases[] = {
         {R"({"tid":"1","tags":[{"tagName":"Motor","v":"42","quality":"Good"},{"tagName":"On","v":false}]})",
          {{"Motor", "42"}, {"On", "false"}}},
-        {R"({"tags":[{"v":"1"},{"tagName":"","v":"2"},{"tagName":"T","v":{"x":1}}]})", {}},
+        {R"({"tags":[{"v":"1"},{"tagName":"","v":"2"},{"tagName":"U"},{"tagName":"T","v":{"x":1}},{"tagName":"N","v":null}]})",
+         {{"T", "{\"x\":1}", false}, {"N", "null", false}}},
         {R"({"tag":[{"tagName":"Motor","v":"1"}]})", {}},
         {"[tagName:Motor]", {}},
     };

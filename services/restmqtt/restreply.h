@@ -30,8 +30,8 @@ QList<NamedValue> objectMembers(const QByteArray &body, QString *fault = nullptr
 
 // The values of an MQTT payload in the form the publishers send
 // ({"tags":[{"tagName": name, "v": value}, ...]}), in order; entries
-// without a name or a "v" are skipped. Empty for any other payload, with why in
-// `fault` when it is no JSON object.
+// without a name or a "v" are skipped. Empty for any other payload, with
+// why in `fault` when it is no JSON object.
 QList<NamedValue> publishedTags(const QByteArray &payload, QString *fault = nullptr);
 
 } // namespace RestReply

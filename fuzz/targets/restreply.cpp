@@ -12,6 +12,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QList<RestReply::NamedValue> values = mqtt ? RestReply::publishedTags(body) : RestReply::objectMembers(body);
     int length = 0;
     for (const RestReply::NamedValue &value : values)
-        length += value.first.size() + value.second.size();
+        length += value.name.size() + value.text.size();
     return length < 0;
 }

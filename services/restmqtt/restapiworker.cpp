@@ -219,8 +219,11 @@ void RestApiWorker::watch(QNetworkReply *reply, const RestWork &work, bool write
     connect(reply, &QNetworkReply::finished, this, [this, reply, work, writesTags] {
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const QByteArray body = reply->readAll();
-        if (writesTags && isSuccess(status) && reply->error() == QNetworkReply::NoError)
-            writeValues(m_restWrites, RestReply::objectMembers(body), work.tagIDs);
+        if (writesTags && isSuccess(status) && reply->error() == QNetworkReply::NoError) {
+            QString fault;
+            const QList<RestReply::NamedValue> values = RestReply::objectMembers(body, &fault);
+            writeValues(m_restWrites, QStringLiteral("the reply of ") + work.name, fault, values, work.tagIDs);
+        }
         reply->deleteLater();
         emit replied(work.name, status);
     });
@@ -278,27 +281,37 @@ int RestApiWorker::tagOfName(const QString &name) const
 
 // Writes the values named after tags of `allowedTags`, each tag once with
 // the last value named for it. A "Config_flag" of false, once written,
-// holds the other values back.
-void RestApiWorker::writeValues(ServiceTagWrites &writes, const QList<RestReply::NamedValue> &values,
-                                const QList<int> &allowedTags)
+// holds the other values back. The message they came in (`source`) is told
+// when it could not be read (`fault`) and the work has tags to write.
+void RestApiWorker::writeValues(ServiceTagWrites &writes, const QString &source, const QString &fault,
+                                const QList<RestReply::NamedValue> &values, const QList<int> &allowedTags)
 {
+    if (allowedTags.isEmpty())
+        return;
+    writes.messageRead(source, fault);
+    const auto write = [&writes](int tagId, const RestReply::NamedValue &value) {
+        if (value.isValue)
+            return writes.writeText(tagId, value.text);
+        writes.refuseText(tagId, value.text, QStringLiteral("JSON null, arrays and objects are no tag values"));
+        return false;
+    };
     QList<int> order;
-    QHash<int, QString> lastValue;
+    QHash<int, RestReply::NamedValue> lastValue;
     for (const RestReply::NamedValue &value : values) {
-        const int tagId = tagOfName(value.first);
+        const int tagId = tagOfName(value.name);
         if (tagId == -1 || !allowedTags.contains(tagId))
             continue;
-        if (value.first == ConfigFlag) {
-            if (writes.writeText(tagId, value.second) && value.second == QLatin1String("false"))
+        if (value.name == ConfigFlag) {
+            if (write(tagId, value) && value.text == QLatin1String("false"))
                 return;
             continue;
         }
         if (!lastValue.contains(tagId))
             order.append(tagId);
-        lastValue.insert(tagId, value.second);
+        lastValue.insert(tagId, value);
     }
     for (int tagId : qAsConst(order))
-        writes.writeText(tagId, lastValue.value(tagId));
+        write(tagId, lastValue.value(tagId));
 }
 
 MqttWorks *RestApiWorker::mqttWorks()
@@ -324,8 +337,11 @@ void RestApiWorker::handleSubReceive(const QString &workName, const QByteArray &
     emit received(workName, payload);
     bool found = false;
     const MqttWork work = getMqttWork(workName, found);
-    if (found && work.role == SubscriberRole)
-        writeValues(m_mqttWrites, RestReply::publishedTags(payload), work.tagIDs);
+    if (found && work.role == SubscriberRole) {
+        QString fault;
+        const QList<RestReply::NamedValue> values = RestReply::publishedTags(payload, &fault);
+        writeValues(m_mqttWrites, QStringLiteral("a message of ") + workName, fault, values, work.tagIDs);
+    }
 }
 
 void RestApiWorker::resetTriggerTag(int tagId)

@@ -103,8 +103,8 @@ private:
     QNetworkReply *send(QNetworkAccessManager *manager, const QString &url, const QByteArray &method,
                         const QByteArray &body);
     void watch(QNetworkReply *reply, const RestWork &work, bool writesTags);
-    void writeValues(ServiceTagWrites &writes, const QList<RestReply::NamedValue> &values,
-                     const QList<int> &allowedTags);
+    void writeValues(ServiceTagWrites &writes, const QString &source, const QString &fault,
+                     const QList<RestReply::NamedValue> &values, const QList<int> &allowedTags);
     int tagOfName(const QString &name) const;
     void handleSubReceive(const QString &workName, const QByteArray &payload);
     MqttWorks *mqttWorks();

@@ -12,21 +12,21 @@ namespace RestReply {
 
 namespace {
 
-// A scalar as text; false for the values that name no tag value.
-bool scalarText(const QJsonValue &value, QString &text)
+NamedValue named(const QString &name, const QJsonValue &value)
 {
     switch (value.type()) {
     case QJsonValue::String:
-        text = value.toString();
-        return true;
+        return {name, value.toString()};
     case QJsonValue::Bool:
-        text = value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-        return true;
+        return {name, value.toBool() ? QStringLiteral("true") : QStringLiteral("false")};
     case QJsonValue::Double:
-        text = QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
-        return true;
+        return {name, QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest)};
+    case QJsonValue::Array:
+        return {name, QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact)), false};
+    case QJsonValue::Object:
+        return {name, QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact)), false};
     default:
-        return false;
+        return {name, QStringLiteral("null"), false};
     }
 }
 
@@ -106,35 +106,47 @@ bool repeatsAName(const QByteArray &text)
     return false;
 }
 
-QJsonDocument parsed(const QByteArray &text)
+// The text's object; an empty one, with why in `fault`, when it is none.
+QJsonObject parsedObject(const QByteArray &text, QString *fault)
 {
-    return repeatsAName(text) ? QJsonDocument() : QJsonDocument::fromJson(text);
+    QString why;
+    QJsonObject object;
+    if (repeatsAName(text)) {
+        why = QStringLiteral("it names a member twice");
+    } else {
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+        if (document.isObject())
+            object = document.object();
+        else
+            why = document.isNull() ? error.errorString() : QStringLiteral("it is no object");
+    }
+    if (fault)
+        *fault = why;
+    return object;
 }
 
 } // namespace
 
-QList<NamedValue> objectMembers(const QByteArray &body)
+QList<NamedValue> objectMembers(const QByteArray &body, QString *fault)
 {
     QList<NamedValue> members;
-    const QJsonObject object = parsed(body).object();
-    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
-        QString text;
-        if (scalarText(it.value(), text))
-            members.append({it.key(), text});
-    }
+    const QJsonObject object = parsedObject(body, fault);
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it)
+        members.append(named(it.key(), it.value()));
     return members;
 }
 
-QList<NamedValue> publishedTags(const QByteArray &payload)
+QList<NamedValue> publishedTags(const QByteArray &payload, QString *fault)
 {
     QList<NamedValue> values;
-    const QJsonArray tags = parsed(payload).object().value(QStringLiteral("tags")).toArray();
+    const QJsonArray tags = parsedObject(payload, fault).value(QStringLiteral("tags")).toArray();
     for (const QJsonValue &entry : tags) {
         const QJsonObject tag = entry.toObject();
         const QString name = tag.value(QStringLiteral("tagName")).toString();
-        QString text;
-        if (!name.isEmpty() && scalarText(tag.value(QStringLiteral("v")), text))
-            values.append({name, text});
+        const QJsonValue value = tag.value(QStringLiteral("v"));
+        if (!name.isEmpty() && !value.isUndefined())
+            values.append(named(name, value));
     }
     return values;
 }

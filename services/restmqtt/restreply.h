@@ -3,23 +3,36 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QPair>
 #include <QString>
 
 // The tag values a peer sends, read with a JSON parser.
 namespace RestReply {
 
-using NamedValue = QPair<QString, QString>;
+// A value named in a reply: a string as it stands, true and false as those
+// words, a number as JSON writes it; null, an array or an object as its
+// JSON text, which is no value of a tag.
+struct NamedValue
+{
+    QString name;
+    QString text;
+    bool isValue = true;
 
-// The members of a reply that is one JSON object, as texts: a string as it
-// stands, true and false as those words, a number as JSON writes it. Nested
-// arrays and objects, and null, are skipped. Empty for any other body.
-QList<NamedValue> objectMembers(const QByteArray &body);
+    bool operator==(const NamedValue &other) const
+    {
+        return name == other.name && text == other.text && isValue == other.isValue;
+    }
+};
+
+// The members of a reply that is one JSON object, in the order of their
+// names. Empty for any other body, with why in `fault` (left empty for an
+// object).
+QList<NamedValue> objectMembers(const QByteArray &body, QString *fault = nullptr);
 
 // The values of an MQTT payload in the form the publishers send
 // ({"tags":[{"tagName": name, "v": value}, ...]}), in order; entries
-// without a name are skipped. Empty for any other payload.
-QList<NamedValue> publishedTags(const QByteArray &payload);
+// without a name or a "v" are skipped. Empty for any other payload, with
+// why in `fault` when it is no JSON object.
+QList<NamedValue> publishedTags(const QByteArray &payload, QString *fault = nullptr);
 
 } // namespace RestReply
 

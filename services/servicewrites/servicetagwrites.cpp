@@ -78,6 +78,11 @@ bool ServiceTagWrites::writeText(int tagId, const QString &text)
     return send(write);
 }
 
+void ServiceTagWrites::refuseText(int tagId, const QString &text, const QString &reason)
+{
+    fail(tagId, text, reason);
+}
+
 bool ServiceTagWrites::send(Write write)
 {
     CommunicatorInterface *link = m_links.value(write.linkId);
@@ -231,17 +236,29 @@ void ServiceTagWrites::landed(const Write &write)
 
 void ServiceTagWrites::fail(int tagId, const QString &text, const QString &reason)
 {
-    QSet<QString> &told = m_told[tagId];
-    const QString key = text + QLatin1Char('\n') + reason;
-    if (!told.contains(key)) {
-        told.insert(key);
-        QObject *&entry = m_entries[tagId];
-        if (!entry)
-            entry = new QObject(this);
-        const TagSystem *tags = TagSystem::instance();
-        const QString name = tags ? tags->getTagNameById(tagId) : QString::number(tagId);
-        KHost::postMessage(entry, m_writer,
-                           QStringLiteral("cannot write %1 to %2: %3").arg(shown(text), name, reason));
-    }
+    const TagSystem *tags = TagSystem::instance();
+    const QString name = tags ? tags->getTagNameById(tagId) : QString::number(tagId);
+    tellOnce(m_told[tagId], text + QLatin1Char('\n') + reason, m_entries[tagId],
+             QStringLiteral("cannot write %1 to %2: %3").arg(shown(text), name, reason));
     emit finished(tagId, text, false, reason);
+}
+
+void ServiceTagWrites::messageRead(const QString &source, const QString &fault)
+{
+    if (fault.isEmpty()) {
+        m_toldFaults.remove(source);
+        return;
+    }
+    tellOnce(m_toldFaults[source], fault, m_sourceEntries[source],
+             QStringLiteral("nothing written from %1: %2").arg(source, fault));
+}
+
+void ServiceTagWrites::tellOnce(QSet<QString> &told, const QString &key, QObject *&entry, const QString &message)
+{
+    if (told.contains(key))
+        return;
+    told.insert(key);
+    if (!entry)
+        entry = new QObject(this);
+    KHost::postMessage(entry, m_writer, message);
 }

@@ -45,6 +45,13 @@ public:
     bool writeText(int tagId, const QString &text);
     // A value the service made itself, checked the same way.
     bool writeValue(int tagId, const QVariant &value);
+    // Outside text the service found to be no value of the tag, for
+    // `reason`: told as a text writeText refuses.
+    void refuseText(int tagId, const QString &text, const QString &reason);
+    // Whether a message of outside text (`source`: "the reply of
+    // ReadValues") could be read for values to write: `fault` says why not,
+    // told once until a message of `source` is read; empty when it was.
+    void messageRead(const QString &source, const QString &fault);
 
 signals:
     // The end of each write, told or not: landed, or why not.
@@ -75,6 +82,7 @@ private:
     void dropExpired();
     void landed(const Write &write);
     void fail(int tagId, const QString &text, const QString &reason);
+    void tellOnce(QSet<QString> &told, const QString &key, QObject *&entry, const QString &message);
 
     const QString m_writer;
     QHash<int, CommunicatorInterface *> m_links;
@@ -90,6 +98,10 @@ private:
     QHash<int, QSet<QString>> m_told;
     // By tag: the message center's entry of the tag.
     QHash<int, QObject *> m_entries;
+    // By message source: the faults told since one of its messages was read.
+    QHash<QString, QSet<QString>> m_toldFaults;
+    // By message source: its entry in the message center.
+    QHash<QString, QObject *> m_sourceEntries;
     // A look at the waiting writes is due: timers of this object's own
     // thread, which may end before the object does.
     bool m_checkDue = false;

@@ -14,7 +14,8 @@
 // Modbus link, each a row: the tag, the text, and what the host tells of it
 // when it cannot be written ("" when it is written). The tags are holding
 // registers from HR300 (protocol address 299) on; "svc_far" lies beyond the
-// test slave's registers, so the slave refuses its writes.
+// test slave's registers, so the slave refuses its writes; "svc_null" is
+// sent a JSON null.
 namespace ServiceWriteCases {
 
 struct Row
@@ -25,7 +26,7 @@ struct Row
     const char *told;
 };
 
-enum Tag { A = 3300, B, C, D, Ok, Far, Url };
+enum Tag { A = 3300, B, C, D, Ok, Far, Url, Null };
 
 const Row rows[] = {
     {"svc_a", 299, "abc", "cannot write \"abc\" to svc_a: \"abc\" is not a whole number"},
@@ -36,19 +37,22 @@ const Row rows[] = {
 };
 constexpr int FarRegister = 19999;
 const char FarTold[] = "cannot write \"5\" to svc_far: refused: ";
+constexpr int NullRegister = 305;
+const char NullTold[] = "cannot write \"null\" to svc_null: JSON null, arrays and objects are no tag values";
 
 inline QJsonArray tags()
 {
     return QJsonArray{deviceTag(A, "svc_a", "HR300"),  deviceTag(B, "svc_b", "HR301"),
                       deviceTag(C, "svc_c", "HR302"),  deviceTag(D, "svc_d", "HR303", 3),
                       deviceTag(Ok, "svc_ok", "HR304"), deviceTag(Far, "svc_far", "HR20000"),
+                      deviceTag(Null, "svc_null", "HR306"),
                       QJsonObject{{"id", Url}, {"name", "svc_url"}, {"link", 1}, {"type", 8}, {"address", "@2000"},
                                   {"scale", 400}}};
 }
 
 inline QJsonArray tagIds()
 {
-    return QJsonArray{A, B, C, D, Ok, Far};
+    return QJsonArray{A, B, C, D, Ok, Far, Null};
 }
 
 // The sample's REST and MQTT settings with `restWork` and `mqttWork` added.

@@ -242,6 +242,12 @@ TEST_F(PanelHostMqttWrites, BadValuesAreNeverWrittenAndToldOnceAndAMessageWrites
     for (const Row &row : rows)
         table.append(qMakePair(QString::fromLatin1(row.tag), QString::fromLatin1(row.text)));
     table.append(qMakePair(QStringLiteral("svc_far"), QStringLiteral("5")));
+    // A message that is no JSON object, twice, is told once; so is a null.
+    for (int again = 0; again < 2; ++again) {
+        ASSERT_TRUE(publishWithMosquittoPub(broker.port(), "hmi/sample/setpoints", "svc_ok=3"));
+        ASSERT_TRUE(publishWithMosquittoPub(broker.port(), "hmi/sample/setpoints",
+                                            R"({"tags":[{"tagName":"svc_null","v":null}]})"));
+    }
     ASSERT_TRUE(publishWithMosquittoPub(broker.port(), "hmi/sample/setpoints", tagsMessage(table)));
     // The same bad value again, 200,000 times in one message, is not told again.
     ASSERT_TRUE(publishWithMosquittoPub(broker.port(), "hmi/sample/setpoints",
@@ -264,7 +270,11 @@ TEST_F(PanelHostMqttWrites, BadValuesAreNeverWrittenAndToldOnceAndAMessageWrites
             EXPECT_EQ(slave.readRegister(row.protocolAddress), 0) << row.tag;
         }
     }
-    EXPECT_EQ(linesWith(text, QStringLiteral("cannot write")), 5) << err.constData();
+    EXPECT_EQ(linesWith(text, QStringLiteral("MQTT: ") + NullTold), 1) << err.constData();
+    EXPECT_EQ(writesAt(requests, NullRegister), 0);
+    EXPECT_EQ(linesWith(text, QStringLiteral("cannot write")), 6) << err.constData();
+    EXPECT_EQ(linesWith(text, QStringLiteral("MQTT: nothing written from a message of Setpoints: ")), 2)
+        << "told again after a message that was read\n" << err.constData();
     EXPECT_EQ(writesAt(requests, 303), 2) << "9, then 7: " << qPrintable(requests.join('\n'));
     // The driver tries a refused write as often as a silent one.
     EXPECT_GE(writesAt(requests, FarRegister), 1);
@@ -339,8 +349,10 @@ TEST_F(PanelHostMqttRegisters, NoPayloadOfASilentDeviceSaysGood)
     waitUntil([&] { collect(); return clock.elapsed() >= paused + SilenceMs; }, SilenceMs);
     const qint64 resumed = clock.elapsed();
     ASSERT_TRUE(sample.slave.resume());
-    EXPECT_TRUE(waitUntil([&] { collect(); return goodSince(resumed); }, 10000)) << "none Good after the slave's return";
+    const bool goodAgain = waitUntil([&] { collect(); return goodSince(resumed); }, 10000);
     terminateTimed(host);
+    err += host.readAllStandardError();
+    EXPECT_TRUE(goodAgain) << "none Good after the slave's return\n" << err.constData();
 
     // A payload built as the error came may still be on its way.
     constexpr qint64 OnItsWayMs = 1000;

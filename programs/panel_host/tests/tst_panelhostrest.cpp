@@ -183,7 +183,7 @@ protected:
 TEST_F(PanelHostRestWrites, BadValuesOfAReplyAreNeverWrittenAndTold)
 {
     using namespace ServiceWriteCases;
-    QJsonObject reply{{"svc_far", 5}};
+    QJsonObject reply{{"svc_far", 5}, {"svc_null", QJsonValue::Null}};
     for (const Row &row : rows) {
         bool number = false;
         const double value = QString::fromLatin1(row.text).toDouble(&number);
@@ -204,11 +204,13 @@ TEST_F(PanelHostRestWrites, BadValuesOfAReplyAreNeverWrittenAndTold)
         }
     }
     EXPECT_EQ(linesWith(run.err, QStringLiteral("REST: ") + FarTold), 1) << qPrintable(run.err);
-    EXPECT_EQ(linesWith(run.err, QStringLiteral("cannot write")), 5) << qPrintable(run.err);
+    EXPECT_EQ(linesWith(run.err, QStringLiteral("REST: ") + NullTold), 1) << qPrintable(run.err);
+    EXPECT_EQ(writesAt(requests, NullRegister), 0);
+    EXPECT_EQ(linesWith(run.err, QStringLiteral("cannot write")), 6) << qPrintable(run.err);
 }
 
 // A reply that names a tag twice is no object of tag values: nothing of it
-// is written.
+// is written, and that is told.
 TEST_F(PanelHostRestWrites, AReplyNamingATagTwiceWritesNothing)
 {
     const HostRun run = runWithReply(R"({"svc_ok": 5, "svc_ok": 7})");
@@ -216,6 +218,10 @@ TEST_F(PanelHostRestWrites, AReplyNamingATagTwiceWritesNothing)
     EXPECT_TRUE(run.err.contains("REST ReadValues answered 200")) << qPrintable(run.err);
     EXPECT_EQ(ServiceWriteCases::writesAt(slave.requests(), 303), 0);
     EXPECT_EQ(slave.readRegister(303), 0);
+    EXPECT_EQ(ServiceWriteCases::linesWith(
+                  run.err, "REST: nothing written from the reply of ReadValues: it names a member twice"),
+              1)
+        << qPrintable(run.err);
 }
 
 // While the slave is silent, the registers a "Tags" work posts go as null,

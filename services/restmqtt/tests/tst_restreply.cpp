@@ -5,7 +5,9 @@
 
 using RestReply::NamedValue;
 
-TEST(RestReply, TheScalarMembersOfAnObject)
+// Scalars as texts, null, arrays and objects as their JSON text marked as
+// no value.
+TEST(RestReply, TheMembersOfAnObject)
 {
     const struct
     {
@@ -14,7 +16,8 @@ TEST(RestReply, TheScalarMembersOfAnObject)
     } cases[] = {
         {R"({"Motor": 7, "Temp": 21.5, "On": true, "Label": "a, b: c"})",
          {{"Label", "a, b: c"}, {"Motor", "7"}, {"On", "true"}, {"Temp", "21.5"}}},
-        {R"({"Nested": {"x": 1}, "List": [1], "Gone": null, "Big": 1e21})", {{"Big", "1e+21"}}},
+        {R"({"Nested": {"x": 1}, "List": [1], "Gone": null, "Big": 1e21})",
+         {{"Big", "1e+21"}, {"Gone", "null", false}, {"List", "[1]", false}, {"Nested", "{\"x\":1}", false}}},
         {R"([{"Motor": 7}])", {}},
         {"Motor: 7", {}},
         {"", {}},
@@ -32,7 +35,8 @@ TEST(RestReply, TheTagsOfAPublishedPayload)
     } cases[] = {
         {R"({"tid":"1","tags":[{"tagName":"Motor","v":"42","quality":"Good"},{"tagName":"On","v":false}]})",
          {{"Motor", "42"}, {"On", "false"}}},
-        {R"({"tags":[{"v":"1"},{"tagName":"","v":"2"},{"tagName":"T","v":{"x":1}}]})", {}},
+        {R"({"tags":[{"v":"1"},{"tagName":"","v":"2"},{"tagName":"U"},{"tagName":"T","v":{"x":1}},{"tagName":"N","v":null}]})",
+         {{"T", "{\"x\":1}", false}, {"N", "null", false}}},
         {R"({"tag":[{"tagName":"Motor","v":"1"}]})", {}},
         {"[tagName:Motor]", {}},
     };
@@ -62,4 +66,37 @@ TEST(RestReply, AnObjectThatNamesAMemberTwiceCarriesNoValues)
     }
     EXPECT_TRUE(RestReply::publishedTags(R"({"tags":[{"tagName":"M","v":"1","v":"2"}]})").isEmpty());
     EXPECT_EQ(RestReply::publishedTags(R"({"tags":[{"tagName":"M","v":"1"},{"tagName":"M","v":"2"}]})").size(), 2);
+}
+
+// Why a text carries no values: it is no JSON object, or names a member of
+// one object twice; an object is read, whatever members it has.
+TEST(RestReply, TellsWhyATextIsNoObjectOfValues)
+{
+    const struct
+    {
+        const char *text;
+        const char *fault;  // "" when it is read, "*" for the parser's own words
+    } cases[] = {
+        {R"({"Motor": 7})", ""},
+        {R"({"tag":[{"tagName":"Motor","v":"1"}]})", ""},
+        {"{}", ""},
+        {R"({"Motor": [1], "Motor": 7})", "it names a member twice"},
+        {R"([{"Motor": 7}])", "it is no object"},
+        {"Motor: 7", "*"},
+        {"", "*"},
+        {R"({"Motor": 7)", "*"},
+    };
+    for (const auto &c : cases) {
+        for (bool mqtt : {false, true}) {
+            QString fault = QStringLiteral("not set");
+            if (mqtt)
+                RestReply::publishedTags(c.text, &fault);
+            else
+                RestReply::objectMembers(c.text, &fault);
+            if (QByteArray(c.fault) == "*")
+                EXPECT_FALSE(fault.isEmpty()) << c.text;
+            else
+                EXPECT_EQ(fault, QString::fromLatin1(c.fault)) << c.text << (mqtt ? " as MQTT" : " as REST");
+        }
+    }
 }

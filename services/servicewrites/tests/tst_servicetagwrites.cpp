@@ -189,3 +189,23 @@ TEST_F(ServiceTagWritesTest, AWriteThatWaitsLongerThanItsHoldIsToldOnce)
         << qPrintable(center.lines.first());
     EXPECT_TRUE(writesIn(driverLog(driver())).isEmpty());
 }
+
+// A message that cannot be read is told once for each fault of its source,
+// and again only after a message of that source was read.
+TEST_F(ServiceTagWritesTest, AMessageThatCannotBeReadIsToldOncePerFaultUntilOneIsRead)
+{
+    const QString source = QStringLiteral("a message of Setpoints");
+    const QString other = QStringLiteral("the reply of ReadValues");
+    const QString twice = QStringLiteral("it names a member twice");
+    for (int again = 0; again < 3; ++again) {
+        writes.messageRead(source, twice);
+        writes.messageRead(other, twice);
+    }
+    writes.messageRead(source, QStringLiteral("it is no object"));
+    writes.messageRead(source, QString());
+    writes.messageRead(source, twice);
+    writes.messageRead(other, twice);
+    const QString told = QStringLiteral("MQTT Commands: nothing written from %1: %2");
+    EXPECT_EQ(center.lines, (QStringList{told.arg(source, twice), told.arg(other, twice),
+                                         told.arg(source, QStringLiteral("it is no object")), told.arg(source, twice)}));
+}

@@ -430,8 +430,9 @@ bool LogixDriver::notifyWorkerDeviceSettingChanged(const QString &ip, quint16 po
 void LogixDriver::failedReply(const QString &error)
 {
     // The worker raises its error state before it replies to a command that
-    // failed on the connection; without it, the controller refused the tag.
-    if (m_worker->hasErr())
+    // failed on the connection; without it, the controller refused the tag,
+    // or left it alone unanswered.
+    if (m_worker->hasErr() || error == QLatin1String(LgxPipe::NoAnswer))
         setCommError(error);
     else
         setAddressRefused(error);

@@ -276,8 +276,9 @@ void EipWorker::dropConnection()
 // cannot decode, and a value too long to send concern the tag alone: the
 // connection stays, and so does the worker's error state, which is the
 // connection's. Anything else leaves the connection in no known state, so
-// it is closed. A controller that answered since the last such failure
-// left this one request unanswered, or answered it damaged: a new
+// it is closed. A controller that answered since the last such failure,
+// and did not end the connection, left this one request unanswered, or
+// answered it damaged: a new
 // connection takes the old one's place at once (the driver stays
 // connected) and the request fails alone. Two such failures with no answer
 // between, or a new connection that fails, are a controller that is gone:
@@ -290,7 +291,7 @@ void EipWorker::failed(bool *lost)
         return;
     }
     const QString error = libraryError();
-    const bool alone = d->answeredSinceFailure;
+    const bool alone = d->answeredSinceFailure && !d->pipes->controllerEnded();
     d->answeredSinceFailure = false;
     dropConnection();
     if (alone && tryOpenConnection()) {

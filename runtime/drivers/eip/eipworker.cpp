@@ -277,12 +277,12 @@ void EipWorker::dropConnection()
 // connection stays, and so does the worker's error state, which is the
 // connection's. Anything else leaves the connection in no known state, so
 // it is closed. A controller that answered since the last such failure,
-// and did not end the connection, left this one request unanswered, or
-// answered it damaged: a new
-// connection takes the old one's place at once (the driver stays
-// connected) and the request fails alone. Two such failures with no answer
-// between, or a new connection that fails, are a controller that is gone:
-// the error state rises and the next connection waits for the pacing.
+// and did not end the connection, left this one request unanswered or
+// answered it damaged: a new connection takes the old one's place at once
+// (the driver stays connected) and the request fails alone. Two such
+// failures with no answer between, a connection the controller ended, or
+// a new connection that fails are a controller that is gone: the error
+// state rises and the next connection waits for the pacing.
 void EipWorker::failed(bool *lost)
 {
     if (isTagRefusal()) {
@@ -636,9 +636,7 @@ void EipWorker::initSession()
 {
     bool ok = false;
     d->sessionOrder = d->pipes->driverSetSessionCmd(&ok);
-    d->sessionReadList.clear();
-    for (const LgxReadCmd &entry : qAsConst(d->sessionOrder))
-        d->sessionReadList.insert(entry.tag, entry.count);
+    d->sessionReadList = d->pipes->driverSetSessionCmd2(&ok);
     d->nextEntry = 0;
     d->pipes->clearDriverSetSessionCmd();
     d->pipes->cacheClear();
@@ -677,8 +675,8 @@ void EipWorker::run()
         for (;;) {
             if (d->stopRequested)
                 return;
-            // The list first: a read of a listed tag that came with it is
-            // then one of the walk's.
+            // The list first, so that a read that came with it finds its
+            // tag listed.
             if (d->pipes->hasDriverSetSessionCmd())
                 initSession();
             serveOneCommand(nullptr, nullptr);

@@ -4,7 +4,7 @@
 // controller against lost connections, an address change, stop(), the
 // CompactLogix and Micro800 writes checked in the controller's tag table,
 // and a controller that goes silent, hangs up mid-reply, refuses the
-// connection or restarts.
+// connection, restarts, leaves one tag unanswered or answers no tag.
 #include "compactlogixworker.h"
 #include "connectionpacing.h"
 #include "lgxpipe.h"
@@ -580,6 +580,20 @@ TEST_F(EipWorkerTest, AControllerThatAnswersNoTagIsGone)
     QTest::qWait(int(2 * ConnectionPacing::MinimumPauseMs));
     // At most one connection a paused time-out.
     EXPECT_LE(device->acceptedConnections() - before, 2);
+}
+
+// After a failed connection, the first tag of the list left unanswered is
+// a controller still gone; the next walk goes on after it, so the others
+// get their values and the worker leaves its error.
+TEST_F(EipWorkerTest, AFirstTagLeftUnansweredAfterAFailedConnectionDoesNotHoldBackTheOthers)
+{
+    EipWorker *worker = startCompact();
+    ASSERT_TRUE(device->set("DintTag", 0, {4}));
+    ASSERT_TRUE(device->fault("cip_status", 1, QJsonObject{{"on", "forward_open"}}));
+    ASSERT_TRUE(device->fault("silence", 1000, {{"match", QString::fromLatin1(symbolPath("IntTag").toHex())}}));
+    ASSERT_TRUE(driver().setSession({{"IntTag", 1}, {"DintTag", 1}}));
+    EXPECT_TRUE(waitUntil([&] { return cached(worker, "DintTag", 1, dints({4})); }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return !worker->hasErr(); }));
 }
 
 TEST_F(EipWorkerTest, TwoWorkersStartedTogetherBothConnect)

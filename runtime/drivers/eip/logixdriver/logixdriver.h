@@ -109,8 +109,8 @@ protected:
     bool elementWriteTarget(const LogixArrayElement &element, QByteArray &value, QString &tag, int &type);
 
     // Sets the error of a failure reply of the worker: the connection's, a
-    // request the controller left unanswered (which the link judges), or a
-    // refusal of the command's tag alone.
+    // request the controller left unanswered (which the link judges; not
+    // tried again), or a refusal of the command's tag alone.
     void failedReply(const QString &error);
     // Lead the error with the access and the address; its kind stays.
     void appendCmdToReadCommError(const CommunicatorCommand &command);

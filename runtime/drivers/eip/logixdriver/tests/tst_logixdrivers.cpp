@@ -333,6 +333,28 @@ TEST_F(LogixDriverTest, ATagLeftUnansweredFailsAsNoAnswerBesideFreshTags)
     EXPECT_TRUE(driver->isConnected(&link->channel));
 }
 
+// A tag read past the cache that the target leaves unanswered is asked
+// once, whatever the retries: each would cost another time-out, and the
+// next poll asks it again.
+TEST_F(LogixDriverTest, AnUnlistedTagLeftUnansweredIsAskedOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(startCompact(3));
+    ASSERT_TRUE(device->set("DintTag", 0, {5}));
+    const CommunicatorCommand dint = driverCommand("DINT0:DintTag", CommunicatorCommand::DWordType);
+    driver->setSessionCommand({dint});
+    ASSERT_EQ(read(dint), le32({5}));
+    // The tag's symbol segment, padded to even, in its requests.
+    const QByteArray segment = QByteArray("\x91\x07") + QByteArray("SINTTAG\0", 8);
+    ASSERT_TRUE(device->fault("silence", 1000, QJsonObject{{"match", QString::fromLatin1(segment.toHex())}}));
+    device->clearLog();
+    EXPECT_TRUE(read(driverCommand("SINT0:SintTag", CommunicatorCommand::ByteType)).isEmpty());
+    EXPECT_EQ(driver->getLastError(), "read SINT0:SintTag> did not answer");
+    EXPECT_EQ(device->requests().filter(QString::fromLatin1(segment.toHex())).size(), 1);
+    EXPECT_FALSE(driver->worker()->hasErr());
+    EXPECT_TRUE(driver->isConnected(&link->channel));
+    EXPECT_EQ(read(dint), le32({5}));
+}
+
 // The driver's connected state is its worker's connection (the link's
 // channel stays closed): the link paces a target that is gone.
 TEST_F(LogixDriverTest, AfterARestartOfTheTargetValuesResume)

@@ -117,11 +117,7 @@ const std::map<std::string, const char *> &pluginsLeftOut()
 // reasons.
 const std::map<std::string, const char *> &pluginsNotYetCovered()
 {
-    static const char logixWorker[] =
-        "a tag its controller leaves unanswered closes the worker's connection and paces the next one as a "
-        "failed connection: the link is told it did not connect, and the good tags get no value within the run";
     static const std::map<std::string, const char *> missing = {
-        {"compactlogix_eip_drv", logixWorker}, {"micro800_eip_drv", logixWorker},
         {"yamatake_dmc_drv",
          "it reads all the registers of a controller in one request (RN, up to 50): a register left unanswered "
          "leaves the request, and the station, unanswered"},
@@ -149,6 +145,18 @@ QList<UnusedCode> failingReads()
     return rows;
 }
 
+// The read of the fifth good word (104) for the rows whose good read is
+// of word 110, which the table has not: the DCP's word read, the Logix
+// Read Tag of G104 (service, path size, symbol segment); empty for others.
+QByteArray fifthGoodRead(const UnusedCode &row)
+{
+    if (row.family.name == "YamatakeDcp")
+        return "RS,104W";
+    if (row.family.script == QLatin1String("eip/eipdevice.py"))
+        return QByteArray("\x4C\x03\x91\x04") + "G104";
+    return QByteArray();
+}
+
 // Every family of failingReads() twice: its address never answered, and
 // answered with the reply's last byte cut off (a length-framed reply one
 // byte short, a frame without its sum, end code or terminator).
@@ -159,10 +167,12 @@ QList<LoneFailure> loneFailures()
         row.family.count = goodWords;
         // Where the row's good read is of a word not written (word 110),
         // as its driver serves the words it wrote from a table for a
-        // while: here a fifth good word, read and not written.
-        if (row.family.name == "YamatakeDcp") {
+        // while, or reads them again after the write: here a fifth good
+        // word, read and not written.
+        const QByteArray unwritten = fifthGoodRead(row);
+        if (!unwritten.isEmpty()) {
             row.family.count = goodWords + 1;
-            row.goodRead = {"RS,104W"};
+            row.goodRead = {unwritten};
         }
         // The SDC driver serves the words of its session from a refresh
         // a second: its good reads are the random reads beginning with word

@@ -179,6 +179,8 @@ public:
 
     CipTcpCallback *m_owner;
     int m_socket = -1;
+    // The controller ended the socket's connection.
+    bool m_ended = false;
     unsigned long m_txTimeout = defaultTxTimeoutMs;
     int m_lastError = 0;
     // Per pipe: the driver's (client) end, the worker's (server) end.
@@ -230,6 +232,7 @@ void CipTcpCallback::Impl::closeSocket()
     if (m_socket >= 0)
         ::close(m_socket);
     m_socket = -1;
+    m_ended = false;
 }
 
 bool CipTcpCallback::Impl::setTcpNoDelay()
@@ -374,6 +377,7 @@ bool CipTcpCallback::Impl::receiveWithin(char *bytes, int &received, int total, 
                     return true;
             } else if (count == 0 || !isTransient(errno)) {
                 // 0: the controller closed the connection.
+                m_ended = true;
                 if (count < 0 && brokenIsSystemError)
                     receiveFailed(CIP_ERR_SYSTEM, errno);
                 else
@@ -434,6 +438,11 @@ bool CipTcpCallback::isConnected()
     return d->verifyConnection();
 }
 
+bool CipTcpCallback::controllerEnded() const
+{
+    return d->m_ended;
+}
+
 QString CipTcpCallback::lastError() const
 {
     return QStringLiteral("%1(%2)").arg(QString::fromLocal8Bit(strerror(d->m_lastError))).arg(d->m_lastError);
@@ -486,6 +495,8 @@ int CipTcpCallback::sendData(const _Encap_Header *frame)
                 if (sent == total)
                     return total;
             } else if (count == 0 || !isTransient(errno)) {
+                if (count < 0)
+                    d->m_ended = true;
                 return d->sendFailed(count < 0 ? errno : 0);
             }
         }

@@ -63,6 +63,9 @@ public:
     bool connect(const char *host, unsigned short port, unsigned long timeout_ms);
     void disconnect();
     bool isConnected();
+    // Whether the controller ended the connection, closing or resetting it
+    // under a receive or a send, since the socket opened.
+    bool controllerEnded() const;
     // "<system text>(<number>)" of the last connect or send failure.
     QString lastError() const;
     void setTxTimeout(unsigned long ms);

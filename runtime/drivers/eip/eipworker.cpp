@@ -63,7 +63,15 @@ public:
 
     _Eip_Session *session = nullptr;
     _Eip_Connection *connection = nullptr;
+    // The driver's list in its order, and the count of each tag.
+    QList<LgxReadCmd> sessionOrder;
     QHash<QString, int> sessionReadList;
+    // Where the refresh walk goes on after a lost connection: the tag that
+    // failed is not asked first on the next one.
+    int nextEntry = 0;
+    // Whether the controller answered a request since the last request
+    // that went unanswered or came back damaged.
+    bool answeredSinceFailure = true;
     std::atomic<bool> stopRequested{false};
     // A controller that refuses or drops the connection is tried again as
     // the links pace their devices, not as fast as it refuses.
@@ -199,6 +207,8 @@ bool EipWorker::openConnection()
         d->opened = true;
         return true;
     }
+    d->opened = false;
+    d->answeredSinceFailure = false;
     d->pacing.failed(d->clock.elapsed());
     return false;
 }
@@ -246,6 +256,11 @@ bool EipWorker::tryOpenConnection()
 void EipWorker::closeConnection()
 {
     d->opened = false;
+    dropConnection();
+}
+
+void EipWorker::dropConnection()
+{
     if (d->connection) {
         _Forward_Close(d->connection);
         d->connection = nullptr;
@@ -261,18 +276,41 @@ void EipWorker::closeConnection()
 // cannot decode, and a value too long to send concern the tag alone: the
 // connection stays, and so does the worker's error state, which is the
 // connection's. Anything else leaves the connection in no known state, so
-// it is closed.
+// it is closed. A controller that answered since the last such failure,
+// and did not end the connection, left this one request unanswered or
+// answered it damaged: a new connection takes the old one's place at once
+// (the driver stays connected) and the request fails alone. Two such
+// failures with no answer between, a connection the controller ended, or
+// a new connection that fails are a controller that is gone: the error
+// state rises and the next connection waits for the pacing.
 void EipWorker::failed(bool *lost)
 {
     if (isTagRefusal()) {
+        answered();
         setRefusalText(libraryError());
         return;
     }
-    setErrStr(libraryError());
+    const QString error = libraryError();
+    const bool alone = d->answeredSinceFailure && !d->pipes->controllerEnded();
+    d->answeredSinceFailure = false;
+    dropConnection();
+    if (alone && tryOpenConnection()) {
+        setRefusalText(QString::fromLatin1(LgxPipe::NoAnswer));
+        return;
+    }
+    // A new connection that failed set its own error.
+    if (!alone)
+        setErrStr(error);
     closeConnection();
     d->pacing.failed(d->clock.elapsed());
     if (lost)
         *lost = true;
+}
+
+void EipWorker::answered()
+{
+    d->answeredSinceFailure = true;
+    d->pacing.succeeded();
 }
 
 bool EipWorker::isTagRefusal()
@@ -302,7 +340,7 @@ bool EipWorker::readTag(const QString &tag, int count, QByteArray &value, bool *
     }
     value = GetLGXValueAsByteArray(read);
     _FreeLGXRead(read);
-    d->pacing.succeeded();
+    answered();
     return true;
 }
 
@@ -335,7 +373,7 @@ bool EipWorker::writeToPLC(const QString &tag, _LGX_Data_Type type, const QByteA
     if (lost)
         *lost = false;
     if (_WriteLgxData(d->session, d->connection, tag.toLatin1().constData(), type, data.constData(), count) != -1) {
-        d->pacing.succeeded();
+        answered();
         return true;
     }
     failed(lost);
@@ -395,12 +433,17 @@ bool EipWorker::processDriverReadCmd(bool *lost, QString *servedTag)
     if (!connectOrFail(lost, [&] { pipes->sendDriverReadFailRsp(pipe, tid, errStr()); }))
         return false;
     if (LgxDataCache::keyFrom(read.tag, sessionReadCmdHashValue(read.tag)) == key) {
-        if (!updateCache(read.tag, read.count, lost) || !pipes->cacheValue(key, value)) {
+        bool dropped = false;
+        const bool ok = updateCache(read.tag, read.count, &dropped) && pipes->cacheValue(key, value);
+        if (lost)
+            *lost = dropped;
+        // Asked in this cycle, answered or not: the walk does not ask it again.
+        if (servedTag && !dropped)
+            *servedTag = read.tag;
+        if (!ok) {
             pipes->sendDriverReadFailRsp(pipe, tid, errStr());
             return false;
         }
-        if (servedTag)
-            *servedTag = read.tag;
         return replyRead(pipe, tid, value);
     }
     value = readFromPLC(read.tag, read.count, lost);
@@ -592,24 +635,29 @@ EipWorker::Served EipWorker::serveOneCommand(bool *lost, QString *servedTag)
 void EipWorker::initSession()
 {
     bool ok = false;
+    d->sessionOrder = d->pipes->driverSetSessionCmd(&ok);
     d->sessionReadList = d->pipes->driverSetSessionCmd2(&ok);
+    d->nextEntry = 0;
     d->pipes->clearDriverSetSessionCmd();
     d->pipes->cacheClear();
 }
 
+// The tags in the driver's order, from where the last walk stopped.
 void EipWorker::refreshCycle()
 {
     // A copy: a new session list ends the cycle, but never mid-walk.
-    const QHash<QString, int> list = d->sessionReadList;
+    const QList<LgxReadCmd> list = d->sessionOrder;
     QSet<QString> served;
-    for (auto entry = list.cbegin(); entry != list.cend(); ++entry) {
+    while (d->nextEntry < list.size()) {
+        const LgxReadCmd entry = list.at(d->nextEntry);
         bool lost = false;
         QString servedTag;
         if (serveOneCommand(&lost, &servedTag) == Served::IpSettingChanged || lost)
             return;
-        if (!servedTag.isEmpty() && list.contains(servedTag))
+        if (!servedTag.isEmpty() && d->sessionReadList.contains(servedTag))
             served.insert(servedTag);
-        if (!served.contains(entry.key()) && !updateCache(entry.key(), entry.value(), &lost) && lost) {
+        ++d->nextEntry;
+        if (!served.contains(entry.tag) && !updateCache(entry.tag, entry.count, &lost) && lost) {
             sleep(idleWaitMs);
             return;
         }
@@ -618,6 +666,7 @@ void EipWorker::refreshCycle()
             return;
         }
     }
+    d->nextEntry = 0;
 }
 
 void EipWorker::run()
@@ -626,9 +675,11 @@ void EipWorker::run()
         for (;;) {
             if (d->stopRequested)
                 return;
-            serveOneCommand(nullptr, nullptr);
+            // The list first, so that a read that came with it finds its
+            // tag listed.
             if (d->pipes->hasDriverSetSessionCmd())
                 initSession();
+            serveOneCommand(nullptr, nullptr);
             if (connectionIsOpened())
                 clearErr();
             if (!d->sessionReadList.isEmpty())

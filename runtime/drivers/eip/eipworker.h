@@ -7,9 +7,12 @@
 // answers the driver's read, array element read, write and address change
 // commands that arrive on the pipes. It opens the connection when it needs
 // one and again after a failure; a refusal of the controller for a tag
-// keeps the connection and the error state, any other failure closes it
-// and raises the error state: a failure reply while that state is down is
-// a refusal of the command's tag alone.
+// keeps the connection and the error state. Any other failure closes it: a
+// request left unanswered (or answered damaged) by a controller that
+// answered since the last such failure fails alone with LgxPipe::NoAnswer
+// on a new connection opened at once; otherwise the error state rises, and
+// the next connection is paced. A failure reply while that state is down
+// concerns the command's tag alone.
 //
 // Driver threads use only the pipes' client ends, the cache and the error
 // state; everything else runs in the worker thread.
@@ -50,15 +53,16 @@ public:
     bool cacheValue(const QString &key, QByteArray &value, int offset) const;
     bool hasErr() const;
     QString errStr() const;
-    // Whether the session and connection with the controller are open; safe
-    // from any thread.
+    // Whether the session and connection with the controller are open, or
+    // a new one takes the place of one closed on a request that failed
+    // alone; safe from any thread.
     bool isConnected() const;
 
 protected:
     void run() override;
 
     // `lost` becomes true when the command closed the connection or could
-    // not open it; `servedTag` names a tag it read from the controller.
+    // not open it; `servedTag` names a tag it asked the controller for.
     virtual bool processDriverReadCmd(bool *lost, QString *servedTag);
     virtual bool processDriverReadArrayElementCmd(bool *lost, QString *servedTag);
     // Only the workers that write answer writes; this one does nothing.
@@ -120,6 +124,10 @@ private:
     void clearErr();
     bool tryOpenConnection();
     void failed(bool *lost);
+    void answered();
+    // Closes the connection and the session; the driver's connected state
+    // stays as it is.
+    void dropConnection();
     // Whether the library's last error refuses the tag alone.
     static bool isTagRefusal();
     bool readTag(const QString &tag, int count, QByteArray &value, bool *lost);

@@ -40,6 +40,7 @@ void LgxDataCache::refuse(const QString &key, const QString &text)
     const QString own(text.constData(), text.size());
     std::lock_guard<std::mutex> locked(m_lock);
     m_refusals.insert(key, own);
+    m_values.remove(key);
 }
 
 bool LgxDataCache::refusal(const QString &key, QString &text) const

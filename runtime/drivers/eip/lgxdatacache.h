@@ -59,9 +59,10 @@ public:
     // partial copy.
     bool value(const QString &key, QByteArray &value, int offset) const;
     bool hasKey(const QString &key) const;
-    // The controller's refusal of the tag's read, in `text`, kept until a
-    // value of the key replaces it: the refused tag is not asked again
-    // between refreshes.
+    // The failure of the tag's read (the controller's refusal, or no
+    // answer), in `text`, kept until a value of the key replaces it: the
+    // tag is not asked again between refreshes. It drops the key's value,
+    // which the controller no longer gives.
     void refuse(const QString &key, const QString &text);
     // A copy of the refusal's text; false, `text` untouched, without one.
     bool refusal(const QString &key, QString &text) const;

@@ -4,6 +4,7 @@
 
 const char *const LgxPipe::InvalidResponse = "invalid response(internal error)";
 const char *const LgxPipe::InvalidResponse2 = "invalid response(internal error2)";
+const char *const LgxPipe::NoAnswer = "did not answer";
 
 namespace {
 

@@ -52,6 +52,9 @@ constexpr int MinSetSessionFieldCount = 4;
 extern const char *const InvalidResponse;
 // The same for the plain checks.
 extern const char *const InvalidResponse2;
+// The failure text of a command the controller left unanswered, or
+// answered damaged, while it answers others: the worker is connected again.
+extern const char *const NoAnswer;
 
 } // namespace LgxPipe
 

@@ -430,8 +430,13 @@ bool LogixDriver::notifyWorkerDeviceSettingChanged(const QString &ip, quint16 po
 void LogixDriver::failedReply(const QString &error)
 {
     // The worker raises its error state before it replies to a command that
-    // failed on the connection; without it, the controller refused the tag.
-    if (m_worker->hasErr())
+    // failed on the connection; without it, the controller refused the tag,
+    // or left it alone unanswered. That one is not asked again at once: it
+    // would cost another time-out, and the poll asks it again.
+    const bool unanswered = error == QLatin1String(LgxPipe::NoAnswer);
+    if (unanswered)
+        stopAttempts();
+    if (m_worker->hasErr() || unanswered)
         setCommError(error);
     else
         setAddressRefused(error);

@@ -108,8 +108,9 @@ protected:
     // without an element size.
     bool elementWriteTarget(const LogixArrayElement &element, QByteArray &value, QString &tag, int &type);
 
-    // Sets the error of a failure reply of the worker: the connection's, or
-    // a refusal of the command's tag alone.
+    // Sets the error of a failure reply of the worker: the connection's, a
+    // request the controller left unanswered (which the link judges; not
+    // tried again), or a refusal of the command's tag alone.
     void failedReply(const QString &error);
     // Lead the error with the access and the address; its kind stays.
     void appendCmdToReadCommError(const CommunicatorCommand &command);

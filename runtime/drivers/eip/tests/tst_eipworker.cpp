@@ -4,8 +4,9 @@
 // controller against lost connections, an address change, stop(), the
 // CompactLogix and Micro800 writes checked in the controller's tag table,
 // and a controller that goes silent, hangs up mid-reply, refuses the
-// connection or restarts.
+// connection, restarts, leaves one tag unanswered or answers no tag.
 #include "compactlogixworker.h"
+#include "connectionpacing.h"
 #include "lgxpipe.h"
 #include "micro800worker.h"
 #include "scripteddevice.h"
@@ -516,6 +517,82 @@ TEST_F(EipWorkerTest, AfterARestartOfTheControllerValuesResume)
     ASSERT_EQ(device->tcpPort(), port);
     ASSERT_TRUE(device->set("DintTag", 0, {333}));
     EXPECT_TRUE(waitUntil([&] { return cached(worker, "DintTag", 1, dints({333})); }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return !worker->hasErr(); }));
+}
+
+class TagLeftUnanswered : public EipWorkerTest, public ::testing::WithParamInterface<FaultCase>
+{
+};
+
+// A tag the controller stops answering (or answers one byte short) while
+// it answers the others fails alone: its value goes, the others stay
+// fresh, the worker is neither in error nor disconnected, and each
+// connection closed on the tag's time-out is replaced at once, not after
+// the pause of a failed one.
+TEST_P(TagLeftUnanswered, FailsAloneAndTheOthersStayFresh)
+{
+    EipWorker *worker = startCompact();
+    ASSERT_TRUE(device->set("DintTag", 0, {1}));
+    ASSERT_TRUE(device->set("IntTag", 0, {2}));
+    ASSERT_TRUE(driver().setSession({{"IntTag", 1}, {"DintTag", 1}, {"RealTag", 1}}));
+    ASSERT_TRUE(waitUntil([&] { return cached(worker, "IntTag", 1, QByteArray::fromHex("0200")); }));
+    QJsonObject parameters = GetParam().parameters;
+    parameters.insert("match", QString::fromLatin1(symbolPath("IntTag").toHex()));
+    ASSERT_TRUE(device->fault(GetParam().mode, 1000, parameters));
+    ASSERT_TRUE(device->set("DintTag", 0, {3}));
+    QElapsedTimer elapsed;
+    elapsed.start();
+    bool alwaysConnected = true;
+    ASSERT_TRUE(waitUntil([&] {
+        alwaysConnected = alwaysConnected && worker->isConnected() && !worker->hasErr();
+        return device->acceptedConnections() >= 4 && cached(worker, "DintTag", 1, dints({3}));
+    }));
+    EXPECT_TRUE(alwaysConnected);
+    // Three time-outs and no pause of a second between them.
+    EXPECT_LT(elapsed.elapsed(), 3 * (timeoutMs + ConnectionPacing::MinimumPauseMs));
+    QByteArray held;
+    EXPECT_FALSE(worker->cacheValue(LgxDataCache::keyFrom("IntTag", 1), held)) << held.toHex().constData();
+    QString error;
+    EXPECT_TRUE(driver().read("IntTag", 1, error).isEmpty());
+    EXPECT_EQ(error, QLatin1String(LgxPipe::NoAnswer));
+    EXPECT_FALSE(worker->hasErr());
+    ASSERT_TRUE(device->clearFaults());
+    EXPECT_TRUE(waitUntil([&] { return cached(worker, "IntTag", 1, QByteArray::fromHex("0200")); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(EipWorker, TagLeftUnanswered,
+                         ::testing::Values(FaultCase{"Silent", "silence", {}},
+                                           FaultCase{"OneByteShort", "cut", {{"keep", -1}}}),
+                         [](const ::testing::TestParamInfo<FaultCase> &info) { return std::string(info.param.name); });
+
+// A controller that keeps its connections but answers no tag is gone after
+// its second unanswered request in a row: the error rises, the driver is
+// told it is not connected, and connections are paced.
+TEST_F(EipWorkerTest, AControllerThatAnswersNoTagIsGone)
+{
+    EipWorker *worker = startCompact();
+    ASSERT_TRUE(driver().setSession({{"IntTag", 1}, {"DintTag", 1}}));
+    ASSERT_TRUE(waitUntil([&] { return cached(worker, "DintTag", 1, dints({0})); }));
+    ASSERT_TRUE(device->fault("silence", 1000, {{"on", "read_tag"}}));
+    ASSERT_TRUE(waitUntil([&] { return worker->hasErr(); }));
+    EXPECT_FALSE(worker->isConnected());
+    const int before = device->acceptedConnections();
+    QTest::qWait(int(2 * ConnectionPacing::MinimumPauseMs));
+    // At most one connection a paused time-out.
+    EXPECT_LE(device->acceptedConnections() - before, 2);
+}
+
+// After a failed connection, the first tag of the list left unanswered is
+// a controller still gone; the next walk goes on after it, so the others
+// get their values and the worker leaves its error.
+TEST_F(EipWorkerTest, AFirstTagLeftUnansweredAfterAFailedConnectionDoesNotHoldBackTheOthers)
+{
+    EipWorker *worker = startCompact();
+    ASSERT_TRUE(device->set("DintTag", 0, {4}));
+    ASSERT_TRUE(device->fault("cip_status", 1, QJsonObject{{"on", "forward_open"}}));
+    ASSERT_TRUE(device->fault("silence", 1000, {{"match", QString::fromLatin1(symbolPath("IntTag").toHex())}}));
+    ASSERT_TRUE(driver().setSession({{"IntTag", 1}, {"DintTag", 1}}));
+    EXPECT_TRUE(waitUntil([&] { return cached(worker, "DintTag", 1, dints({4})); }, 10000));
     EXPECT_TRUE(waitUntil([&] { return !worker->hasErr(); }));
 }
 

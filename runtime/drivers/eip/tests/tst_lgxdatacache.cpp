@@ -128,7 +128,11 @@ TEST(LgxDataCache, ARefusalStaysUntilAValueReplacesIt)
     EXPECT_FALSE(cache.hasKey(key));
     cache.insert(key, "v");
     EXPECT_FALSE(cache.refusal(key, text));
+    // The value of before the refusal is not the controller's any more.
     cache.refuse(key, QStringLiteral("again"));
+    QByteArray value;
+    EXPECT_FALSE(cache.value(key, value));
+    EXPECT_FALSE(cache.hasKey(key));
     cache.clear();
     EXPECT_FALSE(cache.refusal(key, text));
 }

@@ -307,6 +307,54 @@ TEST_F(LogixDriverTest, ASilentTargetGivesNoValueThenValuesResume)
     EXPECT_TRUE(readsResume(*driver, link->channel, dint, le32({6})));
 }
 
+// A tag the target leaves unanswered fails as the device's failure, with
+// "did not answer", not as a refusal: the link judges it beside the
+// station's other answers. The driver stays connected and its listed tags
+// come from the cache, fresh.
+TEST_F(LogixDriverTest, ATagLeftUnansweredFailsAsNoAnswerBesideFreshTags)
+{
+    ASSERT_NO_FATAL_FAILURE(startCompact(0));
+    ASSERT_TRUE(device->set("DintTag", 0, {5}));
+    ASSERT_TRUE(device->set("IntTag", 0, {6}));
+    const CommunicatorCommand silent = driverCommand("INT0:IntTag", CommunicatorCommand::WordType);
+    const CommunicatorCommand dint = driverCommand("DINT0:DintTag", CommunicatorCommand::DWordType);
+    driver->setSessionCommand({silent, dint});
+    ASSERT_EQ(read(silent).toHex(), QByteArray("0600"));
+    // The tag's symbol segment in its requests.
+    const QByteArray segment = QByteArray("\x91\x06") + "INTTAG";
+    ASSERT_TRUE(device->fault("silence", 1000, QJsonObject{{"match", QString::fromLatin1(segment.toHex())}}));
+    ASSERT_TRUE(waitUntil([&] { return read(silent).isEmpty(); }));
+    EXPECT_EQ(driver->getLastError(), "read INT0:IntTag> did not answer");
+    EXPECT_EQ(driver->lastErrorKind(), DriverInterface::ErrorKind::DeviceFailure);
+    EXPECT_TRUE(driver->isConnected(&link->channel));
+    ASSERT_TRUE(device->set("DintTag", 0, {7}));
+    EXPECT_TRUE(waitUntil([&] { return read(dint) == le32({7}); }));
+    EXPECT_FALSE(driver->hasError()) << qPrintable(driver->getLastError());
+    EXPECT_TRUE(driver->isConnected(&link->channel));
+}
+
+// A tag read past the cache that the target leaves unanswered is asked
+// once, whatever the retries: each would cost another time-out, and the
+// next poll asks it again.
+TEST_F(LogixDriverTest, AnUnlistedTagLeftUnansweredIsAskedOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(startCompact(3));
+    ASSERT_TRUE(device->set("DintTag", 0, {5}));
+    const CommunicatorCommand dint = driverCommand("DINT0:DintTag", CommunicatorCommand::DWordType);
+    driver->setSessionCommand({dint});
+    ASSERT_EQ(read(dint), le32({5}));
+    // The tag's symbol segment, padded to even, in its requests.
+    const QByteArray segment = QByteArray("\x91\x07") + QByteArray("SINTTAG\0", 8);
+    ASSERT_TRUE(device->fault("silence", 1000, QJsonObject{{"match", QString::fromLatin1(segment.toHex())}}));
+    device->clearLog();
+    EXPECT_TRUE(read(driverCommand("SINT0:SintTag", CommunicatorCommand::ByteType)).isEmpty());
+    EXPECT_EQ(driver->getLastError(), "read SINT0:SintTag> did not answer");
+    EXPECT_EQ(device->requests().filter(QString::fromLatin1(segment.toHex())).size(), 1);
+    EXPECT_FALSE(driver->worker()->hasErr());
+    EXPECT_TRUE(driver->isConnected(&link->channel));
+    EXPECT_EQ(read(dint), le32({5}));
+}
+
 // The driver's connected state is its worker's connection (the link's
 // channel stays closed): the link paces a target that is gone.
 TEST_F(LogixDriverTest, AfterARestartOfTheTargetValuesResume)

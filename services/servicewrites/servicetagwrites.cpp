@@ -60,6 +60,7 @@ bool ServiceTagWrites::writeText(int tagId, const QString &text)
     Write write;
     write.tagId = tagId;
     write.text = text;
+    write.holdMs = m_holdMs;
     QString error;
     if (!tags || !TagValueText::toBytes(*tags, tagId, text, write.bytes, &error)) {
         fail(tagId, text, error);
@@ -124,7 +125,7 @@ void ServiceTagWrites::hold(Write write)
         return;
     // A write sent again keeps the time it first had.
     if (write.heldUntil == 0)
-        write.heldUntil = MonotonicClock::now() + m_holdMs;
+        write.heldUntil = MonotonicClock::now() + write.holdMs;
     m_held.insert(write.tagId, write);
     checkLater();
 }

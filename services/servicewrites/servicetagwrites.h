@@ -37,6 +37,7 @@ public:
 
     // Link id to link; the writes waiting on the links before are dropped.
     void setLinks(const QHash<int, CommunicatorInterface *> &links);
+    // The hold of the writes made from now on; each keeps its own.
     void setHoldMs(int ms) { m_holdMs = ms; }
 
     // Converts `text` by the tag's type and range and writes it. False,
@@ -61,6 +62,8 @@ private:
         // Rises with each value given for the tag: an older one never
         // lands after a newer.
         quint64 number = 0;
+        // The hold it was made with, from the first time it waits.
+        int holdMs = DefaultHoldMs;
         qint64 heldUntil = 0;
     };
 

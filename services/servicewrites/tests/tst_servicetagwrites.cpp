@@ -189,3 +189,26 @@ TEST_F(ServiceTagWritesTest, AWriteThatWaitsLongerThanItsHoldIsToldOnce)
         << qPrintable(center.lines.first());
     EXPECT_TRUE(writesIn(driverLog(driver())).isEmpty());
 }
+
+// A write keeps the hold it was given, whatever another write of the same
+// service asks for later: a schedule's start held for the rest of its
+// window is not dropped at the hold of a write made after it. The write
+// goes out while its station answers, and meets it in error: the poll
+// thread is in a slow read when the device falls silent.
+TEST_F(ServiceTagWritesTest, AWriteKeepsItsOwnHoldWhenALaterWriteAsksForLess)
+{
+    QMetaObject::invokeMethod(driver()->getThisObject(), "setReadDelay", Qt::DirectConnection, Q_ARG(int, 300));
+    QTest::qWait(400);
+    QSignalSpy finished(&writes, &ServiceTagWrites::finished);
+    writes.setHoldMs(60000);
+    steer(driver(), "setFailing", QStringLiteral("HR1"), true);
+    EXPECT_TRUE(writes.writeText(Word, QStringLiteral("8")));
+    writes.setHoldMs(200);
+    QTest::qWait(2000);
+    EXPECT_TRUE(finished.isEmpty());
+    EXPECT_TRUE(center.lines.isEmpty()) << qPrintable(center.lines.join('\n'));
+    steer(driver(), "setFailing", QStringLiteral("HR1"), false);
+    ASSERT_TRUE(waitUntil([&] { return !finished.isEmpty(); }));
+    EXPECT_EQ(finished.first(), (QVariantList{Word, QStringLiteral("8"), true, QString()}));
+    EXPECT_EQ(driverValue(driver(), QStringLiteral("HR1")), QByteArray("\x08\x00", 2));
+}

@@ -212,3 +212,33 @@ TEST_F(ServiceTagWritesTest, AWriteKeepsItsOwnHoldWhenALaterWriteAsksForLess)
     EXPECT_EQ(finished.first(), (QVariantList{Word, QStringLiteral("8"), true, QString()}));
     EXPECT_EQ(driverValue(driver(), QStringLiteral("HR1")), QByteArray("\x08\x00", 2));
 }
+
+// A write the device leaves unanswered while its station answers reads (it
+// missed one frame, or fell silent just then) goes once more once the
+// link has had time to judge the station: it lands then, telling nothing,
+// or, unanswered again beside good reads, it is told once.
+TEST_F(ServiceTagWritesTest, AnUnansweredWriteGoesOnceMoreAndIsToldOnlyWhenThatFailsToo)
+{
+    for (const bool answersTheSecond : {true, false}) {
+        center.lines.clear();
+        QMetaObject::invokeMethod(driver()->getThisObject(), "clearLog", Qt::DirectConnection);
+        steer(driver(), "setWriteFailing", QStringLiteral("HR1"), true);
+        QSignalSpy finished(&writes, &ServiceTagWrites::finished);
+        const QString value = answersTheSecond ? QStringLiteral("8") : QStringLiteral("9");
+        EXPECT_TRUE(writes.writeText(Word, value));
+        ASSERT_TRUE(waitUntil([&] { return writesIn(driverLog(driver())).size() == 1; }));
+        if (answersTheSecond)
+            steer(driver(), "setWriteFailing", QStringLiteral("HR1"), false);
+        ASSERT_TRUE(waitUntil([&] { return !finished.isEmpty(); }, 15000)) << answersTheSecond;
+        EXPECT_EQ(finished.first().at(2).toBool(), answersTheSecond);
+        EXPECT_EQ(writesIn(driverLog(driver())).size(), 2) << qPrintable(driverLog(driver()).join('\n'));
+        if (answersTheSecond) {
+            EXPECT_EQ(driverValue(driver(), QStringLiteral("HR1")), QByteArray("\x08\x00", 2));
+            EXPECT_TRUE(center.lines.isEmpty()) << qPrintable(center.lines.join('\n'));
+        } else {
+            EXPECT_EQ(center.lines,
+                      QStringList{QStringLiteral("MQTT Commands: cannot write \"9\" to setpoint: no answer from HR1")});
+        }
+        EXPECT_EQ(link()->status(1), 1) << "the reads were answered";
+    }
+}

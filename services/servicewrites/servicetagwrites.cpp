@@ -60,6 +60,7 @@ bool ServiceTagWrites::writeText(int tagId, const QString &text)
     Write write;
     write.tagId = tagId;
     write.text = text;
+    write.holdMs = m_holdMs;
     QString error;
     if (!tags || !TagValueText::toBytes(*tags, tagId, text, write.bytes, &error)) {
         fail(tagId, text, error);
@@ -129,7 +130,7 @@ void ServiceTagWrites::hold(Write write)
         return;
     // A write sent again keeps the time it first had.
     if (write.heldUntil == 0)
-        write.heldUntil = MonotonicClock::now() + m_holdMs;
+        write.heldUntil = MonotonicClock::now() + write.holdMs;
     m_held.insert(write.tagId, write);
     checkLater();
 }
@@ -181,15 +182,34 @@ void ServiceTagWrites::writeFinished(int linkId, const QString &key, bool writte
         auto *device = dynamic_cast<Communicator *>(link);
         const QString reason = WriteOutcome::failureReason(link, write.command, failure, stationErrors);
         bool enabled = false;
-        // Its station fell silent: it waits for the station as a new write does.
-        const bool stationFailed =
-            !failure.refused && device && stationErrors.contains(device->writeStation(write.command, enabled));
-        if (stationFailed && (write.heldUntil == 0 || MonotonicClock::now() < write.heldUntil))
-            return hold(write);
+        const bool withinHold = write.heldUntil == 0 || MonotonicClock::now() < write.heldUntil;
+        if (!failure.refused && device && withinHold) {
+            // Its station fell silent: it waits for the station as a new write does.
+            if (stationErrors.contains(device->writeStation(write.command, enabled)))
+                return hold(write);
+            if (holdUnanswered(write, device))
+                return;
+        }
         fail(write.tagId, write.text,
              reason.isEmpty() ? QStringLiteral("link %1 failed to write it").arg(linkId) : reason);
         return;
     }
+}
+
+// The link judges one unanswered request beside the station's answers as
+// that request's own failure; the station's next reads, each of its tries
+// up to its time-out, tell whether the device went silent.
+bool ServiceTagWrites::holdUnanswered(Write &write, Communicator *device)
+{
+    if (write.unanswered)
+        return false;
+    bool enabled = false;
+    const int station = device->writeStation(write.command, enabled);
+    const int tries = qMax(device->getRetryTimes(station), 0) + 1;
+    write.unanswered = true;
+    write.settleUntil = MonotonicClock::now() + qint64(device->getTimeOut(station)) * tries + HoldCheckMs;
+    hold(write);
+    return true;
 }
 
 void ServiceTagWrites::stationAnswers(int linkId)
@@ -214,10 +234,11 @@ void ServiceTagWrites::dropExpired()
     const QList<Write> held = m_held.values();
     for (const Write &write : held) {
         CommunicatorInterface *link = m_links.value(write.linkId);
-        if (link && link->writeStationSound(write.command)) {
+        const bool sound = link && link->writeStationSound(write.command);
+        if (sound && now >= write.settleUntil) {
             m_held.remove(write.tagId);
             send(write);
-        } else if (now >= write.heldUntil) {
+        } else if (!sound && now >= write.heldUntil) {
             m_held.remove(write.tagId);
             fail(write.tagId, write.text,
                  link ? WriteOutcome::notSentReason(link, write.linkId, write.command)

@@ -19,7 +19,10 @@ class CommunicatorInterface;
 // value of the tag's type and range (never written), a write the device
 // refuses, a write that meets its station in error. Such a write waits for
 // the station as a --write does, up to holdMs, and is sent when the station
-// answers again; a later value of the same tag takes its place. Each
+// answers again; a later value of the same tag takes its place. A write
+// left unanswered while its station still answers (the device fell silent
+// just after its last answer) goes once more when the link has judged the
+// station by its next reads, or waits for it then. Each
 // outcome is told once: the same value failing the same way again is not
 // told again until a write of the tag lands.
 //
@@ -37,6 +40,7 @@ public:
 
     // Link id to link; the writes waiting on the links before are dropped.
     void setLinks(const QHash<int, CommunicatorInterface *> &links);
+    // The hold of the writes made from now on; each keeps its own.
     void setHoldMs(int ms) { m_holdMs = ms; }
 
     // Converts `text` by the tag's type and range and writes it. False,
@@ -68,7 +72,13 @@ private:
         // Rises with each value given for the tag: an older one never
         // lands after a newer.
         quint64 number = 0;
+        // The hold it was made with, from the first time it waits.
+        int holdMs = DefaultHoldMs;
         qint64 heldUntil = 0;
+        // Left unanswered once, its station answering: it goes again
+        // from settleUntil on, or sooner when the station answers again.
+        bool unanswered = false;
+        qint64 settleUntil = 0;
     };
 
     bool send(Write write);
@@ -78,6 +88,9 @@ private:
     void writeFinished(int linkId, const QString &key, bool written, const Communicator::WriteFailure &failure,
                        const QHash<int, QString> &stationErrors);
     void stationAnswers(int linkId);
+    // Holds a write its station left unanswered, once: false for one
+    // that went again already.
+    bool holdUnanswered(Write &write, Communicator *device);
     void checkLater();
     void dropExpired();
     void landed(const Write &write);

@@ -209,3 +209,56 @@ TEST_F(ServiceTagWritesTest, AMessageThatCannotBeReadIsToldOncePerFaultUntilOneI
     EXPECT_EQ(center.lines, (QStringList{told.arg(source, twice), told.arg(other, twice),
                                          told.arg(source, QStringLiteral("it is no object")), told.arg(source, twice)}));
 }
+
+// A write keeps the hold it was given, whatever another write of the same
+// service asks for later: a schedule's start held for the rest of its
+// window is not dropped at the hold of a write made after it. The write
+// goes out while its station answers, and meets it in error: the poll
+// thread is in a slow read when the device falls silent.
+TEST_F(ServiceTagWritesTest, AWriteKeepsItsOwnHoldWhenALaterWriteAsksForLess)
+{
+    QMetaObject::invokeMethod(driver()->getThisObject(), "setReadDelay", Qt::DirectConnection, Q_ARG(int, 300));
+    QTest::qWait(400);
+    QSignalSpy finished(&writes, &ServiceTagWrites::finished);
+    writes.setHoldMs(60000);
+    steer(driver(), "setFailing", QStringLiteral("HR1"), true);
+    EXPECT_TRUE(writes.writeText(Word, QStringLiteral("8")));
+    writes.setHoldMs(200);
+    QTest::qWait(2000);
+    EXPECT_TRUE(finished.isEmpty());
+    EXPECT_TRUE(center.lines.isEmpty()) << qPrintable(center.lines.join('\n'));
+    steer(driver(), "setFailing", QStringLiteral("HR1"), false);
+    ASSERT_TRUE(waitUntil([&] { return !finished.isEmpty(); }));
+    EXPECT_EQ(finished.first(), (QVariantList{Word, QStringLiteral("8"), true, QString()}));
+    EXPECT_EQ(driverValue(driver(), QStringLiteral("HR1")), QByteArray("\x08\x00", 2));
+}
+
+// A write the device leaves unanswered while its station answers reads (it
+// missed one frame, or fell silent just then) goes once more once the
+// link has had time to judge the station: it lands then, telling nothing,
+// or, unanswered again beside good reads, it is told once.
+TEST_F(ServiceTagWritesTest, AnUnansweredWriteGoesOnceMoreAndIsToldOnlyWhenThatFailsToo)
+{
+    for (const bool answersTheSecond : {true, false}) {
+        center.lines.clear();
+        QMetaObject::invokeMethod(driver()->getThisObject(), "clearLog", Qt::DirectConnection);
+        steer(driver(), "setWriteFailing", QStringLiteral("HR1"), true);
+        QSignalSpy finished(&writes, &ServiceTagWrites::finished);
+        const QString value = answersTheSecond ? QStringLiteral("8") : QStringLiteral("9");
+        EXPECT_TRUE(writes.writeText(Word, value));
+        ASSERT_TRUE(waitUntil([&] { return writesIn(driverLog(driver())).size() == 1; }));
+        if (answersTheSecond)
+            steer(driver(), "setWriteFailing", QStringLiteral("HR1"), false);
+        ASSERT_TRUE(waitUntil([&] { return !finished.isEmpty(); }, 15000)) << answersTheSecond;
+        EXPECT_EQ(finished.first().at(2).toBool(), answersTheSecond);
+        EXPECT_EQ(writesIn(driverLog(driver())).size(), 2) << qPrintable(driverLog(driver()).join('\n'));
+        if (answersTheSecond) {
+            EXPECT_EQ(driverValue(driver(), QStringLiteral("HR1")), QByteArray("\x08\x00", 2));
+            EXPECT_TRUE(center.lines.isEmpty()) << qPrintable(center.lines.join('\n'));
+        } else {
+            EXPECT_EQ(center.lines,
+                      QStringList{QStringLiteral("MQTT Commands: cannot write \"9\" to setpoint: no answer from HR1")});
+        }
+        EXPECT_EQ(link()->status(1), 1) << "the reads were answered";
+    }
+}

@@ -20,7 +20,8 @@ QByteArray replyData(const QByteArray &reply, QString &error)
         error = QStringLiteral("no response");
         return QByteArray();
     }
-    if (reply.at(0) != '>' || !reply.endsWith(Cr)) {
+    // A CR before the end: two answers read as one, a late one first.
+    if (reply.at(0) != '>' || reply.indexOf(Cr) != reply.size() - 1) {
         error = QStringLiteral("invalid response0");
         return QByteArray();
     }

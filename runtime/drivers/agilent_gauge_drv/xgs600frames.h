@@ -24,7 +24,7 @@ QByteArray command(int station, int code);
 bool replyComplete(const QByteArray &bytes);
 
 // The answer's data, trimmed of white space; an empty `error` when the
-// answer holds, else the reason.
+// answer holds (">", data, one CR at its end), else the reason.
 QByteArray replyData(const QByteArray &reply, QString &error);
 
 } // namespace Xgs600

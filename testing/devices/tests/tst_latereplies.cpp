@@ -420,10 +420,18 @@ using LateReplies = LateReplyLink<Family>;
 // How late the device answers, in time-outs: past the time-out alone, past
 // the quiet wait after it too, and past the next request's time-out.
 const double latenesses[] = {1.2, 2.4, 4.0};
-// The replies that come late, and the reads made meanwhile: one more, so
-// that the last late reply has a read of the other cell to be taken for.
+// The replies that come late, and the reads made meanwhile: three more, so
+// that the last late reply has reads to be taken for.
 constexpr int lateReplies = 3;
-constexpr int readsWhileLate = lateReplies + 1;
+constexpr int readsWhileLate = lateReplies + 3;
+
+// The cells read while the replies are late, in the order first, second,
+// second, first: a late reply taken one, two or three reads after its own
+// is then the other cell's for some read, whatever the lateness.
+const Cell &cellOfRead(const Family &family, int read)
+{
+    return (read + 1) / 2 % 2 ? family.second : family.first;
+}
 
 class SlowReplies : public LateReplyLink<std::tuple<Family, double>>
 {
@@ -532,7 +540,7 @@ TEST_P(SlowReplies, NoLateReplyIsAnotherReadsValueAndTheReadsResume)
     const Family &family = this->family();
     ASSERT_NO_FATAL_FAILURE(makeRepliesLate());
     for (int read = 0; read < readsWhileLate; ++read) {
-        const Cell &cell = read % 2 ? family.second : family.first;
+        const Cell &cell = cellOfRead(family, read);
         // A read that fails gives no value, whatever bytes it returns: the
         // link drops them.
         const QByteArray got = this->read(cell);

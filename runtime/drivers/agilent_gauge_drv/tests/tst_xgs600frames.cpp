@@ -48,6 +48,7 @@ TEST(Xgs600Frames, AnAnswerMustStartWithTheMarkAndEndWithCr)
         {"", "no response", ""},
         {"1.2E-03\r", "invalid response0", ""},
         {">1.2E-03", "invalid response0", ""},
+        {">02\r>1.2E-03,OFF\r", "invalid response0", ""},
     };
     for (const auto &c : cases) {
         QString error = QStringLiteral("stale");

@@ -376,7 +376,8 @@ void ModBusTCPMaster::checkIdle(const QList<int> &idle)
 
 void ModBusTCPMaster::tellClosed(const QString &master, const QString &why)
 {
-    qDebug().noquote() << QStringLiteral("Modbus Server: closing the connection of %1: %2").arg(master, why);
+    // Not a debug message: hosts that hide those still tell a master's end.
+    qInfo().noquote() << QStringLiteral("Modbus Server: closing the connection of %1: %2").arg(master, why);
 }
 
 void ModBusTCPMaster::closeConnection(int socket, const QString &why)

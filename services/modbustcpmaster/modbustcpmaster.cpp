@@ -303,8 +303,10 @@ void ModBusTCPMaster::acceptConnection()
     const int socket = ::accept4(listening, reinterpret_cast<sockaddr *>(&peer), &peerSize, SOCK_CLOEXEC);
     if (socket < 0)
         return;
+    const QString master = peerText(peer);
     // A connection that could not be watched would never be served.
     if (d->table.count() >= d->connectionLimit || d->watched.isFull()) {
+        tellClosed(master, QStringLiteral("the server serves %1 masters at once").arg(d->connectionLimit));
         ::close(socket);
         return;
     }
@@ -313,8 +315,10 @@ void ModBusTCPMaster::acceptConnection()
     // closes the socket as it goes.
     if (const auto context = d->table.addConnection(std::make_unique<ModbusTcpChannel>(socket, UnitId), this)) {
         context->setIdleTimeout(d->idleTimeout);
-        d->peers.insert(socket, peerText(peer));
+        d->peers.insert(socket, master);
         d->watched.add(socket);
+    } else {
+        tellClosed(master, QStringLiteral("no connection record is free"));
     }
     d->connections = d->table.count();
 }
@@ -370,10 +374,15 @@ void ModBusTCPMaster::checkIdle(const QList<int> &idle)
     }
 }
 
+void ModBusTCPMaster::tellClosed(const QString &master, const QString &why)
+{
+    // Not a debug message: hosts that hide those still tell a master's end.
+    qInfo().noquote() << QStringLiteral("Modbus Server: closing the connection of %1: %2").arg(master, why);
+}
+
 void ModBusTCPMaster::closeConnection(int socket, const QString &why)
 {
-    qDebug().noquote() << QStringLiteral("Modbus Server: closing the connection of %1: %2")
-                              .arg(d->peers.take(socket), why);
+    tellClosed(d->peers.take(socket), why);
     // The table drops the context, whose channel closes the socket.
     d->table.removeConnection(socket);
     d->watched.remove(socket);

@@ -89,6 +89,7 @@ private:
     QList<int> serveMasters();
     void checkIdle(const QList<int> &idle);
     // Tells which master's connection closes and why.
+    static void tellClosed(const QString &master, const QString &why);
     void closeConnection(int socket, const QString &why);
     void listenIfDue();
     void stopListening();

@@ -468,7 +468,8 @@ TEST(PanelHostModbusServer, AMasterThatReadsLateIsSlowedDownNotReset)
 // A master that streams requests faster than they are answered does not
 // make the host hold them: every one is answered in order and the host's
 // memory stays where it was; bytes that never end a frame close the
-// connection, and the next master is served.
+// connection, told on the host's standard error with why, and the next
+// master is served.
 TEST(PanelHostModbusServer, AStreamingMasterCostsNoMemory)
 {
     ServedSample sample({"HR:0=4321"});
@@ -495,6 +496,9 @@ TEST(PanelHostModbusServer, AStreamingMasterCostsNoMemory)
     const qint64 after = residentKiB(sample.host->processId());
     EXPECT_LT(after - before, 3 * 1024) << before << " KiB before, " << after << " KiB after";
     EXPECT_EQ(pymodbus(sample.port, {R"(["holding", 0, 1])"}), QStringList{R"({"values": [4321]})"});
+    const QStringList closings = sample.host->stop().err.split('\n').filter("closing the connection of");
+    EXPECT_EQ(closings.filter(QRegularExpression(": the master sent bytes that begin no Modbus TCP frame$")).size(), 1)
+        << qPrintable(closings.join('\n'));
 }
 
 // A master with many requests waiting behind one that waits for the
@@ -506,7 +510,8 @@ TEST(PanelHostModbusServer, AStreamingMasterCostsNoMemory)
 // a master that reads none of its replies for three times the idle time
 // (shortened to a second here) while the server holds replies it cannot
 // send yet. The host's memory stays where it was, and only the masters
-// close.
+// close. The stream and the wait are kept short for the suite's time; a
+// ten-minute stream and a wait of 35 s at the default idle time hold alike.
 TEST(PanelHostModbusServer, AMasterWithManyRequestsOnTheDeviceIsSlowedDownNotClosed)
 {
     constexpr int IdleMs = 1000;
@@ -564,7 +569,10 @@ TEST(PanelHostModbusServer, AMasterWithManyRequestsOnTheDeviceIsSlowedDownNotClo
     const qint64 after = residentKiB(sample.host->processId());
     EXPECT_LT(after - before, 3 * 1024) << before << " KiB before, " << after << " KiB after";
     const QStringList closings = sample.host->stop().err.split('\n').filter("closing the connection of");
-    EXPECT_EQ(closings.filter(QRegularExpression(": the master closed the connection$")), closings);
+    // pymodbus' and the masters' ends are told, the last master's unless the
+    // host ended first.
+    EXPECT_GE(closings.size(), 4) << qPrintable(closings.join('\n'));
+    EXPECT_EQ(closings.filter(QRegularExpression(": (the master closed the connection|the server ends)$")), closings);
 }
 
 // In the read-cache mode a device that stopped answering is told as such

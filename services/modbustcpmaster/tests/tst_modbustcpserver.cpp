@@ -123,8 +123,10 @@ TEST_F(ModbusTcpServerTest, MapsAnswerTheTagIdStreamedLast)
     EXPECT_FALSE(server.preventTimeout());
 }
 
+// The ninth master is closed at once, told with its address and why.
 TEST_F(ModbusTcpServerTest, TheNinthMasterOfASmallPanelIsClosedAtOnce)
 {
+    MessageCapture log;
     auto server = startedServer();
     ASSERT_EQ(server->connectionLimit(), 8);
     const auto masters = servedMasters(server->listeningPort(), 8);
@@ -132,6 +134,9 @@ TEST_F(ModbusTcpServerTest, TheNinthMasterOfASmallPanelIsClosedAtOnce)
     ASSERT_TRUE(ninth.connectTo(server->listeningPort()));
     EXPECT_TRUE(ninth.closedByServer(5000));
     EXPECT_EQ(server->connectionCount(), 8);
+    const QStringList told = log.linesContaining("Modbus Server: closing the connection of 127.0.0.1:");
+    ASSERT_EQ(told.size(), 1) << qPrintable(log.lines().join('\n'));
+    EXPECT_TRUE(told.first().endsWith(QStringLiteral(": the server serves 8 masters at once"))) << qPrintable(told.first());
     // One of the eight ends; a new master takes its place.
     masters.front()->close();
     ASSERT_TRUE(waitUntil([&] { return server->connectionCount() == 7; }, 5000));

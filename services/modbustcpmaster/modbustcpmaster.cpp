@@ -226,7 +226,7 @@ void ModBusTCPMaster::listenIfDue()
         d->listeningPort = d->listener.port();
         d->listenRetry.invalidate();
         if (d->listenFailureReported)
-            qDebug().noquote() << QStringLiteral("Modbus Server listens on port %1").arg(d->listener.port());
+            qInfo().noquote() << QStringLiteral("Modbus Server listens on port %1").arg(d->listener.port());
         d->listenFailureReported = false;
         return;
     }

@@ -77,6 +77,10 @@ struct MultidropFamily
     // gauge controller's pressures), the sound station's values alone are
     // checked.
     bool writable = true;
+    // The time-outs a round costs the sound station once the other falls
+    // silent: its own one, and where the family's replies do not name
+    // their station the line's quiet wait after it (docs/not-done.md).
+    int silenceTimeouts = 1;
 };
 
 void PrintTo(const MultidropFamily &family, std::ostream *out)
@@ -119,14 +123,16 @@ const MultidropFamily families[] = {
      "R10000", {}},
     {"FrA700", "fr_a700_inverter_drv", "Mitsubishi FR-A700", 9600, "fr_a700/fra700device.py", {}, "--stations", 0, 1,
      "Pr.%1", 10, "Pr@%1", 1, nullptr, {{"mode", "nak"}, {"code", "4"}}},
+    // Only its enquiry's answer names the station, not its data blocks.
     {"Koyo", "koyo_directnet_drv", "Koyo DirectNet Series", 9600, "koyo/directnetdevice.py", {}, "--station", 1, 2,
-     "V%1", 8, "V", 02000, nullptr, {{"mode", "nak"}, {"on", "header"}}},
+     "V%1", 8, "V", 02000, nullptr, {{"mode", "nak"}, {"on", "header"}}, 1, {}, 4, true, 2},
     {"YamatakeNx", "yamatake_nx_drv", "NX-D15/25", 9600, "yamatake/cplcontroller.py", {"--model", "nx"}, "--station",
      1, 2, "W%1", 10, "W", 20, nullptr, {{"mode", "end_code"}, {"code", "41"}}},
     {"YamatakeSdc", "yamatakesdc", "YamatakeSdc", 9600, "yamatake/cplcontroller.py", {"--model", "sdc"},
      "--station", 1, 2, "RAM%1", 10, "W", 100, nullptr, {{"mode", "end_code"}, {"code", "41"}}},
+    // Its answers are bare values.
     {"KvL20v", "keyence_l20v_drv", "KEYENCE KV-L20V Host Link", 9600, "keyence/kvdevice.py", {"--unit", "kv-l20v"},
-     "--station", 1, 2, "DM%1", 10, "DM", 100, nullptr, {{"mode", "error"}}},
+     "--station", 1, 2, "DM%1", 10, "DM", 100, nullptr, {{"mode", "error"}}, 1, {}, 4, true, 2},
     {"OmronC", "omron_hostlink_c_drv", "Omron C", 9600, "omron/finsdevice.py", {"--mode", "monitor"}, "--unit", 0, 1,
      "DM%1", 10, "D", 100, "DM32768", {}},
     {"OmronCsCj", "omron_fins_hostlink_drv", "Omron CS/CJ", 9600, "omron/finsdevice.py", {"--mode", "run"}, "--unit",
@@ -151,18 +157,19 @@ const MultidropFamily families[] = {
     // element past its array is echoed without a number, and the driver
     // waits out its time-out for one.
     {"SmartMotor", "animatics_motor_drv", "SmartMotor D-style RS232", 9600, "servo/smartmotor.py", {}, "--station", 1,
-     2, "aw%1", 10, "aw", 10, "aw200", {}},
+     2, "aw%1", 10, "aw", 10, "aw200", {}, 1, {}, 4, true, 2},
     // Every parameter number has its parameter: a poll is refused with EOT.
+    // Its answers name no station.
     {"MksMc700", "mkscontroller", "MKS MC700", 9600, "instruments/mc700device.py", {}, "--station", 11, 12, "PV%1",
-     16, "P", 0x1A, nullptr, {{"mode", "eot"}}},
+     16, "P", 0x1A, nullptr, {{"mode", "eot"}}, 1, {}, 4, true, 2},
     // Two MaxTune drives on an RS-232 line: each answers only while its
     // station frame selects it. ERR 3 refuses the other drive's VR reads.
     {"PbaVarCom", "pba_varcom_drv", "MaxTune VarCom with checksum", 9600, "pba/maxtunedrive.py", {}, "--station", 1,
-     2, "VR%1", 10, "VR", 0, nullptr, {{"mode", "error"}, {"name", "VR"}}},
+     2, "VR%1", 10, "VR", 0, nullptr, {{"mode", "error"}, {"name", "VR"}}, 1, {}, 4, true, 2},
     // Pressures, read only; "?FF" is the controller's answer to a command
-    // it does not take.
+    // it does not take. Its answers name no station.
     {"Xgs600", "agilent_gauge_drv", "XGS-600 Gauge Controller", 9600, "instruments/xgs600device.py", {}, "--station",
-     0, 1, "D%1", 10, "GAUGE", 0, nullptr, {{"mode", "replace"}, {"hex", "3F46460D"}}, 1, {}, 9, false},
+     0, 1, "D%1", 10, "GAUGE", 0, nullptr, {{"mode", "replace"}, {"hex", "3F46460D"}}, 1, {}, 9, false, 2},
 };
 
 // The link's station `station` on the bus, a device of the family.
@@ -506,11 +513,17 @@ int longestWaitMs(const QList<QTime> &times, const QTime &from, const QTime &to)
 // The sound station's word changes every 100 ms; the other station, with
 // eight tags, answers and then falls silent. In that round and after it
 // the sound station's values keep coming, each within one time-out of the
-// poll cycle they came in before.
+// poll cycle they came in before (two where the replies name no station).
 TEST_P(PanelHostMultidrop, InTheRoundTheOtherFallsSilentTheSoundStationsValuesComeWithinATimeOut)
 {
     const MultidropFamily &family = GetParam();
-    constexpr int timeoutMs = 300;
+    // Longer than the room below and what the cycle before spent on the
+    // other station's reads, so that one more time-out a round shows.
+    constexpr int timeoutMs = 1500;
+    constexpr int roomMs = 600;
+    // Time enough after the other falls silent for a round of one more
+    // time-out than allowed.
+    const int watchedAfterMs = (family.silenceTimeouts + 1) * timeoutMs + 1000;
     QStringList addresses;
     for (int i = 0; i < silentTags; ++i)
         addresses.append(wordAddress(family, i));
@@ -518,13 +531,13 @@ TEST_P(PanelHostMultidrop, InTheRoundTheOtherFallsSilentTheSoundStationsValuesCo
     ASSERT_TRUE(error.isEmpty()) << qPrintable(error);
     HostRootFolder hostRoot(root.path());
     RunningHost host({"--project", project.path(), "--watch", (QStringList{goodName(0)} + others).join(','),
-                      "--duration", "8"});
+                      "--duration", "30"});
     // The other station answered.
     ASSERT_TRUE(host.waitForValues(others.first(), [](const QStringList &values) { return !values.isEmpty(); }));
     QElapsedTimer clock;
     clock.start();
     QTime start, away;
-    for (int value = 1; clock.elapsed() < 4000; ++value) {
+    for (int value = 1; clock.elapsed() < 2000 + watchedAfterMs; ++value) {
         if (!start.isValid())
             start = QTime::currentTime();
         if (!away.isValid() && clock.elapsed() >= 2000) {
@@ -540,11 +553,11 @@ TEST_P(PanelHostMultidrop, InTheRoundTheOtherFallsSilentTheSoundStationsValuesCo
     const int cycle = longestWaitMs(times, start.addMSecs(300), away);
     const int afterAway = longestWaitMs(times, away, end);
     EXPECT_GT(cycle, 0) << qPrintable(run.out.join('\n'));
-    // The cycle and one time-out, with another cycle and 600 ms of room for
-    // a loaded machine: a round that waits out every tag of the silent
-    // station (eight time-outs) takes far longer.
-    EXPECT_LE(afterAway, cycle + timeoutMs + 600 + cycle) << "the poll cycle took " << cycle << " ms before\n"
-                                                          << qPrintable(run.err);
+    // The cycle and the time-outs, with room for a loaded machine: a round
+    // that also waited for the line to go quiet, or out every tag of the
+    // silent station, takes longer.
+    EXPECT_LE(afterAway, cycle + family.silenceTimeouts * timeoutMs + roomMs)
+        << "the poll cycle took " << cycle << " ms before\n" << qPrintable(run.err);
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, PanelHostMultidrop, ::testing::ValuesIn(families),

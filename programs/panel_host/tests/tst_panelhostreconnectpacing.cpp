@@ -254,8 +254,10 @@ TEST_P(PanelHostReconnectPacing, ADeviceThatHangsUpAtOnceSeesAConnectionASecond)
     EXPECT_LE(device.connections(), mostAttempts) << "connections in " << runSeconds << " s";
 }
 
-// A device that answers every request with junk: no value, and the
-// node's retries send no more requests than a node without retries.
+// A device that answers every request with junk: no value, the junk is a
+// damaged reply that puts the station in error rather than an error answer
+// of the device, and the node's retries send no more requests than a node
+// without retries.
 TEST_P(PanelHostReconnectPacing, AJunkReplyIsNoValueAndIsNotAskedAgainInItsPoll)
 {
     const auto junkRun = [this](int nodeRetries, int &requests) {
@@ -266,6 +268,8 @@ TEST_P(PanelHostReconnectPacing, AJunkReplyIsNoValueAndIsNotAskedAgainInItsPoll)
         const HostRun run = runHost({"--project", project.path(), "--watch", "watched", "--duration", "3"}, 30000);
         EXPECT_TRUE(run.finished) << qPrintable(run.err);
         EXPECT_TRUE(run.values("watched").isEmpty()) << qPrintable(run.out.join('\n'));
+        EXPECT_TRUE(run.err.contains(QStringLiteral(" in error"))) << qPrintable(run.err);
+        EXPECT_FALSE(run.err.contains(QStringLiteral("watched refused: "))) << qPrintable(run.err);
         requests = device.requests();
     };
     int once = 0, withRetries = 0;

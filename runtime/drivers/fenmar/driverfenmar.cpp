@@ -46,6 +46,7 @@ qint64 registersHolding(qint64 bytes, int registerBytes)
 DriverFenmar::DriverFenmar()
     : DriverBase(fenmarIdentity)
 {
+    takeRepliesOnlyFromTheAskedStation();
 }
 
 QByteArray DriverFenmar::read(AbstractDeviceInterface *channel, const CommunicatorCommand &command)

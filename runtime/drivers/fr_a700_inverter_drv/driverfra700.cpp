@@ -88,6 +88,7 @@ DriverFR_A700::DriverFR_A700()
     : DriverBase(fra700Identity)
     , m_items(namedItems())
 {
+    takeRepliesOnlyFromTheAskedStation();
     std::fill(std::begin(m_command), std::end(m_command), '\0');
 }
 

@@ -12,6 +12,7 @@ ComplinkDriver::ComplinkDriver(const DriverIdentity &identity, ComplinkFormat fo
     , m_texts(texts)
     , m_reply(room.reply, '\0')
 {
+    takeRepliesOnlyFromTheAskedStation();
 }
 
 QByteArray ComplinkDriver::read(AbstractDeviceInterface *channel, const CommunicatorCommand &command)

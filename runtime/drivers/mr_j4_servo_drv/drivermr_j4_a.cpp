@@ -138,6 +138,7 @@ struct SettingParamAddress
 DriverMR_J4_A::DriverMR_J4_A()
     : DriverBase(mrJ4Identity)
 {
+    takeRepliesOnlyFromTheAskedStation();
     // The parameter table is made here, not on the first access.
     J4ASettingParamTable::instance();
 }

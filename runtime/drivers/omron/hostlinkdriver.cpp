@@ -6,6 +6,7 @@
 HostLinkDriver::HostLinkDriver(const DriverIdentity &identity)
     : DriverBase(identity)
 {
+    takeRepliesOnlyFromTheAskedStation();
 }
 
 bool HostLinkDriver::takeUnit(AbstractDeviceInterface *channel)

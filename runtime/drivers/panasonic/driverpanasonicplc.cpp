@@ -52,6 +52,7 @@ void contactWordAndBit(char area, int &word, int &bit)
 DriverPanasonicPlc::DriverPanasonicPlc()
     : DriverBase(panasonicIdentity)
 {
+    takeRepliesOnlyFromTheAskedStation();
     qDebug() << "Panasonic PLC";
 }
 

@@ -210,7 +210,10 @@ bool DriverBase::failAndDisconnect(AbstractDeviceInterface *channel, const QStri
 
 bool DriverBase::clearLineForRequest(AbstractDeviceInterface *channel)
 {
-    if (m_lateReplies.beginExchange(channel))
+    const bool quiet = m_repliesNameTheStation
+        ? m_lateReplies.beginExchangeWith(channel, channel->getStationId())
+        : m_lateReplies.beginExchange(channel);
+    if (quiet)
         return true;
     setCommError(LateReplyGuard::notQuietText());
     return false;

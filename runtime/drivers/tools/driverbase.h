@@ -150,6 +150,13 @@ protected:
     // False, with the error set, when the line did not go quiet: the
     // request is not to be sent.
     bool clearLineForRequest(AbstractDeviceInterface *channel);
+    // For a driver that fails every reply whose frame names another station
+    // than the one asked (and takes no value or acknowledgement from a frame
+    // that names none): after a failed exchange, a request to another
+    // station goes out without the quiet wait, since a late reply of the
+    // failed one can only fail that exchange. A station that falls silent on
+    // a shared line then costs the others no more than its own time-out.
+    void takeRepliesOnlyFromTheAskedStation() { m_repliesNameTheStation = true; }
     // Ends the open exchange; whether, with no error standing, its answer
     // may be used (LateReplyGuard::answersInStep), the error set when not;
     // an error answer is not confirmed, being no value. runAttempts ends every attempt with it, so an
@@ -171,6 +178,7 @@ private:
     bool m_connectFailed = false;
     CommandConnection m_commandConnection;
     int m_minimumDelayMs = 0;
+    bool m_repliesNameTheStation = false;
     QString m_lastError;
     LateReplyGuard m_lateReplies;
 };

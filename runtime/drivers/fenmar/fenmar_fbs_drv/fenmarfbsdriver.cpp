@@ -24,6 +24,7 @@ FenmarFbsDriver::FenmarFbsDriver(const DriverIdentity &identity, Transport trans
     : DriverBase(identity)
     , m_transport(transport)
 {
+    takeRepliesOnlyFromTheAskedStation();
 }
 
 QString FenmarFbsDriver::Subject::text() const

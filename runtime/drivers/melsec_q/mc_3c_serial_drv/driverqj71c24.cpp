@@ -26,6 +26,7 @@ const int firstReadBlock = QnA3CFrameNakLength;
 DriverQJ71C24::DriverQJ71C24()
     : MelsecQDriver(qj71c24Identity, qj71c24Limits)
 {
+    takeRepliesOnlyFromTheAskedStation();
 }
 
 bool DriverQJ71C24::carries(const MelsecQDevice &device) const

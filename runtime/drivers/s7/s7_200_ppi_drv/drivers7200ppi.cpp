@@ -52,6 +52,7 @@ DriverS7_200_PPI::DriverS7_200_PPI()
     : DriverBase(ppiIdentity)
     , m_buffer(Ppi::ReceiveBufferSize, '\0')
 {
+    takeRepliesOnlyFromTheAskedStation();
 }
 
 bool DriverS7_200_PPI::initialize(AbstractDeviceInterface *channel)

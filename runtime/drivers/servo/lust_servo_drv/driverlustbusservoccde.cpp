@@ -51,6 +51,7 @@ int countOf(int bytes, int valueBytes)
 DriverLustBusServoCCDE::DriverLustBusServoCCDE()
     : DriverBase(lustIdentity)
 {
+    takeRepliesOnlyFromTheAskedStation();
 }
 
 QByteArray DriverLustBusServoCCDE::read(AbstractDeviceInterface *channel, const CommunicatorCommand &command)

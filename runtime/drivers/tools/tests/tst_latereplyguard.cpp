@@ -85,6 +85,7 @@ public:
         return hasError() ? QByteArray() : QByteArray("\1", 1);
     }
     bool write(AbstractDeviceInterface *, const CommunicatorCommand &, const QByteArray &) override { return false; }
+    void takeRepliesOnlyFromTheStationAsked() { takeRepliesOnlyFromTheAskedStation(); }
 
     bool failExchange = false;
     bool refuseFirst = false;
@@ -207,6 +208,39 @@ TEST(LateReplyGuard, ADriversFailedExchangeDrainsTheLineBeforeItsNextRequestButA
     driver.failExchange = false;
     EXPECT_TRUE(driver.read(&channel, command).isEmpty());
     EXPECT_EQ(driver.getLastError(), LateReplyGuard::notQuietText());
+}
+
+// Station 2 fails, then station 1 answers, fails and is asked again: a
+// driver whose replies name their station asks station 1 after station 2
+// without a quiet wait, and station 1 after itself with one; any other
+// waits for a quiet line after every failure.
+TEST(LateReplyGuard, ADriverWhoseRepliesNameTheirStationWaitsOnlyBeforeAskingTheFailedOneAgain)
+{
+    const struct
+    {
+        bool repliesNameTheStation;
+        QList<int> flushes;
+    } cases[] = {
+        {true, {0, 0, 0, stationTimeoutMs}},
+        {false, {0, stationTimeoutMs, 0, stationTimeoutMs}},
+    };
+    for (const auto &c : cases) {
+        FlushRecordingChannel channel;
+        OneExchangeDriver driver;
+        if (c.repliesNameTheStation)
+            driver.takeRepliesOnlyFromTheStationAsked();
+        CommunicatorCommand command;
+        const auto read = [&](int station, bool fails) {
+            channel.station = station;
+            driver.failExchange = fails;
+            EXPECT_EQ(driver.read(&channel, command).isEmpty(), fails) << station;
+        };
+        read(2, true);
+        read(1, false);
+        read(1, true);
+        read(1, false);
+        EXPECT_EQ(channel.flushes, c.flushes) << c.repliesNameTheStation;
+    }
 }
 
 TEST(LateReplyGuard, TheFirstAnswerAfterAFailureCountsOnlyOnceTheLineStaysSilentAfterIt)

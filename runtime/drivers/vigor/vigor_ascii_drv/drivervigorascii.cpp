@@ -32,6 +32,7 @@ bool isBitRoad(int type)
 DriverVigorAscii::DriverVigorAscii()
     : DriverBase(vigorAsciiIdentity)
 {
+    takeRepliesOnlyFromTheAskedStation();
     m_reply.reserve(ReplyBufferSize);
 }
 

@@ -56,6 +56,7 @@ DriverVigorBin::DriverVigorBin(const DriverIdentity &identity, Transport transpo
     : DriverBase(identity)
     , m_transport(transport)
 {
+    takeRepliesOnlyFromTheAskedStation();
     std::memset(m_reply, 0, sizeof m_reply);
 }
 

@@ -44,6 +44,7 @@ bool isBitAccess(CommunicatorCommand::DataType type)
 DriverYamatakeNx::DriverYamatakeNx()
     : DriverBase(nxIdentity)
 {
+    takeRepliesOnlyFromTheAskedStation();
     setMinimumCommandDelay(MinimumDelayMs);
 }
 

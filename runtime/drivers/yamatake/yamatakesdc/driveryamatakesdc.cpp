@@ -32,6 +32,7 @@ QString invalidAddress(const QString &address)
 DriverYamatakeSdc::DriverYamatakeSdc()
     : DriverBase(sdcIdentity)
 {
+    takeRepliesOnlyFromTheAskedStation();
 }
 
 bool DriverYamatakeSdc::validation(const QString &)

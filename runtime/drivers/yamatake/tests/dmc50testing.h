@@ -222,9 +222,9 @@ inline QStringList programRegisters(std::initializer_list<int> steps)
     return addresses;
 }
 
-// A DMC50 link on "COM2" (port code 1002), default station 1, with a tag of
-// each address.
-inline QJsonObject dmcProject(const QStringList &addresses, int linkPort = 1002)
+// A DMC50 link on "COM2" (port code 1002), default station 1 with `retry`
+// retries, with a tag of each address.
+inline QJsonObject dmcProject(const QStringList &addresses, int linkPort = 1002, int retry = 0)
 {
     QJsonArray tags;
     int id = 1;
@@ -236,7 +236,7 @@ inline QJsonObject dmcProject(const QStringList &addresses, int linkPort = 1002)
     return QJsonObject{
         {"links", QJsonArray{QJsonObject{{"id", 4}, {"name", "DMC"}, {"port", linkPort},
                                          {"driver", "yamatake_dmc_drv"}, {"model", "DMC50"}}}},
-        {"nodes", QJsonArray{QJsonObject{{"id", 1}, {"link", 4}, {"station", 1}, {"default", 1}}}},
+        {"nodes", QJsonArray{QJsonObject{{"id", 1}, {"link", 4}, {"station", 1}, {"default", 1}, {"retry", retry}}}},
         {"tags", tags},
     };
 }

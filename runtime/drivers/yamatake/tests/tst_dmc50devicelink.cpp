@@ -62,13 +62,14 @@ class Dmc50Line : public ::testing::Test
 protected:
     explicit Dmc50Line(const DriverSetting &station = DriverSetting(SerialDeviceLink::TimeoutMs, 0, 1, 0))
         : link(controllers, {QStringLiteral("--stations"), QStringLiteral("1,2,3")}, 38400, station)
+        , m_retry(station.retry)
     {
     }
 
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(link.start()); }
 
-    // The project: a DMC50 link on the channel's port, default station 1,
-    // a tag of each address.
+    // The project: a DMC50 link on the channel's port, default station 1
+    // with the station setting's retries, a tag of each address.
     void build(const QStringList &addresses)
     {
         QJsonArray tags;
@@ -79,7 +80,8 @@ protected:
         const QJsonObject project{
             {"links", QJsonArray{QJsonObject{{"id", 5}, {"name", "DMC"}, {"port", port},
                                              {"driver", "yamatake_dmc_drv"}, {"model", "YamatakeDmc"}}}},
-            {"nodes", QJsonArray{QJsonObject{{"id", 1}, {"link", 5}, {"station", 1}, {"default", 1}}}},
+            {"nodes",
+             QJsonArray{QJsonObject{{"id", 1}, {"link", 5}, {"station", 1}, {"default", 1}, {"retry", m_retry}}}},
             {"tags", tags},
         };
         QString error;
@@ -167,6 +169,7 @@ protected:
     qint64 startCallMs = -1;
     TempAppDir app;
     SerialDeviceLink link;
+    const int m_retry;
     std::unique_ptr<DriverYamatakeDmc> driver = std::make_unique<DriverYamatakeDmc>();
 };
 

@@ -32,14 +32,15 @@ bool isSkippedInSession(const QString &address)
 
 } // namespace
 
-PollingThread::PollingThread(AbstractDeviceInterface *channel, const Dmc50AddressTable &table, quint8 defaultStation)
+PollingThread::PollingThread(AbstractDeviceInterface *channel, const Dmc50AddressTable &table, quint8 defaultStation,
+                             const Dmc50Retries &retries)
     : m_channel(channel)
     , m_table(table)
     , m_defaultStation(defaultStation)
     , m_timeout(qMax(channel->getTimeout(), MinimumTimeoutMs))
     , m_delay(qMax(channel->getDelay(), MinimumDelayMs))
-    , m_retry(qMax(channel->getRetryTimes(), 0))
-    , m_rounds(m_retry + 1)
+    , m_retries(retries)
+    , m_rounds(retries)
     , m_request(CPL_BUFFER_SIZE, '\0')
 {
     Q_ASSERT(defaultStation >= 1);
@@ -129,7 +130,7 @@ PollingThread::Answer PollingThread::readRegisters(quint8 station, const QVector
         Answer answer = lookupCache(station, addresses, indexes, bytes, missing, missingIndexes, why);
         if (answer == Answer::Values)
             answer = readMissing(station, bytes, missing, missingIndexes, why, start);
-        if (answer != Answer::StationFailed || patience == Patience::FailAtOnce || waitedOut(start) || stopping())
+        if (answer != Answer::StationFailed || patience == Patience::FailAtOnce || waitedOut(station, start) || stopping())
             return answer;
         sleep(ErrorWaitStepMs);
     }
@@ -177,7 +178,7 @@ PollingThread::Answer PollingThread::readMissing(quint8 station, QByteArray &byt
             requests.enqueue(address);
     }
     while (!isAnswered(station, missing)) {
-        if (waitedOut(start) || stopping()) {
+        if (waitedOut(station, start) || stopping()) {
             // A failed exchange tells more than the time.
             why = lastError(station);
             return why.isEmpty() ? Answer::Late : Answer::StationFailed;
@@ -208,6 +209,36 @@ PollingThread::WriteResult PollingThread::enqueueWrite(quint8 station, const QVe
     if (hasError(station))
         return WriteResult::InError;
     return m_writeQueue.enqueue(station, pairs) ? WriteResult::Queued : WriteResult::QueueFull;
+}
+
+PollingThread::WriteResult PollingThread::writeAndWait(quint8 station, const QVector<CplAddrArg> &pairs,
+                                                       QString &why)
+{
+    if (hasError(station))
+        return WriteResult::InError;
+    quint64 write = 0;
+    if (!m_writeQueue.enqueue(station, pairs, &write))
+        return WriteResult::QueueFull;
+    // The thread tells every write an outcome: its frames answered, or
+    // the station in error; only a stop ends the wait before.
+    for (;;) {
+        switch (m_writeQueue.outcome(write, why)) {
+        case Dmc50WriteQueue::Outcome::Pending:
+            break;
+        case Dmc50WriteQueue::Outcome::Written:
+            return WriteResult::Written;
+        case Dmc50WriteQueue::Outcome::Refused:
+            return WriteResult::Refused;
+        case Dmc50WriteQueue::Outcome::NotAnswered:
+            return WriteResult::NotAnswered;
+        }
+        if (stopping()) {
+            m_writeQueue.forget(write);
+            why = Dmc50Reply::writePrefix(station, pairs.first().address) + QStringLiteral("DMC50 line stopped");
+            return WriteResult::NotAnswered;
+        }
+        sleep(WriteWaitStepMs);
+    }
 }
 
 bool PollingThread::hasError(quint8 station) const
@@ -527,38 +558,45 @@ bool PollingThread::isAnswered(quint8 station, const QVector<quint32> &addresses
 
 void PollingThread::flushWriteQueue()
 {
-    quint8 station = 0;
-    QVector<CplAddrArg> batch;
-    // The writes of a station in error wait until it answers again, and
-    // those of one that failed in this round for the next.
+    for (quint8 station : m_writeQueue.stations()) {
+        if (hasError(station))
+            m_writeQueue.failStation(station, lastError(station));
+    }
+    // Those of a station that failed in this round wait for the next.
     const auto waits = [this](quint8 s) { return hasError(s) || m_rounds.failedThisRound(s); };
-    while (!m_stop && m_writeQueue.takeBatch(CPL_WN_MAX_NUM_OF_ARGS, waits, station, batch))
-        writeBatch(station, batch);
+    Dmc50WriteQueue::Batch batch;
+    while (!m_stop && m_writeQueue.takeBatch(CPL_WN_MAX_NUM_OF_ARGS, waits, batch))
+        writeBatch(batch);
 }
 
-bool PollingThread::writeBatch(quint8 station, const QVector<CplAddrArg> &batch)
+void PollingThread::writeBatch(const Dmc50WriteQueue::Batch &batch)
 {
+    const quint8 station = batch.station;
     QString text;
-    if (exchange(station, CplPackWNCmd(m_request.data(), m_request.size(), station, 0, batch.constData(), batch.size()),
+    if (exchange(station,
+                 CplPackWNCmd(m_request.data(), m_request.size(), station, 0, batch.pairs.constData(),
+                              batch.pairs.size()),
                  text)) {
-        switch (checkWriteReply(station, batch.first().address, text)) {
+        switch (checkWriteReply(station, batch.pairs.first().address, text)) {
         case Outcome::Read:
-            return true;
+            m_writeQueue.landed(batch);
+            return;
         case Outcome::Refused:
             // Sending it again changes nothing.
-            m_writeQueue.countLost(station, batch.size());
-            return false;
+            m_writeQueue.failed(batch, Dmc50WriteQueue::Outcome::Refused, text);
+            return;
         case Outcome::Failed:
             break;
         }
     }
     stationFailed(station, text);
+    if (hasError(station)) {
+        m_writeQueue.failed(batch, Dmc50WriteQueue::Outcome::NotAnswered, text);
+        m_writeQueue.failStation(station, text);
+        return;
+    }
     // Its next attempt is the next round's, before the writes after it.
-    if (hasError(station))
-        m_writeQueue.countLost(station, batch.size());
-    else
-        m_writeQueue.putBack(station, batch);
-    return false;
+    m_writeQueue.putBack(batch);
 }
 
 void PollingThread::startLowLatency()
@@ -686,7 +724,7 @@ bool PollingThread::stopping() const
     return m_stop || PollThreadStop::currentThreadStopping();
 }
 
-bool PollingThread::waitedOut(qint64 since) const
+bool PollingThread::waitedOut(quint8 station, qint64 since) const
 {
-    return now() - since >= budgetMs();
+    return now() - since >= budgetMs(station);
 }

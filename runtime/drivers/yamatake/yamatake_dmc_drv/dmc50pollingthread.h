@@ -37,7 +37,8 @@ class AbstractDeviceInterface;
 // registers), and its retries are the next rounds' (Dmc50Rounds), so that
 // a controller switched off costs the others on the line one time-out a
 // round, the round it falls silent included; a write it did not take goes
-// out again in the next round. Until its attempts are spent its reads are
+// out again in the next round, and once the station is in error the writes
+// waiting for it are not answered. Until its attempts are spent its reads are
 // served from the cache. Each station has its own error then: the text of
 // its last failed exchange, cleared by its next answer; a station in error
 // is asked once a round, its reads fail at once and its writes are
@@ -50,13 +51,16 @@ class PollingThread : public QThread
 {
 public:
     enum Flag { SessionChanged = 1, SessionCleared = 2 };
-    enum class WriteResult { Queued, InError, QueueFull };
+    // Queued: nobody waits for the controller's answer. Written, Refused
+    // and NotAnswered: its answer to a write that was waited for.
+    enum class WriteResult { Queued, Written, Refused, NotAnswered, InError, QueueFull };
 
     static constexpr int MinimumDelayMs = 10;
     static constexpr int MinimumTimeoutMs = 3000;
     static constexpr int IdlePassMs = 10;
     static constexpr int ErrorWaitStepMs = 10;
     static constexpr int FreshValueWaitStepMs = 30;
+    static constexpr int WriteWaitStepMs = 10;
     // The low-latency block is checked more than 29 999 ms after it was
     // sent, and sent again more than 539 999 ms after.
     static constexpr qint64 LowLatencyCheckMs = 29999;
@@ -64,8 +68,11 @@ public:
     static constexpr quint32 LowLatencyCheckAddress = 0x2016;
     static constexpr quint32 LowLatencyCheckValue = 200;
 
-    // `table` outlives the thread and does not change while it runs.
-    PollingThread(AbstractDeviceInterface *channel, const Dmc50AddressTable &table, quint8 defaultStation);
+    // `table` outlives the thread and does not change while it runs. The
+    // retries are the stations' as configured: the channel's are those of
+    // the call that starts the thread, without retries for a poll read.
+    PollingThread(AbstractDeviceInterface *channel, const Dmc50AddressTable &table, quint8 defaultStation,
+                  const Dmc50Retries &retries);
     ~PollingThread() override;
 
     void setSessionCommands(const QList<CommunicatorCommand> &commands);
@@ -91,7 +98,13 @@ public:
     Answer readRegisters(quint8 station, const QVector<quint32> &addresses, const QVector<int> &indexes,
                          QByteArray &bytes, QString &why, Patience patience);
 
+    // Queues the pairs as one write; nothing is queued for a station in
+    // error.
     WriteResult enqueueWrite(quint8 station, const QVector<CplAddrArg> &pairs);
+    // enqueueWrite, then waits for the controller's answer to the write's
+    // frames: Written, or Refused or NotAnswered with the text in `why`
+    // (the link's writes: a write is made when the controller took it).
+    WriteResult writeAndWait(quint8 station, const QVector<CplAddrArg> &pairs, QString &why);
     // The registers `addresses` into the 32-bit slots of `bytes` as the
     // controller will hold them: a waiting write's value, else read from the
     // controller, after every write sent before; false when they did not
@@ -102,8 +115,9 @@ public:
 
     bool hasError(quint8 station) const;
     QString lastError(quint8 station) const;
-    // How long a caller waits for values: (retries + 1) x the time-out.
-    qint64 budgetMs() const { return qint64(m_retry + 1) * m_timeout; }
+    // How long a caller waits for the station's values: (retries + 1) x the
+    // time-out.
+    qint64 budgetMs(quint8 station) const { return qint64(m_retries.of(station) + 1) * m_timeout; }
 
 protected:
     void run() override;
@@ -160,9 +174,10 @@ private:
     bool isAnswered(quint8 station, const QVector<quint32> &addresses) const;
 
     // Sends the queued writes of the stations that are not in error and
-    // have not failed in this round.
+    // have not failed in this round; those of a station in error are not
+    // answered.
     void flushWriteQueue();
-    bool writeBatch(quint8 station, const QVector<CplAddrArg> &batch);
+    void writeBatch(const Dmc50WriteQueue::Batch &batch);
 
     void startLowLatency();
     void sendLowLatencyConfig();
@@ -184,7 +199,7 @@ private:
 
     qint64 now() const;
     void sleep(int ms) const;
-    bool waitedOut(qint64 since) const;
+    bool waitedOut(quint8 station, qint64 since) const;
     // The thread or the caller's link stops: a caller's wait ends.
     bool stopping() const;
 
@@ -193,7 +208,7 @@ private:
     const quint8 m_defaultStation;
     const qint64 m_timeout;
     const int m_delay;
-    const int m_retry;
+    const Dmc50Retries m_retries;
 
     std::atomic<bool> m_stop{false};
 

@@ -1,9 +1,7 @@
 #include "dmc50rounds.h"
 
-#include <QtGlobal>
-
-Dmc50Rounds::Dmc50Rounds(int attempts)
-    : m_attempts(qMax(attempts, 1))
+Dmc50Rounds::Dmc50Rounds(const Dmc50Retries &retries)
+    : m_retries(retries)
 {
 }
 
@@ -19,7 +17,7 @@ bool Dmc50Rounds::failed(quint8 station, const QString &text)
     if (!m_failures.contains(station))
         ++m_failedRounds[station];
     m_failures.insert(station, text);
-    return !m_answered.count(station) || m_failedRounds.value(station) >= m_attempts;
+    return !m_answered.count(station) || m_failedRounds.value(station) >= 1 + m_retries.of(station);
 }
 
 bool Dmc50Rounds::failedThisRound(quint8 station) const

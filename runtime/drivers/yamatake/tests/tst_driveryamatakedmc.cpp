@@ -174,14 +174,17 @@ TEST(Dmc50WriteQueue, AStationHoldsAtMost4096PairsAndAWriteThatWouldPassQueuesNo
 
 // A station's failed rounds, each counted once, spend its attempts (1 +
 // its own node's retries, else the others'); one that never answered has
-// none to spend.
+// none to spend; a round in which it answered before does not count.
 TEST(Dmc50Rounds, AStationIsSpentAfterItsAttemptsInRoundsInARowAtOnceWhenItNeverAnswered)
 {
     Dmc50Rounds rounds(Dmc50Retries{{{3, 0}}, 2});
-    rounds.answered(3);
-    EXPECT_TRUE(rounds.failed(3, "no response")) << "its node has no retries";
-    EXPECT_TRUE(rounds.failed(1, "no response"));
+    EXPECT_TRUE(rounds.failed(1, "no response")) << "never answered";
     rounds.answered(2);
+    rounds.answered(3);
+    EXPECT_FALSE(rounds.failed(3, "no response")) << "it answered in this round: the exchange failed alone";
+    EXPECT_TRUE(rounds.failedThisRound(3));
+    rounds.nextRound();
+    EXPECT_TRUE(rounds.failed(3, "no response")) << "its node has no retries";
     EXPECT_FALSE(rounds.failed(2, "no response"));
     EXPECT_FALSE(rounds.failed(2, "checksum error")) << "a round counts once";
     EXPECT_TRUE(rounds.failedThisRound(2));
@@ -644,6 +647,60 @@ TEST_F(DriverYamatakeDmcTest, AWriteTheStationDidNotTakeGoesOutAgainInTheNextRou
     ASSERT_EQ(writes.size(), 2);
     EXPECT_TRUE(stationsOf(requests.mid(writes.at(0), writes.at(1) - writes.at(0))).contains(2));
     EXPECT_EQ(read(dwordCommand("PA0011000")), le32({7})) << qPrintable(driver->getLastError());
+}
+
+// A register the controller leaves unanswered among others is found by
+// asking its run in halves, one half a round after the others: it then
+// fails alone, asked alone once a round, while its neighbours, read in the
+// request that asked it at first, have their values every round, the
+// station answering and taking its writes. Its node has no retries: a
+// station that counted those rounds as its own failures would be in error.
+TEST_F(DriverYamatakeDmcTest, ARegisterLeftUnansweredFailsAloneWhileItsNeighboursAreRead)
+{
+    const QStringList registers = paRun(6);
+    build(registers + QStringList{"NA1A00"});
+    QList<CommunicatorCommand> session;
+    for (int i = 0; i < registers.size(); ++i) {
+        dmc.set(1, 0x00101000 + quint32(i), 100 + quint32(i));
+        session.append(dwordCommand(registers.at(i)));
+    }
+    dmc.leaveUnanswered(1, 0x00101002);
+    driver->setSessionCommand(session);
+    start();
+    const auto neighboursRead = [&] {
+        for (int i = 0; i < registers.size(); ++i) {
+            if (i != 2 && read(dwordCommand(registers.at(i))) != le32({100 + quint32(i)}))
+                return false;
+        }
+        return true;
+    };
+    ASSERT_TRUE(waitUntil(neighboursRead, 20000)) << qPrintable(driver->getLastError());
+    EXPECT_TRUE(read(dwordCommand(registers.at(2))).isEmpty());
+    EXPECT_EQ(driver->getLastError(), QStringLiteral("read station id#1 start address 00101002:DMC50 no response"));
+    EXPECT_EQ(driver->lastErrorKind(), DriverInterface::ErrorKind::DeviceFailure);
+
+    // From now on: the others every round, the register alone, once.
+    dmc.clearRequests();
+    dmc.set(1, 0x00101005, 205);
+    ASSERT_TRUE(waitUntil([&] { return read(dwordCommand(registers.at(5))) == le32({205}); }));
+    ASSERT_TRUE(waitUntil([this] { return requestsOf("RN").size() >= 8; }));
+    EXPECT_TRUE(write(dwordCommand("NA1A00"), le32({9}))) << qPrintable(driver->getLastError());
+    const QList<FakeDmc50::Request> polls = requestsOf("RN");
+    int lone = 0;
+    for (int i = 0; i < polls.size(); ++i) {
+        const bool unanswered = polls.at(i).fields.contains(0x00101002);
+        if (unanswered) {
+            EXPECT_EQ(polls.at(i).fields.size(), 1) << "request " << i;
+            ++lone;
+        } else {
+            EXPECT_EQ(polls.at(i).fields.size(), 5) << "request " << i;
+        }
+        if (i > 0) {
+            EXPECT_FALSE(unanswered && polls.at(i - 1).fields.contains(0x00101002)) << "twice in a row at " << i;
+        }
+    }
+    EXPECT_GE(lone, 3);
+    EXPECT_EQ(dmc.value(1, 0x1A00), 9u);
 }
 
 // The link's write is the controller's answer to its frame: made when it

@@ -5,6 +5,7 @@
 #include "pollthreadstop.h"
 
 #include <QMutexLocker>
+#include <QSet>
 
 #include <algorithm>
 
@@ -106,6 +107,9 @@ PollingThread::Answer PollingThread::lookupCache(quint8 station, const QVector<q
     why = refusal(station, addresses);
     if (!why.isEmpty())
         return Answer::Refused;
+    why = unansweredAlone(station, addresses);
+    if (!why.isEmpty())
+        return Answer::StationFailed;
     QMutexLocker lock(&m_cacheLock);
     const auto cached = m_cache.constFind(station);
     for (int i = 0; i < addresses.size(); ++i) {
@@ -188,6 +192,9 @@ PollingThread::Answer PollingThread::readMissing(quint8 station, QByteArray &byt
     why = refusal(station, missing);
     if (!why.isEmpty())
         return Answer::Refused;
+    why = unansweredAlone(station, missing);
+    if (!why.isEmpty())
+        return Answer::StationFailed;
     QMutexLocker lock(&m_freshLock);
     Values &fresh = m_fresh[station];
     for (int i = 0; i < missing.size(); ++i) {
@@ -327,6 +334,27 @@ void PollingThread::setRefused(quint8 station, quint32 address, const QString &t
         m_refused[station].insert(address, text);
 }
 
+QString PollingThread::unansweredAlone(quint8 station, const QVector<quint32> &addresses) const
+{
+    QMutexLocker lock(&m_errorLock);
+    const QMap<quint32, QString> unanswered = m_unansweredAlone.value(station);
+    for (quint32 address : addresses) {
+        const auto text = unanswered.constFind(address);
+        if (text != unanswered.constEnd())
+            return *text;
+    }
+    return QString();
+}
+
+void PollingThread::setUnansweredAlone(quint8 station, quint32 address, const QString &text)
+{
+    QMutexLocker lock(&m_errorLock);
+    if (text.isEmpty())
+        m_unansweredAlone[station].remove(address);
+    else
+        m_unansweredAlone[station].insert(address, text);
+}
+
 int PollingThread::flags() const
 {
     QMutexLocker lock(&m_flagsLock);
@@ -350,9 +378,11 @@ void PollingThread::rebuildPollList()
     m_resumeStation = 0;
     m_resumeOffset = 0;
     m_rounds.nextRound();
+    m_unansweredRuns.clear();
     // A new session asks every register again.
     QMutexLocker lock(&m_errorLock);
     m_refused.clear();
+    m_unansweredAlone.clear();
 }
 
 void PollingThread::clearCache()
@@ -389,13 +419,18 @@ bool PollingThread::poll()
 
 bool PollingThread::pollStation(quint8 station, const QVector<quint32> &addresses, int &offset)
 {
+    QSet<quint32> asideRegisters;
+    for (const QVector<quint32> &run : m_unansweredRuns.value(station)) {
+        for (quint32 address : run)
+            asideRegisters.insert(address);
+    }
     QVector<quint32> polled;
     polled.reserve(addresses.size());
     {
         QMutexLocker lock(&m_errorLock);
         const QMap<quint32, QString> refused = m_refused.value(station);
         for (quint32 address : addresses) {
-            if (!refused.contains(address))
+            if (!refused.contains(address) && !asideRegisters.contains(address))
                 polled.append(address);
         }
     }
@@ -406,13 +441,50 @@ bool PollingThread::pollStation(quint8 station, const QVector<quint32> &addresse
         const Outcome outcome = readRun(station, polled.constData() + offset, count, m_cache, m_cacheLock);
         offset += count;
         // Asked again in the next round: one time-out a round.
-        if (outcome == Outcome::Failed)
+        if (outcome == Outcome::Failed) {
+            setAside(station);
             return flags() || hasReadRequests() || m_stop;
+        }
         if (flags() || hasReadRequests() || m_stop)
             return true;
     }
     pollRefused(station);
+    if (!m_rounds.failedThisRound(station))
+        pollUnanswered(station);
     return false;
+}
+
+void PollingThread::pollUnanswered(quint8 station)
+{
+    QList<QVector<quint32>> &runs = m_unansweredRuns[station];
+    for (int left = runs.size(); left > 0 && !m_stop; --left) {
+        if (!m_writeQueue.isEmpty())
+            flushWriteQueue();
+        const QVector<quint32> run = runs.takeFirst();
+        // What of the run is not set aside again is polled with the others.
+        if (readRun(station, run.constData(), run.size(), m_cache, m_cacheLock) == Outcome::Failed) {
+            setAside(station);
+            return;
+        }
+        for (quint32 address : run)
+            setUnansweredAlone(station, address, QString());
+    }
+}
+
+void PollingThread::setAside(quint8 station)
+{
+    const QVector<quint32> run = m_lastFailedRun;
+    QList<QVector<quint32>> &runs = m_unansweredRuns[station];
+    if (run.size() > 1) {
+        const int half = run.size() / 2;
+        runs.append(run.mid(0, half));
+        runs.append(run.mid(half));
+        return;
+    }
+    runs.append(run);
+    // A register the controller leaves unanswered while it answers others.
+    if (m_rounds.answeredThisRound(station) && !run.isEmpty())
+        setUnansweredAlone(station, run.first(), m_rounds.failure(station));
 }
 
 void PollingThread::pollRefused(quint8 station)
@@ -438,6 +510,7 @@ PollingThread::Outcome PollingThread::readRun(quint8 station, const quint32 *add
         return Outcome::Failed;
     QString text;
     if (!exchange(station, CplPackRNCmd(m_request.data(), m_request.size(), station, 0, addresses, count), text)) {
+        m_lastFailedRun = QVector<quint32>(addresses, addresses + count);
         stationFailed(station, text);
         return Outcome::Failed;
     }
@@ -462,6 +535,7 @@ PollingThread::Outcome PollingThread::readRun(quint8 station, const quint32 *add
     case Outcome::Failed:
         break;
     }
+    m_lastFailedRun = QVector<quint32>(addresses, addresses + count);
     stationFailed(station, text);
     return Outcome::Failed;
 }
@@ -522,7 +596,8 @@ void PollingThread::serveReadRequests()
             if (cached) {
                 QMutexLocker freshLock(&m_freshLock);
                 m_fresh[station].insert(address, value);
-            } else {
+            } else if (unansweredAlone(station, {address}).isEmpty()) {
+                // One left unanswered alone is the poll's to ask.
                 toFetch.append(address);
             }
         }
@@ -550,7 +625,8 @@ bool PollingThread::isAnswered(quint8 station, const QVector<quint32> &addresses
     const Values fresh = m_fresh.value(station);
     const QHash<quint32, QString> unfetched = m_unfetched.value(station);
     for (quint32 address : addresses) {
-        if (!fresh.contains(address) && !unfetched.contains(address) && refusal(station, {address}).isEmpty())
+        if (!fresh.contains(address) && !unfetched.contains(address) && refusal(station, {address}).isEmpty()
+            && unansweredAlone(station, {address}).isEmpty())
             return false;
     }
     return true;

@@ -46,6 +46,15 @@ class AbstractDeviceInterface;
 // fails alone: the poll reads around it, asks it alone again once a poll,
 // and a read of it is refused with the controller's text.
 //
+// A run the controller leaves unanswered (silence or a damaged reply) is
+// asked in halves in the next rounds, after the station's other registers
+// and a half a failure, until the register that goes unanswered stands
+// alone: while the controller answers the others, that register fails
+// alone (its reads fail with the text of its last exchange, it is asked
+// alone once a round, last) and the station is not in error. A failure
+// after the station answered in the same round is such a lone one; only
+// rounds in which the station answered nothing count towards its error.
+//
 // Times and sleeps come from the installed clock (clock.h).
 class PollingThread : public QThread
 {
@@ -139,6 +148,10 @@ private:
     void clearAllErrors();
     QString refusal(quint8 station, const QVector<quint32> &addresses) const;
     void setRefused(quint8 station, quint32 address, const QString &text);
+    // The text of the first of `addresses` left unanswered alone; empty
+    // when none is.
+    QString unansweredAlone(quint8 station, const QVector<quint32> &addresses) const;
+    void setUnansweredAlone(quint8 station, quint32 address, const QString &text);
     int flags() const;
     void clearFlags(int bits);
 
@@ -148,10 +161,18 @@ private:
     // until a flag, a waiting read request or the stop request ends it or
     // every station has been polled once; false when nothing was polled.
     bool poll();
-    // Polls the run of `addresses` of the station, its refused registers
-    // left out, from `offset` on; true when a flag, a waiting read request
-    // or the stop request ended it, with `offset` where to go on.
+    // Polls the run of `addresses` of the station, its refused and
+    // unanswered registers left out, from `offset` on, then its unanswered
+    // runs; true when a flag, a waiting read request or the stop request
+    // ended it, with `offset` where to go on.
     bool pollStation(quint8 station, const QVector<quint32> &addresses, int &offset);
+    // Asks the station's unanswered runs, oldest failure first, until one
+    // fails again: a run answered is polled with the others from then on,
+    // one that fails goes last, in halves.
+    void pollUnanswered(quint8 station);
+    // The run of the last failed readRun was left unanswered: it is asked
+    // again in halves in the next rounds.
+    void setAside(quint8 station);
     // Asks each refused register of the station alone again, but those
     // refused in this round.
     void pollRefused(quint8 station);
@@ -161,7 +182,8 @@ private:
     Outcome readRun(quint8 station, const quint32 *addresses, int count, QMap<quint8, Values> &values,
                     QMutex &mutex);
     // The station's exchange failed: it is put in error once its attempts
-    // are spent.
+    // are spent, unless it answered in this round (the exchange failed
+    // alone).
     void stationFailed(quint8 station, const QString &text);
     // Why the station's registers could not be had in this round.
     QString failureText(quint8 station) const;
@@ -215,11 +237,13 @@ private:
     mutable QMutex m_flagsLock;
     int m_flags = 0;
 
-    // The stations in error with their texts, and the registers refused
-    // with the controller's.
+    // The stations in error with their texts, the registers refused with
+    // the controller's, and those left unanswered alone with the text of
+    // their last exchange.
     mutable QMutex m_errorLock;
     QMap<quint8, QString> m_errors;
     QMap<quint8, QMap<quint32, QString>> m_refused;
+    QMap<quint8, QMap<quint32, QString>> m_unansweredAlone;
 
     mutable QMutex m_sessionLock;
     QMap<quint8, std::set<quint32>> m_session;
@@ -229,6 +253,10 @@ private:
     quint8 m_resumeStation = 0;
     int m_resumeOffset = 0;
     Dmc50Rounds m_rounds;
+    // Each station's runs left unanswered, in the order they are asked, and
+    // the run of the last failed readRun.
+    QMap<quint8, QList<QVector<quint32>>> m_unansweredRuns;
+    QVector<quint32> m_lastFailedRun;
 
     mutable QMutex m_readRequestLock;
     QMap<quint8, QQueue<quint32>> m_readRequests;

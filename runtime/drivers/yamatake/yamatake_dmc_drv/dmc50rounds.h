@@ -23,7 +23,9 @@ struct Dmc50Retries
 // round, the round it falls silent included: a station whose exchange
 // failed is not asked again in that round, and its further attempts are
 // the next rounds'. It is put in error once it has failed as many rounds
-// in a row as it has attempts (1 + its retries), at once when it never answered. The polling
+// in a row as it has attempts (1 + its retries), at once when it never answered;
+// a round in which it answered before its exchange failed does not count
+// (that exchange failed alone). The polling
 // thread's own. A register the controller refused in the round is not
 // asked alone again in it either.
 class Dmc50Rounds
@@ -36,6 +38,7 @@ public:
     // The station's exchange failed with `text`: true when its attempts are
     // spent.
     bool failed(quint8 station, const QString &text);
+    bool answeredThisRound(quint8 station) const { return m_answeredThisRound.count(station) > 0; }
     bool failedThisRound(quint8 station) const;
     // The text of the station's failure in this round; empty when none.
     QString failure(quint8 station) const;
@@ -46,6 +49,7 @@ public:
 private:
     const Dmc50Retries m_retries;
     std::set<quint8> m_answered;
+    std::set<quint8> m_answeredThisRound;
     QMap<quint8, int> m_failedRounds;
     QMap<quint8, QString> m_failures;
     QMap<quint8, QSet<quint32>> m_refused;

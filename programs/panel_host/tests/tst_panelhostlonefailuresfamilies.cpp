@@ -127,9 +127,6 @@ const std::map<std::string, const char *> &pluginsNotYetCovered()
         {"yamatakesdc",
          "it reads every single word of its link in one random-read request (RU), and a random read left "
          "unanswered is asked again before each read of a word on its own: each good read waits out a time-out"},
-        {"yamatake_dmc_drv",
-         "it reads all the registers of a controller in one request (RN, up to 50): a register left unanswered "
-         "leaves the request, and the station, unanswered"},
     };
     return missing;
 }
@@ -169,6 +166,12 @@ QList<LoneFailure> loneFailures()
             row.family.count = goodWords + 1;
             row.goodRead = {"RS,104W"};
         }
+        // The DMC50 asks all the registers of its controller in one request
+        // (RN, its first register first) until one goes unanswered: a good
+        // read is one holding the second good register, which the halves
+        // that part it from the failing one hold.
+        if (row.family.name == "Dmc50")
+            row.goodRead = {"XRN00LL", "00000101"};
         // After each failure a serial line or datagram socket waits for
         // quiet, and the first answer after it for a quiet line again.
         if (row.family.serial || row.family.udp)
@@ -220,9 +223,9 @@ TEST_P(PanelHostLoneFailingAddress, TheGoodTagsHaveTheirValuesEveryRound)
     const QString log = device().requests().join('\n');
     const QString replies = device().replies().join('\n');
 
-    const int failingFirst = firstRequestHolding(device(), failure.row.refusedRead);
-    ASSERT_GE(failingFirst, 0) << "the failing read was never asked\n" << qPrintable(log);
-    EXPECT_LT(failingFirst, firstRequestHolding(device(), failure.row.goodRead)) << "not first in the poll\n" << qPrintable(log);
+    const RequestPlace failingFirst = firstPlaceHolding(device(), failure.row.refusedRead);
+    ASSERT_GE(failingFirst.request, 0) << "the failing read was never asked\n" << qPrintable(log);
+    EXPECT_LT(failingFirst, firstPlaceHolding(device(), failure.row.goodRead)) << "not first in the poll\n" << qPrintable(log);
     for (int i = 0; i < goodWords; ++i) {
         const QString first = run.values(RefusedNeighbours::goodName(i)).value(0);
         // The write may meet the first read in one round.

@@ -245,12 +245,16 @@ TEST(Dmc50WriteQueue, AFollowedWriteIsToldItsFramesOutcome)
     ASSERT_TRUE(queue.takeBatch(25, never, batch));
     queue.landed(batch);
     EXPECT_EQ(queue.outcome(thirty, text), Outcome::Pending) << "five pairs wait";
-    // Not answered and put back: the same five pairs go out again.
+    // Not answered and put back: the same five pairs go out again, with
+    // the times they went unanswered.
     ASSERT_TRUE(queue.takeBatch(25, never, batch));
+    EXPECT_EQ(batch.unanswered, 0);
+    batch.unanswered = 1;
     queue.putBack(batch);
     ASSERT_TRUE(queue.takeBatch(25, never, batch));
     EXPECT_EQ(batch.pairs.size(), 5);
     EXPECT_TRUE(batch.last);
+    EXPECT_EQ(batch.unanswered, 1);
     queue.landed(batch);
     EXPECT_EQ(queue.outcome(thirty, text), Outcome::Written);
 
@@ -735,6 +739,9 @@ TEST_F(DriverYamatakeDmcTest, AWriteIsMadeRefusedOrNotAnsweredAsTheControllerAns
     EXPECT_EQ(requestsOf("WN").size(), before + 3) << "asked in two rounds, its node's retry";
     EXPECT_EQ(driver->lostWrites(1), 2u);
     EXPECT_NE(dmc.value(1, 0x1A00), 8u);
+    // Its reads are answered as before.
+    EXPECT_TRUE(waitUntil([this] { return read(dwordCommand("PA0011000")) == le32({7}); }))
+        << qPrintable(driver->getLastError());
 }
 
 TEST_F(DriverYamatakeDmcTest, TheDriversOwnNamesAreAnsweredWithoutTheLine)

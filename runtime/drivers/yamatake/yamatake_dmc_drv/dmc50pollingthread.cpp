@@ -671,8 +671,15 @@ void PollingThread::writeBatch(const Dmc50WriteQueue::Batch &batch)
         m_writeQueue.failStation(station, text);
         return;
     }
+    // A station that answers its reads may still leave the write
+    // unanswered: the write has the station's attempts of its own.
+    Dmc50WriteQueue::Batch again = batch;
+    if (++again.unanswered > m_retries.of(station)) {
+        m_writeQueue.failed(again, Dmc50WriteQueue::Outcome::NotAnswered, text);
+        return;
+    }
     // Its next attempt is the next round's, before the writes after it.
-    m_writeQueue.putBack(batch);
+    m_writeQueue.putBack(again);
 }
 
 void PollingThread::startLowLatency()

@@ -17,7 +17,7 @@ bool Dmc50WriteQueue::enqueue(quint8 station, const QVector<CplAddrArg> &pairs, 
         return true;
     for (const CplAddrArg &pair : pairs)
         queue.pairs.enqueue(pair);
-    queue.writes.enqueue({pairs.size(), number});
+    queue.writes.enqueue({pairs.size(), number, 0});
     return true;
 }
 
@@ -65,6 +65,7 @@ bool Dmc50WriteQueue::takeBatch(int max, const std::function<bool(quint8)> &wait
         write.pairs -= count;
         batch.write = write.number;
         batch.last = write.pairs == 0;
+        batch.unanswered = write.unanswered;
         if (batch.last)
             it->writes.dequeue();
         return true;
@@ -80,10 +81,12 @@ void Dmc50WriteQueue::putBack(const Batch &batch)
     Station &queue = m_stations[batch.station];
     for (auto pair = batch.pairs.crbegin(); pair != batch.pairs.crend(); ++pair)
         queue.pairs.prepend(*pair);
-    if (!batch.last && !queue.writes.isEmpty() && queue.writes.head().number == batch.write)
+    if (!batch.last && !queue.writes.isEmpty() && queue.writes.head().number == batch.write) {
         queue.writes.head().pairs += batch.pairs.size();
-    else
-        queue.writes.prepend({batch.pairs.size(), batch.write});
+        queue.writes.head().unanswered = batch.unanswered;
+    } else {
+        queue.writes.prepend({batch.pairs.size(), batch.write, batch.unanswered});
+    }
 }
 
 void Dmc50WriteQueue::landed(const Batch &batch)

@@ -36,6 +36,7 @@ public:
         QVector<CplAddrArg> pairs;
         quint64 write = 0; // 0: nobody follows it
         bool last = false; // the write's last pairs
+        int unanswered = 0; // the times they went unanswered
     };
 
     // Appends all the pairs, or none when they would pass the bound; with
@@ -51,7 +52,7 @@ public:
     // when there is none.
     bool takeBatch(int max, const std::function<bool(quint8)> &waits, Batch &batch);
     // Puts a batch taken back at the front of its station's pairs, to be
-    // sent again before them.
+    // sent again before them, with the times it went unanswered.
     void putBack(const Batch &batch);
 
     // The batch's write ended: its frames all taken (Written once its last
@@ -79,6 +80,7 @@ private:
     {
         int pairs;
         quint64 number;
+        int unanswered = 0;
     };
     struct Station
     {

@@ -37,8 +37,8 @@ class AbstractDeviceInterface;
 // registers), and its retries are the next rounds' (Dmc50Rounds), so that
 // a controller switched off costs the others on the line one time-out a
 // round, the round it falls silent included; a write it did not take goes
-// out again in the next round, and once the station is in error the writes
-// waiting for it are not answered. Until its attempts are spent its reads are
+// out again in the next round, within the station's attempts, and once the
+// station is in error the writes waiting for it are not answered. Until its attempts are spent its reads are
 // served from the cache. Each station has its own error then: the text of
 // its last failed exchange, cleared by its next answer; a station in error
 // is asked once a round, its reads fail at once and its writes are

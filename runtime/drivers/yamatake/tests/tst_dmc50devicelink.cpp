@@ -385,6 +385,39 @@ TEST_F(Dmc50Line, ARegisterTheControllerRefusesFailsAloneBesideItsNeighbours)
     EXPECT_TRUE(link.readsResume(*driver, dword("PA0011001"), le32({111})));
 }
 
+// A register the controller never answers, amid the run of its
+// neighbours and beside another station: it fails alone with the silence's
+// text once the halves have parted it from them, while they and the other
+// station are read and the controller takes its writes; once answered, it
+// is read again.
+TEST_F(Dmc50Line, ARegisterTheControllerLeavesUnansweredFailsAloneBesideItsNeighbours)
+{
+    build({"PA0011000", "PA0011001", "PA0011002", "PA0011003", "NA1A00", "2-PA0011000"});
+    ASSERT_TRUE(setRegisters(1, 0x00101000, {10, 11, 12, 13}));
+    ASSERT_TRUE(setRegisters(2, 0x00101000, {20}));
+    ASSERT_TRUE(link.device.fault(QStringLiteral("ignore"), 1000000, {{"on", "RN"}, {"to", 1}, {"address", 0x00101001}}));
+    driver->setSessionCommand({dword("PA0011000", 4), dword("2-PA0011000")});
+    ASSERT_TRUE(link.readsResume(*driver, dword("PA0011000"), le32({10})));
+    ASSERT_TRUE(link.readsResume(*driver, dword("PA0011002"), le32({12})));
+    ASSERT_TRUE(link.readsResume(*driver, dword("PA0011003"), le32({13})));
+    ASSERT_TRUE(waitUntil([this] {
+        return read(dword("PA0011001")).isEmpty()
+            && driver->getLastError() == QLatin1String("read station id#1 start address 00101001:DMC50 no response");
+    })) << qPrintable(driver->getLastError());
+    EXPECT_EQ(driver->lastErrorKind(), DriverInterface::ErrorKind::DeviceFailure);
+    EXPECT_TRUE(write(dword("NA1A00"), le32({77}))) << qPrintable(driver->getLastError());
+    EXPECT_EQ(registerValue(1, 0x1A00), 77u);
+    // Its neighbours follow the controller.
+    ASSERT_TRUE(setRegisters(1, 0x00101003, {130}));
+    EXPECT_TRUE(waitUntil([this] { return read(dword("PA0011003")) == le32({130}); }));
+    onStation(2);
+    EXPECT_TRUE(link.readsResume(*driver, dword("PA0011000"), le32({20})));
+
+    onStation(1);
+    ASSERT_TRUE(link.device.clearFaults());
+    EXPECT_TRUE(link.readsResume(*driver, dword("PA0011001"), le32({11})));
+}
+
 class Dmc50SlowLine : public Dmc50Line
 {
 protected:

@@ -225,7 +225,8 @@ TEST_P(PanelHostLoneFailingAddress, TheGoodTagsHaveTheirValuesEveryRound)
 
     const RequestPlace failingFirst = firstPlaceHolding(device(), failure.row.refusedRead);
     ASSERT_GE(failingFirst.request, 0) << "the failing read was never asked\n" << qPrintable(log);
-    EXPECT_LT(failingFirst, firstPlaceHolding(device(), failure.row.goodRead)) << "not first in the poll\n" << qPrintable(log);
+    EXPECT_LT(failingFirst, firstPlaceHolding(device(), failure.row.goodRead))
+        << "not first in the poll\n" << qPrintable(log);
     for (int i = 0; i < goodWords; ++i) {
         const QString first = run.values(RefusedNeighbours::goodName(i)).value(0);
         // The write may meet the first read in one round.

@@ -99,7 +99,8 @@ TEST_F(PanelHostYamatakeDmc, AWordAndThenABitOfItsRegistersWrittenInOneRunLeaveB
 TEST_F(PanelHostYamatakeDmc, AWriteTheControllerRefusesIsToldWithItsEndCodeBesideWritesThatLand)
 {
     ASSERT_TRUE(device.set("R@1", 0x00101000, {1, 2}));
-    ASSERT_TRUE(device.fault(QStringLiteral("end_code"), 1000, {{"code", "41"}, {"on", "WN"}, {"address", 0x00101001}}));
+    ASSERT_TRUE(
+        device.fault(QStringLiteral("end_code"), 1000, {{"code", "41"}, {"on", "WN"}, {"address", 0x00101001}}));
     const HostRun written = run({"--watch", "dmc_pv,dmc_sp,dmc2_pv", "--write", "dmc_pv=11", "--write", "dmc_sp=22",
                                  "--write", "dmc2_pv=33", "--duration", "2"});
     EXPECT_NE(written.exitCode, 0) << "a write failed";

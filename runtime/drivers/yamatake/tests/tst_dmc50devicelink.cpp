@@ -395,7 +395,8 @@ TEST_F(Dmc50Line, ARegisterTheControllerLeavesUnansweredFailsAloneBesideItsNeigh
     build({"PA0011000", "PA0011001", "PA0011002", "PA0011003", "NA1A00", "2-PA0011000"});
     ASSERT_TRUE(setRegisters(1, 0x00101000, {10, 11, 12, 13}));
     ASSERT_TRUE(setRegisters(2, 0x00101000, {20}));
-    ASSERT_TRUE(link.device.fault(QStringLiteral("ignore"), 1000000, {{"on", "RN"}, {"to", 1}, {"address", 0x00101001}}));
+    ASSERT_TRUE(
+        link.device.fault(QStringLiteral("ignore"), 1000000, {{"on", "RN"}, {"to", 1}, {"address", 0x00101001}}));
     driver->setSessionCommand({dword("PA0011000", 4), dword("2-PA0011000")});
     ASSERT_TRUE(link.readsResume(*driver, dword("PA0011000"), le32({10})));
     ASSERT_TRUE(link.readsResume(*driver, dword("PA0011002"), le32({12})));

@@ -134,7 +134,8 @@ PollingThread::Answer PollingThread::readRegisters(quint8 station, const QVector
         Answer answer = lookupCache(station, addresses, indexes, bytes, missing, missingIndexes, why);
         if (answer == Answer::Values)
             answer = readMissing(station, bytes, missing, missingIndexes, why, start);
-        if (answer != Answer::StationFailed || patience == Patience::FailAtOnce || waitedOut(station, start) || stopping())
+        if (answer != Answer::StationFailed || patience == Patience::FailAtOnce || waitedOut(station, start)
+            || stopping())
             return answer;
         sleep(ErrorWaitStepMs);
     }

@@ -413,8 +413,11 @@ QList<UnusedCode> unusedCodes()
                      {"XWN00LL", "00000050"},
                      {"XRN00LL", "00000100"},
                      "end code 77H"};
-    for (const char *command : {"RN", "WN"})
-        dmc50.faults.append(QJsonObject{{"mode", "end_code"}, {"code", "77"}, {"on", command}, {"address", 0x50}});
+    // The read's fault matches the register's digits too, for the tables
+    // that spoil the requests holding it.
+    dmc50.faults.append(QJsonObject{
+        {"mode", "end_code"}, {"code", "77"}, {"on", "RN"}, {"address", 0x50}, {"match", requestText("00000050")}});
+    dmc50.faults.append(QJsonObject{{"mode", "end_code"}, {"code", "77"}, {"on", "WN"}, {"address", 0x50}});
     rows.append(dmc50);
     // The Hitachi TCP status 7F for the read (A0) and write (A2) of TC500:
     // area 0D, the number in BCD.
@@ -571,14 +574,14 @@ int requestsHolding(ScriptedDevice &device, const RequestBytes &bytes)
                              [&](const QString &logged) { return holdsAll(logged, bytes); }));
 }
 
-int firstRequestHolding(ScriptedDevice &device, const RequestBytes &bytes)
+RequestPlace firstPlaceHolding(ScriptedDevice &device, const RequestBytes &bytes)
 {
     const QStringList requests = device.requests();
     for (int k = 0; k < requests.size(); ++k) {
         if (holdsAll(requests.at(k), bytes))
-            return k;
+            return {k, bytes.isEmpty() ? 0 : int(QByteArray::fromHex(requests.at(k).toLatin1()).indexOf(bytes.last()))};
     }
-    return -1;
+    return {};
 }
 
 void expectEachPluginOnce(const std::vector<std::string> &rowPlugins,

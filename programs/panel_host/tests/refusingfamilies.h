@@ -156,8 +156,24 @@ QList<UnusedCode> bareRefusalRows();
 
 // The requests of the device's log that hold all of `bytes`.
 int requestsHolding(ScriptedDevice &device, const RequestBytes &bytes);
-// Where in the device's log the first of them is; -1 for none.
-int firstRequestHolding(ScriptedDevice &device, const RequestBytes &bytes);
+// Where in the device's log the first request holding all of `bytes` is
+// (-1 for none), and where in it the last of them begins: a read asked
+// first in the poll is in an earlier request, or earlier in the same one
+// (a request that asks several addresses).
+struct RequestPlace
+{
+    int request = -1;
+    int offset = -1;
+    bool operator<(const RequestPlace &other) const
+    {
+        return request < other.request || (request == other.request && offset < other.offset);
+    }
+};
+inline void PrintTo(const RequestPlace &place, std::ostream *os)
+{
+    *os << "request " << place.request << " at " << place.offset;
+}
+RequestPlace firstPlaceHolding(ScriptedDevice &device, const RequestBytes &bytes);
 
 inline const RefusingFamily &familyOf(const RefusingFamily &family)
 {

@@ -113,29 +113,11 @@ const std::map<std::string, const char *> &pluginsLeftOut()
     return reasons;
 }
 
-// Plug-ins that are to get their row: work left (docs/not-done.md), not
-// reasons.
-const std::map<std::string, const char *> &pluginsNotYetCovered()
-{
-    static const std::map<std::string, const char *> missing = {
-        {"yamatake_dmc_drv",
-         "it reads all the registers of a controller in one request (RN, up to 50): a register left unanswered "
-         "leaves the request, and the station, unanswered"},
-    };
-    return missing;
-}
-
-// The families of the unused-code table but those of plug-ins not yet
-// covered, those whose refusal is a bare NAK, the instruments and the Lust
+// The families of the unused-code table, those whose refusal is a bare NAK, the instruments and the Lust
 // drive, with the bytes of one address's read and of the first good word's.
 QList<UnusedCode> failingReads()
 {
-    QList<UnusedCode> rows;
-    for (const UnusedCode &row : unusedCodes() + bareRefusalRows() + instrumentRows()) {
-        if (pluginsNotYetCovered().count(row.family.driver.toStdString()))
-            continue;
-        rows.append(row);
-    }
+    QList<UnusedCode> rows = unusedCodes() + bareRefusalRows() + instrumentRows();
     // The Lust drive's indexed read (EOT, station "A", "70", parameter,
     // index, count): element 199 of parameter 12, beyond one read's 99
     // elements from the good words at 100.
@@ -180,6 +162,12 @@ QList<LoneFailure> loneFailures()
         // too and left it out.
         if (row.family.name == "YamatakeSdc")
             row.goodRead = {"RU000064"};
+        // The DMC50 asks all the registers of its controller in one request
+        // (RN, its first register first) until one goes unanswered: a good
+        // read is one holding the second good register, which the halves
+        // that part it from the failing one hold.
+        if (row.family.name == "Dmc50")
+            row.goodRead = {"XRN00LL", "00000101"};
         // After each failure a serial line or datagram socket waits for
         // quiet, and the first answer after it for a quiet line again.
         if (row.family.serial || row.family.udp)
@@ -231,9 +219,10 @@ TEST_P(PanelHostLoneFailingAddress, TheGoodTagsHaveTheirValuesEveryRound)
     const QString log = device().requests().join('\n');
     const QString replies = device().replies().join('\n');
 
-    const int failingFirst = firstRequestHolding(device(), failure.row.refusedRead);
-    ASSERT_GE(failingFirst, 0) << "the failing read was never asked\n" << qPrintable(log);
-    EXPECT_LT(failingFirst, firstRequestHolding(device(), failure.row.goodRead)) << "not first in the poll\n" << qPrintable(log);
+    const RequestPlace failingFirst = firstPlaceHolding(device(), failure.row.refusedRead);
+    ASSERT_GE(failingFirst.request, 0) << "the failing read was never asked\n" << qPrintable(log);
+    EXPECT_LT(failingFirst, firstPlaceHolding(device(), failure.row.goodRead))
+        << "not first in the poll\n" << qPrintable(log);
     for (int i = 0; i < goodWords; ++i) {
         const QString first = run.values(RefusedNeighbours::goodName(i)).value(0);
         // The write may meet the first read in one round.
@@ -271,7 +260,7 @@ TEST(PanelHostLoneFailingAddressCoverage, EveryPluginHasItsRowOrAReason)
     std::vector<std::string> rows;
     for (const UnusedCode &row : failingReads())
         rows.push_back(row.family.driver.toStdString());
-    expectEachPluginOnce(rows, {&pluginsLeftOut(), &pluginsNotYetCovered()});
+    expectEachPluginOnce(rows, {&pluginsLeftOut()});
 }
 
 // The Modbus TCP device that never answers HR1, time-out 500 ms and no

@@ -2,9 +2,9 @@
 // sample_yamatake_dmc.json): the link's COM port is one end of a socat pty
 // pair below the host's root folder, the scripted DMC50 controllers
 // (stations 1 and 2) the other. PA, NA, bit and second-station tags are
-// watched and written, each write checked in the controller's registers;
-// the queue's size reads as a tag, and a controller that misbehaves for a
-// while gives no wrong value. A program file is written into the step
+// watched and written, each write checked in the controller's registers
+// (one it refuses told with its end code); the queue's size reads as a
+// tag, and a controller that misbehaves for a while gives no wrong value. A program file is written into the step
 // registers and read back into a file of the application folder through
 // the "VVT_" tags.
 #include "devicewrites.h"
@@ -92,6 +92,33 @@ TEST_F(PanelHostYamatakeDmc, AWordAndThenABitOfItsRegistersWrittenInOneRunLeaveB
     EXPECT_EQ(device.get("R@1", 0x1A00, 2), QList<int>({7, 8})) << qPrintable(device.requests().join('\n'));
     EXPECT_EQ(written.lastValue("dmc_mode"), QStringLiteral("7")) << qPrintable(written.out.join('\n'));
     EXPECT_EQ(written.lastValue("dmc_event"), QStringLiteral("1"));
+}
+
+// A write is made when the controller took it: the one it refuses is told
+// with its end code, sent once, and the others land.
+TEST_F(PanelHostYamatakeDmc, AWriteTheControllerRefusesIsToldWithItsEndCodeBesideWritesThatLand)
+{
+    ASSERT_TRUE(device.set("R@1", 0x00101000, {1, 2}));
+    ASSERT_TRUE(
+        device.fault(QStringLiteral("end_code"), 1000, {{"code", "41"}, {"on", "WN"}, {"address", 0x00101001}}));
+    const HostRun written = run({"--watch", "dmc_pv,dmc_sp,dmc2_pv", "--write", "dmc_pv=11", "--write", "dmc_sp=22",
+                                 "--write", "dmc2_pv=33", "--duration", "2"});
+    EXPECT_NE(written.exitCode, 0) << "a write failed";
+    EXPECT_TRUE(written.err.contains(QStringLiteral("wrote dmc_pv = 11"))) << qPrintable(written.err);
+    EXPECT_TRUE(written.err.contains(QStringLiteral("wrote dmc2_pv = 33"))) << qPrintable(written.err);
+    EXPECT_TRUE(written.err.contains(QStringLiteral(
+        "failed to write dmc_sp = 22: refused: write station id#1 address 00101001end code 41H")))
+        << qPrintable(written.err);
+    EXPECT_FALSE(written.err.contains(QStringLiteral("wrote dmc_sp"))) << qPrintable(written.err);
+    EXPECT_EQ(device.get("R@1", 0x00101000, 2), QList<int>({11, 2}));
+    EXPECT_EQ(device.get("R@2", 0x00101000, 1), QList<int>({33}));
+    int refusedWrites = 0;
+    for (const QJsonValue &frame : device.control({{"op", "frames"}}).value(QStringLiteral("frames")).toArray()) {
+        const QJsonObject decoded = frame.toObject();
+        refusedWrites += decoded.value(QStringLiteral("command")).toString() == QLatin1String("WN")
+            && decoded.value(QStringLiteral("addresses")).toArray().contains(0x00101001);
+    }
+    EXPECT_EQ(refusedWrites, 1) << "a refused write is sent once";
 }
 
 TEST_F(PanelHostYamatakeDmc, AControllerThatMisbehavesForAWhileGivesNoWrongValue)

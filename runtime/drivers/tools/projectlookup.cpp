@@ -73,3 +73,16 @@ bool GetLinkIdAndDefaultStationId(const QString &connection, int hmiPort, const 
     }
     return !out.isEmpty();
 }
+
+QMap<unsigned char, int> GetStationRetries(const QString &connection, int linkId)
+{
+    QMap<unsigned char, int> retries;
+    QSqlQuery query(QSqlDatabase::database(connection));
+    query.prepare(QStringLiteral("SELECT NODE.STATIONID, NODE.RETRY FROM NODE WHERE NODE.LINKID = ?"));
+    query.addBindValue(linkId);
+    if (query.exec()) {
+        while (query.next())
+            retries.insert(stationOf(query.value(0)), qMax(query.value(1).toInt(), 0));
+    }
+    return retries;
+}

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QList>
+#include <QMap>
 #include <QString>
 
 // Lookups of the compiled project that drivers need: where the project
@@ -29,5 +30,9 @@ bool GetLinkIdAndDefaultStationId(const QString &connection, int linkId, QList<L
 // true when `out` is not empty afterwards.
 bool GetLinkIdAndDefaultStationId(const QString &connection, int hmiPort, const QString &ip, unsigned short port,
                                   QList<LinkIdStationId> &out);
+
+// The retries each station of `linkId` is configured with (its node's),
+// by station id; empty when the link has no node or the query fails.
+QMap<unsigned char, int> GetStationRetries(const QString &connection, int linkId);
 
 #endif // PROJECTLOOKUP_H

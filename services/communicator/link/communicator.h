@@ -120,6 +120,8 @@ public:
     quint64 deferredReads() const { return m_deferredReads.load(std::memory_order_relaxed); }
     // The poll thread reads the round's deferred commands now.
     void setRoundEndReads(bool on);
+    // When the deferred read of `key` last failed (StationRounds::lastFailure).
+    quint64 lastFailure(const QString &key) const { return m_rounds.lastFailure(key); }
     // The poll thread began a new round: a station that did not answer in
     // the last one is asked again, once.
     void nextPollRound();

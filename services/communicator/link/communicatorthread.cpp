@@ -6,6 +6,8 @@
 #include "monotonicclock.h"
 #include "writequeuecommand.h"
 
+#include <algorithm>
+
 #include <QElapsedTimer>
 #include <QMutexLocker>
 
@@ -263,7 +265,12 @@ int CommunicatorThread::readDeferredCommands()
 {
     if (m_deferred.isEmpty())
         return 0;
-    const QVector<KeyedCommand> deferred = std::exchange(m_deferred, {});
+    QVector<KeyedCommand> deferred = std::exchange(m_deferred, {});
+    // The one that failed longest ago first: a command failing every round
+    // leaves the others their turn.
+    std::stable_sort(deferred.begin(), deferred.end(), [this](const KeyedCommand &a, const KeyedCommand &b) {
+        return m_link->lastFailure(a.key) < m_link->lastFailure(b.key);
+    });
     m_link->setRoundEndReads(true);
     int reached = 0;
     for (const KeyedCommand &command : deferred) {

@@ -24,6 +24,17 @@ bool StationRounds::answeredThisRound(int station) const
     return it != m_stations.constEnd() && it->answered;
 }
 
+quint64 StationRounds::lastFailure(const QString &key) const
+{
+    QMutexLocker locker(&m_lock);
+    return m_lastFailures.value(key);
+}
+
+void StationRounds::noteFailure(const QString &key)
+{
+    m_lastFailures.insert(key, ++m_failures);
+}
+
 void StationRounds::answered(int station, const QString &key)
 {
     QMutexLocker locker(&m_lock);
@@ -31,6 +42,7 @@ void StationRounds::answered(int station, const QString &key)
     state.answered = true;
     state.failedRounds = 0;
     state.deferred.remove(key);
+    m_lastFailures.remove(key);
 }
 
 void StationRounds::failedAlone(int station, const QString &key, bool roundEnd)
@@ -38,6 +50,7 @@ void StationRounds::failedAlone(int station, const QString &key, bool roundEnd)
     QMutexLocker locker(&m_lock);
     Station &state = m_stations[station];
     state.deferred.insert(key);
+    noteFailure(key);
     // Amid the round it may be the first sign of a station falling silent:
     // its other reads wait for the next round, which tells the two apart, so
     // that the round costs the line one time-out, not one a command. At the
@@ -52,6 +65,7 @@ int StationRounds::fellSilent(int station, const QString &key)
     QMutexLocker locker(&m_lock);
     Station &state = m_stations[station];
     state.deferred.insert(key);
+    noteFailure(key);
     return countFailedRound(state);
 }
 

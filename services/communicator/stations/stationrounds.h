@@ -15,8 +15,10 @@
 // - a station whose read failed before it answered anything in the round
 //   is silent for the rest of the round (its other reads are skipped);
 // - a command that failed is deferred: in the next rounds it is asked
-//   after the station's other reads (at the round's end), so that it
-//   never again stands before them, until it is answered; the station's
+//   after the station's other reads (at the round's end, the one that
+//   failed longest ago first, so that one failing every round does not
+//   keep another deferred one from its turn), so that it never again
+//   stands before them, until it is answered; the station's
 //   reads after it in its round wait for the next (the deferred ones at the
 //   round's end aside), so that a station falling silent in the middle of a
 //   round costs one time-out there too.
@@ -32,6 +34,9 @@ public:
     // device now. `roundEnd`: the deferred reads of the round are asked.
     Skip skip(int station, const QString &key, bool roundEnd) const;
     bool answeredThisRound(int station) const;
+    // When `key` last failed, as a count of failures: lower is longer ago,
+    // 0 for one that never failed.
+    quint64 lastFailure(const QString &key) const;
 
     // The station answered `key` (a value or its error answer).
     void answered(int station, const QString &key);
@@ -60,8 +65,12 @@ private:
     };
     int countFailedRound(Station &station);
 
+    void noteFailure(const QString &key);
+
     mutable QMutex m_lock;
     QHash<int, Station> m_stations;
+    QHash<QString, quint64> m_lastFailures;
+    quint64 m_failures = 0;
     // Some station is silent or has deferred commands.
     std::atomic<bool> m_any{false};
 };

@@ -13,7 +13,9 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSemaphore>
+#include <QSet>
 
+#include <algorithm>
 #include <chrono>
 #include <initializer_list>
 #include <thread>
@@ -79,7 +81,7 @@ public:
             m_release.acquire();
             lock.relock();
         }
-        if (takeSilence(request))
+        if (takeSilence(request) || namesUnanswered(request))
             return QByteArray();
         switch (m_fault) {
         case Fault::Silent:
@@ -130,6 +132,12 @@ public:
     {
         QMutexLocker lock(&m_mutex);
         m_silences.insert(station, {command, count});
+    }
+    // Every RN naming `address` of `station` gets no answer.
+    void leaveUnanswered(quint8 station, quint32 address)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_unanswered[station].insert(address);
     }
     QList<Request> requests() const
     {
@@ -184,6 +192,15 @@ private:
         return true;
     }
 
+    bool namesUnanswered(const Request &request) const
+    {
+        if (request.command != "RN")
+            return false;
+        const QSet<quint32> unanswered = m_unanswered.value(request.station);
+        return std::any_of(request.fields.cbegin(), request.fields.cend(),
+                           [&](quint32 address) { return unanswered.contains(address); });
+    }
+
     struct Silence
     {
         QByteArray command;
@@ -193,6 +210,7 @@ private:
     mutable QMutex m_mutex;
     QMap<quint8, QMap<quint32, quint32>> m_registers;
     QMap<quint8, Silence> m_silences;
+    QMap<quint8, QSet<quint32>> m_unanswered;
     QList<Request> m_requests;
     Fault m_fault = Fault::None;
     bool m_holdFirst = false;
@@ -222,9 +240,9 @@ inline QStringList programRegisters(std::initializer_list<int> steps)
     return addresses;
 }
 
-// A DMC50 link on "COM2" (port code 1002), default station 1, with a tag of
-// each address.
-inline QJsonObject dmcProject(const QStringList &addresses, int linkPort = 1002)
+// A DMC50 link on "COM2" (port code 1002), default station 1 with `retry`
+// retries, with a tag of each address.
+inline QJsonObject dmcProject(const QStringList &addresses, int linkPort = 1002, int retry = 0)
 {
     QJsonArray tags;
     int id = 1;
@@ -236,7 +254,7 @@ inline QJsonObject dmcProject(const QStringList &addresses, int linkPort = 1002)
     return QJsonObject{
         {"links", QJsonArray{QJsonObject{{"id", 4}, {"name", "DMC"}, {"port", linkPort},
                                          {"driver", "yamatake_dmc_drv"}, {"model", "DMC50"}}}},
-        {"nodes", QJsonArray{QJsonObject{{"id", 1}, {"link", 4}, {"station", 1}, {"default", 1}}}},
+        {"nodes", QJsonArray{QJsonObject{{"id", 1}, {"link", 4}, {"station", 1}, {"default", 1}, {"retry", retry}}}},
         {"tags", tags},
     };
 }

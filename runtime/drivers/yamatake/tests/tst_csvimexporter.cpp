@@ -51,10 +51,12 @@ public:
     }
     ~CsvImExporterTest() override { driver.reset(); }
 
-    void build(const QStringList &addresses)
+    // The default station's node with `retry` retries.
+    void build(const QStringList &addresses, int retry = 0)
     {
         QString error;
-        ASSERT_TRUE(FixtureProject::build(dmcProject(addresses), app.path(), &error)) << qPrintable(error);
+        ASSERT_TRUE(FixtureProject::build(dmcProject(addresses, 1002, retry), app.path(), &error))
+            << qPrintable(error);
     }
     void saveProgram(const QString &name, const QList<QStringList> &rows)
     {
@@ -434,9 +436,8 @@ TEST_F(CsvImExporterTest, TheEnableTagReturnsAtOnceAndASecondRequestStartsNothin
 
 TEST_F(CsvImExporterTest, AStepReadOverFiveSecondsFailsTheReadWithoutAFile)
 {
-    build(programRegisters({1, 2}));
     // The driver gives up after (1 + 1) x 3000 ms.
-    channel.setRetryTimes(1);
+    build(programRegisters({1, 2}), 1);
     ASSERT_TRUE(setTag("VVT_PROG_ID0", 3));
     ASSERT_EQ(tag("VVT_PROG_ID0"), 3);
     dmc.setFault(Fault::Silent);

@@ -62,13 +62,14 @@ class Dmc50Line : public ::testing::Test
 protected:
     explicit Dmc50Line(const DriverSetting &station = DriverSetting(SerialDeviceLink::TimeoutMs, 0, 1, 0))
         : link(controllers, {QStringLiteral("--stations"), QStringLiteral("1,2,3")}, 38400, station)
+        , m_retry(station.retry)
     {
     }
 
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(link.start()); }
 
-    // The project: a DMC50 link on the channel's port, default station 1,
-    // a tag of each address.
+    // The project: a DMC50 link on the channel's port, default station 1
+    // with the station setting's retries, a tag of each address.
     void build(const QStringList &addresses)
     {
         QJsonArray tags;
@@ -79,7 +80,8 @@ protected:
         const QJsonObject project{
             {"links", QJsonArray{QJsonObject{{"id", 5}, {"name", "DMC"}, {"port", port},
                                              {"driver", "yamatake_dmc_drv"}, {"model", "YamatakeDmc"}}}},
-            {"nodes", QJsonArray{QJsonObject{{"id", 1}, {"link", 5}, {"station", 1}, {"default", 1}}}},
+            {"nodes",
+             QJsonArray{QJsonObject{{"id", 1}, {"link", 5}, {"station", 1}, {"default", 1}, {"retry", m_retry}}}},
             {"tags", tags},
         };
         QString error;
@@ -167,6 +169,7 @@ protected:
     qint64 startCallMs = -1;
     TempAppDir app;
     SerialDeviceLink link;
+    const int m_retry;
     std::unique_ptr<DriverYamatakeDmc> driver = std::make_unique<DriverYamatakeDmc>();
 };
 
@@ -380,6 +383,40 @@ TEST_F(Dmc50Line, ARegisterTheControllerRefusesFailsAloneBesideItsNeighbours)
     ASSERT_TRUE(link.device.clearFaults());
     ASSERT_TRUE(setRegisters(1, 0x00101001, {111}));
     EXPECT_TRUE(link.readsResume(*driver, dword("PA0011001"), le32({111})));
+}
+
+// A register the controller never answers, amid the run of its
+// neighbours and beside another station: it fails alone with the silence's
+// text once the halves have parted it from them, while they and the other
+// station are read and the controller takes its writes; once answered, it
+// is read again.
+TEST_F(Dmc50Line, ARegisterTheControllerLeavesUnansweredFailsAloneBesideItsNeighbours)
+{
+    build({"PA0011000", "PA0011001", "PA0011002", "PA0011003", "NA1A00", "2-PA0011000"});
+    ASSERT_TRUE(setRegisters(1, 0x00101000, {10, 11, 12, 13}));
+    ASSERT_TRUE(setRegisters(2, 0x00101000, {20}));
+    ASSERT_TRUE(
+        link.device.fault(QStringLiteral("ignore"), 1000000, {{"on", "RN"}, {"to", 1}, {"address", 0x00101001}}));
+    driver->setSessionCommand({dword("PA0011000", 4), dword("2-PA0011000")});
+    ASSERT_TRUE(link.readsResume(*driver, dword("PA0011000"), le32({10})));
+    ASSERT_TRUE(link.readsResume(*driver, dword("PA0011002"), le32({12})));
+    ASSERT_TRUE(link.readsResume(*driver, dword("PA0011003"), le32({13})));
+    ASSERT_TRUE(waitUntil([this] {
+        return read(dword("PA0011001")).isEmpty()
+            && driver->getLastError() == QLatin1String("read station id#1 start address 00101001:DMC50 no response");
+    })) << qPrintable(driver->getLastError());
+    EXPECT_EQ(driver->lastErrorKind(), DriverInterface::ErrorKind::DeviceFailure);
+    EXPECT_TRUE(write(dword("NA1A00"), le32({77}))) << qPrintable(driver->getLastError());
+    EXPECT_EQ(registerValue(1, 0x1A00), 77u);
+    // Its neighbours follow the controller.
+    ASSERT_TRUE(setRegisters(1, 0x00101003, {130}));
+    EXPECT_TRUE(waitUntil([this] { return read(dword("PA0011003")) == le32({130}); }));
+    onStation(2);
+    EXPECT_TRUE(link.readsResume(*driver, dword("PA0011000"), le32({20})));
+
+    onStation(1);
+    ASSERT_TRUE(link.device.clearFaults());
+    EXPECT_TRUE(link.readsResume(*driver, dword("PA0011001"), le32({11})));
 }
 
 class Dmc50SlowLine : public Dmc50Line

@@ -50,10 +50,12 @@ protected:
         channel.setResponder([this](const QByteArray &request) { return dmc.answer(request); });
     }
 
-    void build(const QStringList &addresses, int linkPort = 1002)
+    // The default station's node with `retry` retries.
+    void build(const QStringList &addresses, int linkPort = 1002, int retry = 0)
     {
         QString error;
-        ASSERT_TRUE(FixtureProject::build(dmcProject(addresses, linkPort), app.path(), &error)) << qPrintable(error);
+        ASSERT_TRUE(FixtureProject::build(dmcProject(addresses, linkPort, retry), app.path(), &error))
+            << qPrintable(error);
     }
 
     QByteArray read(const CommunicatorCommand &command) { return driver->read(&channel, command); }
@@ -162,22 +164,27 @@ TEST(Dmc50WriteQueue, AStationHoldsAtMost4096PairsAndAWriteThatWouldPassQueuesNo
     EXPECT_TRUE(queue.enqueue(2, {{7, 8}}));
     EXPECT_EQ(queue.size(1), Dmc50WriteQueue::MaxPairsPerStation);
 
-    quint8 station = 0;
-    QVector<CplAddrArg> batch;
-    ASSERT_TRUE(queue.takeBatch(25, [](quint8) { return false; }, station, batch));
-    EXPECT_EQ(station, 1);
-    EXPECT_EQ(batch.size(), 25);
+    Dmc50WriteQueue::Batch batch;
+    ASSERT_TRUE(queue.takeBatch(25, [](quint8) { return false; }, batch));
+    EXPECT_EQ(batch.station, 1);
+    EXPECT_EQ(batch.pairs.size(), 25);
     EXPECT_EQ(queue.size(1), 4071);
     EXPECT_TRUE(queue.enqueue(1, QVector<CplAddrArg>(25, {1, 2})));
 }
 
-// A station's failed rounds, each counted once, spend its attempts; one
-// that never answered has none to spend.
+// A station's failed rounds, each counted once, spend its attempts (1 +
+// its own node's retries, else the others'); one that never answered has
+// none to spend; a round in which it answered before does not count.
 TEST(Dmc50Rounds, AStationIsSpentAfterItsAttemptsInRoundsInARowAtOnceWhenItNeverAnswered)
 {
-    Dmc50Rounds rounds(3);
-    EXPECT_TRUE(rounds.failed(1, "no response"));
+    Dmc50Rounds rounds(Dmc50Retries{{{3, 0}}, 2});
+    EXPECT_TRUE(rounds.failed(1, "no response")) << "never answered";
     rounds.answered(2);
+    rounds.answered(3);
+    EXPECT_FALSE(rounds.failed(3, "no response")) << "it answered in this round: the exchange failed alone";
+    EXPECT_TRUE(rounds.failedThisRound(3));
+    rounds.nextRound();
+    EXPECT_TRUE(rounds.failed(3, "no response")) << "its node has no retries";
     EXPECT_FALSE(rounds.failed(2, "no response"));
     EXPECT_FALSE(rounds.failed(2, "checksum error")) << "a round counts once";
     EXPECT_TRUE(rounds.failedThisRound(2));
@@ -208,17 +215,61 @@ TEST(Dmc50WriteQueue, ABatchHoldsOneWritesPairsAndABatchPutBackGoesOutFirst)
         return addresses;
     };
     const auto never = [](quint8) { return false; };
-    quint8 station = 0;
-    QVector<CplAddrArg> batch;
-    ASSERT_TRUE(queue.takeBatch(25, never, station, batch));
-    EXPECT_EQ(addressesOf(batch), (QList<quint32>{1, 2}));
-    queue.putBack(station, batch);
+    Dmc50WriteQueue::Batch batch;
+    ASSERT_TRUE(queue.takeBatch(25, never, batch));
+    EXPECT_EQ(addressesOf(batch.pairs), (QList<quint32>{1, 2}));
+    queue.putBack(batch);
     EXPECT_EQ(queue.size(1), 3);
-    ASSERT_TRUE(queue.takeBatch(25, never, station, batch));
-    EXPECT_EQ(addressesOf(batch), (QList<quint32>{1, 2}));
-    ASSERT_TRUE(queue.takeBatch(25, never, station, batch));
-    EXPECT_EQ(addressesOf(batch), (QList<quint32>{3}));
-    EXPECT_FALSE(queue.takeBatch(25, never, station, batch));
+    ASSERT_TRUE(queue.takeBatch(25, never, batch));
+    EXPECT_EQ(addressesOf(batch.pairs), (QList<quint32>{1, 2}));
+    ASSERT_TRUE(queue.takeBatch(25, never, batch));
+    EXPECT_EQ(addressesOf(batch.pairs), (QList<quint32>{3}));
+    EXPECT_FALSE(queue.takeBatch(25, never, batch));
+}
+
+// A followed write is told how its frames ended: written once its last
+// frame is, refused with the controller's text (the rest of it not sent),
+// not answered when its station is in error; pairs that did not reach the
+// controller count as lost.
+TEST(Dmc50WriteQueue, AFollowedWriteIsToldItsFramesOutcome)
+{
+    using Outcome = Dmc50WriteQueue::Outcome;
+    Dmc50WriteQueue queue;
+    const auto never = [](quint8) { return false; };
+    QString text;
+    quint64 thirty = 0, refused = 0, waiting = 0;
+    ASSERT_TRUE(queue.enqueue(1, QVector<CplAddrArg>(30, {1, 1}), &thirty));
+    ASSERT_TRUE(queue.enqueue(1, QVector<CplAddrArg>(30, {2, 2}), &refused));
+    ASSERT_TRUE(queue.enqueue(1, {{3, 3}}, &waiting));
+    Dmc50WriteQueue::Batch batch;
+    ASSERT_TRUE(queue.takeBatch(25, never, batch));
+    queue.landed(batch);
+    EXPECT_EQ(queue.outcome(thirty, text), Outcome::Pending) << "five pairs wait";
+    // Not answered and put back: the same five pairs go out again, with
+    // the times they went unanswered.
+    ASSERT_TRUE(queue.takeBatch(25, never, batch));
+    EXPECT_EQ(batch.unanswered, 0);
+    batch.unanswered = 1;
+    queue.putBack(batch);
+    ASSERT_TRUE(queue.takeBatch(25, never, batch));
+    EXPECT_EQ(batch.pairs.size(), 5);
+    EXPECT_TRUE(batch.last);
+    EXPECT_EQ(batch.unanswered, 1);
+    queue.landed(batch);
+    EXPECT_EQ(queue.outcome(thirty, text), Outcome::Written);
+
+    ASSERT_TRUE(queue.takeBatch(25, never, batch));
+    queue.failed(batch, Outcome::Refused, QStringLiteral("end code 77H"));
+    EXPECT_EQ(queue.outcome(refused, text), Outcome::Refused);
+    EXPECT_EQ(text, QStringLiteral("end code 77H"));
+    EXPECT_EQ(queue.lost(1), 30u);
+    EXPECT_EQ(queue.size(1), 1) << "the refused write's rest is not sent";
+
+    queue.failStation(1, QStringLiteral("DMC50 no response"));
+    EXPECT_EQ(queue.outcome(waiting, text), Outcome::NotAnswered);
+    EXPECT_EQ(text, QStringLiteral("DMC50 no response"));
+    EXPECT_EQ(queue.lost(1), 31u);
+    EXPECT_TRUE(queue.isEmpty());
 }
 
 TEST_F(DriverYamatakeDmcTest, TheProjectsTableCannotBeLoadedWithoutItsLinkOrWithAnUnknownRow)
@@ -373,9 +424,11 @@ TEST_F(DriverYamatakeDmcTest, QueuedPairsGoOutInBatchesOf25StationByStation)
     QByteArray thirty;
     for (quint32 i = 0; i < 30; ++i)
         thirty += le32({100 + i});
-    ASSERT_TRUE(write(dwordCommand("PA0011000", 30), thirty)) << qPrintable(driver->getLastError());
+    // Queued as the transfer queues them: the line is held.
+    QString why;
+    ASSERT_TRUE(driver->writeDwords(1, 0x00101000, thirty, &why)) << qPrintable(why);
+    ASSERT_TRUE(driver->writeDwords(2, 0x00101000, le32({1, 2, 3}), &why)) << qPrintable(why);
     channel.setStation(2);
-    ASSERT_TRUE(write(dwordCommand("PA0011000", 3), le32({1, 2, 3})));
     EXPECT_EQ(read(driverCommand("WRITE_QUE_SIZE", CommunicatorCommand::DWordType)), QByteArray("\x03\0\0\0", 4));
     channel.setStation(1);
     EXPECT_EQ(queueSize(), 30);
@@ -412,9 +465,11 @@ TEST_F(DriverYamatakeDmcTest, AFullQueueRefusesTheWriteThatWouldPassItsBound)
         QByteArray values;
         for (int i = 0; i < 256; ++i)
             values += le32({quint32(round * 1000 + i)});
-        ASSERT_TRUE(write(dwordCommand("NA1000", 256), values)) << round;
+        QString why;
+        ASSERT_TRUE(driver->writeDwords(1, 0x1000, values, &why)) << round << qPrintable(why);
     }
     EXPECT_EQ(queueSize(), 4096);
+    // The link's write to the full queue.
     EXPECT_FALSE(write(dwordCommand("NA1000"), le32({1})));
     EXPECT_TRUE(driver->hasError());
     EXPECT_EQ(driver->getLastError(),
@@ -489,8 +544,7 @@ TEST_F(DriverYamatakeDmcTest, AMisbehavingLineFailsTheReadsWithItsTextAndValuesR
 // one time-out a poll.
 TEST_F(DriverYamatakeDmcTest, WithTwoRetriesASilentLineIsAskedOnceAStationAPollAndThenACallerFailsAtOnce)
 {
-    channel.setRetryTimes(2);
-    build({"PA0011000", "2-PA0011000"});
+    build({"PA0011000", "2-PA0011000"}, 1002, 2);
     dmc.setFault(Fault::Silent);
     driver->setSessionCommand({dwordCommand("PA0011000"), dwordCommand("2-PA0011000")});
     start();
@@ -507,12 +561,14 @@ TEST_F(DriverYamatakeDmcTest, WithTwoRetriesASilentLineIsAskedOnceAStationAPollA
     EXPECT_TRUE(driver->getLastError().endsWith(QLatin1String("DMC50 no response")));
 }
 
-// A station that has answered gets its retries before it is put in error;
-// until then its reads are served from the cache.
+// A station that has answered gets its node's retries before it is put in
+// error, whatever the call that started the thread had (the link's poll
+// reads on a shared line have none); until then its reads are served from
+// the cache.
 TEST_F(DriverYamatakeDmcTest, WithTwoRetriesAStationThatAnsweredIsAskedThreeTimesBeforeItIsInError)
 {
-    channel.setRetryTimes(2);
-    build({"PA0011000"});
+    channel.setRetryTimes(0);
+    build({"PA0011000"}, 1002, 2);
     dmc.set(1, 0x00101000, 7);
     driver->setSessionCommand({dwordCommand("PA0011000")});
     start();
@@ -541,8 +597,7 @@ QList<int> stationsOf(const QList<FakeDmc50::Request> &requests)
 // neighbour's poll and writes between: its retries are the next rounds'.
 TEST_F(DriverYamatakeDmcTest, WithTwoRetriesAStationFallingSilentIsAskedOnceARoundWithItsNeighbourBetween)
 {
-    channel.setRetryTimes(2);
-    build({"PA0011000", "2-PA0011000", "2-NA1A00"});
+    build({"PA0011000", "2-PA0011000", "2-NA1A00"}, 1002, 2);
     dmc.set(1, 0x00101000, 7);
     dmc.set(2, 0x00101000, 8);
     driver->setSessionCommand({dwordCommand("PA0011000"), dwordCommand("2-PA0011000")});
@@ -577,8 +632,7 @@ TEST_F(DriverYamatakeDmcTest, WithTwoRetriesAStationFallingSilentIsAskedOnceARou
 // its neighbour's poll, not at once.
 TEST_F(DriverYamatakeDmcTest, AWriteTheStationDidNotTakeGoesOutAgainInTheNextRound)
 {
-    channel.setRetryTimes(1);
-    build({"PA0011000", "NA1A00", "2-PA0011000"});
+    build({"PA0011000", "NA1A00", "2-PA0011000"}, 1002, 1);
     dmc.set(1, 0x00101000, 7);
     driver->setSessionCommand({dwordCommand("PA0011000"), dwordCommand("2-PA0011000")});
     start();
@@ -597,6 +651,97 @@ TEST_F(DriverYamatakeDmcTest, AWriteTheStationDidNotTakeGoesOutAgainInTheNextRou
     ASSERT_EQ(writes.size(), 2);
     EXPECT_TRUE(stationsOf(requests.mid(writes.at(0), writes.at(1) - writes.at(0))).contains(2));
     EXPECT_EQ(read(dwordCommand("PA0011000")), le32({7})) << qPrintable(driver->getLastError());
+}
+
+// A register the controller leaves unanswered among others is found by
+// asking its run in halves, one half a round after the others: it then
+// fails alone, asked alone once a round, while its neighbours, read in the
+// request that asked it at first, have their values every round, the
+// station answering and taking its writes. Its node has no retries: a
+// station that counted those rounds as its own failures would be in error.
+TEST_F(DriverYamatakeDmcTest, ARegisterLeftUnansweredFailsAloneWhileItsNeighboursAreRead)
+{
+    const QStringList registers = paRun(6);
+    build(registers + QStringList{"NA1A00"});
+    QList<CommunicatorCommand> session;
+    for (int i = 0; i < registers.size(); ++i) {
+        dmc.set(1, 0x00101000 + quint32(i), 100 + quint32(i));
+        session.append(dwordCommand(registers.at(i)));
+    }
+    dmc.leaveUnanswered(1, 0x00101002);
+    driver->setSessionCommand(session);
+    start();
+    const auto neighboursRead = [&] {
+        for (int i = 0; i < registers.size(); ++i) {
+            if (i != 2 && read(dwordCommand(registers.at(i))) != le32({100 + quint32(i)}))
+                return false;
+        }
+        return true;
+    };
+    ASSERT_TRUE(waitUntil(neighboursRead, 20000)) << qPrintable(driver->getLastError());
+    EXPECT_TRUE(read(dwordCommand(registers.at(2))).isEmpty());
+    EXPECT_EQ(driver->getLastError(), QStringLiteral("read station id#1 start address 00101002:DMC50 no response"));
+    EXPECT_EQ(driver->lastErrorKind(), DriverInterface::ErrorKind::DeviceFailure);
+
+    // From now on: the others every round, the register alone, once.
+    dmc.clearRequests();
+    dmc.set(1, 0x00101005, 205);
+    ASSERT_TRUE(waitUntil([&] { return read(dwordCommand(registers.at(5))) == le32({205}); }));
+    ASSERT_TRUE(waitUntil([this] { return requestsOf("RN").size() >= 8; }));
+    EXPECT_TRUE(write(dwordCommand("NA1A00"), le32({9}))) << qPrintable(driver->getLastError());
+    const QList<FakeDmc50::Request> polls = requestsOf("RN");
+    int lone = 0;
+    for (int i = 0; i < polls.size(); ++i) {
+        const bool unanswered = polls.at(i).fields.contains(0x00101002);
+        if (unanswered) {
+            EXPECT_EQ(polls.at(i).fields.size(), 1) << "request " << i;
+            ++lone;
+        } else {
+            EXPECT_EQ(polls.at(i).fields.size(), 5) << "request " << i;
+        }
+        if (i > 0) {
+            EXPECT_FALSE(unanswered && polls.at(i - 1).fields.contains(0x00101002)) << "twice in a row at " << i;
+        }
+    }
+    EXPECT_GE(lone, 3);
+    EXPECT_EQ(dmc.value(1, 0x1A00), 9u);
+}
+
+// The link's write is the controller's answer to its frame: made when it
+// took it, refused with its end code (sent once), not made when the
+// station leaves it unanswered through its node's retries; a write that
+// did not land counts among the lost ones.
+TEST_F(DriverYamatakeDmcTest, AWriteIsMadeRefusedOrNotAnsweredAsTheControllerAnswersItsFrame)
+{
+    build({"PA0011000", "NA1A00"}, 1002, 1);
+    dmc.set(1, 0x00101000, 7);
+    driver->setSessionCommand({dwordCommand("PA0011000")});
+    start();
+    ASSERT_TRUE(waitUntil([this] { return read(dwordCommand("PA0011000")) == le32({7}); }));
+    ASSERT_TRUE(write(dwordCommand("NA1A00"), le32({5}))) << qPrintable(driver->getLastError());
+    EXPECT_EQ(dmc.value(1, 0x1A00), 5u) << "made when the call returns";
+
+    dmc.setFault(Fault::EndCode05);
+    const int before = requestsOf("WN").size();
+    EXPECT_FALSE(write(dwordCommand("NA1A00"), le32({6})));
+    EXPECT_EQ(driver->lastErrorKind(), DriverInterface::ErrorKind::AddressRefused);
+    EXPECT_EQ(driver->getLastError(), QStringLiteral("write station id#1 address 00001A00end code 05H"))
+        << qPrintable(driver->getLastError());
+    EXPECT_EQ(requestsOf("WN").size(), before + 1) << "a refused write is sent once";
+    EXPECT_EQ(driver->lostWrites(1), 1u);
+    dmc.setFault(Fault::None);
+
+    dmc.setSilence(1, -1, "WN");
+    EXPECT_FALSE(write(dwordCommand("NA1A00"), le32({8})));
+    EXPECT_EQ(driver->lastErrorKind(), DriverInterface::ErrorKind::DeviceFailure);
+    EXPECT_EQ(driver->getLastError(), QStringLiteral("write station id#1 address 00001A00DMC50 no response"))
+        << qPrintable(driver->getLastError());
+    EXPECT_EQ(requestsOf("WN").size(), before + 3) << "asked in two rounds, its node's retry";
+    EXPECT_EQ(driver->lostWrites(1), 2u);
+    EXPECT_NE(dmc.value(1, 0x1A00), 8u);
+    // Its reads are answered as before.
+    EXPECT_TRUE(waitUntil([this] { return read(dwordCommand("PA0011000")) == le32({7}); }))
+        << qPrintable(driver->getLastError());
 }
 
 TEST_F(DriverYamatakeDmcTest, TheDriversOwnNamesAreAnsweredWithoutTheLine)

@@ -5,6 +5,7 @@
 #include "pollthreadstop.h"
 
 #include <QMutexLocker>
+#include <QSet>
 
 #include <algorithm>
 
@@ -32,14 +33,15 @@ bool isSkippedInSession(const QString &address)
 
 } // namespace
 
-PollingThread::PollingThread(AbstractDeviceInterface *channel, const Dmc50AddressTable &table, quint8 defaultStation)
+PollingThread::PollingThread(AbstractDeviceInterface *channel, const Dmc50AddressTable &table, quint8 defaultStation,
+                             const Dmc50Retries &retries)
     : m_channel(channel)
     , m_table(table)
     , m_defaultStation(defaultStation)
     , m_timeout(qMax(channel->getTimeout(), MinimumTimeoutMs))
     , m_delay(qMax(channel->getDelay(), MinimumDelayMs))
-    , m_retry(qMax(channel->getRetryTimes(), 0))
-    , m_rounds(m_retry + 1)
+    , m_retries(retries)
+    , m_rounds(retries)
     , m_request(CPL_BUFFER_SIZE, '\0')
 {
     Q_ASSERT(defaultStation >= 1);
@@ -105,6 +107,9 @@ PollingThread::Answer PollingThread::lookupCache(quint8 station, const QVector<q
     why = refusal(station, addresses);
     if (!why.isEmpty())
         return Answer::Refused;
+    why = unansweredAlone(station, addresses);
+    if (!why.isEmpty())
+        return Answer::StationFailed;
     QMutexLocker lock(&m_cacheLock);
     const auto cached = m_cache.constFind(station);
     for (int i = 0; i < addresses.size(); ++i) {
@@ -129,7 +134,8 @@ PollingThread::Answer PollingThread::readRegisters(quint8 station, const QVector
         Answer answer = lookupCache(station, addresses, indexes, bytes, missing, missingIndexes, why);
         if (answer == Answer::Values)
             answer = readMissing(station, bytes, missing, missingIndexes, why, start);
-        if (answer != Answer::StationFailed || patience == Patience::FailAtOnce || waitedOut(start) || stopping())
+        if (answer != Answer::StationFailed || patience == Patience::FailAtOnce || waitedOut(station, start)
+            || stopping())
             return answer;
         sleep(ErrorWaitStepMs);
     }
@@ -177,7 +183,7 @@ PollingThread::Answer PollingThread::readMissing(quint8 station, QByteArray &byt
             requests.enqueue(address);
     }
     while (!isAnswered(station, missing)) {
-        if (waitedOut(start) || stopping()) {
+        if (waitedOut(station, start) || stopping()) {
             // A failed exchange tells more than the time.
             why = lastError(station);
             return why.isEmpty() ? Answer::Late : Answer::StationFailed;
@@ -187,6 +193,9 @@ PollingThread::Answer PollingThread::readMissing(quint8 station, QByteArray &byt
     why = refusal(station, missing);
     if (!why.isEmpty())
         return Answer::Refused;
+    why = unansweredAlone(station, missing);
+    if (!why.isEmpty())
+        return Answer::StationFailed;
     QMutexLocker lock(&m_freshLock);
     Values &fresh = m_fresh[station];
     for (int i = 0; i < missing.size(); ++i) {
@@ -208,6 +217,36 @@ PollingThread::WriteResult PollingThread::enqueueWrite(quint8 station, const QVe
     if (hasError(station))
         return WriteResult::InError;
     return m_writeQueue.enqueue(station, pairs) ? WriteResult::Queued : WriteResult::QueueFull;
+}
+
+PollingThread::WriteResult PollingThread::writeAndWait(quint8 station, const QVector<CplAddrArg> &pairs,
+                                                       QString &why)
+{
+    if (hasError(station))
+        return WriteResult::InError;
+    quint64 write = 0;
+    if (!m_writeQueue.enqueue(station, pairs, &write))
+        return WriteResult::QueueFull;
+    // The thread tells every write an outcome: its frames answered, or
+    // the station in error; only a stop ends the wait before.
+    for (;;) {
+        switch (m_writeQueue.outcome(write, why)) {
+        case Dmc50WriteQueue::Outcome::Pending:
+            break;
+        case Dmc50WriteQueue::Outcome::Written:
+            return WriteResult::Written;
+        case Dmc50WriteQueue::Outcome::Refused:
+            return WriteResult::Refused;
+        case Dmc50WriteQueue::Outcome::NotAnswered:
+            return WriteResult::NotAnswered;
+        }
+        if (stopping()) {
+            m_writeQueue.forget(write);
+            why = Dmc50Reply::writePrefix(station, pairs.first().address) + QStringLiteral("DMC50 line stopped");
+            return WriteResult::NotAnswered;
+        }
+        sleep(WriteWaitStepMs);
+    }
 }
 
 bool PollingThread::hasError(quint8 station) const
@@ -296,6 +335,27 @@ void PollingThread::setRefused(quint8 station, quint32 address, const QString &t
         m_refused[station].insert(address, text);
 }
 
+QString PollingThread::unansweredAlone(quint8 station, const QVector<quint32> &addresses) const
+{
+    QMutexLocker lock(&m_errorLock);
+    const QMap<quint32, QString> unanswered = m_unansweredAlone.value(station);
+    for (quint32 address : addresses) {
+        const auto text = unanswered.constFind(address);
+        if (text != unanswered.constEnd())
+            return *text;
+    }
+    return QString();
+}
+
+void PollingThread::setUnansweredAlone(quint8 station, quint32 address, const QString &text)
+{
+    QMutexLocker lock(&m_errorLock);
+    if (text.isEmpty())
+        m_unansweredAlone[station].remove(address);
+    else
+        m_unansweredAlone[station].insert(address, text);
+}
+
 int PollingThread::flags() const
 {
     QMutexLocker lock(&m_flagsLock);
@@ -319,9 +379,11 @@ void PollingThread::rebuildPollList()
     m_resumeStation = 0;
     m_resumeOffset = 0;
     m_rounds.nextRound();
+    m_unansweredRuns.clear();
     // A new session asks every register again.
     QMutexLocker lock(&m_errorLock);
     m_refused.clear();
+    m_unansweredAlone.clear();
 }
 
 void PollingThread::clearCache()
@@ -358,13 +420,18 @@ bool PollingThread::poll()
 
 bool PollingThread::pollStation(quint8 station, const QVector<quint32> &addresses, int &offset)
 {
+    QSet<quint32> asideRegisters;
+    for (const QVector<quint32> &run : m_unansweredRuns.value(station)) {
+        for (quint32 address : run)
+            asideRegisters.insert(address);
+    }
     QVector<quint32> polled;
     polled.reserve(addresses.size());
     {
         QMutexLocker lock(&m_errorLock);
         const QMap<quint32, QString> refused = m_refused.value(station);
         for (quint32 address : addresses) {
-            if (!refused.contains(address))
+            if (!refused.contains(address) && !asideRegisters.contains(address))
                 polled.append(address);
         }
     }
@@ -375,13 +442,50 @@ bool PollingThread::pollStation(quint8 station, const QVector<quint32> &addresse
         const Outcome outcome = readRun(station, polled.constData() + offset, count, m_cache, m_cacheLock);
         offset += count;
         // Asked again in the next round: one time-out a round.
-        if (outcome == Outcome::Failed)
+        if (outcome == Outcome::Failed) {
+            setAside(station);
             return flags() || hasReadRequests() || m_stop;
+        }
         if (flags() || hasReadRequests() || m_stop)
             return true;
     }
     pollRefused(station);
+    if (!m_rounds.failedThisRound(station))
+        pollUnanswered(station);
     return false;
+}
+
+void PollingThread::pollUnanswered(quint8 station)
+{
+    QList<QVector<quint32>> &runs = m_unansweredRuns[station];
+    for (int left = runs.size(); left > 0 && !m_stop; --left) {
+        if (!m_writeQueue.isEmpty())
+            flushWriteQueue();
+        const QVector<quint32> run = runs.takeFirst();
+        // What of the run is not set aside again is polled with the others.
+        if (readRun(station, run.constData(), run.size(), m_cache, m_cacheLock) == Outcome::Failed) {
+            setAside(station);
+            return;
+        }
+        for (quint32 address : run)
+            setUnansweredAlone(station, address, QString());
+    }
+}
+
+void PollingThread::setAside(quint8 station)
+{
+    const QVector<quint32> run = m_lastFailedRun;
+    QList<QVector<quint32>> &runs = m_unansweredRuns[station];
+    if (run.size() > 1) {
+        const int half = run.size() / 2;
+        runs.append(run.mid(0, half));
+        runs.append(run.mid(half));
+        return;
+    }
+    runs.append(run);
+    // A register the controller leaves unanswered while it answers others.
+    if (m_rounds.answeredThisRound(station) && !run.isEmpty())
+        setUnansweredAlone(station, run.first(), m_rounds.failure(station));
 }
 
 void PollingThread::pollRefused(quint8 station)
@@ -407,6 +511,7 @@ PollingThread::Outcome PollingThread::readRun(quint8 station, const quint32 *add
         return Outcome::Failed;
     QString text;
     if (!exchange(station, CplPackRNCmd(m_request.data(), m_request.size(), station, 0, addresses, count), text)) {
+        m_lastFailedRun = QVector<quint32>(addresses, addresses + count);
         stationFailed(station, text);
         return Outcome::Failed;
     }
@@ -431,6 +536,7 @@ PollingThread::Outcome PollingThread::readRun(quint8 station, const quint32 *add
     case Outcome::Failed:
         break;
     }
+    m_lastFailedRun = QVector<quint32>(addresses, addresses + count);
     stationFailed(station, text);
     return Outcome::Failed;
 }
@@ -491,7 +597,8 @@ void PollingThread::serveReadRequests()
             if (cached) {
                 QMutexLocker freshLock(&m_freshLock);
                 m_fresh[station].insert(address, value);
-            } else {
+            } else if (unansweredAlone(station, {address}).isEmpty()) {
+                // One left unanswered alone is the poll's to ask.
                 toFetch.append(address);
             }
         }
@@ -519,7 +626,8 @@ bool PollingThread::isAnswered(quint8 station, const QVector<quint32> &addresses
     const Values fresh = m_fresh.value(station);
     const QHash<quint32, QString> unfetched = m_unfetched.value(station);
     for (quint32 address : addresses) {
-        if (!fresh.contains(address) && !unfetched.contains(address) && refusal(station, {address}).isEmpty())
+        if (!fresh.contains(address) && !unfetched.contains(address) && refusal(station, {address}).isEmpty()
+            && unansweredAlone(station, {address}).isEmpty())
             return false;
     }
     return true;
@@ -527,38 +635,52 @@ bool PollingThread::isAnswered(quint8 station, const QVector<quint32> &addresses
 
 void PollingThread::flushWriteQueue()
 {
-    quint8 station = 0;
-    QVector<CplAddrArg> batch;
-    // The writes of a station in error wait until it answers again, and
-    // those of one that failed in this round for the next.
+    for (quint8 station : m_writeQueue.stations()) {
+        if (hasError(station))
+            m_writeQueue.failStation(station, lastError(station));
+    }
+    // Those of a station that failed in this round wait for the next.
     const auto waits = [this](quint8 s) { return hasError(s) || m_rounds.failedThisRound(s); };
-    while (!m_stop && m_writeQueue.takeBatch(CPL_WN_MAX_NUM_OF_ARGS, waits, station, batch))
-        writeBatch(station, batch);
+    Dmc50WriteQueue::Batch batch;
+    while (!m_stop && m_writeQueue.takeBatch(CPL_WN_MAX_NUM_OF_ARGS, waits, batch))
+        writeBatch(batch);
 }
 
-bool PollingThread::writeBatch(quint8 station, const QVector<CplAddrArg> &batch)
+void PollingThread::writeBatch(const Dmc50WriteQueue::Batch &batch)
 {
+    const quint8 station = batch.station;
     QString text;
-    if (exchange(station, CplPackWNCmd(m_request.data(), m_request.size(), station, 0, batch.constData(), batch.size()),
+    if (exchange(station,
+                 CplPackWNCmd(m_request.data(), m_request.size(), station, 0, batch.pairs.constData(),
+                              batch.pairs.size()),
                  text)) {
-        switch (checkWriteReply(station, batch.first().address, text)) {
+        switch (checkWriteReply(station, batch.pairs.first().address, text)) {
         case Outcome::Read:
-            return true;
+            m_writeQueue.landed(batch);
+            return;
         case Outcome::Refused:
             // Sending it again changes nothing.
-            m_writeQueue.countLost(station, batch.size());
-            return false;
+            m_writeQueue.failed(batch, Dmc50WriteQueue::Outcome::Refused, text);
+            return;
         case Outcome::Failed:
             break;
         }
     }
     stationFailed(station, text);
+    if (hasError(station)) {
+        m_writeQueue.failed(batch, Dmc50WriteQueue::Outcome::NotAnswered, text);
+        m_writeQueue.failStation(station, text);
+        return;
+    }
+    // A station that answers its reads may still leave the write
+    // unanswered: the write has the station's attempts of its own.
+    Dmc50WriteQueue::Batch again = batch;
+    if (++again.unanswered > m_retries.of(station)) {
+        m_writeQueue.failed(again, Dmc50WriteQueue::Outcome::NotAnswered, text);
+        return;
+    }
     // Its next attempt is the next round's, before the writes after it.
-    if (hasError(station))
-        m_writeQueue.countLost(station, batch.size());
-    else
-        m_writeQueue.putBack(station, batch);
-    return false;
+    m_writeQueue.putBack(again);
 }
 
 void PollingThread::startLowLatency()
@@ -686,7 +808,7 @@ bool PollingThread::stopping() const
     return m_stop || PollThreadStop::currentThreadStopping();
 }
 
-bool PollingThread::waitedOut(qint64 since) const
+bool PollingThread::waitedOut(quint8 station, qint64 since) const
 {
-    return now() - since >= budgetMs();
+    return now() - since >= budgetMs(station);
 }

@@ -37,7 +37,8 @@ class AbstractDeviceInterface;
 // registers), and its retries are the next rounds' (Dmc50Rounds), so that
 // a controller switched off costs the others on the line one time-out a
 // round, the round it falls silent included; a write it did not take goes
-// out again in the next round. Until its attempts are spent its reads are
+// out again in the next round, within the station's attempts, and once the
+// station is in error the writes waiting for it are not answered. Until its attempts are spent its reads are
 // served from the cache. Each station has its own error then: the text of
 // its last failed exchange, cleared by its next answer; a station in error
 // is asked once a round, its reads fail at once and its writes are
@@ -45,18 +46,30 @@ class AbstractDeviceInterface;
 // fails alone: the poll reads around it, asks it alone again once a poll,
 // and a read of it is refused with the controller's text.
 //
+// A run the controller leaves unanswered (silence or a damaged reply) is
+// asked in halves in the next rounds, after the station's other registers
+// and a half a failure, until the register that goes unanswered stands
+// alone: while the controller answers the others, that register fails
+// alone (its reads fail with the text of its last exchange, it is asked
+// alone once a round, last) and the station is not in error. A failure
+// after the station answered in the same round is such a lone one; only
+// rounds in which the station answered nothing count towards its error.
+//
 // Times and sleeps come from the installed clock (clock.h).
 class PollingThread : public QThread
 {
 public:
     enum Flag { SessionChanged = 1, SessionCleared = 2 };
-    enum class WriteResult { Queued, InError, QueueFull };
+    // Queued: nobody waits for the controller's answer. Written, Refused
+    // and NotAnswered: its answer to a write that was waited for.
+    enum class WriteResult { Queued, Written, Refused, NotAnswered, InError, QueueFull };
 
     static constexpr int MinimumDelayMs = 10;
     static constexpr int MinimumTimeoutMs = 3000;
     static constexpr int IdlePassMs = 10;
     static constexpr int ErrorWaitStepMs = 10;
     static constexpr int FreshValueWaitStepMs = 30;
+    static constexpr int WriteWaitStepMs = 10;
     // The low-latency block is checked more than 29 999 ms after it was
     // sent, and sent again more than 539 999 ms after.
     static constexpr qint64 LowLatencyCheckMs = 29999;
@@ -64,8 +77,11 @@ public:
     static constexpr quint32 LowLatencyCheckAddress = 0x2016;
     static constexpr quint32 LowLatencyCheckValue = 200;
 
-    // `table` outlives the thread and does not change while it runs.
-    PollingThread(AbstractDeviceInterface *channel, const Dmc50AddressTable &table, quint8 defaultStation);
+    // `table` outlives the thread and does not change while it runs. The
+    // retries are the stations' as configured: the channel's are those of
+    // the call that starts the thread, without retries for a poll read.
+    PollingThread(AbstractDeviceInterface *channel, const Dmc50AddressTable &table, quint8 defaultStation,
+                  const Dmc50Retries &retries);
     ~PollingThread() override;
 
     void setSessionCommands(const QList<CommunicatorCommand> &commands);
@@ -91,7 +107,13 @@ public:
     Answer readRegisters(quint8 station, const QVector<quint32> &addresses, const QVector<int> &indexes,
                          QByteArray &bytes, QString &why, Patience patience);
 
+    // Queues the pairs as one write; nothing is queued for a station in
+    // error.
     WriteResult enqueueWrite(quint8 station, const QVector<CplAddrArg> &pairs);
+    // enqueueWrite, then waits for the controller's answer to the write's
+    // frames: Written, or Refused or NotAnswered with the text in `why`
+    // (the link's writes: a write is made when the controller took it).
+    WriteResult writeAndWait(quint8 station, const QVector<CplAddrArg> &pairs, QString &why);
     // The registers `addresses` into the 32-bit slots of `bytes` as the
     // controller will hold them: a waiting write's value, else read from the
     // controller, after every write sent before; false when they did not
@@ -102,8 +124,9 @@ public:
 
     bool hasError(quint8 station) const;
     QString lastError(quint8 station) const;
-    // How long a caller waits for values: (retries + 1) x the time-out.
-    qint64 budgetMs() const { return qint64(m_retry + 1) * m_timeout; }
+    // How long a caller waits for the station's values: (retries + 1) x the
+    // time-out.
+    qint64 budgetMs(quint8 station) const { return qint64(m_retries.of(station) + 1) * m_timeout; }
 
 protected:
     void run() override;
@@ -125,6 +148,10 @@ private:
     void clearAllErrors();
     QString refusal(quint8 station, const QVector<quint32> &addresses) const;
     void setRefused(quint8 station, quint32 address, const QString &text);
+    // The text of the first of `addresses` left unanswered alone; empty
+    // when none is.
+    QString unansweredAlone(quint8 station, const QVector<quint32> &addresses) const;
+    void setUnansweredAlone(quint8 station, quint32 address, const QString &text);
     int flags() const;
     void clearFlags(int bits);
 
@@ -134,10 +161,18 @@ private:
     // until a flag, a waiting read request or the stop request ends it or
     // every station has been polled once; false when nothing was polled.
     bool poll();
-    // Polls the run of `addresses` of the station, its refused registers
-    // left out, from `offset` on; true when a flag, a waiting read request
-    // or the stop request ended it, with `offset` where to go on.
+    // Polls the run of `addresses` of the station, its refused and
+    // unanswered registers left out, from `offset` on, then its unanswered
+    // runs; true when a flag, a waiting read request or the stop request
+    // ended it, with `offset` where to go on.
     bool pollStation(quint8 station, const QVector<quint32> &addresses, int &offset);
+    // Asks the station's unanswered runs, oldest failure first, until one
+    // fails again: a run answered is polled with the others from then on,
+    // one that fails goes last, in halves.
+    void pollUnanswered(quint8 station);
+    // The run of the last failed readRun was left unanswered: it is asked
+    // again in halves in the next rounds.
+    void setAside(quint8 station);
     // Asks each refused register of the station alone again, but those
     // refused in this round.
     void pollRefused(quint8 station);
@@ -147,7 +182,8 @@ private:
     Outcome readRun(quint8 station, const quint32 *addresses, int count, QMap<quint8, Values> &values,
                     QMutex &mutex);
     // The station's exchange failed: it is put in error once its attempts
-    // are spent.
+    // are spent, unless it answered in this round (the exchange failed
+    // alone).
     void stationFailed(quint8 station, const QString &text);
     // Why the station's registers could not be had in this round.
     QString failureText(quint8 station) const;
@@ -160,9 +196,10 @@ private:
     bool isAnswered(quint8 station, const QVector<quint32> &addresses) const;
 
     // Sends the queued writes of the stations that are not in error and
-    // have not failed in this round.
+    // have not failed in this round; those of a station in error are not
+    // answered.
     void flushWriteQueue();
-    bool writeBatch(quint8 station, const QVector<CplAddrArg> &batch);
+    void writeBatch(const Dmc50WriteQueue::Batch &batch);
 
     void startLowLatency();
     void sendLowLatencyConfig();
@@ -184,7 +221,7 @@ private:
 
     qint64 now() const;
     void sleep(int ms) const;
-    bool waitedOut(qint64 since) const;
+    bool waitedOut(quint8 station, qint64 since) const;
     // The thread or the caller's link stops: a caller's wait ends.
     bool stopping() const;
 
@@ -193,18 +230,20 @@ private:
     const quint8 m_defaultStation;
     const qint64 m_timeout;
     const int m_delay;
-    const int m_retry;
+    const Dmc50Retries m_retries;
 
     std::atomic<bool> m_stop{false};
 
     mutable QMutex m_flagsLock;
     int m_flags = 0;
 
-    // The stations in error with their texts, and the registers refused
-    // with the controller's.
+    // The stations in error with their texts, the registers refused with
+    // the controller's, and those left unanswered alone with the text of
+    // their last exchange.
     mutable QMutex m_errorLock;
     QMap<quint8, QString> m_errors;
     QMap<quint8, QMap<quint32, QString>> m_refused;
+    QMap<quint8, QMap<quint32, QString>> m_unansweredAlone;
 
     mutable QMutex m_sessionLock;
     QMap<quint8, std::set<quint32>> m_session;
@@ -214,6 +253,10 @@ private:
     quint8 m_resumeStation = 0;
     int m_resumeOffset = 0;
     Dmc50Rounds m_rounds;
+    // Each station's runs left unanswered, in the order they are asked, and
+    // the run of the last failed readRun.
+    QMap<quint8, QList<QVector<quint32>>> m_unansweredRuns;
+    QVector<quint32> m_lastFailedRun;
 
     mutable QMutex m_readRequestLock;
     QMap<quint8, QQueue<quint32>> m_readRequests;

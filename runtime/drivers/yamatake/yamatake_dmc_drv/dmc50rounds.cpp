@@ -1,25 +1,26 @@
 #include "dmc50rounds.h"
 
-#include <QtGlobal>
-
-Dmc50Rounds::Dmc50Rounds(int attempts)
-    : m_attempts(qMax(attempts, 1))
+Dmc50Rounds::Dmc50Rounds(const Dmc50Retries &retries)
+    : m_retries(retries)
 {
 }
 
 void Dmc50Rounds::answered(quint8 station)
 {
     m_answered.insert(station);
+    m_answeredThisRound.insert(station);
     m_failedRounds.remove(station);
 }
 
 bool Dmc50Rounds::failed(quint8 station, const QString &text)
 {
-    // A round counts once, whatever else of the station failed in it.
-    if (!m_failures.contains(station))
+    // A round counts once, whatever else of the station failed in it, and
+    // not when the station answered in it.
+    const bool alone = answeredThisRound(station);
+    if (!m_failures.contains(station) && !alone)
         ++m_failedRounds[station];
     m_failures.insert(station, text);
-    return !m_answered.count(station) || m_failedRounds.value(station) >= m_attempts;
+    return !alone && (!m_answered.count(station) || m_failedRounds.value(station) >= 1 + m_retries.of(station));
 }
 
 bool Dmc50Rounds::failedThisRound(quint8 station) const
@@ -46,4 +47,5 @@ void Dmc50Rounds::nextRound()
 {
     m_failures.clear();
     m_refused.clear();
+    m_answeredThisRound.clear();
 }

@@ -220,19 +220,15 @@ bool DriverYamatakeDmc::write(AbstractDeviceInterface *channel, const Communicat
         exporter()->writeTransferTag(command, data, station);
         return true;
     }
-    const int attempts = 1 + qMax(channel->getRetryTimes(), 0);
-    for (int attempt = 0; attempt < attempts; ++attempt) {
-        clearError();
-        // Nothing is queued for a station that does not answer; the
-        // thread's text says why.
-        if (m_thread->hasError(station)) {
-            setCommError(m_thread->lastError(station));
-            return false;
-        }
-        if (writeOnce(station, command, data))
-            return true;
+    clearError();
+    // Nothing is queued for a station that does not answer; the thread's
+    // text says why. A write the station leaves unanswered goes out again in
+    // the thread's next rounds, within the station's retries.
+    if (m_thread->hasError(station)) {
+        setCommError(m_thread->lastError(station));
+        return false;
     }
-    return false;
+    return writeOnce(station, command, data);
 }
 
 bool DriverYamatakeDmc::writeOnce(quint8 station, const CommunicatorCommand &command, const QByteArray &data)
@@ -291,6 +287,7 @@ bool DriverYamatakeDmc::loadProject(AbstractDeviceInterface *channel)
         return false;
     }
     m_defaultStation = defaultStation;
+    m_retries.byStation = GetStationRetries(connection.name(), linkId);
     return true;
 }
 
@@ -298,7 +295,9 @@ void DriverYamatakeDmc::startPollingThread(AbstractDeviceInterface *channel)
 {
     if (m_thread)
         return;
-    m_thread = std::make_unique<PollingThread>(channel, m_table, m_defaultStation);
+    // A station without a node of its own has the default station's.
+    m_retries.others = m_retries.byStation.value(m_defaultStation, qMax(channel->getRetryTimes(), 0));
+    m_thread = std::make_unique<PollingThread>(channel, m_table, m_defaultStation, m_retries);
     if (!m_pendingSessionCommands.isEmpty()) {
         m_thread->setSessionCommands(m_pendingSessionCommands);
         m_pendingSessionCommands.clear();
@@ -366,9 +365,19 @@ bool DriverYamatakeDmc::writeDwords(quint8 station, quint32 address, const QByte
         }
         pairs.append({at, quint32(QByteArrayToInt(bytes.mid(4 * i, 4)))});
     }
-    switch (m_thread->enqueueWrite(station, pairs)) {
+    // The transfer's writes are queued and counted when lost; the link's
+    // are made once the controller took them.
+    QString reason;
+    switch (why ? m_thread->enqueueWrite(station, pairs) : m_thread->writeAndWait(station, pairs, reason)) {
     case PollingThread::WriteResult::Queued:
+    case PollingThread::WriteResult::Written:
         return true;
+    case PollingThread::WriteResult::Refused:
+        refuse(reason, why);
+        return false;
+    case PollingThread::WriteResult::NotAnswered:
+        fail(reason, why);
+        return false;
     case PollingThread::WriteResult::InError:
         fail(m_thread->lastError(station), why);
         return false;

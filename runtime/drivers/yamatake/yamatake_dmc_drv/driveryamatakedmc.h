@@ -19,9 +19,11 @@ class CSVImExporter;
 // Yamatake DMC50 controllers on a serial line, in the RN and WN frames of
 // CPL (dmc50cpl.h). The driver never talks on the line itself: on its
 // first call it loads the registers the project defines for its link and
-// starts a PollingThread that owns the channel. Reads are answered from the
+// starts a PollingThread that owns the channel, with the stations' retries
+// as the project configures them. Reads are answered from the
 // thread's cache, or wait for the registers the thread fetches; writes
-// queue their registers for the thread. Registers outside the project's
+// queue their registers for the thread and wait for the controller's
+// answer to them. Registers outside the project's
 // table are read as zero and never written.
 //
 // Addresses: "PA" or "NA" forms of a 32-bit register (dmc50address.h), a
@@ -65,10 +67,15 @@ public:
     // goes there, the driver's error stays untouched, and a station in
     // error is waited for (within the budget) instead of failing at once.
     QByteArray readDwords(quint8 station, quint32 start, int n, QString *why = nullptr);
-    // Queues the registers of `bytes` (4 each, least significant byte
+    // Writes the registers of `bytes` (4 each, least significant byte
     // first) from `address` on; false, queueing nothing, when one is not in
-    // the project, the queue would pass its bound or the line fails. `why`
-    // as for readDwords.
+    // the project, the queue would pass its bound or the station is in
+    // error. Given `why` (the transfer), the registers are queued and the
+    // call returns, a write that does not reach the controller counting
+    // among lostWrites(); without (the link's writes), it returns once the
+    // controller answered the write's frames: false when it refused one
+    // (an address refused, with the controller's end code) or did not
+    // answer. `why` as for readDwords.
     bool writeDwords(quint8 station, quint32 address, const QByteArray &bytes, QString *why = nullptr);
     // The register writes waiting for `station`, and those that failed to
     // reach it since the polling thread started.
@@ -106,6 +113,8 @@ private:
     bool m_initialized = false;
     quint8 m_defaultStation = 1;
     Dmc50AddressTable m_table;
+    // The stations' retries as their nodes are configured.
+    Dmc50Retries m_retries;
     std::unique_ptr<PollingThread> m_thread;
     QList<CommunicatorCommand> m_pendingSessionCommands;
     std::atomic<bool> m_transferBusy{false};

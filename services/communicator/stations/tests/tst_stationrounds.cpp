@@ -60,3 +60,23 @@ TEST(StationRounds, AGoneStationDefersNothing)
     rounds.nextRound();
     EXPECT_EQ(rounds.skip(1, "A", false), Skip::None);
 }
+
+// Deferred reads are asked at the round's end in the order of their last
+// failures, so that one failing every round does not hold back another one
+// whose station answers it again; an answered one is no longer behind.
+TEST(StationRounds, TheDeferredReadThatFailedLongestAgoComesFirst)
+{
+    StationRounds rounds;
+    EXPECT_EQ(rounds.lastFailure("A"), 0u);
+    rounds.fellSilent(1, "A");
+    rounds.nextRound();
+    rounds.fellSilent(1, "B");
+    EXPECT_LT(rounds.lastFailure("A"), rounds.lastFailure("B"));
+    rounds.nextRound();
+    rounds.fellSilent(1, "A");
+    EXPECT_LT(rounds.lastFailure("B"), rounds.lastFailure("A")) << "A failed again: it goes last";
+    rounds.failedAlone(1, "B", true);
+    EXPECT_LT(rounds.lastFailure("A"), rounds.lastFailure("B"));
+    rounds.answered(1, "B");
+    EXPECT_EQ(rounds.lastFailure("B"), 0u);
+}

@@ -19,12 +19,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 
 namespace {
 
 // No Modbus slave listens there: the sample's MQTT works use the internal memory.
 constexpr quint16 UnusedPort = 1;
+
+// What the host tells once its link finds the paused slave silent.
+constexpr char StationInError[] = "link 2 station 1 in error";
+// The link finds the silence after a silent round for each of its tries,
+// and later when writes or deferred reads meet the silence first, each
+// costing its time-outs; a loaded machine stretches those rounds.
+constexpr int SilenceFoundWithinMs = 30000;
 
 // Points the sample's MQTT works at the broker's port.
 bool useBroker(const SampleProject &project, quint16 port, QString *error)
@@ -288,80 +297,87 @@ TEST_F(PanelHostMqttWrites, AValueForASilentStationLandsWhenItAnswersAgain)
     // Read, so that the link finds its station silent.
     ASSERT_TRUE(startSubscribedHost({"--watch", "svc_ok"}));
     ASSERT_TRUE(slave.pause());
-    ASSERT_TRUE(waitForErrorText(host, err, "link 2 station 1 in error")) << err.constData();
+    ASSERT_TRUE(waitForErrorText(host, err, StationInError, SilenceFoundWithinMs)) << err.constData();
     ASSERT_TRUE(publishWithMosquittoPub(broker.port(), "hmi/sample/setpoints",
                                         tagsMessage({qMakePair(QStringLiteral("svc_ok"), QStringLiteral("4"))})));
     ASSERT_TRUE(waitForErrorText(host, err, "MQTT Setpoints received {\"tags\"")) << err.constData();
+    // The value waits through a while more of the silence.
     QThread::msleep(1000);
     ASSERT_TRUE(slave.resume());
-    EXPECT_TRUE(waitUntil([&] { return slave.readRegister(303) == 4; }, 8000)) << err.constData();
+    // Within the time a value waits for its station, with the link's way
+    // back to the station on top; a value given up would be told.
+    EXPECT_TRUE(waitUntil([&] { return slave.readRegister(303) == 4; }, 20000)) << err.constData();
     terminateTimed(host);
     err += host.readAllStandardError();
     EXPECT_FALSE(err.contains("cannot write")) << err.constData();
 }
 
-// The publisher goes on across a 9 s silence of the slave: once the link
-// has found the device silent (a silent round for each of its tries), no
-// payload says its registers are Good until the slave answers again.
+// The publisher goes on across a silence of the slave of 9 s at least:
+// once the link has found the device silent (a silent round for each of its
+// tries), no payload says its registers are Good until the slave answers
+// again.
 TEST_F(PanelHostMqttRegisters, NoPayloadOfASilentDeviceSaysGood)
 {
     QProcess host;
-    ASSERT_NO_FATAL_FAILURE(startPublishing(host, "40", "0.5"));
+    // The test ends the host; the run's length only bounds a test gone wrong.
+    ASSERT_NO_FATAL_FAILURE(startPublishing(host, "120", "0.5"));
 
-    // The qualities of each payload as it arrives, with the time it came.
-    struct Arrival
+    // Each payload's number and the qualities of its registers, in order.
+    struct Payload
     {
-        qint64 ms;
+        int tid;
         QStringList qualities;
     };
-    QList<Arrival> arrivals;
-    QElapsedTimer clock;
-    clock.start();
-    const auto collect = [&] {
-        const QByteArrayList payloads = sub->payloads();
-        for (int index = arrivals.size(); index < payloads.size(); ++index) {
+    const auto received = [&] {
+        QList<Payload> payloads;
+        for (const QByteArray &payload : sub->payloads()) {
+            const QJsonObject message = QJsonDocument::fromJson(payload).object();
             QStringList qualities;
-            for (const QJsonValue &tag : QJsonDocument::fromJson(payloads.at(index)).object().value("tags").toArray())
+            for (const QJsonValue &tag : message.value("tags").toArray())
                 qualities << tag.toObject().value("quality").toString();
-            arrivals.append({clock.elapsed(), qualities});
+            payloads.append({message.value("tid").toString().toInt(), qualities});
         }
+        return payloads;
     };
-    const auto goodSince = [&](qint64 ms) {
-        for (const Arrival &arrival : qAsConst(arrivals)) {
-            if (arrival.ms >= ms && arrival.qualities == QStringList({"Good", "Good"}))
-                return true;
-        }
-        return false;
+    const auto goodAfter = [&](int heard) {
+        const QList<Payload> payloads = received();
+        return std::any_of(payloads.begin() + qMin(heard, payloads.size()), payloads.end(),
+                           [](const Payload &payload) { return payload.qualities == QStringList({"Good", "Good"}); });
     };
-    ASSERT_TRUE(waitUntil([&] { collect(); return goodSince(0); }, 15000)) << "no payload while the slave answers";
+    ASSERT_TRUE(waitUntil([&] { return goodAfter(0); }, 15000)) << "no payload while the slave answers";
 
     ASSERT_TRUE(sample.slave.pause());
-    const qint64 paused = clock.elapsed();
+    QElapsedTimer silence;
+    silence.start();
     QByteArray err;
-    bool found = false;
+    ASSERT_TRUE(waitForErrorText(host, err, StationInError, SilenceFoundWithinMs)) << err.constData();
+    // A payload asked for before the error was told may have been built
+    // before the link found the silence; one asked for later is built
+    // later. Its number, the count of payloads published when it was asked
+    // for, is never above the count of those asked before it.
+    const QString toldBefore = QString::fromLocal8Bit(err.left(err.indexOf(StationInError)));
+    const int askedBefore = ServiceWriteCases::linesWith(toldBefore, QStringLiteral("requested PublishRegisters"));
+    const auto builtInTheSilence = [askedBefore](const QList<Payload> &payloads) {
+        QList<Payload> found;
+        std::copy_if(payloads.begin(), payloads.end(), std::back_inserter(found),
+                     [askedBefore](const Payload &payload) { return payload.tid >= askedBefore; });
+        return found;
+    };
     constexpr qint64 SilenceMs = 9000;
-    while (!found && clock.elapsed() < paused + SilenceMs) {
-        collect();
-        found = waitForErrorText(host, err, "link 2 station 1 in error", 100);
-    }
-    ASSERT_TRUE(found) << err.constData();
-    const qint64 silenceFound = clock.elapsed();
-    waitUntil([&] { collect(); return clock.elapsed() >= paused + SilenceMs; }, SilenceMs);
-    const qint64 resumed = clock.elapsed();
+    constexpr int SilentPayloads = 3;
+    waitUntil([&] { return silence.elapsed() >= SilenceMs && builtInTheSilence(received()).size() >= SilentPayloads; },
+              30000);
+    const QList<Payload> beforeTheReturn = received();
     ASSERT_TRUE(sample.slave.resume());
-    const bool goodAgain = waitUntil([&] { collect(); return goodSince(resumed); }, 10000);
+    const bool goodAgain = waitUntil([&] { return goodAfter(beforeTheReturn.size()); }, 20000);
     terminateTimed(host);
     err += host.readAllStandardError();
     EXPECT_TRUE(goodAgain) << "none Good after the slave's return\n" << err.constData();
 
-    // A payload built as the error came may still be on its way.
-    constexpr qint64 OnItsWayMs = 1000;
-    int outagePayloads = 0;
-    for (const Arrival &arrival : qAsConst(arrivals)) {
-        if (arrival.ms < silenceFound + OnItsWayMs || arrival.ms > resumed)
-            continue;
-        ++outagePayloads;
-        EXPECT_EQ(arrival.qualities, QStringList({"Bad", "Bad"})) << "at " << arrival.ms - paused << " ms of the silence";
-    }
-    EXPECT_GE(outagePayloads, 3) << "the link found the silence after " << silenceFound - paused << " ms";
+    const QList<Payload> silent = builtInTheSilence(beforeTheReturn);
+    for (const Payload &payload : silent)
+        EXPECT_EQ(payload.qualities.join(',').toStdString(), "Bad,Bad")
+            << "payload " << payload.tid << ", " << askedBefore << " asked for before the silence was told";
+    EXPECT_GE(silent.size(), SilentPayloads) << "the link found the silence after " << askedBefore << " payloads\n"
+                                             << err.constData();
 }

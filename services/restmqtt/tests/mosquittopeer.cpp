@@ -97,7 +97,10 @@ QByteArrayList MosquittoSubscription::payloads()
 {
     QByteArrayList payloads;
     const QRegularExpression hexLine(QStringLiteral("^[0-9a-f]*$"));
-    for (const QByteArray &line : m_process.output(QProcess::StandardOutput).split('\n')) {
+    QByteArrayList lines = m_process.output(QProcess::StandardOutput).split('\n');
+    // A line still on its way is taken once its end has come.
+    lines.removeLast();
+    for (const QByteArray &line : qAsConst(lines)) {
         if (!line.isEmpty() && hexLine.match(QString::fromLatin1(line)).hasMatch())
             payloads << QByteArray::fromHex(line);
     }

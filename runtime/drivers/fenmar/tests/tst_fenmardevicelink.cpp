@@ -206,18 +206,25 @@ TEST_F(FbLine, SilenceIsTriedWithEveryRetryOnReadsAndOnceOnWrites)
     ASSERT_TRUE(device.fault("silence", 3));
     EXPECT_TRUE(read("M10", CommunicatorCommand::BitType).isEmpty());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("PLC no response &&"));
-    const QString readM10 = QString::fromLatin1(fbFrame("014401M0010").toHex());
-    EXPECT_EQ(device.requests(), QStringList({readM10, readM10, readM10}));
 
-    ASSERT_TRUE(device.clearLog());
     ASSERT_TRUE(device.fault("silence", 1));
     EXPECT_FALSE(driver.write(&channel, driverCommand("M11", CommunicatorCommand::BitType), QByteArray("\1")));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("PLC no response &&"));
-    EXPECT_EQ(device.requests(), QStringList({QString::fromLatin1(fbFrame("01423M0011").toHex())}));
 
     // The station answers again.
     EXPECT_EQ(read("M10", CommunicatorCommand::BitType).toHex(), QByteArray("01"));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("No error!"));
+
+    // An unanswered request may still be on the line when its call gives
+    // up; an answer comes after every request before it was heard. A slow
+    // answer may have cost the last read a retry.
+    const QString readM10 = QString::fromLatin1(fbFrame("014401M0010").toHex());
+    const QString writeM11 = QString::fromLatin1(fbFrame("01423M0011").toHex());
+    QStringList heard = device.requests();
+    EXPECT_EQ(heard.mid(0, 4), QStringList({readM10, readM10, readM10, writeM11}));
+    heard = heard.mid(4);
+    EXPECT_FALSE(heard.isEmpty());
+    EXPECT_EQ(heard.count(readM10), heard.size()) << qPrintable(heard.join(' '));
 }
 
 TEST_F(FbLine, AStationThatIsNotOnTheLineIsSilenceAndAnOutOfRangeOneIsNeverSent)

@@ -8,6 +8,7 @@
 #include "waituntil.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -86,12 +87,17 @@ TEST_F(PanelHostPcServices, ALoopWorkRunsEveryIntervalAfterTheFirstTick)
         {"autoList", QJsonArray{QJsonObject{{"workName", "SendRegisters"}, {"mode", "Loop"}, {"intervalSeconds", 1}},
                                 QJsonObject{{"workName", "SendRegisters"}, {"mode", "loop"}, {"intervalSeconds", 1}}}}};
     ASSERT_TRUE(project->arriveAgain({{"restApi", restApi}})) << qPrintable(project->error());
-    const HostRun run = runHost(pcRun({"--duration", "4.5"}));
-    ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
+    RunningHost host(pcRun({"--duration", "60"}));
     // The first tick's check answers false; after it one post a second,
-    // the lower-case entry none.
-    EXPECT_GE(posts(), 2);
-    EXPECT_LE(posts(), 4);
+    // the lower-case entry none: the three posts after the first take three
+    // seconds, a slow machine only more (both entries would take one).
+    ASSERT_TRUE(waitUntil([&] { return posts() >= 1; }, 20000)) << "the loop work runs";
+    QElapsedTimer sinceFirst;
+    sinceFirst.start();
+    ASSERT_TRUE(waitUntil([&] { return posts() >= 4; }, 20000)) << posts();
+    EXPECT_GE(sinceFirst.elapsed(), 2500) << posts() << " posts";
+    const HostRun run = host.stop();
+    ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
 
     // As the panel the loop does not run.
     const int before = posts();

@@ -1,9 +1,13 @@
 #include "scripteddevice.h"
 
+#include "waituntil.h"
+
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QUdpSocket>
+
+#include <algorithm>
 
 namespace {
 
@@ -185,6 +189,20 @@ bool ScriptedDevice::clearFaults()
 QStringList ScriptedDevice::requests()
 {
     return texts(control({{QStringLiteral("op"), QStringLiteral("log")}}).value(QStringLiteral("requests")));
+}
+
+QStringList ScriptedDevice::requestsOnceHeard(int count, const QString &prefix, int waitMs)
+{
+    QStringList heard;
+    waitUntil(
+        [&] {
+            heard = requests();
+            return std::count_if(heard.cbegin(), heard.cend(),
+                                 [&](const QString &request) { return request.startsWith(prefix); })
+                >= count;
+        },
+        waitMs);
+    return heard;
 }
 
 QStringList ScriptedDevice::replies()

@@ -67,6 +67,11 @@ public:
     bool clearFaults();
     // The requests the device received so far, as lower-case hex.
     QStringList requests();
+    // The requests once at least `count` of those starting with `prefix`
+    // were received, or as they are after `waitMs`: a request a call gave
+    // up on unanswered may still be on its way to the device (a bound only
+    // a failing test reaches).
+    QStringList requestsOnceHeard(int count, const QString &prefix = {}, int waitMs = 30000);
     QStringList replies();
     bool clearLog();
     int acceptedConnections();

@@ -1,6 +1,7 @@
 #include "ptypair.h"
 #include "scripteddevice.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QNetworkDatagram>
@@ -93,6 +94,25 @@ TEST(ScriptedDeviceTest, FaultsHitTheNextRequestsOnly)
     EXPECT_EQ(ask(tcp.socket, "R 0 1\n", 300), QByteArray());
     EXPECT_EQ(ask(tcp.socket, "R 0 1\n", 300), QByteArray());
     EXPECT_EQ(ask(tcp.socket, "R 0 1\n"), QByteArray("1234\n"));
+}
+
+// Requests left unanswered are read from the log once it holds as many as
+// the test counts (of those with the prefix given), or as it is when the
+// bound ends.
+TEST(ScriptedDeviceTest, TheLogIsReadOnceItHoldsTheRequestsCounted)
+{
+    TcpDevice tcp;
+    ASSERT_TRUE(tcp.started);
+    ASSERT_TRUE(tcp.device.fault(QStringLiteral("silence"), 2));
+    tcp.socket.write("R 0 1\nW 5 1\n");
+    ASSERT_TRUE(tcp.socket.waitForBytesWritten(1000));
+    const QStringList both{QByteArray("R 0 1\n").toHex(), QByteArray("W 5 1\n").toHex()};
+    EXPECT_EQ(tcp.device.requestsOnceHeard(2), both);
+    EXPECT_EQ(tcp.device.requestsOnceHeard(1, QStringLiteral("57")), both);
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_EQ(tcp.device.requestsOnceHeard(2, QStringLiteral("57"), 300), both) << "one write only";
+    EXPECT_GE(waited.elapsed(), 300);
 }
 
 TEST(ScriptedDeviceTest, AGarbleWaitsForAReplyThatHoldsItsByte)

@@ -54,10 +54,11 @@ protected:
         return driver->read(&channel, modbusCommand(dataType, length, address));
     }
 
-    int requestFrames()
+    // The request frames in `log`, without the link's control bytes.
+    static int requestFrames(const QStringList &log)
     {
         int frames = 0;
-        for (const QString &r : device.requests())
+        for (const QString &r : log)
             frames += r.startsWith(QLatin1String("1002")) ? 1 : 0;
         return frames;
     }
@@ -183,7 +184,7 @@ TEST_P(Df1DriverLink, SilenceCostsEveryAttempt)
     EXPECT_TRUE(read("N7:0").isEmpty());
     EXPECT_EQ(error(), "PLC no response");
     EXPECT_GE(took.elapsed(), 4 * timeoutMs);
-    EXPECT_EQ(requestFrames(), 4);
+    EXPECT_EQ(requestFrames(device.requestsOnceHeard(4, QStringLiteral("1002"))), 4);
 }
 
 TEST_P(Df1DriverLink, MisbehaviourFailsTheAttemptAndTheNextServesAgain)

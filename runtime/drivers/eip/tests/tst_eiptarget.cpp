@@ -62,7 +62,8 @@ TEST_F(EipTarget, RegistersAndUnregisters)
     EXPECT_EQ(session->session_handle, 0x00010001u);
     EXPECT_STREQ(cip_err_msg(), "Internal: success");
     EXPECT_EQ(_UnRegisterSession(session.get()), 24);
-    const QStringList requests = device.requests();
+    // UnRegisterSession has no reply: it may still be on its way.
+    const QStringList requests = device.requestsOnceHeard(2);
     ASSERT_EQ(requests.size(), 2);
     EXPECT_EQ(requests.at(0), QStringLiteral("650004000000000000000000000000000000000000000000" "01000000"));
     EXPECT_EQ(requests.at(1), QStringLiteral("660000000100010000000000000000000000000000000000"));

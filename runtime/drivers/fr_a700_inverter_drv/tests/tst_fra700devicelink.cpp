@@ -283,5 +283,5 @@ TEST_F(InverterLine, AStationThatIsNotOnTheLineIsSilenceTriedWithEveryRetry)
     EXPECT_TRUE(read("OUT_FREQ0").isEmpty());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("Inverter no response"));
     const QString request = QString::fromLatin1(fraRequest("026F1").toHex());
-    EXPECT_EQ(device.requests(), QStringList({request, request, request}));
+    EXPECT_EQ(device.requestsOnceHeard(3), QStringList({request, request, request}));
 }

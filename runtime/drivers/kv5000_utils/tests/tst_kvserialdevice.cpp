@@ -227,7 +227,7 @@ TEST_P(KvSerialDevice, ASilentUnitIsTriedOncePerAttemptThenAnswersAgain)
     EXPECT_TRUE(read(driverCommand("DM100", T::WordType)).isEmpty());
     EXPECT_EQ(driver->getLastError(), QLatin1String(GetParam().noReply));
     const QString request = QString::fromLatin1(QByteArray(isL20v() ? "CR 01\r\n" : "CR\r\n").toHex());
-    EXPECT_EQ(unit.device.requests(), QStringList({request, request, request, request}));
+    EXPECT_EQ(unit.device.requestsOnceHeard(4), QStringList({request, request, request, request}));
     EXPECT_EQ(read(driverCommand("DM100", T::WordType)).toHex(), QByteArray("0201")) << error();
 }
 

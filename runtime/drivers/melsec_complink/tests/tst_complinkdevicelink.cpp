@@ -211,11 +211,11 @@ protected:
         return link.readsResume(*driver, complinkCommand("D0", Type::WordType), value);
     }
 
-    // The requests the PLC got, without the panel's confirmations.
-    int requestCount()
+    // The requests in `log`, without the panel's confirmations.
+    static int requestCount(const QStringList &log)
     {
         int count = 0;
-        for (const QString &frame : device.requests())
+        for (const QString &frame : log)
             count += frame.startsWith(QLatin1String("05"));
         return count;
     }
@@ -349,13 +349,13 @@ TEST_P(ComplinkDeviceLink, SilenceIsTriedOnceMoreThanTheRetries)
     ASSERT_TRUE(device.clearLog());
     EXPECT_TRUE(readD0().isEmpty());
     EXPECT_EQ(driver->getLastError(), QStringLiteral("PLC no response"));
-    EXPECT_EQ(requestCount(), 3);
+    EXPECT_EQ(requestCount(device.requestsOnceHeard(3, QStringLiteral("05"))), 3);
     // Two silent attempts, then an answer: the value of the third.
     ASSERT_TRUE(device.fault("silence", 2));
     ASSERT_TRUE(device.clearLog());
     EXPECT_EQ(readD0().toHex(), QByteArray("0201"));
     EXPECT_FALSE(driver->hasError());
-    EXPECT_EQ(requestCount(), 3);
+    EXPECT_EQ(requestCount(device.requests()), 3);
 }
 
 TEST_P(ComplinkDeviceLink, ARunTheBuffersCannotCarryIsRefusedAndNothingIsSent)

@@ -116,7 +116,7 @@ TEST_P(Fx2nLink, SilenceIsTriedWithEveryRetryAndOnlyTheFx2nAsksAgain)
     EXPECT_TRUE(driver->read(&channel, driverCommand("D0", CommunicatorCommand::WordType)).isEmpty());
     EXPECT_EQ(driver->getLastError(), QStringLiteral("PLC not connect"));
     const QString readD0 = requestHex("E00400002");
-    EXPECT_EQ(device.requests(), QStringList({readD0, readD0, readD0, readD0}));
+    EXPECT_EQ(device.requestsOnceHeard(4), QStringList({readD0, readD0, readD0, readD0}));
 
     ASSERT_TRUE(device.clearLog());
     EXPECT_EQ(driver->read(&channel, driverCommand("D0", CommunicatorCommand::WordType)), QByteArray::fromHex("0201"));

@@ -183,7 +183,7 @@ TEST_P(FxLineLink, SilenceIsTriedWithEveryRetryAndOnlyTheFx3uAsksAgain)
     ASSERT_TRUE(device.fault("silence", 4));
     EXPECT_TRUE(driver->read(&channel, driverCommand("D0", Type::WordType)).isEmpty());
     EXPECT_EQ(driver->getLastError(), QStringLiteral("PLC not connect"));
-    EXPECT_EQ(device.requests(), QStringList({readD0(), readD0(), readD0(), readD0()}));
+    EXPECT_EQ(device.requestsOnceHeard(4), QStringList({readD0(), readD0(), readD0(), readD0()}));
 
     ASSERT_TRUE(device.clearLog());
     EXPECT_EQ(driver->read(&channel, driverCommand("D0", Type::WordType)), QByteArray::fromHex("0201"));
@@ -240,7 +240,8 @@ TEST_P(FxLineLink, ThreeUnansweredInquiriesAndTheValuesAfter)
         ASSERT_TRUE(device.fault("silence", 3));
         EXPECT_FALSE(driver->initialize(&channel));
         EXPECT_EQ(driver->getLastError(), QStringLiteral("failed to initialize FX3U"));
-        EXPECT_EQ(device.requests(), QStringList({QStringLiteral("05"), QStringLiteral("05"), QStringLiteral("05")}));
+        const QString enq = QStringLiteral("05");
+        EXPECT_EQ(device.requestsOnceHeard(3), QStringList({enq, enq, enq}));
     } else {
         // The older line never asks: its start sends nothing.
         EXPECT_TRUE(driver->initialize(&channel));

@@ -236,7 +236,7 @@ TEST_F(QSerialDeviceLink, TenSilentStartUpTriesReadNothingThenTheCpuIsGreeted)
     EXPECT_TRUE(driver.hasError());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("SerialIOError: (failed to initialize PLC)"));
     EXPECT_EQ(channel.baudRate(), 19200);
-    EXPECT_EQ(device->requests().size(), 10);
+    EXPECT_EQ(device->requestsOnceHeard(10).size(), 10);
     // The next access greets it again, and it answers now.
     EXPECT_EQ(read("D100").toHex(), QByteArray("2a00")) << error();
     EXPECT_EQ(driver.cpuKind(), 2);

@@ -252,6 +252,7 @@ TEST_F(ServoLink, AStationNotOnTheLineIsSilenceAndOneAbove31IsNeverSent)
     useStation(5, 1);
     EXPECT_TRUE(read("ALM0", CommunicatorCommand::WordType).isEmpty());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("read ALM0: no response from servo"));
+    EXPECT_EQ(device.requestsOnceHeard(2).size(), 2) << "asked with its retry";
 
     ASSERT_TRUE(device.clearLog());
     useStation(32, 3);

@@ -113,7 +113,7 @@ TEST_F(Cd5Line, ASilentTypeQueryFailsTheCallWithoutRetryAndTheNextCallAsksAgain)
     ASSERT_TRUE(link.device.fault(QStringLiteral("silence"), 1, {{"letter", "p"}}));
     EXPECT_TRUE(read("M", CommunicatorCommand::QWordType).isEmpty());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("get sensor type: no response"));
-    EXPECT_EQ(link.device.requests(), QStringList{typeQuery});
+    EXPECT_EQ(link.device.requestsOnceHeard(1), QStringList{typeQuery});
 
     EXPECT_DOUBLE_EQ(doubleOf(read("M", CommunicatorCommand::QWordType)), 85.0);
     EXPECT_FALSE(driver.hasError());

@@ -74,11 +74,12 @@ protected:
     {
         return link.device.fault(QLatin1String(mode), count, parameters);
     }
-    // The lines the drive received, as text.
-    QList<QByteArray> requests()
+    // The lines the drive received, as text, once there are at least
+    // `atLeast` (see ScriptedDevice::requestsOnceHeard).
+    QList<QByteArray> requests(int atLeast = 0)
     {
         QList<QByteArray> lines;
-        for (const QString &hex : link.device.requests())
+        for (const QString &hex : link.device.requestsOnceHeard(atLeast))
             lines.append(QByteArray::fromHex(hex.toLatin1()));
         return lines;
     }
@@ -234,7 +235,7 @@ TEST_F(VarComLine, SilenceBeforeTheSetUpFailsEachCallOnceThenTheSetUpIsDone)
         EXPECT_TRUE(read("KCP0", CommunicatorCommand::QWordType).isEmpty());
         EXPECT_EQ(driver.getLastError(), QStringLiteral("MaxTune no response"));
     }
-    EXPECT_EQ(requests(), (QList<QByteArray>{"\\5\r\n", "\\5\r\n"}));
+    EXPECT_EQ(requests(2), (QList<QByteArray>{"\\5\r\n", "\\5\r\n"}));
     ASSERT_TRUE(preset("KCP", numbers({2.5})));
     EXPECT_EQ(doubleOf(read("KCP0", CommunicatorCommand::QWordType)), 2.5) << qPrintable(driver.getLastError());
 }

@@ -55,9 +55,11 @@ protected:
     {
     }
 
-    int openings()
+    // The lone STX the S5 received since the log was cleared, once there are
+    // at least `atLeast` (see ScriptedDevice::requestsOnceHeard).
+    int openings(int atLeast = 0)
     {
-        return device.requests().filter(QRegExp(QStringLiteral("^02$"))).size();
+        return device.requestsOnceHeard(atLeast, QStringLiteral("02")).filter(QRegExp(QStringLiteral("^02$"))).size();
     }
 };
 
@@ -167,7 +169,7 @@ TEST_F(S5DeviceLink, ASilentS5IsTriedOncePerAttempt)
     ASSERT_TRUE(device.clearLog());
     EXPECT_TRUE(driver.read(&channel, cmd).isEmpty());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("read IB5: no message defined!"));
-    EXPECT_EQ(openings(), 3);
+    EXPECT_EQ(openings(3), 3);
     EXPECT_TRUE(readsResume(cmd, hex("2A")));
 }
 

@@ -63,10 +63,11 @@ protected:
         useStation(station);
     }
 
-    // The SD2 requests the controller received since the log was cleared.
-    int requestFrames()
+    // The SD2 requests the controller received since the log was cleared,
+    // once there are at least `atLeast` (see ScriptedDevice::requestsOnceHeard).
+    int requestFrames(int atLeast = 0)
     {
-        return device.requests().filter(QRegExp(QStringLiteral("^68"))).size();
+        return device.requestsOnceHeard(atLeast, QStringLiteral("68")).filter(QRegExp(QStringLiteral("^68"))).size();
     }
 };
 
@@ -170,7 +171,7 @@ TEST_F(PpiDeviceLink, ASilentControllerIsAskedOncePerAttempt)
     ASSERT_TRUE(device.clearLog());
     EXPECT_TRUE(driver.read(&channel, cmd).isEmpty());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("plc no response"));
-    EXPECT_EQ(requestFrames(), 4);
+    EXPECT_EQ(requestFrames(4), 4);
     // The line comes back: the next read takes the value.
     EXPECT_EQ(driver.read(&channel, cmd), hex("2A 00")) << qPrintable(driver.getLastError());
     EXPECT_FALSE(driver.hasError());

@@ -167,5 +167,5 @@ TEST_F(LustLine, RefusedAndCutWritesFailAndASilentDriveIsAskedFourTimes)
     ASSERT_TRUE(device.fault(QStringLiteral("silence"), 4));
     EXPECT_TRUE(read("INT16:5", CommunicatorCommand::WordType).isEmpty());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("read INT16:5> no response"));
-    EXPECT_EQ(device.requests().size(), 4);
+    EXPECT_EQ(device.requestsOnceHeard(4).size(), 4);
 }

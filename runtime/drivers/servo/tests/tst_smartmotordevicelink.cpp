@@ -115,5 +115,5 @@ TEST_F(SmartMotorLine, AMisbehavingMotorGivesNoValueAndValuesResume)
     ASSERT_TRUE(device.fault(QStringLiteral("silence"), 1, {{"kind", "write"}}));
     EXPECT_FALSE(write("PA0", CommunicatorCommand::DWordType, 1, intBytes(9)));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("PA0: SmartMotor no response"));
-    EXPECT_EQ(device.requests().size(), 1);
+    EXPECT_EQ(device.requestsOnceHeard(1).size(), 1);
 }

@@ -102,6 +102,6 @@ TEST_F(TecoLine, RefusedWritesFailAndChangeNothing)
     ASSERT_TRUE(device.clearLog());
     ASSERT_TRUE(device.fault(QStringLiteral("silence"), 4));
     EXPECT_TRUE(read("W21", CommunicatorCommand::WordType).isEmpty());
-    EXPECT_EQ(device.requests().size(), 4);
+    EXPECT_EQ(device.requestsOnceHeard(4).size(), 4);
     EXPECT_EQ(driver.getLastError(), QStringLiteral("read W21> Servo no response"));
 }

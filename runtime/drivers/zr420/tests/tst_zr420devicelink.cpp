@@ -133,7 +133,7 @@ TEST_F(Zr420Line, AControllerThatNeverAnswersCostsOneAttemptPerRetryAndOneMore)
     ASSERT_TRUE(device.control({{"op", "away"}, {"ms", 10000}}).value("ok").toBool());
     EXPECT_TRUE(read("A1Buf0").isEmpty());
     EXPECT_TRUE(driver.hasError());
+    EXPECT_EQ(device.requestsOnceHeard(4), QStringList({"a1", "a1", "a1", "a1"}));
     ASSERT_TRUE(device.control({{"op", "away"}, {"ms", 0}}).value("ok").toBool());
-    EXPECT_EQ(device.requests(), QStringList({"a1", "a1", "a1", "a1"}));
     EXPECT_TRUE(readsResume(zr420Command("A1Buf0"), QByteArray(1, 5)));
 }

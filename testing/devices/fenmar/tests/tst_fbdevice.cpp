@@ -136,7 +136,7 @@ TEST_F(FbPlc, EachStationOnTheLineKeepsItsOwnMemory)
     EXPECT_EQ(device().get("1:R", 100, 1), QList<int>{0x1111});
     EXPECT_EQ(ask("034601R00100", 4, 300), QByteArray()) << "no station 3 on the line";
     EXPECT_EQ(ask("1f4601R00100", 4, 300), QByteArray()) << "station numbers are upper-case hex";
-    EXPECT_EQ(device().requests().size(), 6);
+    EXPECT_EQ(device().requestsOnceHeard(6).size(), 6);
 }
 
 TEST_F(FbPlc, RequestsThePlcCannotServeGetTheirErrorCharacters)

@@ -1,5 +1,6 @@
 #include "scripteddevice.h"
 #include "serialdevice.h"
+#include "waituntil.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -88,7 +89,8 @@ TEST_F(GamingBoard, LogsThePanelsFramesWholeAndAnswersItsQueries)
     const QByteArray egmData = frame("01" + QByteArray("e1e2e3e4").repeated(1) + "0102");
     ASSERT_TRUE(line().send(QByteArray::fromHex("0102") + gpioOn + egmData));
     EXPECT_EQ(line().drain(300), QByteArray()) << "neither is answered";
-    EXPECT_EQ(board().requests(), QStringList({QString::fromLatin1(gpioOn.toHex()), QString::fromLatin1(egmData.toHex())}))
+    EXPECT_EQ(board().requestsOnceHeard(2),
+              QStringList({QString::fromLatin1(gpioOn.toHex()), QString::fromLatin1(egmData.toHex())}))
         << "a magic inside the payload does not cut a frame whose length says more";
     EXPECT_EQ(board().get(QStringLiteral("GPIO_OUT"), 0, 1), QList<int>{1});
     EXPECT_EQ(board().control({{"op", "junk"}}).value("junk").toArray(), QJsonArray({"0102"}));
@@ -231,7 +233,10 @@ TEST_F(GamingServer, KeepAliveOnlyEmptyMessagesAndSilence)
     drain();
     send(frame("02070102"));
     EXPECT_EQ(receive(1, 800), QByteArray()) << "silent";
-    EXPECT_EQ(server().requests().last(), QString::fromLatin1(frame("02070102").toHex()));
+    // The unanswered frame may still be on its way to the server.
+    const QString silent = QString::fromLatin1(frame("02070102").toHex());
+    EXPECT_TRUE(waitUntil([&] { return server().requests().endsWith(silent); }, 30000))
+        << qPrintable(server().requests().join(' '));
 }
 
 TEST_F(GamingServer, StaleUnansweredAndUndecodableAnswers)

@@ -112,7 +112,7 @@ TEST_F(DirectNetPlc, TheReadOfTwoWordsAtV2000GoesStepByStep)
     EXPECT_EQ(line().ask(one(ack), 1), one(eot));
     line().send(one(eot));
     EXPECT_EQ(line().drain(), QByteArray()) << "the master's EOT ends the transaction unanswered";
-    EXPECT_EQ(device().requests().size(), 4);
+    EXPECT_EQ(device().requestsOnceHeard(4).size(), 4);
 }
 
 TEST_F(DirectNetPlc, ReadsAnswerEveryAreaAtItsReferenceAddress)

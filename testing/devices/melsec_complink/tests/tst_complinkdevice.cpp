@@ -67,7 +67,7 @@ TEST_F(ComputerLink, TheExampleExchangeOfTheProtocol)
     EXPECT_EQ(line().ask(request, 11), QByteArray("\x02" "00FF2A5C\x03" "DA"));
     ASSERT_TRUE(line().send(confirmation));
     EXPECT_EQ(line().drain(), QByteArray()) << "the confirmation has no answer";
-    EXPECT_EQ(device().requests(), (QStringList{request.toHex(), confirmation.toHex()}));
+    EXPECT_EQ(device().requestsOnceHeard(2), (QStringList{request.toHex(), confirmation.toHex()}));
 }
 
 TEST_F(ComputerLink, FormatFourEndsEveryFrameWithCrLf)

@@ -90,10 +90,12 @@ protected:
                                              {"HALLS", 3}};
         return vectors.value(name, 1);
     }
-    QStringList requests()
+    // The lines the drive received, as text, once there are at least
+    // `atLeast` (see ScriptedDevice::requestsOnceHeard).
+    QStringList requests(int atLeast = 0)
     {
         QStringList lines;
-        for (const QString &hex : device().requests())
+        for (const QString &hex : device().requestsOnceHeard(atLeast))
             lines << QString::fromLatin1(QByteArray::fromHex(hex.toLatin1()));
         return lines;
     }
@@ -150,7 +152,7 @@ TEST_F(MaxTuneDrive, OnlyTheAddressedStationAnswers)
     EXPECT_EQ(ask("CHECKSUM\r\n"), QByteArray("CHECKSUM\r\n0\r\n-->\n"));
     EXPECT_EQ(ask("\\70\r\n", quietMs), QByteArray()) << "station 70 unselects 7";
     EXPECT_EQ(ask("CHECKSUM\r\n", quietMs), QByteArray());
-    EXPECT_EQ(requests().size(), 7) << "every line stands in the log";
+    EXPECT_EQ(requests(7).size(), 7) << "every line stands in the log";
 }
 
 TEST_F(MaxTuneDrive, EveryKindIsReadAsItsValueLine)

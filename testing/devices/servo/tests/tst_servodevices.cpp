@@ -172,7 +172,7 @@ TEST_F(Lust, TheRequestLogHoldsTheClosesApart)
     ASSERT_TRUE(device().clearLog());
     answerTo(lustRead("20005"), lustAnswer("20005=0000"));
     answerTo(QByteArray(1, EOT), {});
-    EXPECT_EQ(device().requests(), (QStringList{lustRead("20005").toHex(), "04"}));
+    EXPECT_EQ(device().requestsOnceHeard(2), (QStringList{lustRead("20005").toHex(), "04"}));
 }
 
 TEST_F(OnALine, ALustDriveAnswersEachOfItsStationsWithItsParameters)

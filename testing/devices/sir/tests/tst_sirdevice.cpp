@@ -109,7 +109,7 @@ TEST_F(SirUnit, AWrongSumOrABrokenHeaderGetsNoAnswer)
     EXPECT_EQ(askSilent(longer + sumOf(longer)), QByteArray());
     EXPECT_EQ(device().get(QStringLiteral("PARAM"), 0, 1), QList<int>{0});
     EXPECT_EQ(askSilent(hex("FFEE0B01")), QByteArray()) << "no command has 11 data bytes";
-    EXPECT_EQ(device().requests().size(), 2);
+    EXPECT_EQ(device().requestsOnceHeard(2).size(), 2);
     // The unit finds the next good frame behind all that.
     EXPECT_EQ(line().ask(hex("00FF11FFEE0003F001"), 7), hex("FFEE010301F201"));
     EXPECT_EQ(device().get(QStringLiteral("RUN"), 0, 1), QList<int>{1});

@@ -349,7 +349,10 @@ TEST_F(LogixDriverTest, AnUnlistedTagLeftUnansweredIsAskedOnce)
     device->clearLog();
     EXPECT_TRUE(read(driverCommand("SINT0:SintTag", CommunicatorCommand::ByteType)).isEmpty());
     EXPECT_EQ(driver->getLastError(), "read SINT0:SintTag> did not answer");
-    EXPECT_EQ(device->requests().filter(QString::fromLatin1(segment.toHex())).size(), 1);
+    // The request given up on may still be on its way to the target.
+    const auto asked = [&] { return device->requests().filter(QString::fromLatin1(segment.toHex())).size(); };
+    EXPECT_TRUE(waitUntil([&] { return asked() >= 1; }, ResumeWaitMs));
+    EXPECT_EQ(asked(), 1);
     EXPECT_FALSE(driver->worker()->hasErr());
     EXPECT_TRUE(driver->isConnected(&link->channel));
     EXPECT_EQ(read(dint), le32({5}));

@@ -133,6 +133,7 @@ private:
     QHash<QString, QSet<QString>> m_told;
     // By target: its entry in the message center.
     QHash<QString, QObject *> m_entries;
+    // The writes made so far: the order of the next one.
     quint64 m_writesMade = 0;
     // By message source: the faults told since one of its messages was read.
     QHash<QString, QSet<QString>> m_toldFaults;

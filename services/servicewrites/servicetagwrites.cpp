@@ -11,6 +11,8 @@
 
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int HoldCheckMs = 500;
@@ -22,6 +24,25 @@ QString shown(const QString &text)
     if (text.size() <= ShownTextLength)
         return QLatin1Char('"') + text + QLatin1Char('"');
     return QLatin1Char('"') + text.left(ShownTextLength) + QStringLiteral("\"...");
+}
+
+QString targetOf(int linkId, const CommunicatorCommand &command)
+{
+    return QString::number(linkId) + QLatin1Char('/') + command.stringKey();
+}
+
+// The link's tag at the address of `command`; -1 when it has none.
+int tagAt(const TagSystem &tags, int linkId, const CommunicatorCommand &command)
+{
+    const QString key = command.stringKey();
+    const QList<int> ids = tags.getTagIDList(linkId);
+    for (int id : ids) {
+        bool found = false;
+        const CommunicatorCommand tagCommand = tags.getCommunicatorCommandByIndex(id, found);
+        if (found && tagCommand.hasKey(key))
+            return id;
+    }
+    return -1;
 }
 
 } // namespace
@@ -54,34 +75,74 @@ bool ServiceTagWrites::writeValue(int tagId, const QVariant &value)
     return writeText(tagId, TagValueCodec::toText(value));
 }
 
-bool ServiceTagWrites::writeText(int tagId, const QString &text)
+ServiceTagWrites::Write ServiceTagWrites::writeOfTag(int tagId, const QString &text, bool &onLink) const
 {
     const TagSystem *tags = TagSystem::instance();
     Write write;
     write.tagId = tagId;
     write.text = text;
-    write.holdMs = m_holdMs;
+    bool found = false;
+    if (tags) {
+        write.linkId = tags->getCommunicatorID(tagId);
+        write.command = tags->getCommunicatorCommandByIndex(tagId, found);
+    }
+    onLink = found && write.linkId >= 0;
+    write.target = onLink ? targetOf(write.linkId, write.command) : QStringLiteral("tag %1").arg(tagId);
+    return write;
+}
+
+bool ServiceTagWrites::writeText(int tagId, const QString &text)
+{
+    const TagSystem *tags = TagSystem::instance();
+    bool onLink = false;
+    Write write = writeOfTag(tagId, text, onLink);
     QString error;
     if (!tags || !TagValueText::toBytes(*tags, tagId, text, write.bytes, &error)) {
-        fail(tagId, text, error);
+        fail(write, error);
         return false;
     }
-    write.linkId = tags->getCommunicatorID(tagId);
-    bool found = false;
-    write.command = tags->getCommunicatorCommandByIndex(tagId, found);
-    if (write.linkId < 0 || !found || !m_links.value(write.linkId)) {
-        fail(tagId, text, QStringLiteral("the tag is on no running link"));
+    if (!onLink || !m_links.value(write.linkId)) {
+        fail(write, QStringLiteral("the tag is on no running link"));
         return false;
     }
-    write.number = ++m_latest[tagId];
-    // A value waiting for its station is old now.
-    m_held.remove(tagId);
-    return send(write);
+    return start(write);
+}
+
+bool ServiceTagWrites::writeBytes(int tagId, int linkId, const CommunicatorCommand &command, const QByteArray &bytes,
+                                  bool readBack)
+{
+    const TagSystem *tags = TagSystem::instance();
+    Write write;
+    write.tagId = tagId;
+    write.linkId = linkId;
+    write.command = command;
+    write.bytes = bytes;
+    write.readBack = readBack;
+    write.target = targetOf(linkId, command);
+    if (tagId >= 0 && tags)
+        write.text = TagValueText::fromBytes(*tags, tagId, bytes);
+    if (!m_links.value(linkId)) {
+        fail(write, QStringLiteral("the tag is on no running link"));
+        return false;
+    }
+    return start(write);
 }
 
 void ServiceTagWrites::refuseText(int tagId, const QString &text, const QString &reason)
 {
-    fail(tagId, text, reason);
+    bool onLink = false;
+    fail(writeOfTag(tagId, text, onLink), reason);
+}
+
+bool ServiceTagWrites::start(Write write)
+{
+    write.holdMs = m_holdMs;
+    write.number = ++m_latest[write.target];
+    write.order = ++m_writesMade;
+    // A value waiting for its station is old now.
+    m_held.remove(write.target);
+    sendAnswered(write.linkId);
+    return send(write);
 }
 
 bool ServiceTagWrites::send(Write write)
@@ -90,11 +151,11 @@ bool ServiceTagWrites::send(Write write)
     auto *device = dynamic_cast<Communicator *>(link);
     if (!device) {
         // The panel's own memories write at once.
-        if (link->write(write.command, write.bytes)) {
+        if (write.readBack ? link->write(write.command, write.bytes) : link->writeOnly(write.command, write.bytes)) {
             landed(write);
             return true;
         }
-        fail(write.tagId, write.text, WriteOutcome::notSentReason(link, write.linkId, write.command));
+        fail(write, WriteOutcome::notSentReason(link, write.linkId, write.command));
         return false;
     }
     // Heard before the write is queued: its station's return, or the
@@ -103,7 +164,7 @@ bool ServiceTagWrites::send(Write write)
     bool enabled = false;
     device->writeStation(write.command, enabled);
     if (!enabled) {
-        fail(write.tagId, write.text, WriteOutcome::notSentReason(link, write.linkId, write.command));
+        fail(write, WriteOutcome::notSentReason(link, write.linkId, write.command));
         return false;
     }
     if (!device->writeStationSound(write.command)) {
@@ -111,7 +172,7 @@ bool ServiceTagWrites::send(Write write)
         return true;
     }
     m_sent.append(write);
-    if (device->write(write.command, write.bytes))
+    if (write.readBack ? device->write(write.command, write.bytes) : device->writeOnly(write.command, write.bytes))
         return true;
     // Its result comes to this thread, so none can have come for it yet.
     m_sent.removeLast();
@@ -119,19 +180,19 @@ bool ServiceTagWrites::send(Write write)
         hold(write);
         return true;
     }
-    fail(write.tagId, write.text, WriteOutcome::notSentReason(link, write.linkId, write.command));
+    fail(write, WriteOutcome::notSentReason(link, write.linkId, write.command));
     return false;
 }
 
 void ServiceTagWrites::hold(Write write)
 {
     // A newer value of the tag went its own way.
-    if (write.number != m_latest.value(write.tagId))
+    if (write.number != m_latest.value(write.target))
         return;
     // A write sent again keeps the time it first had.
     if (write.heldUntil == 0)
         write.heldUntil = MonotonicClock::now() + write.holdMs;
-    m_held.insert(write.tagId, write);
+    m_held.insert(write.target, write);
     checkLater();
 }
 
@@ -190,8 +251,7 @@ void ServiceTagWrites::writeFinished(int linkId, const QString &key, bool writte
             if (holdUnanswered(write, device))
                 return;
         }
-        fail(write.tagId, write.text,
-             reason.isEmpty() ? QStringLiteral("link %1 failed to write it").arg(linkId) : reason);
+        fail(write, reason.isEmpty() ? QStringLiteral("link %1 failed to write it").arg(linkId) : reason);
         return;
     }
 }
@@ -217,33 +277,55 @@ void ServiceTagWrites::stationAnswers(int linkId)
     CommunicatorInterface *link = m_links.value(linkId);
     if (!link)
         return;
-    const QList<Write> held = m_held.values();
+    const QList<Write> held = heldInOrder();
     for (const Write &write : held) {
         if (write.linkId == linkId && link->writeStationSound(write.command)) {
-            m_held.remove(write.tagId);
+            m_held.remove(write.target);
             send(write);
         }
     }
+}
+
+void ServiceTagWrites::sendAnswered(int linkId)
+{
+    CommunicatorInterface *link = m_links.value(linkId);
+    if (!link)
+        return;
+    const qint64 now = MonotonicClock::now();
+    const QList<Write> held = heldInOrder();
+    for (const Write &write : held) {
+        if (write.linkId == linkId && now >= write.settleUntil && link->writeStationSound(write.command)) {
+            m_held.remove(write.target);
+            send(write);
+        }
+    }
+}
+
+QList<ServiceTagWrites::Write> ServiceTagWrites::heldInOrder() const
+{
+    QList<Write> held = m_held.values();
+    std::sort(held.begin(), held.end(), [](const Write &a, const Write &b) { return a.order < b.order; });
+    return held;
 }
 
 // Also sends what waits on a station that answers again, should its news
 // have come before the write was held.
 void ServiceTagWrites::dropExpired()
 {
+    QSet<int> links;
+    for (const Write &write : qAsConst(m_held))
+        links.insert(write.linkId);
+    for (int linkId : qAsConst(links))
+        sendAnswered(linkId);
     const qint64 now = MonotonicClock::now();
-    const QList<Write> held = m_held.values();
+    const QList<Write> held = heldInOrder();
     for (const Write &write : held) {
         CommunicatorInterface *link = m_links.value(write.linkId);
-        const bool sound = link && link->writeStationSound(write.command);
-        if (sound && now >= write.settleUntil) {
-            m_held.remove(write.tagId);
-            send(write);
-        } else if (!sound && now >= write.heldUntil) {
-            m_held.remove(write.tagId);
-            fail(write.tagId, write.text,
-                 link ? WriteOutcome::notSentReason(link, write.linkId, write.command)
-                      : QStringLiteral("the tag is on no running link"));
-        }
+        if (now < write.heldUntil || (link && link->writeStationSound(write.command)))
+            continue;
+        m_held.remove(write.target);
+        fail(write, link ? WriteOutcome::notSentReason(link, write.linkId, write.command)
+                         : QStringLiteral("the tag is on no running link"));
     }
     if (!m_held.isEmpty())
         checkLater();
@@ -251,17 +333,25 @@ void ServiceTagWrites::dropExpired()
 
 void ServiceTagWrites::landed(const Write &write)
 {
-    m_told.remove(write.tagId);
+    m_told.remove(write.target);
     emit finished(write.tagId, write.text, true, QString());
 }
 
-void ServiceTagWrites::fail(int tagId, const QString &text, const QString &reason)
+// A write that names no tag is told by the link's tag at its address.
+void ServiceTagWrites::fail(Write write, const QString &reason)
 {
     const TagSystem *tags = TagSystem::instance();
-    const QString name = tags ? tags->getTagNameById(tagId) : QString::number(tagId);
-    tellOnce(m_told[tagId], text + QLatin1Char('\n') + reason, m_entries[tagId],
-             QStringLiteral("cannot write %1 to %2: %3").arg(shown(text), name, reason));
-    emit finished(tagId, text, false, reason);
+    if (write.tagId < 0) {
+        write.tagId = tags ? tagAt(*tags, write.linkId, write.command) : -1;
+        write.text = write.tagId >= 0 ? TagValueText::fromBytes(*tags, write.tagId, write.bytes)
+                                      : QStringLiteral("0x") + QString::fromLatin1(write.bytes.toHex());
+    }
+    QString name = QStringLiteral("%1 of link %2").arg(write.command.address).arg(write.linkId);
+    if (write.tagId >= 0)
+        name = tags ? tags->getTagNameById(write.tagId) : QString::number(write.tagId);
+    tellOnce(m_told[write.target], write.text + QLatin1Char('\n') + reason, m_entries[write.target],
+             QStringLiteral("cannot write %1 to %2: %3").arg(shown(write.text), name, reason));
+    emit finished(write.tagId, write.text, false, reason);
 }
 
 void ServiceTagWrites::messageRead(const QString &source, const QString &fault)

@@ -24,7 +24,8 @@ class CommunicatorInterface;
 // just after its last answer) goes once more when the link has judged the
 // station by its next reads, or waits for it then. Each
 // outcome is told once: the same value failing the same way again is not
-// told again until a write of the tag lands.
+// told again until a write of the tag lands. Writes kept for their
+// stations go, once they answer, in the order they were made.
 //
 // Lives in its user's thread; the links' news reaches it there.
 class ServiceTagWrites : public QObject
@@ -49,6 +50,12 @@ public:
     bool writeText(int tagId, const QString &text);
     // A value the service made itself, checked the same way.
     bool writeValue(int tagId, const QVariant &value);
+    // The raw device bytes of `command` on link `linkId`, read back after
+    // the write or not (`readBack`): an action's write. `tagId` is the tag
+    // written, or -1 when the writer names none: a message then names the
+    // link's tag of that address, if it has one.
+    bool writeBytes(int tagId, int linkId, const CommunicatorCommand &command, const QByteArray &bytes,
+                    bool readBack);
     // Outside text the service found to be no value of the tag, for
     // `reason`: told as a text writeText refuses.
     void refuseText(int tagId, const QString &text, const QString &reason);
@@ -68,7 +75,13 @@ private:
         int linkId = -1;
         CommunicatorCommand command;
         QByteArray bytes;
+        bool readBack = true;
+        // What the write is kept and told by: its address on its link, or
+        // its tag when it has none.
+        QString target;
         QString text;
+        // The order the writes were made in.
+        quint64 order = 0;
         // Rises with each value given for the tag: an older one never
         // lands after a newer.
         quint64 number = 0;
@@ -81,6 +94,11 @@ private:
         qint64 settleUntil = 0;
     };
 
+    // The write of `text` to the tag; `onLink` tells whether the tag has
+    // a link and a command.
+    Write writeOfTag(int tagId, const QString &text, bool &onLink) const;
+    // Sends a new write after the kept ones of its link that may go.
+    bool start(Write write);
     bool send(Write write);
     void hold(Write write);
     void listen(Communicator *link, int linkId);
@@ -88,13 +106,17 @@ private:
     void writeFinished(int linkId, const QString &key, bool written, const Communicator::WriteFailure &failure,
                        const QHash<int, QString> &stationErrors);
     void stationAnswers(int linkId);
+    // The kept writes of `linkId` whose station answers and that need not
+    // wait for it to settle, sent oldest first.
+    void sendAnswered(int linkId);
+    QList<Write> heldInOrder() const;
     // Holds a write its station left unanswered, once: false for one
     // that went again already.
     bool holdUnanswered(Write &write, Communicator *device);
     void checkLater();
     void dropExpired();
     void landed(const Write &write);
-    void fail(int tagId, const QString &text, const QString &reason);
+    void fail(Write write, const QString &reason);
     void tellOnce(QSet<QString> &told, const QString &key, QObject *&entry, const QString &message);
 
     const QString m_writer;
@@ -103,14 +125,16 @@ private:
     QSet<int> m_listened;
     // Sent writes of device links, until their poll thread tells how they went.
     QList<Write> m_sent;
-    // By tag: the one write that waits for its station.
-    QHash<int, Write> m_held;
-    // By tag: the number of its latest value.
-    QHash<int, quint64> m_latest;
-    // By tag: the failures told since its last write landed.
-    QHash<int, QSet<QString>> m_told;
-    // By tag: the message center's entry of the tag.
-    QHash<int, QObject *> m_entries;
+    // By target: the one write that waits for its station.
+    QHash<QString, Write> m_held;
+    // By target: the number of its latest value.
+    QHash<QString, quint64> m_latest;
+    // By target: the failures told since its last write landed.
+    QHash<QString, QSet<QString>> m_told;
+    // By target: its entry in the message center.
+    QHash<QString, QObject *> m_entries;
+    // The writes made so far: the order of the next one.
+    quint64 m_writesMade = 0;
     // By message source: the faults told since one of its messages was read.
     QHash<QString, QSet<QString>> m_toldFaults;
     // By message source: its entry in the message center.

@@ -125,6 +125,10 @@ QString IOAccessorKActionProcessor::kActionProcessorDescription()
 void IOAccessorKActionProcessor::setCommunicatorInterfaces(QMap<int, CommunicatorInterface *> links)
 {
     m_links = links;
+    QHash<int, CommunicatorInterface *> writeLinks;
+    for (auto link = links.cbegin(); link != links.cend(); ++link)
+        writeLinks.insert(link.key(), link.value());
+    m_writes.setLinks(writeLinks);
 }
 
 void IOAccessorKActionProcessor::process(QString action, QMap<QString, QVariant> parameters, QString)
@@ -150,42 +154,37 @@ void IOAccessorKActionProcessor::writeDynamicData(KACTION_PACKDATA package)
         emitter->deleteLater();
 }
 
-CommunicatorInterface *IOAccessorKActionProcessor::writeTarget(const QMap<QString, QVariant> &parameters,
-                                                               CommunicatorCommand &command, QByteArray &bytes) const
+bool IOAccessorKActionProcessor::writeAction(const QMap<QString, QVariant> &parameters, bool readBack)
 {
+    CommunicatorCommand command;
+    QByteArray bytes;
     int linkId = 0;
     KActionIOAccessParameterHelper::unpackWriteDataKActionMap(parameters, command, bytes, linkId);
     if (command.dataType == CommunicatorCommand::BlockType)
         command.length = bytes.size();
-    return link(linkId);
+    if (!link(linkId))
+        return false;
+    // A value text that was no number of the tag leaves no bytes: nothing
+    // may reach the device then.
+    if (bytes.isEmpty()) {
+        qDebug() << "no value to write to" << command.address;
+        return false;
+    }
+    const QVariant tag = parameters.value(QStringLiteral("AccessTag"));
+    m_writes.writeBytes(tag.isValid() ? tag.toInt() : -1, linkId, command, bytes, readBack);
+    return true;
 }
 
 void IOAccessorKActionProcessor::processWriteData(const QMap<QString, QVariant> &parameters)
 {
-    CommunicatorCommand command;
-    QByteArray bytes;
-    CommunicatorInterface *target = writeTarget(parameters, command, bytes);
-    if (bytes.isEmpty() || !target)
-        return;
-    target->writeOnly(command, bytes);
-    pauseAfterWrite(parameters);
+    if (writeAction(parameters, false))
+        pauseAfterWrite(parameters);
 }
 
 void IOAccessorKActionProcessor::processWriteDataWithRead(const QMap<QString, QVariant> &parameters)
 {
-    CommunicatorCommand command;
-    QByteArray bytes;
-    CommunicatorInterface *target = writeTarget(parameters, command, bytes);
-    if (!target)
-        return;
-    // A value text that was no number of the tag leaves no bytes: nothing
-    // may reach the device then.
-    if (bytes.isEmpty()) {
-        qDebug() << "WriteDataRead: no value to write to" << command.address;
-        return;
-    }
-    target->write(&command, bytes);
-    pauseAfterWrite(parameters);
+    if (writeAction(parameters, true))
+        pauseAfterWrite(parameters);
 }
 
 void IOAccessorKActionProcessor::processIncreaseValue(const QMap<QString, QVariant> &parameters)
@@ -227,7 +226,7 @@ void IOAccessorKActionProcessor::processIncreaseValue(const QMap<QString, QVaria
 
     QByteArray bytes;
     tags->var2ByteArray(tagId, newValue, bytes);
-    target->write(&command, bytes);
+    m_writes.writeBytes(tagId, linkId, command, bytes, true);
     QThread::msleep(writePauseMs);
 }
 

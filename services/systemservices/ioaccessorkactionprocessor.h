@@ -4,6 +4,7 @@
 #include "kaction.h"
 #include "kactionprocessor.h"
 #include "processinstance.h"
+#include "servicetagwrites.h"
 
 #include <QMap>
 #include <QObject>
@@ -18,7 +19,10 @@ class CommunicatorInterface;
 // value alone when it says "CacheOnly"), WriteDynamicData opens
 // the on-screen keyboard for a tag (which writes the value later through
 // WriteDataRead). Writes pause the delivering thread for 100 ms unless the
-// action says "noSleep", so that one sender's writes are spaced.
+// action says "noSleep", so that one sender's writes are spaced. The writes
+// go through the actions' service writer: one to a station in error waits
+// for it, and a refusal or a write its station never took is told in the
+// message center with the tag and the reason.
 //
 // Runs in the thread that delivers the action (the GUI thread). The link
 // map is set by the host once link control has made the links.
@@ -54,11 +58,12 @@ private:
     void processReadData(const QMap<QString, QVariant> &parameters);
 
     CommunicatorInterface *link(int linkId) const { return m_links.value(linkId); }
-    // The command, bytes and link of a write action; null without the link.
-    CommunicatorInterface *writeTarget(const QMap<QString, QVariant> &parameters, CommunicatorCommand &command,
-                                       QByteArray &bytes) const;
+    // Writes the command and bytes of a write action; false, writing
+    // nothing, without bytes or without its link.
+    bool writeAction(const QMap<QString, QVariant> &parameters, bool readBack);
 
     QMap<int, CommunicatorInterface *> m_links;
+    ServiceTagWrites m_writes{QStringLiteral("Actions"), this};
 };
 
 #endif // IOACCESSORKACTIONPROCESSOR_H

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -683,7 +684,16 @@ TEST_F(DriverYamatakeDmcTest, ARegisterLeftUnansweredFailsAloneWhileItsNeighbour
     EXPECT_EQ(driver->getLastError(), QStringLiteral("read station id#1 start address 00101002:DMC50 no response"));
     EXPECT_EQ(driver->lastErrorKind(), DriverInterface::ErrorKind::DeviceFailure);
 
-    // From now on: the others every round, the register alone, once.
+    // The halves part it from its neighbours over some rounds, which a slow
+    // machine may still be in when they all have values: once it has been
+    // asked alone, the others every round, the register alone, once.
+    const auto askedAlone = [this] {
+        const QList<FakeDmc50::Request> polls = requestsOf("RN");
+        return std::any_of(polls.begin(), polls.end(), [](const FakeDmc50::Request &poll) {
+            return poll.fields == QList<quint32>{0x00101002};
+        });
+    };
+    ASSERT_TRUE(waitUntil(askedAlone, 20000));
     dmc.clearRequests();
     dmc.set(1, 0x00101005, 205);
     ASSERT_TRUE(waitUntil([&] { return read(dwordCommand(registers.at(5))) == le32({205}); }));

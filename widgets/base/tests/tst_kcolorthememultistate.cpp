@@ -170,9 +170,11 @@ TEST_F(MultiStateThemeTest, FontBlinkingIsTrueBetweenOneTickAndTheNext)
 {
     Lamp lamp;
     lamp.setCurrentControlState(1);
+    QElapsedTimer since;
+    since.start();
     lamp.setFontBlinkTime(25, 1);
     EXPECT_FALSE(lamp.isFontBlinking(-1));
-    const QVector<qint64> changes = phaseChangeTimes([&] { return lamp.isFontBlinking(-1); }, 2);
+    const QVector<qint64> changes = phaseChangeTimes(since, [&] { return lamp.isFontBlinking(-1); }, 2);
     ASSERT_EQ(changes.size(), 2);
     EXPECT_GE(changes[0], 22);
     // Counted from the start: a tick watched late cannot make the next look early.
@@ -184,8 +186,10 @@ TEST_F(MultiStateThemeTest, FontBlinkingIsTrueBetweenOneTickAndTheNext)
 TEST_F(MultiStateThemeTest, NoBlinkIntervalRunsBelowTenMilliseconds)
 {
     Lamp lamp;
+    QElapsedTimer since;
+    since.start();
     lamp.setFillBlinkTime(1, 0);
-    const QVector<qint64> changes = phaseChangeTimes([&] { return lamp.themeStates().find(0)->fillPhase; }, 6);
+    const QVector<qint64> changes = phaseChangeTimes(since, [&] { return lamp.themeStates().find(0)->fillPhase; }, 6);
     ASSERT_EQ(changes.size(), 6);
     EXPECT_GE(changes.last(), 6 * 9);
 }

@@ -117,11 +117,13 @@ TEST_F(ColorThemeWidgetTest, BlinkingAlternatesOncePerInterval)
     KColorThemeWidget w;
     w.setFillBrush(themeBrush(Qt::red));
     w.setFillBrushBlink(themeBrush(Qt::blue));
+    QElapsedTimer since;
+    since.start();
     w.setFillBlinkTime(60);
     EXPECT_EQ(w.currentFillBrush(), themeBrush(Qt::red));
     EXPECT_FALSE(w.lineTimerRunning() || w.fontTimerRunning()) << "channels blink on their own";
 
-    const QVector<qint64> changes = phaseChangeTimes([&] { return w.currentFillBrush() == themeBrush(Qt::red); }, 2);
+    const QVector<qint64> changes = phaseChangeTimes(since, [&] { return w.currentFillBrush() == themeBrush(Qt::red); }, 2);
     ASSERT_EQ(changes.size(), 2);
     // Coarse timers may fire up to 5 % early; the rest is slack for the
     // loop that watches. Counted from the start, so that a tick watched late
@@ -136,9 +138,11 @@ TEST_F(ColorThemeWidgetTest, NoBlinkIntervalRunsBelowTenMilliseconds)
     KColorThemeWidget w;
     w.setLinePen(themePen(Qt::black, 1));
     w.setLinePenBlink(themePen(Qt::red, 1));
+    QElapsedTimer since;
+    since.start();
     w.setLineBlinkTime(1);
     EXPECT_EQ(w.lineBlinkTime(), 1) << "the stored time is the project's";
-    const QVector<qint64> changes = phaseChangeTimes([&] { return w.currentLinePen() == w.linePen(); }, 6);
+    const QVector<qint64> changes = phaseChangeTimes(since, [&] { return w.currentLinePen() == w.linePen(); }, 6);
     ASSERT_EQ(changes.size(), 6);
     EXPECT_GE(changes.last(), 6 * 9);
 }

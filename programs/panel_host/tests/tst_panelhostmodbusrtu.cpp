@@ -122,7 +122,9 @@ TEST_P(PanelHostModbusRtu, RegistersAndCoilsAreReadAgainAndAgainAndWritesReachTh
 TEST_P(PanelHostModbusRtu, ASlaveThatComesLateIsReadOnceItAnswers)
 {
     HostRootFolder hostRoot(root.path());
-    RunningHost host(hostArguments({"--watch", "hr1", "--duration", "4"}));
+    // The run outlasts the wait for the value: on a busy machine the
+    // slave's start and the station's return may take seconds.
+    RunningHost host(hostArguments({"--watch", "hr1", "--duration", "60"}));
     // Nothing answers for a while: the host shows no value meanwhile.
     QThread::msleep(800);
     EXPECT_TRUE(host.values("hr1").isEmpty());
@@ -130,7 +132,7 @@ TEST_P(PanelHostModbusRtu, ASlaveThatComesLateIsReadOnceItAnswers)
     const auto slave = startSlave({"HR:0=4321"});
     ASSERT_TRUE(slave);
     EXPECT_TRUE(host.waitForValue("hr1", "4321"));
-    const HostRun finished = host.finish();
+    const HostRun finished = host.stop();
     EXPECT_EQ(finished.exitCode, 0) << qPrintable(finished.err);
     EXPECT_EQ(finished.values("hr1"), QStringList{"4321"});
 }

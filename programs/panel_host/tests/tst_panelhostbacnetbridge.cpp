@@ -7,6 +7,10 @@
 // host that uses it; a killed or hung server is followed by exactly one new
 // one, and a line that goes away is served again when it is back. Every host
 // on the line has its session served.
+//
+// COM1 is port 0 in every test: the port's image, command socket and line
+// claim live in the test process's own temporary folder and IPC namespace
+// (testing/testmain.cpp), so tests in other processes run beside it.
 #include "bridgeline.h"
 #include "bridgelinelock.h"
 #include "fixtureproject.h"

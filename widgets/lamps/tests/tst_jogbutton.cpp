@@ -109,7 +109,7 @@ TEST_F(JogButton, WritesOneZeroOnePerPeriodWhileHeldAndNothingOnRelease)
     host.receiver().setGranted(true);
     jog.setFrequency(0.25);
     QSignalSpy states(&jog, qOverload<int>(&KJogButton::statusChanged));
-    holdUntilWrites(3);
+    const qint64 heldMs = holdUntilWrites(3);
     ASSERT_EQ(links.values().toHex(), QByteArray("010001"));
     for (const RecordingLinks::Write &write : links.writes) {
         EXPECT_EQ(write.link, JogLink);
@@ -117,6 +117,7 @@ TEST_F(JogButton, WritesOneZeroOnePerPeriodWhileHeldAndNothingOnRelease)
     }
     EXPECT_GE(links.writes.at(0).atMs, 225) << "the first write comes one period after the press";
     EXPECT_GE(links.writes.at(2).atMs - links.writes.at(0).atMs, 450) << "coarse timers may fire 5% early";
+    EXPECT_LT(heldMs, 1100) << "three periods of twice the length would take 1500 ms";
     EXPECT_EQ(states.count(), 2);
     EXPECT_EQ(jog.currentControlState(), 0);
     QTest::qWait(400);

@@ -113,14 +113,16 @@ TEST_F(HXYTrendTest, ALogOf201LoadsItsNewest200AndTheOldestASecondLater)
     ASSERT_TRUE(line.recordMany(201));
     TrendSettings settings;
     settings.historyDepth = 300;
+    // Started before the paint starts the history timer: a clock started
+    // after it would miss however long the test was kept from running.
+    QElapsedTimer clock;
+    clock.start();
     const std::unique_ptr<HXYTrend> trend = restored(settings);
 
     EXPECT_EQ(trend->buffer().stamps().size(), 200);
     EXPECT_EQ(trend->buffer().firstLoadedIndex(), 1);
     EXPECT_EQ(trend->getBeginTime() + 60, LoggedLine::secondsOf(200));
     ASSERT_TRUE(trend->isLoadingHistory());
-    QElapsedTimer clock;
-    clock.start();
     ASSERT_TRUE(waitUntil([&] { return trend->buffer().stamps().size() == 201; }, 3000));
     EXPECT_GE(clock.elapsed(), 900);
     EXPECT_EQ(trend->curves().at(0)->values.first(), 0);

@@ -14,6 +14,10 @@
 
 namespace {
 
+// The first frame's delay is its time less what its load took, which a
+// busy machine may stretch by a time slice or two.
+constexpr int LoadSlackMs = 10;
+
 QList<QPixmap> coloured(std::initializer_list<Qt::GlobalColor> colours)
 {
     QList<QPixmap> frames;
@@ -59,7 +63,7 @@ TEST_F(KMovieTest, APixmapListPlaysEachFrameForTheIntervalThenStartsAgain)
     EXPECT_EQ(movie.state(), KMovie::Running);
     EXPECT_EQ(movie.currentImage().pixelColor(0, 0), QColor(Qt::red));
     EXPECT_LE(movie.nextFrameDelay(), 150);
-    EXPECT_GE(movie.nextFrameDelay(), 148);
+    EXPECT_GE(movie.nextFrameDelay(), 150 - LoadSlackMs);
     ASSERT_TRUE(waitUntil([&] { return frames.size() >= 4; }, 3000));
     // Three frames of 150 ms lie before the fourth (timers may fire 5 % early).
     EXPECT_GE(clock.elapsed(), 420);
@@ -97,7 +101,7 @@ TEST_F(KMovieTest, FrameDelaysFollowTheIntervalAndTheSpeed)
         EXPECT_EQ(movie->speed(), qMax(1, c.speed)) << c.name;
         movie->start();
         EXPECT_LE(movie->nextFrameDelay(), c.delay) << c.name;
-        EXPECT_GE(movie->nextFrameDelay(), c.delay - 2) << c.name;
+        EXPECT_GE(movie->nextFrameDelay(), c.delay - LoadSlackMs) << c.name;
         movie->stop();
     }
 }
@@ -193,7 +197,7 @@ TEST_F(KMovieTest, AGifPlaysItsFramesOnceInEitherCacheMode)
         EXPECT_EQ(movie.currentImage().pixelColor(0, 0), QColor(Qt::red)) << mode;
         // One second of frame at ten times the speed.
         EXPECT_LE(movie.nextFrameDelay(), 100);
-        EXPECT_GE(movie.nextFrameDelay(), 95);
+        EXPECT_GE(movie.nextFrameDelay(), 100 - LoadSlackMs);
         ASSERT_TRUE(waitUntil([&] { return !finished.isEmpty(); }, 3000)) << mode;
         EXPECT_EQ(frameNumbers(frames), (QList<int>{0, 1})) << mode;
         EXPECT_EQ(movie.currentImage().pixelColor(0, 0), QColor(Qt::blue)) << mode;

@@ -262,10 +262,13 @@ TEST_F(PanelHostBacnetBridge, ALineMissingAtStartIsAStationErrorWithItsReasonUnt
     ASSERT_TRUE(waitUntil([&] { return hostErrors().contains(reason); }, 15000))
         << qPrintable(hostErrors()) << qPrintable(hostOut);
     EXPECT_EQ(hostErrors().count(QStringLiteral("in error")), 1) << qPrintable(hostErrors());
-    // The servers started again meanwhile end the same way.
-    waitUntil([] { return false; }, 5000);
+    // The servers started again meanwhile end the same way: waited for, as
+    // each is a process started anew, which a busy machine is slow to do.
+    EXPECT_TRUE(waitUntil([&] {
+        hostValues(QStringLiteral("bac_ai1"));  // takes in what the host printed
+        return hostOut.count(QStringLiteral("failed to start server: serial line COM0")) >= 2;
+    }, 20000)) << qPrintable(hostOut);
     EXPECT_TRUE(hostValues("bac_ai1").isEmpty()) << qPrintable(hostOut);
-    EXPECT_GE(hostOut.count(QStringLiteral("failed to start server: serial line COM0")), 2) << qPrintable(hostOut);
     EXPECT_EQ(hostErrors().count(QStringLiteral("in error")), 1) << qPrintable(hostErrors());
 
     const QString failure = line.restoreLine();

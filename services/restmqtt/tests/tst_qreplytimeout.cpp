@@ -44,10 +44,12 @@ TEST(QReplyTimeout, ARunningReplyIsClosedWhenTheTimeIsUp)
 {
     Endpoint endpoint(true);
     QNetworkAccessManager manager;
-    QNetworkReply *reply = manager.get(QNetworkRequest(endpoint.url()));
-    new QReplyTimeout(reply, 300);
+    // Started before the time-out's own timer, which a later clock would
+    // give a head start.
     QElapsedTimer timer;
     timer.start();
+    QNetworkReply *reply = manager.get(QNetworkRequest(endpoint.url()));
+    new QReplyTimeout(reply, 300);
     ASSERT_TRUE(waitUntil([&] { return reply->isFinished(); }, 5000));
     EXPECT_GE(timer.elapsed(), 250);
     EXPECT_FALSE(reply->isRunning());

@@ -208,6 +208,9 @@ TEST(ScreenRoot, TheWidgetStreamReproducesAllFourteenFieldsAndStartsTheTimers)
     HDesignerWidget compiled;
     compiled._compileStreamImport(source._widgetStreamExport());
     QTest::qWait(350);
-    EXPECT_NE(copy.currentFillBrush(), copy.fillBrush()) << "the fill timer runs";
+    // Waited for: a wait that a busy machine overran by a tick more shows
+    // the fill as it began.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return copy.currentFillBrush() != copy.fillBrush(); }, 2000))
+        << "the fill timer runs";
     EXPECT_EQ(compiled.currentFillBrush(), compiled.fillBrush()) << "no timer runs";
 }

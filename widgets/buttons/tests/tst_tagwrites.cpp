@@ -6,6 +6,7 @@
 #include "tagwritetesting.h"
 #include "testhost.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -77,9 +78,17 @@ TEST_F(TagWrites, HeldSequentialButtonRepeatsOneThenWritesZero)
     button.setReadTagID(BitTag);
     button.connectkActions(&host.receiver(), KActionReceiverInterface::actionSlot());
     QSignalSpy spy(&button, qOverload<KACTION_PACKDATA>(&KButton::statusChanged));
+    // Held until the second repeat, not for a fixed time that a busy
+    // machine may overrun by one.
+    QElapsedTimer held;
+    held.start();
     QTest::mousePress(&button, Qt::LeftButton);
     EXPECT_EQ(spy.count(), 0) << "nothing at the press";
-    QTest::qWait(750);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return spy.count() >= 2; }, 5000)) << spy.count();
+    const qint64 heldMs = held.elapsed();
     QTest::mouseRelease(&button, Qt::LeftButton);
     EXPECT_EQ(writtenBytes(spy), QStringList({"01", "01", "00"}));
+    // One every 300 ms; coarse timers may fire 5 % early.
+    EXPECT_GE(heldMs, 2 * 285);
+    EXPECT_LT(heldMs, 900) << "two repeats of twice the length would take 1200 ms";
 }

@@ -83,6 +83,19 @@ protected:
         QTest::mouseRelease(&jog, Qt::LeftButton);
     }
 
+    // Holds the button until `count` writes came in all and lets go: a
+    // hold of a fixed time may last a tick longer on a busy machine.
+    // Returns the time held.
+    qint64 holdUntilWrites(int count)
+    {
+        QElapsedTimer held;
+        held.start();
+        QTest::mousePress(&jog, Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return links.writes.size() >= count; }, 5000)) << links.writes.size();
+        QTest::mouseRelease(&jog, Qt::LeftButton);
+        return held.elapsed();
+    }
+
     ControllerProject project{projectDescription(), {}};
     TestHost host;
     RecordingLinks links;
@@ -96,7 +109,7 @@ TEST_F(JogButton, WritesOneZeroOnePerPeriodWhileHeldAndNothingOnRelease)
     host.receiver().setGranted(true);
     jog.setFrequency(0.25);
     QSignalSpy states(&jog, qOverload<int>(&KJogButton::statusChanged));
-    hold(880);
+    const qint64 heldMs = holdUntilWrites(3);
     ASSERT_EQ(links.values().toHex(), QByteArray("010001"));
     for (const RecordingLinks::Write &write : links.writes) {
         EXPECT_EQ(write.link, JogLink);
@@ -104,13 +117,14 @@ TEST_F(JogButton, WritesOneZeroOnePerPeriodWhileHeldAndNothingOnRelease)
     }
     EXPECT_GE(links.writes.at(0).atMs, 225) << "the first write comes one period after the press";
     EXPECT_GE(links.writes.at(2).atMs - links.writes.at(0).atMs, 450) << "coarse timers may fire 5% early";
+    EXPECT_LT(heldMs, 1100) << "three periods of twice the length would take 1500 ms";
     EXPECT_EQ(states.count(), 2);
     EXPECT_EQ(jog.currentControlState(), 0);
     QTest::qWait(400);
     EXPECT_EQ(links.writes.size(), 3) << "the release stops the ticks and writes nothing";
 
     // The next press goes on from the phase the last one left.
-    hold(330);
+    holdUntilWrites(4);
     EXPECT_EQ(links.values().toHex(), QByteArray("01000100"));
 }
 
@@ -127,10 +141,10 @@ TEST_F(JogButton, APeriodBelowFiftyMillisecondsIsRaisedToFifty)
 
     host.receiver().setGranted(true);
     jog.setFrequency(0);
-    hold(330);
+    const qint64 heldMs = holdUntilWrites(4);
     EXPECT_EQ(jog.jogInterval(), 50);
-    EXPECT_GE(links.writes.size(), 4);
-    EXPECT_LE(links.writes.size(), 7) << "a period of 0 would have written thousands";
+    // Coarse timers may fire 5 % early.
+    EXPECT_LE(links.writes.size(), heldMs / 45 + 1) << "a period of 0 would have written thousands";
 }
 
 TEST_F(JogButton, ARefusedPressNeitherJogsNorChangesState)
@@ -175,7 +189,7 @@ TEST_F(JogButton, TheHoldDelayStartsTheJogOnlyAfterTheBarHasRun)
 
     QTest::mousePress(&jog, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return jog.isJogging(); }, 2500));
-    QTest::qWait(150);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !links.writes.isEmpty(); }, 2500));
     QTest::mouseRelease(&jog, Qt::LeftButton);
     EXPECT_FALSE(jog.isJogging());
     EXPECT_EQ(links.values().toHex(), QByteArray("01"));

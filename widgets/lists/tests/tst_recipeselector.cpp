@@ -12,6 +12,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -129,11 +130,14 @@ TEST_F(RecipeSelector, WithoutUseTheNotifyTagStaysUnwritten)
 TEST_F(RecipeSelector, TheChoiceIsAnnouncedLaterWhenAsked)
 {
     QSignalSpy changes(&selector, &KRecipeSelector::setRcpGrpID_RcpID_Change);
+    // Timed, not looked at after a fixed wait that a busy machine may
+    // overrun past the announcement.
+    QElapsedTimer asked;
+    asked.start();
     selector.setRecipeService(&recipes, true);
     EXPECT_EQ(changes.count(), 0);
-    QTest::qWait(100);
-    EXPECT_EQ(changes.count(), 0) << "not before 200 ms";
     ASSERT_TRUE(changes.wait(1000));
+    EXPECT_GE(asked.elapsed(), 190) << "not before 200 ms";
     EXPECT_EQ(changes.at(0), QList<QVariant>({7, 700}));
 
     FakeRecipeService empty;

@@ -79,19 +79,24 @@ TEST_F(KovrinLine, TheControllerReceivesEveryFieldOfTheGroupAsOneByte)
 TEST_F(KovrinLine, AMarkerRecipeHoldsTheRestOfTheGroupForItsPause)
 {
     bool written = false;
+    // Timed from before the write: the first bytes are seen here however
+    // late this thread runs, so a clock started on them could start well
+    // into the pause.
+    QElapsedTimer sinceWrite;
+    sinceWrite.start();
     std::thread poll([&] { written = driver.write(&channel, groupBit(1), QByteArray(1, 1)); });
-    QElapsedTimer sinceFirst;
     const QByteArray first = line.device().receive(4);
-    sinceFirst.start();
+    const QByteArray duringPause = line.device().receive(1, 300);
     const QByteArray rest = line.device().receive(8);
-    const qint64 pausedMs = sinceFirst.elapsed();
+    const qint64 restMs = sinceWrite.elapsed();
     poll.join();
 
     EXPECT_TRUE(written);
     EXPECT_EQ(first.toHex(), QByteArray("01020304"));
+    EXPECT_EQ(duringPause.toHex(), QByteArray()) << "the pause comes after the first recipe";
     // The marker's own bytes follow the pause; a field gives its low byte.
     EXPECT_EQ(rest.toHex(), QByteArray("ababab0205060708"));
-    EXPECT_GE(pausedMs, 550);
-    EXPECT_LT(pausedMs, 1500);
+    EXPECT_GE(restMs, 550);
+    EXPECT_LT(restMs, 1500);
     EXPECT_TRUE(line.device().drain(300).isEmpty());
 }

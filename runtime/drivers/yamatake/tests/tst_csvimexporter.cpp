@@ -272,13 +272,25 @@ TEST_F(CsvImExporterTest, ProgramMinusOneSavesTheTemplateAndShows100ForHalfASeco
     build(programRegisters({1}));
     ASSERT_TRUE(setTag("VVT_PROG_ID0", 0xFFFF));
     ASSERT_TRUE(setTag("VVT_PROG_COUNT0", 2));
+    // The 100 is timed from before the last look that did not see it: a
+    // clock started once it is seen misses however long a busy test took
+    // to look, and the half second began before.
+    QElapsedTimer beforeShown;
+    beforeShown.start();
     ASSERT_TRUE(setTag("VVT_ENABLE1", 1));
-    ASSERT_TRUE(waitUntil([&] { return tag("VVT_PROGRESS1") == 100; }));
+    ASSERT_TRUE(waitUntil([&] {
+        QElapsedTimer looking;
+        looking.start();
+        if (tag("VVT_PROGRESS1") == 100)
+            return true;
+        beforeShown = looking;
+        return false;
+    }));
     QElapsedTimer shown;
     shown.start();
     ASSERT_TRUE(waitTag("VVT_ENABLE1", 0));
     EXPECT_EQ(tag("VVT_PROGRESS1"), 0);
-    EXPECT_GE(shown.elapsed(), 300);
+    EXPECT_GE(beforeShown.elapsed(), 300);
     EXPECT_LT(shown.elapsed(), 1500);
     EXPECT_EQ(loaded("PROG_template.txt"), File::templateRows(2));
     EXPECT_TRUE(dmc.requests().isEmpty());

@@ -89,11 +89,13 @@ TEST(MacroExec, AStoppedRunEndsAtOnceAndTheNextRunsFree)
 
     exec.resetStopRun();
     EXPECT_FALSE(exec.exitFlag());
+    // Started before the stopper's sleep: a clock started after it would
+    // miss however long this thread was kept from running in between.
+    clock.restart();
     std::thread stopper([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         exec.forceExit();
     });
-    clock.restart();
     exec.processMacro(&endless);
     EXPECT_GE(clock.elapsed(), 190);
     EXPECT_LT(clock.elapsed(), 1000);

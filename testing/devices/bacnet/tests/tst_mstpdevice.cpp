@@ -92,7 +92,11 @@ struct Frame
     int source = -1;
     QByteArray data;
     QByteArray octets;
-    qint64 atMs = 0;  // when its last octet came, on the line's clock
+    // When the test read its last octet, on the line's clock: no earlier
+    // than it came, later by however long a busy test took to read it.
+    // A time from it is a lower bound only from a time taken before what
+    // made the device send it (a send of the test's).
+    qint64 atMs = 0;
 
     bool is(int t, int d, int s) const { return type == t && destination == d && source == s; }
     bool crcsCorrect() const
@@ -131,10 +135,13 @@ public:
     ScriptedDevice &device() { return m_line.device(); }
     qint64 now() const { return m_clock.elapsed(); }
 
+    // Timed from before the write, which the device may hear before this
+    // thread runs again.
     void send(const QByteArray &octets)
     {
+        const qint64 sentMs = now();
         ASSERT_TRUE(m_line.send(octets));
-        m_lastSentMs = now();
+        m_lastSentMs = sentMs;
     }
     qint64 lastSentMs() const { return m_lastSentMs; }
 
@@ -293,13 +300,14 @@ TEST_F(MstpMaster, AloneItGeneratesTheTokenAfterItsSlotAndPollsEveryOtherAddress
 {
     ASSERT_NO_FATAL_FAILURE(start({"--station", "3", "--max-master", "6"}));
     line().send(frame(Token, 2, 1));  // heard: the silence starts now
+    const qint64 heardMs = line().lastSentMs();
     const std::optional<Frame> first = line().next();
     ASSERT_TRUE(first);
     EXPECT_TRUE(first->is(PollForMaster, 4, 3)) << describe(first);
-    EXPECT_GE(first->atMs - line().lastSentMs(), 500 + 10 * 3 - 5);
-    // Each poll waits out its usage timeout. Frames are stamped when the
-    // test reads them, so a late read shortens the next gap as much as it
-    // lengthens its own: the polls are timed as a whole.
+    const int slotMs = 500 + 10 * 3 - 5;
+    EXPECT_GE(first->atMs - heardMs, slotMs);
+    // Each poll waits out its usage timeout. The polls are timed as a whole
+    // from the token heard: a frame read late says nothing of when it came.
     qint64 last = first->atMs;
     const QList<int> stations{5, 6, 0, 1, 2};
     for (int station : stations) {
@@ -308,7 +316,7 @@ TEST_F(MstpMaster, AloneItGeneratesTheTokenAfterItsSlotAndPollsEveryOtherAddress
         EXPECT_TRUE(poll->is(PollForMaster, station, 3)) << describe(poll);
         last = poll->atMs;
     }
-    EXPECT_GE(last - first->atMs, stations.size() * (95 - 10));
+    EXPECT_GE(last - heardMs, slotMs + stations.size() * (95 - 10));
     EXPECT_TRUE(waitUntil([&] { return state().value("sole_master").toBool(); }, 3000));
     const std::optional<Frame> maintenance = line().next();
     EXPECT_TRUE(maintenance && maintenance->is(PollForMaster, 4, 3)) << "a sole master still looks for others";
@@ -510,6 +518,8 @@ TEST_F(MstpMaster, QueuedDataExpectingReplyWaitsForTheReplyOrItsTimeOut)
     ASSERT_TRUE(joinAs(6, 5));
     for (const Case &c : cases) {
         line().send(frame(Token, 5, 6));
+        // The wait is timed from the token, before the request it brings.
+        const qint64 tokenSentMs = line().lastSentMs();
         const std::optional<Frame> request = line().waitFor(isFrame(DataExpectingReply, 6, 5));
         ASSERT_TRUE(request) << c.what;
         EXPECT_EQ(request->octets, frame(DataExpectingReply, 6, 5, readRequest)) << c.what;
@@ -519,7 +529,7 @@ TEST_F(MstpMaster, QueuedDataExpectingReplyWaitsForTheReplyOrItsTimeOut)
         const std::optional<Frame> token = line().next();
         ASSERT_TRUE(token) << c.what;
         EXPECT_TRUE(token->is(Token, 6, 5)) << c.what << ": " << describe(token);
-        EXPECT_GE(token->atMs - request->atMs, c.atLeastMs) << c.what;
+        EXPECT_GE(token->atMs - tokenSentMs, c.atLeastMs) << c.what;
         if (c.atLeastMs == 0) {
             EXPECT_LT(token->atMs - request->atMs, 295) << c.what;
         }
@@ -551,14 +561,16 @@ TEST_F(MstpMaster, TwoUnansweredTokenPassesMakeItLookForANewSuccessor)
     ASSERT_NO_FATAL_FAILURE(start({"--station", "5", "--max-master", "8"}));
     const std::optional<Frame> first = joinAs(6, 5);
     ASSERT_TRUE(first && first->is(Token, 6, 5)) << describe(first);
+    // Timed from the reply that brought the first pass.
+    const qint64 joinedMs = line().lastSentMs();
     const std::optional<Frame> again = line().next();
     ASSERT_TRUE(again);
     EXPECT_TRUE(again->is(Token, 6, 5)) << describe(again);
-    EXPECT_GE(again->atMs - first->atMs, 95 - 10);
+    EXPECT_GE(again->atMs - joinedMs, 95 - 10);
     const std::optional<Frame> poll = line().next();
     ASSERT_TRUE(poll);
     EXPECT_TRUE(poll->is(PollForMaster, 7, 5)) << describe(poll);
-    EXPECT_GE(poll->atMs - again->atMs, 95 - 10);
+    EXPECT_GE(poll->atMs - joinedMs, 2 * (95 - 10));
 }
 
 TEST_F(MstpMaster, FaultsDamageTheFramesItSends)

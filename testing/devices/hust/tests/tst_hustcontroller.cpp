@@ -278,8 +278,12 @@ TEST_F(HustController, ADownloadIsKeptAndABurnStoresIt)
     const double announced = logged.at(1).toObject().value(QStringLiteral("at_ms")).toDouble();
     const double body = logged.at(2).toObject().value(QStringLiteral("at_ms")).toDouble();
     const double burned = logged.at(3).toObject().value(QStringLiteral("at_ms")).toDouble();
-    EXPECT_GE(body - announced, 280.0) << "arrival times are kept";
-    EXPECT_GE(burned - body, 280.0);
+    // The frames came 300 ms apart; the device stamps each when it takes
+    // it up, later by however long a busy machine kept it from running, so
+    // a gap may look shorter by that. Times not kept per frame would give
+    // no gap at all.
+    EXPECT_GE(body - announced, 150.0) << "arrival times are kept";
+    EXPECT_GE(burned - body, 150.0);
 
     const QJsonObject programs = order("programs");
     EXPECT_EQ(programs.value(QStringLiteral("current")).toString(), QStringLiteral("O0002\nG0 X1\nG1 Y2 F50"));

@@ -148,9 +148,11 @@ TEST_F(Nutrunner, EachFrameWaitsForTheAnswerToTheOneBefore)
 TEST_F(Nutrunner, AnUnansweredFrameIsFollowedBySilence)
 {
     ASSERT_NO_FATAL_FAILURE(start({"--wait-ms", "600"}));
-    const QList<QByteArray> frames = push({{"count", 2}});
+    // Started before the push: the first frame's wait may be well under way
+    // by the time the answer to the order reaches a busy test.
     QElapsedTimer clock;
     clock.start();
+    const QList<QByteArray> frames = push({{"count", 2}});
     EXPECT_EQ(line().receive(frames.at(0).size()), frames.at(0));
     EXPECT_EQ(line().receive(frames.at(1).size()), frames.at(1));
     EXPECT_GE(clock.elapsed(), 550);
@@ -291,10 +293,12 @@ TEST_F(Nutrunner, SwitchedOffItHoldsItsRecordsUntilItIsBack)
     EXPECT_EQ(order("pushes").value(QStringLiteral("stray")).toArray(), QJsonArray())
         << "what came while it was off is gone";
 
-    order("away", {{"ms", 500}});
-    const QByteArray later = push().first();
+    // Timed from the order, whose time away has begun before its answer
+    // comes back.
     QElapsedTimer clock;
     clock.start();
+    order("away", {{"ms", 500}});
+    const QByteArray later = push().first();
     EXPECT_EQ(line().receive(later.size()), later);
     EXPECT_GE(clock.elapsed(), 400) << "it comes back by itself";
     ASSERT_TRUE(line().send(QByteArray(1, ack)));

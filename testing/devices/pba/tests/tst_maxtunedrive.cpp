@@ -264,6 +264,11 @@ TEST_F(MaxTuneDrive, APromptSplitAcrossTwoWritesWithAPause)
 {
     ASSERT_NO_FATAL_FAILURE(startSelected());
     ASSERT_TRUE(device().fault(QStringLiteral("split"), 1, {{"at", -2}, {"pause_ms", 300}}));
+    // Timed from the request: the first part is seen here however late
+    // this test runs, so a clock started on it could start well into the
+    // pause.
+    QElapsedTimer asked;
+    asked.start();
     ASSERT_TRUE(serial().send(line("KCP")));
     const QByteArray whole = answer(line("KCP"), {"0.000"});
     QByteArray first;
@@ -272,11 +277,10 @@ TEST_F(MaxTuneDrive, APromptSplitAcrossTwoWritesWithAPause)
         ASSERT_FALSE(more.isEmpty());
         first += more;
     }
-    QElapsedTimer pause;
-    pause.start();
     EXPECT_EQ(first, whole.left(whole.size() - 2)) << "the answer up to \"--\"";
+    EXPECT_EQ(serial().receive(1, 100), QByteArray()) << "the pause comes after the answer";
     EXPECT_EQ(serial().receive(2), QByteArray(">\n"));
-    EXPECT_GE(pause.elapsed(), 200) << "the rest of the prompt after the pause";
+    EXPECT_GE(asked.elapsed(), 200) << "the rest of the prompt after the pause";
 }
 
 TEST_F(MaxTuneDrive, FloodedAndCutAnswers)

@@ -147,10 +147,11 @@ TEST_F(DriverAtStandIn, AReadWaitsWhileTheAdapterKeepsTheOldSession)
     ASSERT_NO_FATAL_FAILURE(startSession());
     ASSERT_EQ(read("MW4", Type::WordType), hex("07 00"));
     // The next block list is withheld for 200 ms: the old identifier stays.
+    // Timed from before the list is sent, when the 200 ms begin.
     ASSERT_TRUE(adapter.device.fault("stale", 1, {{"ms", 200}}));
-    driver->setSessionCommand({driverCommand("MW4", Type::WordType), driverCommand("MW20", Type::WordType)});
     QElapsedTimer waited;
     waited.start();
+    driver->setSessionCommand({driverCommand("MW4", Type::WordType), driverCommand("MW20", Type::WordType)});
     EXPECT_EQ(read("MW4", Type::WordType), hex("07 00")) << qPrintable(driver->getLastError());
     EXPECT_GE(waited.elapsed(), 150);
     // Held for good: the read gives up after its 500 attempts.

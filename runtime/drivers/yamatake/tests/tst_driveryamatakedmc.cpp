@@ -685,15 +685,17 @@ TEST_F(DriverYamatakeDmcTest, ARegisterLeftUnansweredFailsAloneWhileItsNeighbour
     EXPECT_EQ(driver->lastErrorKind(), DriverInterface::ErrorKind::DeviceFailure);
 
     // The halves part it from its neighbours over some rounds, which a slow
-    // machine may still be in when they all have values: once it has been
-    // asked alone, the others every round, the register alone, once.
-    const auto askedAlone = [this] {
+    // machine may still be in when they all have values; the link's read
+    // of it above may even have asked it alone meanwhile. Once its five
+    // neighbours are asked together again, every round asks them so and the
+    // register alone, once.
+    const auto neighboursTogether = [this] {
         const QList<FakeDmc50::Request> polls = requestsOf("RN");
         return std::any_of(polls.begin(), polls.end(), [](const FakeDmc50::Request &poll) {
-            return poll.fields == QList<quint32>{0x00101002};
+            return poll.fields.size() == 5 && !poll.fields.contains(0x00101002);
         });
     };
-    ASSERT_TRUE(waitUntil(askedAlone, 20000));
+    ASSERT_TRUE(waitUntil(neighboursTogether, 20000));
     dmc.clearRequests();
     dmc.set(1, 0x00101005, 205);
     ASSERT_TRUE(waitUntil([&] { return read(dwordCommand(registers.at(5))) == le32({205}); }));

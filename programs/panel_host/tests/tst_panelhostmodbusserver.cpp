@@ -65,21 +65,36 @@ struct ServedSample
                           const QStringList &extra = {})
         : slave(sets)
     {
-        if (!slave.start())
+        if (!slave.start()) {
+            failure = QStringLiteral("the slave did not start: ") + slave.lastError();
             return;
+        }
         project = std::make_unique<SampleProject>(slave.port());
-        const QString endpoint = QStringLiteral("127.0.0.1:%1").arg(port);
-        host = std::make_unique<RunningHost>(QStringList{"--project", project->path(), "--pc", "--modbus-server",
-                                                         endpoint + options, "--duration", "40"}
-                                             + extra);
-        serving = host->waitForValue("pc.modbus_server", endpoint + " (8 masters)", 15000);
+        // The server's port is free when it is chosen, not always when the
+        // host comes to listen: another test may have taken it meanwhile.
+        for (int attempt = 0; attempt < 3 && !serving; ++attempt) {
+            port = PeerProcess::freeTcpPort();
+            const QString endpoint = QStringLiteral("127.0.0.1:%1").arg(port);
+            host = std::make_unique<RunningHost>(QStringList{"--project", project->path(), "--pc",
+                                                             "--modbus-server", endpoint + options, "--duration", "40"}
+                                                 + extra);
+            serving = host->waitForValue("pc.modbus_server", endpoint + " (8 masters)", 15000);
+            if (!serving) {
+                const QString shown = host->values(QStringLiteral("pc.modbus_server")).join(QStringLiteral(" | "));
+                const QString said = host->stop().err;
+                failure = QStringLiteral("not serving; the server shown: %1; the host said:\n%2").arg(shown, said);
+                if (!said.contains(QStringLiteral("cannot listen")))
+                    return;
+            }
+        }
     }
 
     ModbusTestSlave slave;
-    quint16 port = PeerProcess::freeTcpPort();
+    quint16 port = 0;
     std::unique_ptr<SampleProject> project;
     std::unique_ptr<RunningHost> host;
     bool serving = false;
+    QString failure;  // why it is not serving
 };
 
 // A Modbus TCP frame (MBAP header, unit 1) around a data unit.
@@ -344,7 +359,7 @@ TEST(PanelHostModbusServer, WritesReachEveryLinkTheMapsName)
     };
     for (const Case &c : cases) {
         ServedSample sample({"HR:0=4321"}, {}, QStringList{"--watch", c.tag} + c.extra);
-        ASSERT_TRUE(sample.serving) << c.name;
+        ASSERT_TRUE(sample.serving) << qPrintable(sample.failure) << c.name;
         EXPECT_EQ(pymodbus(sample.port, {QStringLiteral(R"(["register", %1, 1234])").arg(c.address)}),
                   QStringList{R"({"written": true})"})
             << c.name;
@@ -362,7 +377,7 @@ TEST(PanelHostModbusServer, WritesReachEveryLinkTheMapsName)
 TEST(PanelHostModbusServer, RequestsSentTogetherAreAnsweredInOrder)
 {
     ServedSample sample({"HR:0=4321"});
-    ASSERT_TRUE(sample.serving);
+    ASSERT_TRUE(sample.serving) << qPrintable(sample.failure);
     for (const int count : {2, 10}) {
         RawMaster master;
         ASSERT_TRUE(master.connectTo(sample.port));
@@ -386,7 +401,7 @@ TEST(PanelHostModbusServer, RequestsSentTogetherAreAnsweredInOrder)
 TEST(PanelHostModbusServer, RequestsWhileOneWaitsForTheDeviceAreAnsweredInOrder)
 {
     ServedSample sample({"HR:0=4321"});
-    ASSERT_TRUE(sample.serving);
+    ASSERT_TRUE(sample.serving) << qPrintable(sample.failure);
     struct Case
     {
         const char *name;
@@ -437,7 +452,7 @@ TEST(PanelHostModbusServer, RequestsWhileOneWaitsForTheDeviceAreAnsweredInOrder)
 TEST(PanelHostModbusServer, AMasterThatReadsLateIsSlowedDownNotReset)
 {
     ServedSample sample({"HR:0=4321"});
-    ASSERT_TRUE(sample.serving);
+    ASSERT_TRUE(sample.serving) << qPrintable(sample.failure);
     ASSERT_EQ(pymodbus(sample.port, {R"(["holding", 0, 1])"}), QStringList{R"({"values": [4321]})"});
     const qint64 before = residentKiB(sample.host->processId());
     ASSERT_GT(before, 0);
@@ -473,7 +488,7 @@ TEST(PanelHostModbusServer, AMasterThatReadsLateIsSlowedDownNotReset)
 TEST(PanelHostModbusServer, AStreamingMasterCostsNoMemory)
 {
     ServedSample sample({"HR:0=4321"});
-    ASSERT_TRUE(sample.serving);
+    ASSERT_TRUE(sample.serving) << qPrintable(sample.failure);
     ASSERT_EQ(pymodbus(sample.port, {R"(["holding", 3, 1])"}), QStringList{R"({"values": [0]})"});
     const qint64 before = residentKiB(sample.host->processId());
     ASSERT_GT(before, 0);
@@ -516,7 +531,7 @@ TEST(PanelHostModbusServer, AMasterWithManyRequestsOnTheDeviceIsSlowedDownNotClo
 {
     constexpr int IdleMs = 1000;
     ServedSample sample({"HR:0=4321"}, QStringLiteral(",idle=%1").arg(IdleMs), {"--duration", "300"});
-    ASSERT_TRUE(sample.serving);
+    ASSERT_TRUE(sample.serving) << qPrintable(sample.failure);
     ASSERT_EQ(pymodbus(sample.port, {R"(["holding", 0, 1])"}), QStringList{R"({"values": [4321]})"});
     const qint64 before = residentKiB(sample.host->processId());
     ASSERT_GT(before, 0);
@@ -581,7 +596,7 @@ TEST(PanelHostModbusServer, AMasterWithManyRequestsOnTheDeviceIsSlowedDownNotClo
 TEST(PanelHostModbusServer, TheCacheModeServesNoValueOfADeadDevice)
 {
     ServedSample sample({"HR:0=4321"}, QStringLiteral(",cache,timeout=500"), {"--watch", "hr1_u16"});
-    ASSERT_TRUE(sample.serving);
+    ASSERT_TRUE(sample.serving) << qPrintable(sample.failure);
     ASSERT_TRUE(sample.host->waitForValue("hr1_u16", "4321"));
     ASSERT_EQ(pymodbus(sample.port, {R"(["holding", 0, 1])"}), QStringList{R"({"values": [4321]})"});
     ASSERT_TRUE(sample.slave.pause());
@@ -606,7 +621,7 @@ TEST(PanelHostModbusServer, AWriteOfTheLastReadValueToAStoppedDeviceFails)
 {
     ServedSample sample({"HR:0=4321"}, {},
                         {"--watch", "hr1_u16", "--watch", "do1_bit", "--duration", "120"});
-    ASSERT_TRUE(sample.serving);
+    ASSERT_TRUE(sample.serving) << qPrintable(sample.failure);
     ASSERT_TRUE(sample.host->waitForValue("hr1_u16", "4321"));
     ASSERT_TRUE(sample.host->waitForValue("do1_bit", "0"));
     const QList<QByteArray> writes{writeOne(6, 0, 4321), writeOne(5, 0, 0x0000),
@@ -663,12 +678,12 @@ TEST(PanelHostModbusServer, AThirtyTwoBitTagIsReadOverItsTwoRegisters)
 {
     const QStringList registers{"HR:0=4321", "HR:9=16416", "HR:10=16417"};
     ServedSample sync(registers);
-    ASSERT_TRUE(sync.serving);
+    ASSERT_TRUE(sync.serving) << qPrintable(sync.failure);
     EXPECT_EQ(pymodbus(sync.port, {R"(["holding", 1, 2])"}), QStringList{R"({"values": [16416, 16417]})"});
 
     // The watched tags are polled into the link's cache.
     ServedSample cached(registers, QStringLiteral(",cache"), {"--watch", "hr10_float", "--watch", "hr1_u16"});
-    ASSERT_TRUE(cached.serving);
+    ASSERT_TRUE(cached.serving) << qPrintable(cached.failure);
     ASSERT_TRUE(cached.host->waitForValue("hr1_u16", "4321"));
     QStringList answers;
     waitUntil([&] {

@@ -130,12 +130,18 @@ TEST_F(PanelHostGaming, ARefusingServerIsTriedAtMostOnceASecond)
     // Each write of the address asks for a connection.
     for (int k = 0; k < 20; ++k)
         writes << "--write" << "egm_ip3=1";
-    const HostRun run = this->run(QStringList{"--verbose", "--watch", "egm_connected", "--duration", "4"} + writes);
+    // The check that retries comes once a second and may just miss the pace,
+    // so a second try can come two seconds after the first; the run leaves
+    // room for that after a slow start.
+    const HostRun run = this->run(QStringList{"--verbose", "--watch", "egm_connected", "--duration", "7"} + writes);
     const qint64 ranMs = elapsed.elapsed();
     ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
     EXPECT_EQ(run.lastValue("egm_connected"), QStringLiteral("0")) << qPrintable(run.out.join('\n'));
-    const int attempts = run.err.count(QStringLiteral("gaming server link: no connection to 127.0.0.1:%1").arg(refusingPort));
-    EXPECT_GE(attempts, 2) << qPrintable(run.err);
+    const int attemptsAtTheAddress
+        = run.err.count(QStringLiteral("gaming server link: no connection to 127.0.0.1:%1").arg(refusingPort));
+    EXPECT_GE(attemptsAtTheAddress, 2) << qPrintable(run.err);
+    // The address's earlier halves were tried too, under the same pace.
+    const int attempts = run.err.count(QStringLiteral("gaming server link: no connection to"));
     EXPECT_LE(attempts, 1 + ranMs / 1000) << ranMs << " ms\n" << qPrintable(run.err);
 }
 

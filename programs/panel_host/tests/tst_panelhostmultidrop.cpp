@@ -447,7 +447,9 @@ TEST_P(PanelHostMultidrop, BothStationsShowTheirOwnValuesAndTakeTheirOwnWrites)
         addresses.append(wordAddress(family, i));
         ASSERT_TRUE(other().set(area(family.otherStation), wordElement(family, i), elementsOf(family, 3000 + i)));
     }
-    const QString error = buildProject(addresses);
+    // Both answer: a time-out long enough that a busy machine keeping a
+    // device from running for a while puts no station in error.
+    const QString error = buildProject(addresses, 1500);
     ASSERT_TRUE(error.isEmpty()) << qPrintable(error);
     QStringList watched = others;
     QStringList arguments{"--project", project.path()};

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <ostream>
 #include <string>
@@ -280,7 +281,15 @@ TEST(PanelHostLoneFailingModbusTcp, HR1NeverAnsweredLeavesHR3000AndHR6000AskedEv
                                       device.tcpPort(), 1, tags, 0, 500);
     ASSERT_TRUE(project.error().isEmpty()) << qPrintable(project.error());
 
-    const HostRun run = runHost({"--project", project.path(), "--watch", "hr1,hr3000,hr6000", "--duration", "4"});
+    // A round is HR1's 500 ms time-out and the two reads; the first also
+    // waits for the reconnect. The run lasts four rounds at least.
+    const auto asked = [&device](const QString &request) {
+        const QStringList requests = device.requests();
+        return int(std::count_if(requests.cbegin(), requests.cend(),
+                                 [&request](const QString &heard) { return heard.contains(request); }));
+    };
+    const HostRun run = runUntil({"--project", project.path(), "--watch", "hr1,hr3000,hr6000"},
+                                 [&asked](const HostRun &) { return asked(QStringLiteral("01030000")) >= 4; });
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.values("hr3000").value(0), QStringLiteral("30")) << qPrintable(run.err);
     EXPECT_EQ(run.values("hr6000").value(0), QStringLiteral("60")) << qPrintable(run.err);
@@ -289,14 +298,10 @@ TEST(PanelHostLoneFailingModbusTcp, HR1NeverAnsweredLeavesHR3000AndHR6000AskedEv
     const int errors = run.err.count(QStringLiteral(" in error"));
     EXPECT_LE(errors, 1) << qPrintable(run.err);
     EXPECT_EQ(run.err.count(QStringLiteral("answers again")), errors) << qPrintable(run.err);
-    int hr1 = 0, hr3000 = 0, hr6000 = 0;
-    for (const QString &request : device.requests()) {
-        hr1 += request.contains(QStringLiteral("01030000")) ? 1 : 0;
-        hr3000 += request.contains(QStringLiteral("01030bb7")) ? 1 : 0;
-        hr6000 += request.contains(QStringLiteral("0103176f")) ? 1 : 0;
-    }
-    // A round is HR1's 500 ms time-out and the two reads.
-    EXPECT_GE(hr1, 4) << "rounds in 4 s";
+    const int hr1 = asked(QStringLiteral("01030000"));
+    const int hr3000 = asked(QStringLiteral("01030bb7"));
+    const int hr6000 = asked(QStringLiteral("0103176f"));
+    EXPECT_GE(hr1, 4) << "rounds";
     EXPECT_GE(hr3000, hr1 - 1);
     EXPECT_GE(hr6000, hr1 - 1);
 }

@@ -100,6 +100,12 @@ HostRun FamilyBench::run(const QStringList &arguments, int timeoutMs) const
     return runHost(QStringList{"--project", m_app.path()} + arguments, timeoutMs);
 }
 
+HostRun FamilyBench::runUntil(const QStringList &arguments, const std::function<bool(const HostRun &)> &done) const
+{
+    HostRootFolder hostRoot(m_root.path());
+    return ::runUntil(QStringList{"--project", m_app.path()} + arguments, done);
+}
+
 namespace FamilySteps {
 
 void presetMemory(FamilyBench &bench, const QList<DeviceMemory> &memory)
@@ -163,7 +169,11 @@ void expectNoWrongValue(FamilyBench &bench, const Misbehaviour &misbehaviour)
     for (const Misbehaviour::Spell &spell : misbehaviour.spells) {
         for (const DeviceFault &fault : spell.faults)
             ASSERT_TRUE(device.fault(fault.mode, fault.count, fault.parameters)) << qPrintable(fault.mode);
-        const HostRun run = bench.run({"--watch", tag, "--duration", spell.seconds});
+        const bool last = &spell == &misbehaviour.spells.last();
+        const HostRun run = bench.runUntil({"--watch", tag}, [&](const HostRun &watched) {
+            return watched.values(tag).contains(misbehaviour.shown.value)
+                && (!last || device.requests().size() > misbehaviour.requestsAfter);
+        });
         ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
         EXPECT_EQ(run.values(tag), QStringList{misbehaviour.shown.value}) << qPrintable(run.out.join('\n'));
     }

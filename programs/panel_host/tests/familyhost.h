@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -73,16 +74,17 @@ struct DeviceFault
 };
 
 // A device misbehaving for a while: `memory` holds a tag's value; in each
-// spell the device gets `faults` and a run of the host watching the tag for
-// `seconds` shows the tag's value once, and no wrong one; more than
-// `requestsAfter` requests (the misbehaving ones, then the right ones) came
-// in all.
+// spell the device gets `faults` and a run of the host watching the tag
+// shows the tag's value once, and no wrong one; more than `requestsAfter`
+// requests (the misbehaving ones, then the right ones) came in all. Each
+// run lasts until the value came (the last also until those requests did):
+// the faults' time-outs and reconnect pauses take seconds, more on a busy
+// machine.
 struct Misbehaviour
 {
     struct Spell
     {
         QList<DeviceFault> faults;
-        QString seconds;
     };
 
     DeviceMemory memory;
@@ -150,6 +152,8 @@ public:
     // The run of the host on the project with `arguments`, its COM ports
     // below the bench's root folder.
     HostRun run(const QStringList &arguments, int timeoutMs = 20000) const;
+    // As run(), until `done` holds for what the host printed (runUntil()).
+    HostRun runUntil(const QStringList &arguments, const std::function<bool(const HostRun &)> &done) const;
 
     ScriptedDevice &device(int index) { return m_devices.at(size_t(index))->device; }
     QString projectPath() const { return m_app.path(); }

@@ -307,10 +307,10 @@ FamilyRow melsecQRow(const char *driver, const char *model, const char *frame, b
     row.kept = {{0, "D", 104, {0}}, {0, "M", 4, {0}}, {0, "X", 0x1E, {0}}};
     // Silence first, then damaged replies of the frame, then the right one.
     // Each failed exchange on the serial line leaves it a time-out to go
-    // quiet: runs long enough for the faults on a busy machine.
+    // quiet.
     const char *damage = serial ? "bad_sum" : "short_data";
     row.misbehaviour = {{0, "D", 100, {4660}}, {"d100", "4660"},
-                        {{{{"silence", 2}}, "8"}, {{{damage, 3}, {"end_code", 2}}, "8"}}};
+                        {{{{"silence", 2}}}, {{{damage, 3}, {"end_code", 2}}}}};
     return row;
 }
 
@@ -334,7 +334,7 @@ FamilyRow melsecEthernetRow(const char *driver, const char *model, const char *f
     row.kept = {{0, "D", 104, {0}}, {0, "M", 4, {0}}, {0, "X", 14, {0}}};
     // Each fault that closes the connection costs the reconnect pause.
     row.misbehaviour = {{0, "D", 100, {4660}}, {"d100", "4660"},
-                        {{{{"silence", 2}}, "3"}, {{{"short_data", 3}, {"end_code", 2}, {"bad_head", 2}}, "8"}}};
+                        {{{{"silence", 2}}}, {{{"short_data", 3}, {"end_code", 2}, {"bad_head", 2}}}}};
     return row;
 }
 
@@ -489,13 +489,11 @@ FamilyRow ppiRow()
         {"ppi_c5", "99", {0, "C", 5, {99}}},
     };
     row.kept = {{0, "V", 102, {0}}, {0, "T", 38, {0}}, {0, "Q", 1, {0}}};
-    // Each failed exchange leaves the line a time-out to go quiet: a run long
-    // enough for the eight on a busy machine, eight misbehaving answers
-    // before the right one.
+    // Each failed exchange leaves the line a time-out to go quiet; eight
+    // misbehaving answers come before the right one.
     row.misbehaviour = {{0, "V", 100, {0x12, 0x34}}, {"ppi_vw100", "4660"},
                         {{{{"e5_on_poll", 1}, {"nak", 1}, {"bad_fcs", 1}, {"silence", 1}, {"wrong_station", 1},
-                           {"error_class", 1}, {"cut", 2, {{"frame", "poll"}, {"keep", 9}}}},
-                          "12"}},
+                           {"error_class", 1}, {"cut", 2, {{"frame", "poll"}, {"keep", 9}}}}}},
                         8};
     return row;
 }
@@ -552,8 +550,7 @@ FamilyRow frA700Row()
     // misbehaving replies come before the right ones.
     row.misbehaviour = {{0, "Pr@0", 1, {4660}}, {"fra_pr1", "4660"},
                         {{{{"other_station", 2}, {"bad_sum", 2}, {"nak", 2, {{"code", "4"}}}, {"cut", 2},
-                           {"silence", 2}},
-                          "10"}},
+                           {"silence", 2}}}},
                         10};
     return row;
 }
@@ -577,8 +574,7 @@ FamilyRow koyoRow()
     row.kept = {{0, "Y", 4, {0, 0, 0, 0}}, {0, "C", 7, {0}}, {0, "C", 011, {0}}, {0, "V", 02004, {0}}};
     // Each failed exchange leaves the line a time-out to go quiet.
     row.misbehaviour = {{0, "V", 02000, {4660}}, {"koyo_v2000", "4660"},
-                        {{{{"nak", 2, {{"on", "header"}}}, {"bad_lrc", 2}, {"other_station", 2}, {"silence", 2}},
-                          "10"}}};
+                        {{{{"nak", 2, {{"on", "header"}}}, {"bad_lrc", 2}, {"other_station", 2}, {"silence", 2}}}}};
     return row;
 }
 
@@ -604,11 +600,10 @@ FamilyRow ctcRow()
     // The neighbours kept their memory.
     row.kept = {{0, "Output", 4, {0}}, {0, "Output", 6, {0}}, {0, "Flag", 1, {0}}, {0, "NR", 101, {0}}};
     // Ten faulty answers, two of them silent past the time-out, come first,
-    // and each failed exchange leaves the line a time-out to go quiet: a run
-    // long enough for them on a busy machine.
+    // and each failed exchange leaves the line a time-out to go quiet.
     row.misbehaviour = {{0, "NR", 100, {4660}}, {"ctc_nr100", "4660"},
-                        {{{{"code", 2}, {"bad_check", 2}, {"short_data", 2}, {"cut", 2, {{"keep", 4}}}, {"silence", 2}},
-                          "10"}},
+                        {{{{"code", 2}, {"bad_check", 2}, {"short_data", 2}, {"cut", 2, {{"keep", 4}}},
+                           {"silence", 2}}}},
                         10};
     return row;
 }
@@ -625,7 +620,7 @@ FamilyRow sirRow()
     // Eight faulty answers, two of them silent past the time-out, come first,
     // and each failed exchange leaves the line a time-out to go quiet.
     row.misbehaviour = {{0, "PARAM", 0, {42}}, {"sir_param0", "42"},
-                        {{{{"bad_sum", 2}, {"other_command", 2}, {"refuse", 2}, {"silence", 2}}, "10"}},
+                        {{{{"bad_sum", 2}, {"other_command", 2}, {"refuse", 2}, {"silence", 2}}}},
                         8};
     return row;
 }
@@ -652,8 +647,7 @@ FamilyRow fenmarRow()
     // misbehaving replies come before the right one.
     row.misbehaviour = {{0, "1:R", 100, {4660}}, {"fb_r100", "4660"},
                         {{{{"other_station", 2}, {"bad_sum", 2}, {"short_data", 2}, {"error", 2, {{"char", "a"}}},
-                           {"silence", 2}},
-                          "10"}},
+                           {"silence", 2}}}},
                         10};
     return row;
 }
@@ -683,8 +677,7 @@ FamilyRow panasonicRow()
     // misbehaving answers come before the right one.
     row.misbehaviour = {{0, "DT@1", 100, {4660}}, {"fp_dt100", "4660"},
                         {{{{"other_station", 2}, {"bad_bcc", 2}, {"short_data", 2}, {"error", 2}, {"other_echo", 2},
-                           {"silence", 2}},
-                          "12"}},
+                           {"silence", 2}}}},
                         12};
     return row;
 }
@@ -728,8 +721,7 @@ FamilyRow yamatakeRow(const char *name, const char *sample, const char *model, c
     // Each failed exchange leaves the line a time-out to go quiet.
     row.misbehaviour = {watched, shown,
                         {{{{"short", 2}, {"bad_sum", 2}, {"other_station", 2}, {"short_data", 2}, {"silence", 2},
-                           {"end_code", 2, {{"code", "41"}}}},
-                          "14"}},
+                           {"end_code", 2, {{"code", "41"}}}}}},
                         12};
     return row;
 }

@@ -274,12 +274,14 @@ bool RunningHost::waitFor(const std::function<bool(const HostRun &)> &done, int 
     HostRun run;
     for (;;) {
         run.out = QString::fromUtf8(m_out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        run.err = QString::fromUtf8(m_err);
         if (done(run))
             return true;
         if (waited.hasExpired(timeoutMs) || m_process.state() != QProcess::Running)
             return false;
         m_process.waitForReadyRead(50);
         m_out += m_process.readAllStandardOutput();
+        m_err += m_process.readAllStandardError();
     }
 }
 
@@ -295,6 +297,7 @@ HostRun RunningHost::finish()
     m_process.waitForFinished(15000);
     HostRun run = collect(m_process);
     run.out = QString::fromUtf8(m_out).split(QLatin1Char('\n'), Qt::SkipEmptyParts) + run.out;
+    run.err.prepend(QString::fromUtf8(m_err));
     return run;
 }
 

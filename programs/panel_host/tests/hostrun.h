@@ -204,7 +204,7 @@ public:
     // Waits until the values printed for `tag` so far satisfy `done`.
     bool waitForValues(const QString &tag, const std::function<bool(const QStringList &)> &done,
                        int timeoutMs = 8000);
-    // Waits until `done` holds for the lines printed so far.
+    // Waits until `done` holds for what was printed so far.
     bool waitFor(const std::function<bool(const HostRun &)> &done, int timeoutMs = 8000);
     // The values printed for `tag` up to the last wait.
     QStringList values(const QString &tag) const;
@@ -218,6 +218,7 @@ public:
 private:
     QProcess m_process;
     QByteArray m_out;
+    QByteArray m_err;
 };
 
 // Runs the host with `arguments` until `done` holds for what it printed so

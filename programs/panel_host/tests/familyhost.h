@@ -112,13 +112,12 @@ struct FamilyRow
     QList<FamilyDevice> devices;
     // The devices' memory before the first run.
     QList<DeviceMemory> memory;
-    // Every tag watched for `watchSeconds` shows exactly its one value.
-    QString watchSeconds;
+    // Every tag watched shows exactly its one value (the run lasts until
+    // each showed one).
     QList<TagValue> shown;
     Writes writes = Writes::OneRunEach;
-    // With AllInOneRun: how long the run is, and the tags not written that
-    // still show their value in it.
-    QString writeSeconds;
+    // With AllInOneRun: the tags not written that still show their value in
+    // its run (which lasts until the writes and these were shown).
     QList<TagValue> shownWhileWriting;
     QList<FamilyWrite> written;
     // The neighbours of the written elements after every write.
@@ -169,8 +168,8 @@ private:
 namespace FamilySteps {
 // Sets the row's memory in its devices.
 void presetMemory(FamilyBench &bench, const QList<DeviceMemory> &memory);
-// Watches every tag of `shown` for `seconds`: each shows its value once.
-void expectShown(FamilyBench &bench, const QList<TagValue> &shown, const QString &seconds);
+// Watches every tag of `shown` until each showed a value: its one value.
+void expectShown(FamilyBench &bench, const QList<TagValue> &shown);
 // Makes the row's writes as the row says, each landing in the device.
 void expectWritten(FamilyBench &bench, const FamilyRow &row);
 // The devices hold `memory`.

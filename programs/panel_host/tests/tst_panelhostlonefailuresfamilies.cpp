@@ -169,14 +169,6 @@ QList<LoneFailure> loneFailures()
         // that part it from the failing one hold.
         if (row.family.name == "Dmc50")
             row.goodRead = {"XRN00LL", "00000101"};
-        // After each failure a serial line or datagram socket waits for
-        // quiet, and the first answer after it for a quiet line again.
-        if (row.family.serial || row.family.udp)
-            row.family.seconds = QStringLiteral("6");
-        // The Toshiba driver's second attempt after a malformed answer
-        // waits 2 s: its station's first answer comes that much later.
-        if (row.family.driver == QLatin1String("toshibalink"))
-            row.family.seconds = QStringLiteral("9");
         const QList<QJsonObject> requests = failingRequests(row);
         failures.append({row, "NeverAnswered", spoiling(requests, {{"mode", "silence"}})});
         // The PPI device answers a request with the one byte E5 alone, its
@@ -211,11 +203,21 @@ TEST_P(PanelHostLoneFailingAddress, TheGoodTagsHaveTheirValuesEveryRound)
     for (int i = 0; i < goodWords; ++i)
         arguments << "--write" << RefusedNeighbours::goodName(i) + "=" + writtenValue(i);
     // The station's first answer comes in the second round, after the
-    // failing read's time-out (and on a serial line the quiet wait): the
-    // writes wait for it until two seconds before the end.
-    const QString writeWait = QString::number(qMax(4, family().seconds.toInt() - 2));
-    const HostRun run = runHost(arguments + QStringList{"--watch", watched.join(','), "--write-wait", writeWait,
-                                                        "--duration", family().seconds});
+    // failing read's time-out (after each failure a serial line or datagram
+    // socket waits for quiet, and the first answer after it for a quiet line
+    // again; the Toshiba driver's second attempt after a malformed answer
+    // waits 2 s): seconds, more on a busy machine. The writes wait for it,
+    // and the run lasts until they were read back and two rounds asked the
+    // failing read.
+    const auto done = [&](const HostRun &watching) {
+        for (int i = 0; i < goodWords; ++i) {
+            if (!watching.values(RefusedNeighbours::goodName(i)).contains(writtenValue(i)))
+                return false;
+        }
+        return requestsHolding(device(), failure.row.refusedRead) >= 2;
+    };
+    const HostRun run =
+        runUntil(arguments + QStringList{"--watch", watched.join(','), "--write-wait", "20"}, done);
     ASSERT_TRUE(run.finished);
     const QString log = device().requests().join('\n');
     const QString replies = device().replies().join('\n');
@@ -248,7 +250,7 @@ TEST_P(PanelHostLoneFailingAddress, TheGoodTagsHaveTheirValuesEveryRound)
     // (twice in the first, with the node's retry).
     const int failingReads = requestsHolding(device(), failure.row.refusedRead);
     const int goodReads = requestsHolding(device(), failure.row.goodRead);
-    EXPECT_GE(failingReads, 2) << "rounds in " << qPrintable(family().seconds) << " s\n" << qPrintable(log);
+    EXPECT_GE(failingReads, 2) << "rounds\n" << qPrintable(log);
     EXPECT_GE(goodReads, failingReads - 2) << qPrintable(log);
 }
 

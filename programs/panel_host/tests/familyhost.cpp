@@ -100,6 +100,12 @@ HostRun FamilyBench::run(const QStringList &arguments, int timeoutMs) const
     return runHost(QStringList{"--project", m_app.path()} + arguments, timeoutMs);
 }
 
+HostRun FamilyBench::runUntil(const QStringList &arguments, const std::function<bool(const HostRun &)> &done) const
+{
+    HostRootFolder hostRoot(m_root.path());
+    return ::runUntil(QStringList{"--project", m_app.path()} + arguments, done);
+}
+
 namespace FamilySteps {
 
 void presetMemory(FamilyBench &bench, const QList<DeviceMemory> &memory)
@@ -108,9 +114,12 @@ void presetMemory(FamilyBench &bench, const QList<DeviceMemory> &memory)
         ASSERT_TRUE(bench.device(m.device).set(m.area, m.number, m.values)) << qPrintable(m.area) << m.number;
 }
 
-void expectShown(FamilyBench &bench, const QList<TagValue> &shown, const QString &seconds)
+void expectShown(FamilyBench &bench, const QList<TagValue> &shown)
 {
-    const HostRun run = bench.run({"--watch", watchList(shown), "--duration", seconds});
+    const HostRun run = bench.runUntil({"--watch", watchList(shown)}, [&shown](const HostRun &watched) {
+        return std::all_of(shown.cbegin(), shown.cend(),
+                           [&watched](const TagValue &s) { return !watched.values(s.tag).isEmpty(); });
+    });
     ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
     EXPECT_TRUE(run.allLinesWellFormed()) << qPrintable(run.out.join('\n'));
     for (const TagValue &s : shown)
@@ -127,10 +136,17 @@ void expectMemory(FamilyBench &bench, const QList<DeviceMemory> &memory)
 
 namespace {
 
+// The host told `w` written and printed its value.
+bool shownWritten(const HostRun &run, const FamilyWrite &w)
+{
+    return run.err.contains(QStringLiteral("wrote %1 = ").arg(w.tag)) && run.values(w.tag).contains(w.value);
+}
+
 void writeEachInARun(FamilyBench &bench, const QList<FamilyWrite> &writes)
 {
     for (const FamilyWrite &w : writes) {
-        const HostRun run = bench.run({"--watch", w.tag, "--write", w.tag + "=" + w.value, "--duration", "1"});
+        const HostRun run = bench.runUntil({"--watch", w.tag, "--write", w.tag + "=" + w.value},
+                                           [&w](const HostRun &watched) { return shownWritten(watched, w); });
         ASSERT_EQ(run.exitCode, 0) << qPrintable(w.tag) << ": " << qPrintable(run.err);
         EXPECT_EQ(run.lastValue(w.tag), w.value) << qPrintable(w.tag) << "\n" << qPrintable(run.out.join('\n'));
         EXPECT_NO_FATAL_FAILURE(expectMemory(bench, {w.memory})) << qPrintable(w.tag);
@@ -142,7 +158,12 @@ void writeAllInOneRun(FamilyBench &bench, const FamilyRow &row)
     QStringList arguments{"--watch", watchList(row.shown)};
     for (const FamilyWrite &w : row.written)
         arguments << "--write" << w.tag + "=" + w.value;
-    const HostRun run = bench.run(arguments + QStringList{"--duration", row.writeSeconds});
+    const HostRun run = bench.runUntil(arguments, [&row](const HostRun &watched) {
+        return std::all_of(row.written.cbegin(), row.written.cend(),
+                           [&watched](const FamilyWrite &w) { return shownWritten(watched, w); })
+            && std::all_of(row.shownWhileWriting.cbegin(), row.shownWhileWriting.cend(),
+                           [&watched](const TagValue &v) { return watched.values(v.tag).contains(v.value); });
+    });
     ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
     for (const FamilyWrite &w : row.written)
         EXPECT_NO_FATAL_FAILURE(expectMemory(bench, {w.memory})) << qPrintable(w.tag);
@@ -163,7 +184,11 @@ void expectNoWrongValue(FamilyBench &bench, const Misbehaviour &misbehaviour)
     for (const Misbehaviour::Spell &spell : misbehaviour.spells) {
         for (const DeviceFault &fault : spell.faults)
             ASSERT_TRUE(device.fault(fault.mode, fault.count, fault.parameters)) << qPrintable(fault.mode);
-        const HostRun run = bench.run({"--watch", tag, "--duration", spell.seconds});
+        const bool last = &spell == &misbehaviour.spells.last();
+        const HostRun run = bench.runUntil({"--watch", tag}, [&](const HostRun &watched) {
+            return watched.values(tag).contains(misbehaviour.shown.value)
+                && (!last || device.requests().size() > misbehaviour.requestsAfter);
+        });
         ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
         EXPECT_EQ(run.values(tag), QStringList{misbehaviour.shown.value}) << qPrintable(run.out.join('\n'));
     }

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -73,16 +74,17 @@ struct DeviceFault
 };
 
 // A device misbehaving for a while: `memory` holds a tag's value; in each
-// spell the device gets `faults` and a run of the host watching the tag for
-// `seconds` shows the tag's value once, and no wrong one; more than
-// `requestsAfter` requests (the misbehaving ones, then the right ones) came
-// in all.
+// spell the device gets `faults` and a run of the host watching the tag
+// shows the tag's value once, and no wrong one; more than `requestsAfter`
+// requests (the misbehaving ones, then the right ones) came in all. Each
+// run lasts until the value came (the last also until those requests did):
+// the faults' time-outs and reconnect pauses take seconds, more on a busy
+// machine.
 struct Misbehaviour
 {
     struct Spell
     {
         QList<DeviceFault> faults;
-        QString seconds;
     };
 
     DeviceMemory memory;
@@ -110,13 +112,12 @@ struct FamilyRow
     QList<FamilyDevice> devices;
     // The devices' memory before the first run.
     QList<DeviceMemory> memory;
-    // Every tag watched for `watchSeconds` shows exactly its one value.
-    QString watchSeconds;
+    // Every tag watched shows exactly its one value (the run lasts until
+    // each showed one).
     QList<TagValue> shown;
     Writes writes = Writes::OneRunEach;
-    // With AllInOneRun: how long the run is, and the tags not written that
-    // still show their value in it.
-    QString writeSeconds;
+    // With AllInOneRun: the tags not written that still show their value in
+    // its run (which lasts until the writes and these were shown).
     QList<TagValue> shownWhileWriting;
     QList<FamilyWrite> written;
     // The neighbours of the written elements after every write.
@@ -150,6 +151,8 @@ public:
     // The run of the host on the project with `arguments`, its COM ports
     // below the bench's root folder.
     HostRun run(const QStringList &arguments, int timeoutMs = 20000) const;
+    // As run(), until `done` holds for what the host printed (runUntil()).
+    HostRun runUntil(const QStringList &arguments, const std::function<bool(const HostRun &)> &done) const;
 
     ScriptedDevice &device(int index) { return m_devices.at(size_t(index))->device; }
     QString projectPath() const { return m_app.path(); }
@@ -165,8 +168,8 @@ private:
 namespace FamilySteps {
 // Sets the row's memory in its devices.
 void presetMemory(FamilyBench &bench, const QList<DeviceMemory> &memory);
-// Watches every tag of `shown` for `seconds`: each shows its value once.
-void expectShown(FamilyBench &bench, const QList<TagValue> &shown, const QString &seconds);
+// Watches every tag of `shown` until each showed a value: its one value.
+void expectShown(FamilyBench &bench, const QList<TagValue> &shown);
 // Makes the row's writes as the row says, each landing in the device.
 void expectWritten(FamilyBench &bench, const FamilyRow &row);
 // The devices hold `memory`.

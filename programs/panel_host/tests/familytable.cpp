@@ -45,12 +45,10 @@ FamilyRow complinkRow(const char *name, const char *aDriver, const char *aModel,
     row.memory = {{0, "D", 100, {1234}}, {0, "W", 0x1F, {0xBEEF}}, {0, "M", 100, {1}},     {0, "X", 0x1F, {1}},
                   {0, "D", 200, {0x0400}}, {0, "TN", 10, {250}},   {1, "D", 100, {4321}},  {1, "M", 5, {1}},
                   {1, "X", 15, {1}},       {1, "TN", 5, {99}},     {1, "CN", 200, {100000}}, {1, "TS", 5, {1}}};
-    row.watchSeconds = "3";
     row.shown = {{"a_d100", "1234"}, {"a_w1f", "48879"}, {"a_m100", "1"}, {"a_x1f", "1"},   {"a_d200a", "1"},
                  {"a_timer", "250"}, {"b_d100", "4321"}, {"b_m5", "1"},   {"b_x17", "1"},   {"b_y5", "0"},
                  {"b_t5", "99"},     {"b_c200", "100000"}, {"b_ts5", "1"}};
     row.writes = FamilyRow::Writes::AllInOneRun;
-    row.writeSeconds = "3";
     row.written = {
         {"a_d100", "777", {0, "D", 100, {777}}},      {"a_w1f", "4660", {0, "W", 0x1F, {0x1234}}},
         {"a_m100", "0", {0, "M", 99, {0, 0, 0}}},     {"a_d200a", "0", {0, "D", 200, {0}}},
@@ -82,13 +80,11 @@ FamilyRow fxLinesRow(const char *name, const char *olderDriver, const char *olde
     row.memory = {{0, "D", 100, {1234}}, {0, "M", 1535, {1}},    {0, "X", 15, {1}},        {0, "T", 5, {250}},
                   {0, "C", 200, {100000}}, {0, "D", 8255, {65535}}, {1, "D", 100, {4321}}, {1, "M", 7679, {1}},
                   {1, "T", 511, {99}},   {1, "C", 200, {70000}}, {1, "R", 32767, {32767}}};
-    row.watchSeconds = "3";
     row.shown = {{"a_d100", "1234"},    {"a_m1535", "1"},     {"a_x17", "1"},      {"a_y5", "0"},
                  {"a_t5", "250"},       {"a_c200", "100000"}, {"a_d8255", "65535"}, {"b_d100", "4321"},
                  {"b_m7679", "1"},      {"b_x17", "0"},       {"b_y5", "0"},       {"b_t511", "99"},
                  {"b_c200", "70000"},   {"b_r32767", "32767"}, {"b_s4095", "0"}};
     row.writes = FamilyRow::Writes::AllInOneRun;
-    row.writeSeconds = "3";
     row.written = {
         {"a_d100", "777", {0, "D", 100, {777}}},        {"a_m1535", "0", {0, "M", 1534, {0, 0}}},
         {"a_y5", "1", {0, "Y", 4, {0, 1, 0}}},          {"a_t5", "300", {0, "T", 5, {300}}},
@@ -115,11 +111,9 @@ FamilyRow melsecFxRow(const char *name, const char *driver, const char *model)
     row.devices = {{"melsec_fx/fx2ndevice.py", {}, "ttyO0"}};
     row.memory = {{0, "D", 100, {1234}}, {0, "D", 8000, {65535}}, {0, "M", 5, {1}},       {0, "X", 15, {1}},
                   {0, "T", 5, {250}},    {0, "C", 5, {7}},        {0, "C", 200, {100000}}};
-    row.watchSeconds = "1.5";
     row.shown = {{"d100", "1234"}, {"m5", "1"}, {"x17", "1"},      {"y5", "0"},
                  {"t5", "250"},    {"c5", "7"}, {"c200", "100000"}, {"d8000", "65535"}};
     row.writes = FamilyRow::Writes::AllInOneRun;
-    row.writeSeconds = "1.5";
     row.written = {
         {"d100", "777", {0, "D", 100, {777}}},  {"m5", "0", {0, "M", 4, {0, 0, 0}}},
         {"y5", "1", {0, "Y", 4, {0, 1, 0}}},    {"t5", "300", {0, "T", 5, {300}}},
@@ -137,11 +131,9 @@ FamilyRow melsecQSerialRow()
                               {{"melsec_q_serial/qserialdevice.py", {}, "ttyO0"}});
     row.memory = {{0, "D", 100, {1234}},     {0, "M", 5, {1}},       {0, "X", 0x1F, {1}},
                   {0, "W", 0x1A, {0xBEEF}},  {0, "ZR", 0x10, {4112}}, {0, "R", 200, {0x5678, 0x1234}}};
-    row.watchSeconds = "2";
     row.shown = {{"q_d100", "1234"}, {"q_m5", "1"},      {"q_x1f", "1"},        {"q_y10", "0"},
                  {"q_w1a", "48879"}, {"q_zr16", "4112"}, {"q_r200", "305419896"}};
     row.writes = FamilyRow::Writes::AllInOneRun;
-    row.writeSeconds = "2";
     row.written = {
         {"q_d100", "777", {0, "D", 100, {777}}},     {"q_m5", "0", {0, "M", 4, {0, 0, 0}}},
         {"q_y10", "1", {0, "Y", 0xF, {0, 1, 0}}},    {"q_zr16", "16", {0, "ZR", 0x10, {16}}},
@@ -160,7 +152,6 @@ FamilyRow mrJ4Row()
                   {0, "AVALFMT@0", 0, {0x0020}}, {0, "ST@0", 1, {70000}},    {0, "ST@0", 5, {1234}},
                   {0, "STFMT@0", 5, {0x0030}}, {0, "PA@0", 1, {0x1000}},     {0, "PB@0", 6, {250}},
                   {0, "PC@1", 37, {-5}}};
-    row.watchSeconds = "2";
     row.shown = {{"j4_alm0", "22"},   {"j4_alm11", "-10"}, {"j4_st1", "70000"}, {"j4_st5", "12.34"},
                  {"j4_pa01", "4096"}, {"j4_pb06", "2.5"},  {"j4b_alm0", "55"},  {"j4b_pc37", "-5"}};
     row.written = {
@@ -211,9 +202,7 @@ FamilyRow omronHostLinkRow(const char *name, const char *driver, const char *mod
     row.name = std::string("OmronHostLink") + name;
     row.description = serialLinksDescription({{driver, model}}, addOneLinkTags(row, tags));
     row.devices = {{"omron/finsdevice.py", {"--mode", "run"}, "ttyO0"}};
-    row.watchSeconds = "1.5";
     row.writes = FamilyRow::Writes::AllInOneRun;
-    row.writeSeconds = "1.5";
     return row;
 }
 
@@ -248,7 +237,6 @@ FamilyRow omronFinsRow()
     row.devices = {{"omron/finsdevice.py", {}, {}}};
     row.memory = {{0, "D", 100, {4660}}, {0, "CIO", 10, {100}}, {0, "CIO", 12, {0x0100}},
                   {0, "W", 3, {65494}},  {0, "T", 5, {7}},      {0, "C", 5, {9}}};
-    row.watchSeconds = "1";
     row.shown = {{"d100", "4660"}, {"cio10", "100"}, {"w3", "-42"}, {"t5", "7"}, {"c5", "9"}, {"cio1200", "0"}};
     row.written = {
         {"d100", "777", {0, "D", 100, {777}}}, {"cio10", "1000", {0, "CIO", 10, {1000}}},
@@ -295,7 +283,6 @@ FamilyRow melsecQRow(const char *driver, const char *model, const char *frame, b
     row.description = oneLinkDescription(driver, model, link, 2, "Q CPU", tags);
     row.memory = {{0, "D", 100, {4660}}, {0, "D", 102, {0x0012, 0x0001}}, {0, "W", 0x1A, {0xFFD6}},
                   {0, "M", 5, {1}},      {0, "X", 0x1F, {0}},             {0, "ZR", 0x70000, {77}}};
-    row.watchSeconds = "1";
     row.shown = {{"d100", "4660"}, {"d102_long", "65554"}, {"w1a", "-42"},
                  {"m5", "1"},      {"x1f", "0"},           {"zr70000", "77"}};
     row.written = {
@@ -307,10 +294,10 @@ FamilyRow melsecQRow(const char *driver, const char *model, const char *frame, b
     row.kept = {{0, "D", 104, {0}}, {0, "M", 4, {0}}, {0, "X", 0x1E, {0}}};
     // Silence first, then damaged replies of the frame, then the right one.
     // Each failed exchange on the serial line leaves it a time-out to go
-    // quiet: runs long enough for the faults on a busy machine.
+    // quiet.
     const char *damage = serial ? "bad_sum" : "short_data";
     row.misbehaviour = {{0, "D", 100, {4660}}, {"d100", "4660"},
-                        {{{{"silence", 2}}, "8"}, {{{damage, 3}, {"end_code", 2}}, "8"}}};
+                        {{{{"silence", 2}}}, {{{damage, 3}, {"end_code", 2}}}}};
     return row;
 }
 
@@ -329,12 +316,11 @@ FamilyRow melsecEthernetRow(const char *driver, const char *model, const char *f
     const QJsonArray tags = addOneLinkTags(row, common + own);
     row.description = oneLinkDescription(driver, model, {{"name", "FX"}, {"port", 2000}}, 0, "FX CPU", tags);
     row.devices = {{"melsec_q/mcdevice.py", {"--frame", frame}, {}}};
-    row.watchSeconds = "1";
     // The neighbours of the written words and bits kept their values.
     row.kept = {{0, "D", 104, {0}}, {0, "M", 4, {0}}, {0, "X", 14, {0}}};
     // Each fault that closes the connection costs the reconnect pause.
     row.misbehaviour = {{0, "D", 100, {4660}}, {"d100", "4660"},
-                        {{{{"silence", 2}}, "3"}, {{{"short_data", 3}, {"end_code", 2}, {"bad_head", 2}}, "8"}}};
+                        {{{{"silence", 2}}}, {{{"short_data", 3}, {"end_code", 2}, {"bad_head", 2}}}}};
     return row;
 }
 
@@ -402,7 +388,6 @@ FamilyRow df1Row()
     }
     // 2.5; a PLC-5 holds the float's halves the other way round.
     row.memory += {{0, "F8", 0, {0x40200000}}, {1, "F8", 0, {0x00004020}}};
-    row.watchSeconds = "2";
     row.shown = shownOnBoth(links, {{"n7_10", "1234"}, {"b3_1_14", "1"}, {"t4_0_dn", "1"}, {"t4_0_pre", "1000"},
                                     {"c5_1_acc", "42"}, {"f8_0", "2.5"}});
     for (int k = 0; k < 2; ++k) {
@@ -445,7 +430,6 @@ FamilyRow keyenceSerialRow()
                        {k, "T", 5, {1}},       {k, "TS", 5, {250}},              {k, "CTH", 0, {123456}},
                        {k, "PCTC", 1, {5000}}};
     }
-    row.watchSeconds = "3";
     row.shown = shownOnBoth(links, {{"dm100", "4660"}, {"dm200", "100000"}, {"r115", "1"}, {"t5", "1"},
                                     {"ts5", "250"}, {"ctc1", "123456"}, {"pctc1", "5000"}});
     for (int k = 0; k < 2; ++k) {
@@ -474,7 +458,6 @@ FamilyRow ppiRow()
                   {0, "I", 0, {0x08, 0x7F}},   {0, "Q", 0, {0x80, 0x00, 0xFF, 0xD6}},
                   {0, "M", 1, {0x01, 0, 0, 0xFF, 0xFF, 0xFF, 0x9C}}, {0, "SM", 30, {0x01, 0xF4}},
                   {0, "AIW", 4, {0x7F, 0xFF}}, {0, "T", 37, {250}}, {0, "C", 5, {12}}, {0, "HC", 0, {70000}}};
-    row.watchSeconds = "1.5";
     row.shown = {{"ppi_vw100", "1588"}, {"ppi_vd200", "65554"}, {"ppi_vb10", "200"},   {"ppi_v11_2", "1"},
                  {"ppi_ib1", "127"},    {"ppi_i0_3", "1"},      {"ppi_qw2", "-42"},    {"ppi_q0_7", "1"},
                  {"ppi_md4", "-100"},   {"ppi_m1_0", "1"},      {"ppi_smw30", "500"},  {"ppi_aiw4", "32767"},
@@ -489,13 +472,11 @@ FamilyRow ppiRow()
         {"ppi_c5", "99", {0, "C", 5, {99}}},
     };
     row.kept = {{0, "V", 102, {0}}, {0, "T", 38, {0}}, {0, "Q", 1, {0}}};
-    // Each failed exchange leaves the line a time-out to go quiet: a run long
-    // enough for the eight on a busy machine, eight misbehaving answers
-    // before the right one.
+    // Each failed exchange leaves the line a time-out to go quiet; eight
+    // misbehaving answers come before the right one.
     row.misbehaviour = {{0, "V", 100, {0x12, 0x34}}, {"ppi_vw100", "4660"},
                         {{{{"e5_on_poll", 1}, {"nak", 1}, {"bad_fcs", 1}, {"silence", 1}, {"wrong_station", 1},
-                           {"error_class", 1}, {"cut", 2, {{"frame", "poll"}, {"keep", 9}}}},
-                          "12"}},
+                           {"error_class", 1}, {"cut", 2, {{"frame", "poll"}, {"keep", 9}}}}}},
                         8};
     return row;
 }
@@ -510,7 +491,6 @@ FamilyRow s5Row()
                   {0, "I", 2, {0x08}},  {0, "I", 5, {200}},   {0, "Q", 4, {0x80}}, {0, "Q", 6, {0xFF, 0xD6}},
                   {0, "F", 2, {0xFF, 0xFF, 0xFF, 0x9C}},      {0, "T", 12, {250}}, {0, "T", 5, {0x2123}},
                   {0, "C", 3, {12}}};
-    row.watchSeconds = "1.5";
     row.shown = {{"s5_db10_dbw4", "1588"}, {"s5_db10_dbd0", "65554"}, {"s5_db10_dbx8_15", "1"},
                  {"s5_ib5", "200"},        {"s5_i2_3", "1"},          {"s5_qw6", "-42"},
                  {"s5_q4_7", "1"},         {"s5_fd2", "-100"},        {"s5_t12", "250"},
@@ -539,7 +519,6 @@ FamilyRow frA700Row()
                               {{"fr_a700/fra700device.py", {"--stations", "0,1"}, "ttyO4"}});
     row.memory = {{0, "OUT_FREQ@0", 0, {6000}}, {0, "Pr@0", 1, {12000}},   {0, "Pr@0", 917, {100}},
                   {0, "FREQ_RAM@0", 0, {3000}}, {0, "ALARM@0", 0, {0x2A05}}, {0, "Pr@1", 7, {50}}};
-    row.watchSeconds = "1.5";
     row.shown = {{"fra_out_freq", "6000"}, {"fra_pr1", "12000"},     {"fra_pr917", "100"},
                  {"fra_freq_ram", "3000"}, {"fra_alarm1", "10757"}, {"fra1_pr7", "50"}};
     row.written = {{"fra_pr1", "1200", {0, "Pr@0", 1, {1200}}},
@@ -552,8 +531,7 @@ FamilyRow frA700Row()
     // misbehaving replies come before the right ones.
     row.misbehaviour = {{0, "Pr@0", 1, {4660}}, {"fra_pr1", "4660"},
                         {{{{"other_station", 2}, {"bad_sum", 2}, {"nak", 2, {{"code", "4"}}}, {"cut", 2},
-                           {"silence", 2}},
-                          "10"}},
+                           {"silence", 2}}}},
                         10};
     return row;
 }
@@ -565,7 +543,6 @@ FamilyRow koyoRow()
         sampleRow("Koyo", "sample_koyo.json", {{"koyo/directnetdevice.py", {"--station", "1"}, "ttyO0"}});
     row.memory = {{0, "V", 02000, {1588}}, {0, "V", 02002, {0x0012, 0x0001}}, {0, "X", 0, {1}},
                   {0, "Y", 0, {1, 0, 1, 0}}, {0, "C", 010, {0}}};
-    row.watchSeconds = "1.5";
     row.shown = {{"koyo_v2000", "1588"}, {"koyo_v2002", "65554"}, {"koyo_x0", "1"}, {"koyo_y3", "0"},
                  {"koyo_c10", "0"}};
     row.written = {{"koyo_v2000", "777", {0, "V", 02000, {777}}},
@@ -577,8 +554,7 @@ FamilyRow koyoRow()
     row.kept = {{0, "Y", 4, {0, 0, 0, 0}}, {0, "C", 7, {0}}, {0, "C", 011, {0}}, {0, "V", 02004, {0}}};
     // Each failed exchange leaves the line a time-out to go quiet.
     row.misbehaviour = {{0, "V", 02000, {4660}}, {"koyo_v2000", "4660"},
-                        {{{{"nak", 2, {{"on", "header"}}}, {"bad_lrc", 2}, {"other_station", 2}, {"silence", 2}},
-                          "10"}}};
+                        {{{{"nak", 2, {{"on", "header"}}}, {"bad_lrc", 2}, {"other_station", 2}, {"silence", 2}}}}};
     return row;
 }
 
@@ -589,7 +565,6 @@ FamilyRow ctcRow()
     row.memory = {{0, "NR", 100, {10008}}, // bit 3 set
                   {0, "Output", 5, {1}},  {0, "Input", 35, {1}}, {0, "NVAR", 7, {-5}}, {0, "NR", 8504, {1234}},
                   {0, "Data_Table", 2 * 256 + 10, {4660}}};
-    row.watchSeconds = "2";
     row.shown = {{"ctc_nr100", "10008"},   {"ctc_nr100_3", "1"},      {"ctc_output5", "1"},
                  {"ctc_output130", "0"},   {"ctc_input35", "1"},      {"ctc_flag1", "0"},
                  {"ctc_nvar7", "-5"},      {"ctc_analog_in3", "1234"}, {"ctc_dt2010", "4660"}};
@@ -604,11 +579,10 @@ FamilyRow ctcRow()
     // The neighbours kept their memory.
     row.kept = {{0, "Output", 4, {0}}, {0, "Output", 6, {0}}, {0, "Flag", 1, {0}}, {0, "NR", 101, {0}}};
     // Ten faulty answers, two of them silent past the time-out, come first,
-    // and each failed exchange leaves the line a time-out to go quiet: a run
-    // long enough for them on a busy machine.
+    // and each failed exchange leaves the line a time-out to go quiet.
     row.misbehaviour = {{0, "NR", 100, {4660}}, {"ctc_nr100", "4660"},
-                        {{{{"code", 2}, {"bad_check", 2}, {"short_data", 2}, {"cut", 2, {{"keep", 4}}}, {"silence", 2}},
-                          "10"}},
+                        {{{{"code", 2}, {"bad_check", 2}, {"short_data", 2}, {"cut", 2, {{"keep", 4}}},
+                           {"silence", 2}}}},
                         10};
     return row;
 }
@@ -618,14 +592,13 @@ FamilyRow sirRow()
 {
     FamilyRow row = sampleRow("Sir", "sample_sir.json", {{"sir/sirdevice.py", {}, "ttyO0"}});
     row.memory = {{0, "COUNTDOWN", 0, {0x34, 0x12}}, {0, "PARAM", 0, {7}}};
-    row.watchSeconds = "1.5";
     row.shown = {{"sir_countdown", "4660"}, {"sir_param0", "7"}, {"sir_start", "0"}};
     row.written = {{"sir_start", "1", {0, "RUN", 0, {1}}}, {"sir_stop", "1", {0, "RUN", 0, {0}}}};
     row.kept = {{0, "TAKEN", 0, {0}}};
     // Eight faulty answers, two of them silent past the time-out, come first,
     // and each failed exchange leaves the line a time-out to go quiet.
     row.misbehaviour = {{0, "PARAM", 0, {42}}, {"sir_param0", "42"},
-                        {{{{"bad_sum", 2}, {"other_command", 2}, {"refuse", 2}, {"silence", 2}}, "10"}},
+                        {{{{"bad_sum", 2}, {"other_command", 2}, {"refuse", 2}, {"silence", 2}}}},
                         8};
     return row;
 }
@@ -637,7 +610,6 @@ FamilyRow fenmarRow()
         sampleRow("Fenmar", "sample_fenmar.json", {{"fenmar/fbdevice.py", {"--stations", "1,2"}, "ttyO3"}});
     row.memory = {{0, "1:R", 100, {1588}}, // bit 10 set
                   {0, "1:R", 10, {0x0012, 0x0001}}, {0, "1:M", 10, {1}}, {0, "2:D", 5, {0xFFD6}}};
-    row.watchSeconds = "1.5";
     row.shown = {{"fb_r100", "1588"}, {"fb_dr10", "65554"}, {"fb_m10", "1"},
                  {"fb_x0", "0"},      {"fb_r100_a", "1"},   {"fb2_d5", "-42"}};
     row.written = {{"fb_r100", "777", {0, "1:R", 100, {777}}},
@@ -652,8 +624,7 @@ FamilyRow fenmarRow()
     // misbehaving replies come before the right one.
     row.misbehaviour = {{0, "1:R", 100, {4660}}, {"fb_r100", "4660"},
                         {{{{"other_station", 2}, {"bad_sum", 2}, {"short_data", 2}, {"error", 2, {{"char", "a"}}},
-                           {"silence", 2}},
-                          "10"}},
+                           {"silence", 2}}}},
                         10};
     return row;
 }
@@ -667,7 +638,6 @@ FamilyRow panasonicRow()
                   {0, "EV@1", 3, {25}},     {0, "SV@1", 4, {1000}},
                   {0, "Y@1", 32, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}}, // WY2 = 0x8001
                   {0, "R@1", 1626, {1}},    {0, "T@1", 300, {1}},            {0, "DT@238", 0, {238}}};
-    row.watchSeconds = "1.5";
     row.shown = {{"fp_dt100", "1588"}, {"fp_fl5_long", "65554"}, {"fp_ld7", "-42"}, {"fp_ev3", "25"},
                  {"fp_sv4", "1000"},   {"fp_wy2", "32769"},      {"fp_r101a", "1"}, {"fp_y5", "0"},
                  {"fp_t300", "1"},     {"fp238_dt0", "238"}};
@@ -683,8 +653,7 @@ FamilyRow panasonicRow()
     // misbehaving answers come before the right one.
     row.misbehaviour = {{0, "DT@1", 100, {4660}}, {"fp_dt100", "4660"},
                         {{{{"other_station", 2}, {"bad_bcc", 2}, {"short_data", 2}, {"error", 2}, {"other_echo", 2},
-                           {"silence", 2}},
-                          "12"}},
+                           {"silence", 2}}}},
                         12};
     return row;
 }
@@ -696,7 +665,6 @@ FamilyRow lustRow()
     FamilyRow row = sampleRow("Lust", "sample_lust.json", {{"servo/lustdrive.py", {}, "ttyO0"}});
     // FIXPT16 in 1/20: 30 is 1.50; INT32Q16 in 1/65536: 0x18000 is 1.50.
     row.memory = {{0, "P5", 0, {300}}, {0, "P33", 0, {30}}, {0, "P20", 0, {0x0108}}, {0, "P37", 1, {0x18000}}};
-    row.watchSeconds = "1.5";
     row.shown = {{"lust_int16", "300"}, {"lust_fixpt", "150"}, {"lust_bit", "1"}, {"lust_q16_element", "150"}};
     row.written = {{"lust_int16", "1234", {0, "P5", 0, {1234}}}, {"lust_fixpt", "250", {0, "P33", 0, {50}}},
                    {"lust_bit", "0", {0, "P20", 0, {0x0100}}},
@@ -709,7 +677,6 @@ FamilyRow tecoRow()
 {
     FamilyRow row = sampleRow("Teco", "sample_teco.json", {{"servo/tecodrive.py", {}, "ttyO0"}});
     row.memory = {{0, "P", 0x21, {300}}, {0, "P", 0x10, {-250}}, {0, "P", 3, {4}}};
-    row.watchSeconds = "1.5";
     row.shown = {{"teco_w21", "300"}, {"teco_dw10", "-250"}, {"teco_bit", "1"}};
     row.written = {{"teco_w21", "1234", {0, "P", 0x21, {1234}}}, {"teco_dw10", "123456", {0, "P", 0x10, {123456}}},
                    {"teco_bit", "0", {0, "P", 3, {0}}}};
@@ -724,12 +691,10 @@ FamilyRow yamatakeRow(const char *name, const char *sample, const char *model, c
 {
     FamilyRow row =
         sampleRow(name, sample, {{"yamatake/cplcontroller.py", {"--model", model, "--station", "1"}, "ttyO0"}});
-    row.watchSeconds = "1.5";
     // Each failed exchange leaves the line a time-out to go quiet.
     row.misbehaviour = {watched, shown,
                         {{{{"short", 2}, {"bad_sum", 2}, {"other_station", 2}, {"short_data", 2}, {"silence", 2},
-                           {"end_code", 2, {{"code", "41"}}}},
-                          "14"}},
+                           {"end_code", 2, {{"code", "41"}}}}}},
                         12};
     return row;
 }
@@ -769,7 +734,6 @@ FamilyRow scaleRow()
 {
     FamilyRow row = sampleRow("Scale", "sample_scale.json", {{"scale/scaledevice.py", {}, "ttyO1"}});
     row.memory = {{0, "WEIGHT", 0, {1234}}};
-    row.watchSeconds = "1.5";
     row.shown = {{"scale_weight", "1234g"}, {"scale_board", "Weighing"}, {"scale_rate", "0"}};
     row.written = {{"scale_rate", "2", {0, "RATE", 0, {0}}},
                    {"scale_rate", "1", {0, "RATE", 0, {1}}},

@@ -264,15 +264,25 @@ bool RunningHost::waitForValue(const QString &tag, const QString &value, int tim
 bool RunningHost::waitForValues(const QString &tag, const std::function<bool(const QStringList &)> &done,
                                 int timeoutMs)
 {
+    return waitFor([&](const HostRun &run) { return done(run.values(tag)); }, timeoutMs);
+}
+
+bool RunningHost::waitFor(const std::function<bool(const HostRun &)> &done, int timeoutMs)
+{
     QElapsedTimer waited;
     waited.start();
-    while (!done(values(tag))) {
+    HostRun run;
+    for (;;) {
+        run.out = QString::fromUtf8(m_out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        run.err = QString::fromUtf8(m_err);
+        if (done(run))
+            return true;
         if (waited.hasExpired(timeoutMs) || m_process.state() != QProcess::Running)
             return false;
         m_process.waitForReadyRead(50);
         m_out += m_process.readAllStandardOutput();
+        m_err += m_process.readAllStandardError();
     }
-    return true;
 }
 
 QStringList RunningHost::values(const QString &tag) const
@@ -287,6 +297,7 @@ HostRun RunningHost::finish()
     m_process.waitForFinished(15000);
     HostRun run = collect(m_process);
     run.out = QString::fromUtf8(m_out).split(QLatin1Char('\n'), Qt::SkipEmptyParts) + run.out;
+    run.err.prepend(QString::fromUtf8(m_err));
     return run;
 }
 
@@ -294,6 +305,14 @@ HostRun RunningHost::stop()
 {
     m_process.terminate();
     return finish();
+}
+
+HostRun runUntil(const QStringList &arguments, const std::function<bool(const HostRun &)> &done, int timeoutMs)
+{
+    // The duration only ends a run the test lost.
+    RunningHost host(arguments + QStringList{"--duration", QString::number(timeoutMs / 1000 + 30)});
+    host.waitFor(done, timeoutMs);
+    return host.stop();
 }
 
 namespace {

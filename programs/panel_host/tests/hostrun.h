@@ -204,6 +204,8 @@ public:
     // Waits until the values printed for `tag` so far satisfy `done`.
     bool waitForValues(const QString &tag, const std::function<bool(const QStringList &)> &done,
                        int timeoutMs = 8000);
+    // Waits until `done` holds for what was printed so far.
+    bool waitFor(const std::function<bool(const HostRun &)> &done, int timeoutMs = 8000);
     // The values printed for `tag` up to the last wait.
     QStringList values(const QString &tag) const;
     // Waits for the host's end and takes all it printed.
@@ -216,7 +218,16 @@ public:
 private:
     QProcess m_process;
     QByteArray m_out;
+    QByteArray m_err;
 };
+
+// Runs the host with `arguments` until `done` holds for what it printed so
+// far, at most `timeoutMs`, and ends it as SIGTERM does: for events that
+// come after a slow sequence (faults, reconnects, a transfer) that a busy
+// machine stretches beyond any fixed run. `done` may also ask the peer.
+// The run's checks tell what did not come in time.
+HostRun runUntil(const QStringList &arguments, const std::function<bool(const HostRun &)> &done,
+                 int timeoutMs = 60000);
 
 // The host's root folder (HMI_ROOT_DIR) of the host processes started
 // while the object lives: a COM port's device is below it. The test's own

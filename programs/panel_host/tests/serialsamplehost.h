@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 // The host on a sample part whose link is a serial port: the port's device
 // (`tty`, as "ttyO3") is one end of a socat pty pair below the host's root
 // folder, the scripted `script` the other; the project is built from
@@ -50,6 +52,14 @@ protected:
     {
         HostRootFolder hostRoot(root.path());
         return runHost(QStringList{"--project", app.path()} + arguments, timeoutMs);
+    }
+
+    // As run(), until `done` holds for what the host printed (runUntil()).
+    HostRun runUntil(const QStringList &arguments, const std::function<bool(const HostRun &)> &done,
+                     int timeoutMs = 60000)
+    {
+        HostRootFolder hostRoot(root.path());
+        return ::runUntil(QStringList{"--project", app.path()} + arguments, done, timeoutMs);
     }
 
 private:

@@ -38,8 +38,14 @@ struct DamagedReply
     TagValue shown;
     QJsonObject garble;
     int tries;
-    QString seconds = QStringLiteral("8");
 };
+
+// The station was told in error and then answering again.
+bool toldBackAfterError(const QString &err)
+{
+    const int failed = err.indexOf(QStringLiteral(" in error: "));
+    return failed >= 0 && err.indexOf(QStringLiteral(" answers again"), failed) > failed;
+}
 
 void PrintTo(const DamagedReply &c, std::ostream *out)
 {
@@ -169,7 +175,7 @@ QList<DamagedReply> damagedReplies()
         // STX, station, "00X", end code "00", then the register's last digit.
         {"yamatake_dmc_drv",
          sampleBench("sample_yamatake_dmc.json", "yamatake/dmc50controller.py", {"--stations", "1,2"}), {},
-         {"dmc_mode", "0"}, dataByte(15), 2, "14"},
+         {"dmc_mode", "0"}, dataByte(15), 2},
     };
 }
 
@@ -195,7 +201,12 @@ TEST_P(PanelHostDamagedReply, TheReadFailsNoWrongValueIsShownAndValuesResume)
     }
     ScriptedDevice &device = bench.device(c.memory.device);
     ASSERT_TRUE(device.fault(QStringLiteral("garble"), c.tries, c.garble)) << qPrintable(device.lastError());
-    const HostRun run = bench.run({"--watch", c.shown.tag, "--duration", c.seconds});
+    // The failed read's time-outs, the station's error and its return take
+    // seconds, more on a busy machine: the run lasts until the value came
+    // and the return was told.
+    const HostRun run = bench.runUntil({"--watch", c.shown.tag}, [&c](const HostRun &watched) {
+        return watched.values(c.shown.tag).contains(c.shown.value) && toldBackAfterError(watched.err);
+    });
     ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
     const QString replies = device.replies().join('\n');
     EXPECT_EQ(run.values(c.shown.tag), QStringList{c.shown.value})

@@ -83,8 +83,11 @@ TEST_F(PanelHostFam3, ACpuThatMisbehavesForAWhileGivesNoWrongValue)
 {
     ASSERT_TRUE(cpu.set("D", 1, {4660}));
     ASSERT_TRUE(queueFaults(cpu, {{"error"}, {"text"}, {"short_data"}, {"other_station"}, {"silence"}, {"drop"}}));
-    // Each fault that closes the connection costs the reconnect pause.
-    const HostRun watched = run({"--watch", "fam3_d1", "--duration", "12"});
+    // Each fault that closes the connection costs the reconnect pause: the
+    // run lasts until the value came and the polls go on after it.
+    const HostRun watched = runUntil({"--project", app.path(), "--watch", "fam3_d1"}, [this](const HostRun &run) {
+        return run.values("fam3_d1").contains("4660") && cpu.requests().size() > 10;
+    });
     ASSERT_EQ(watched.exitCode, 0) << qPrintable(watched.err);
     EXPECT_EQ(watched.values("fam3_d1"), QStringList({"4660"})) << qPrintable(watched.out.join('\n'));
     EXPECT_GT(cpu.requests().size(), 10);

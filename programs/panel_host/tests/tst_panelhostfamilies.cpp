@@ -36,7 +36,7 @@ TEST_P(PanelHostFamily, TagsAreWatchedAndEachWriteReachesTheDevice)
 {
     const FamilyRow &row = GetParam();
     ASSERT_NO_FATAL_FAILURE(presetMemory(bench, row.memory));
-    ASSERT_NO_FATAL_FAILURE(expectShown(bench, row.shown, row.watchSeconds));
+    ASSERT_NO_FATAL_FAILURE(expectShown(bench, row.shown));
     ASSERT_NO_FATAL_FAILURE(expectWritten(bench, row));
     expectMemory(bench, row.kept);
 }

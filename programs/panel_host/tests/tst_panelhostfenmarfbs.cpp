@@ -139,9 +139,10 @@ TEST_F(PanelHostFenmarFbsTcp, DroppedConnectionsAndSilenceGiveNoWrongValue)
 {
     ASSERT_TRUE(device.set("1:R", 10, {4660}));
     ASSERT_TRUE(queueFaults(device, {{"drop"}, {"silence"}, {"bad_sum"}}));
-    // Each fault closes the connection, and the next one comes a second
-    // later.
-    const HostRun watched = run({"--watch", "fbst_r10", "--duration", "7"});
+    // Each fault closes the connection, and the next one comes a second or
+    // two later: the run lasts until the value came.
+    const HostRun watched = runUntil({"--project", app.path(), "--watch", "fbst_r10"},
+                                     [](const HostRun &run) { return run.values("fbst_r10").contains("4660"); });
     ASSERT_EQ(watched.exitCode, 0) << qPrintable(watched.err);
     EXPECT_EQ(watched.values("fbst_r10"), QStringList({"4660"})) << qPrintable(watched.out.join('\n'));
     EXPECT_GE(device.acceptedConnections(), 3);

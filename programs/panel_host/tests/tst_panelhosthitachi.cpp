@@ -117,9 +117,15 @@ TEST_F(PanelHostHitachi, LinksThatMisbehaveForAWhileGiveNoWrongValue)
     for (const char *mode : {"silence", "error", "drop"})
         ASSERT_TRUE(tcp.fault(QLatin1String(mode), 2)) << mode;
     ASSERT_TRUE(tcp.fault(QStringLiteral("cut"), 2, {{"keep", 9}}));
-    // Each failed exchange on the line leaves it a time-out to go quiet: a
-    // run long enough for the eight on a busy machine.
-    const HostRun watched = run({"--watch", "hi_wr10,he_wr10", "--duration", "12"});
+    // Each failed exchange on the line leaves it a time-out to go quiet, and
+    // each connection the faults end waits for the reconnect pacing: the run
+    // lasts until both values came and the polls went on after them.
+    const HostRootFolder hostRoot(root.path());
+    const HostRun watched =
+        runUntil({"--project", app.path(), "--watch", "hi_wr10,he_wr10"}, [this](const HostRun &run) {
+            return run.values("hi_wr10").contains("4660") && run.values("he_wr10").contains("1234")
+                && tcp.requests().size() > 8 && line.requests().size() > 8;
+        });
     ASSERT_EQ(watched.exitCode, 0) << qPrintable(watched.err);
     EXPECT_EQ(watched.values("hi_wr10"), QStringList({"4660"})) << qPrintable(watched.out.join('\n'));
     EXPECT_EQ(watched.values("he_wr10"), QStringList({"1234"})) << qPrintable(watched.out.join('\n'));

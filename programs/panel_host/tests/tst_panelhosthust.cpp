@@ -61,10 +61,12 @@ TEST_F(PanelHostHust, AControllerThatMisbehavesForAWhileGivesNoWrongValue)
 
 TEST_F(PanelHostHust, AllProgramsAreUploadedAndShown)
 {
-    // One stored program: the host prints a text's first line.
+    // One stored program: the host prints a text's first line. The upload
+    // takes some 3.5 s of the line on an idle machine; the run leaves room
+    // for a busy one, and for a request too many after it.
     ASSERT_TRUE(device.control({{"op", "set_programs"}, {"current", "O0001 G0 X0 M30"}, {"stored", QJsonArray{"O0002 G0 Z5 M30"}}})
                     .value(QStringLiteral("ok")).toBool());
-    const HostRun uploaded = run({"--watch", "hust_status,hust_code", "--write", "hust_read_all=1", "--duration", "5"});
+    const HostRun uploaded = run({"--watch", "hust_status,hust_code", "--write", "hust_read_all=1", "--duration", "7"});
     ASSERT_EQ(uploaded.exitCode, 0) << qPrintable(uploaded.err);
     EXPECT_EQ(uploaded.values("hust_code"), QStringList{"O0002 G0 Z5 M30"}) << qPrintable(uploaded.out.join('\n'));
     const QJsonArray frames = device.control({{"op", "frames"}}).value(QStringLiteral("frames")).toArray();

@@ -157,9 +157,11 @@ TEST(PanelHostKeyence, AfterBadRepliesAndADroppedConnectionTheValueComesAndNoOth
     KeyenceProject project(kv5000.device.tcpPort(), kv8000.device.tcpPort());
     ASSERT_TRUE(project.error().isEmpty()) << qPrintable(project.error());
 
-    // Each fault closes the connection, and the next one comes a second
-    // later.
-    const HostRun run = runHost({"--project", project.path(), "--watch", "kv5_dm100,kv8_dm100", "--duration", "10"});
+    // Each fault closes the connection, and the next one comes a second or
+    // two later: the run lasts until both values came.
+    const HostRun run = runUntil({"--project", project.path(), "--watch", "kv5_dm100,kv8_dm100"}, [](const HostRun &run) {
+        return run.values("kv5_dm100").contains("4660") && run.values("kv8_dm100").contains("321");
+    });
     ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
     EXPECT_EQ(run.values(QStringLiteral("kv5_dm100")), QStringList({"4660"})) << qPrintable(run.out.join('\n'));
     EXPECT_EQ(run.values(QStringLiteral("kv8_dm100")), QStringList({"321"})) << qPrintable(run.out.join('\n'));

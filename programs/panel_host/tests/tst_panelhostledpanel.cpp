@@ -53,8 +53,11 @@ TEST_F(PanelHostLedPanel, AControllerThatMisbehavesForAWhileGivesNoWrongValue)
     ASSERT_TRUE(device.fault(QStringLiteral("bad_sum"), 2, {{"on", "CHK"}}));
     ASSERT_TRUE(device.fault(QStringLiteral("ignore"), 2, {{"on", "CHK"}}));
     ASSERT_TRUE(device.fault(QStringLiteral("cut"), 2, {{"on", "CHK"}}));
-    // Each failed exchange leaves the line a time-out to go quiet.
-    const HostRun watched = run({"--watch", "led_controller0", "--duration", "10"});
+    // Each failed exchange leaves the line a time-out to go quiet: the run
+    // lasts until the value came and the polls went on after it.
+    const HostRun watched = runUntil({"--watch", "led_controller0"}, [this](const HostRun &run) {
+        return run.values("led_controller0").contains("42") && device.requests().size() > 6;
+    });
     ASSERT_EQ(watched.exitCode, 0) << qPrintable(watched.err);
     EXPECT_EQ(watched.values("led_controller0"), QStringList({"42"})) << qPrintable(watched.out.join('\n'));
     EXPECT_GT(device.requests().size(), 6);

@@ -8,6 +8,7 @@
 #include "refusedneighbours.h"
 #include "scripteddevice.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -96,13 +97,19 @@ TEST_P(PanelHostLogixRefusals, AControllerThatRefusesTheConnectionIsAskedAgainOn
                                       target.tcpPort(), 0, goodTags());
     ASSERT_TRUE(project.error().isEmpty()) << qPrintable(project.error());
 
-    const HostRun run = runHost({"--project", project.path(), "--watch", "good0,good1", "--duration", "4"});
+    // The check that retries comes once a second and may just miss the pace,
+    // so a second attempt can come two seconds after the first; the run
+    // leaves room for that after a slow start.
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const HostRun run = runHost({"--project", project.path(), "--watch", "good0,good1", "--duration", "7"});
+    const qint64 ranMs = elapsed.elapsed();
     ASSERT_TRUE(run.finished);
     EXPECT_TRUE(run.values("good0").isEmpty()) << qPrintable(run.out.join('\n'));
-    // A first attempt and one a second after it, with room for a slow start.
+    // A first attempt and one a second after it at most.
     const int attempts = target.acceptedConnections();
     EXPECT_GE(attempts, 2);
-    EXPECT_LE(attempts, 6) << "connections in 4 s";
+    EXPECT_LE(attempts, 1 + ranMs / 1000) << "connections in " << ranMs << " ms";
     // The station's error is told when it comes, once.
     EXPECT_EQ(run.err.count(QStringLiteral("station 0 in error")), 1) << qPrintable(run.err);
 }

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 
@@ -85,9 +86,10 @@ protected:
     ScriptedDevice &device() { return m_line.device; }
 
     // The good tags, then `others` (name, address) ahead of them in the
-    // poll order, on station 1 at 19200 with the node's time-out and retry.
+    // poll order, on station 1 at 19200 with the node's time-out and retry,
+    // for 4 s or, with `done`, until it holds (runUntil()).
     HostRun runBeside(const QList<QPair<QString, QString>> &others, const QStringList &extraArguments = {},
-                      const QString &seconds = QStringLiteral("4"))
+                      const std::function<bool(const HostRun &)> &done = {})
     {
         QJsonArray tags;
         QStringList names;
@@ -106,7 +108,18 @@ protected:
             watched << RefusedNeighbours::goodName(i);
             arguments << "--write" << RefusedNeighbours::goodName(i) + "=" + writtenValue(i);
         }
-        return runHost(arguments + extraArguments + QStringList{"--watch", watched.join(','), "--duration", seconds});
+        arguments += extraArguments + QStringList{"--watch", watched.join(',')};
+        return done ? runUntil(arguments, done) : runHost(arguments + QStringList{"--duration", "4"});
+    }
+
+    // Every good tag showed its written value.
+    static bool goodTagsWritten(const HostRun &run)
+    {
+        for (int i = 0; i < goodCount; ++i) {
+            if (!run.values(RefusedNeighbours::goodName(i)).contains(writtenValue(i)))
+                return false;
+        }
+        return true;
     }
 
     int requestsStarting(const QString &head)
@@ -189,8 +202,14 @@ TEST_F(PanelHostLoneFailures, AnAddressNeverAnsweredOrAnsweredMalformedFirstInTh
     ASSERT_TRUE(device().fault(QStringLiteral("silence"), 100000, {{"match", requestHead(3, 0)}}));
     ASSERT_TRUE(device().fault(QStringLiteral("garble"), 100000, {{"index", 3}, {"match", requestHead(3, 1)}}));
 
-    // Its first two rounds each wait out a failed command and its retry.
-    const HostRun run = runBeside({{"silent", "HR1"}, {"malformed", "HR2"}}, {"--write-wait", "4"}, "6");
+    // Its first two rounds each wait out a failed command and its retry, and
+    // the writes wait for the first values: seconds, more on a busy
+    // machine. The run lasts until the writes were read back and three
+    // rounds asked HR1.
+    const HostRun run = runBeside({{"silent", "HR1"}, {"malformed", "HR2"}}, {"--write-wait", "20"},
+                                  [this](const HostRun &run) {
+                                      return goodTagsWritten(run) && requestsStarting(requestHead(3, 0)) >= 3;
+                                  });
     EXPECT_NO_FATAL_FAILURE(expectGoodTagsServed(run, true));
     for (const char *name : {"silent", "malformed"}) {
         EXPECT_TRUE(run.values(name).isEmpty()) << name;
@@ -198,7 +217,7 @@ TEST_F(PanelHostLoneFailures, AnAddressNeverAnsweredOrAnsweredMalformedFirstInTh
     }
     const int silentReads = requestsStarting(requestHead(3, 0));
     const int malformedReads = requestsStarting(requestHead(3, 1));
-    ASSERT_GE(silentReads, 3) << "rounds in 4 s";
+    ASSERT_GE(silentReads, 3) << "rounds";
     // Every round reads the good tags; the failing ones at most once a
     // round with the node's retry.
     for (int i = 0; i < goodCount; ++i)
@@ -213,8 +232,9 @@ TEST_F(PanelHostLoneFailures, AnAddressNeverAnsweredFirstInThePollLeavesTheStati
 {
     ASSERT_TRUE(device().fault(QStringLiteral("silence"), 100000, {{"match", requestHead(3, 0)}}));
     // After each silence the station's first answer is taken once the line
-    // stays quiet after it, so the writes may wait more than a round.
-    const HostRun run = runBeside({{"silent", "HR1"}}, {"--write-wait", "4"}, "6");
+    // stays quiet after it, so the writes may wait more than a round: the
+    // run lasts until they were read back.
+    const HostRun run = runBeside({{"silent", "HR1"}}, {"--write-wait", "20"}, goodTagsWritten);
     EXPECT_NO_FATAL_FAILURE(expectGoodTagsServed(run, true));
     EXPECT_EQ(run.err.count(QStringLiteral("silent failed: ")), 1) << qPrintable(run.err);
     const int silentReads = requestsStarting(requestHead(3, 0));

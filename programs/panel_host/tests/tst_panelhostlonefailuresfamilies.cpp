@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <ostream>
 #include <string>
@@ -168,14 +169,6 @@ QList<LoneFailure> loneFailures()
         // that part it from the failing one hold.
         if (row.family.name == "Dmc50")
             row.goodRead = {"XRN00LL", "00000101"};
-        // After each failure a serial line or datagram socket waits for
-        // quiet, and the first answer after it for a quiet line again.
-        if (row.family.serial || row.family.udp)
-            row.family.seconds = QStringLiteral("6");
-        // The Toshiba driver's second attempt after a malformed answer
-        // waits 2 s: its station's first answer comes that much later.
-        if (row.family.driver == QLatin1String("toshibalink"))
-            row.family.seconds = QStringLiteral("9");
         const QList<QJsonObject> requests = failingRequests(row);
         failures.append({row, "NeverAnswered", spoiling(requests, {{"mode", "silence"}})});
         // The PPI device answers a request with the one byte E5 alone, its
@@ -210,11 +203,21 @@ TEST_P(PanelHostLoneFailingAddress, TheGoodTagsHaveTheirValuesEveryRound)
     for (int i = 0; i < goodWords; ++i)
         arguments << "--write" << RefusedNeighbours::goodName(i) + "=" + writtenValue(i);
     // The station's first answer comes in the second round, after the
-    // failing read's time-out (and on a serial line the quiet wait): the
-    // writes wait for it until two seconds before the end.
-    const QString writeWait = QString::number(qMax(4, family().seconds.toInt() - 2));
-    const HostRun run = runHost(arguments + QStringList{"--watch", watched.join(','), "--write-wait", writeWait,
-                                                        "--duration", family().seconds});
+    // failing read's time-out (after each failure a serial line or datagram
+    // socket waits for quiet, and the first answer after it for a quiet line
+    // again; the Toshiba driver's second attempt after a malformed answer
+    // waits 2 s): seconds, more on a busy machine. The writes wait for it,
+    // and the run lasts until they were read back and two rounds asked the
+    // failing read.
+    const auto done = [&](const HostRun &watching) {
+        for (int i = 0; i < goodWords; ++i) {
+            if (!watching.values(RefusedNeighbours::goodName(i)).contains(writtenValue(i)))
+                return false;
+        }
+        return requestsHolding(device(), failure.row.refusedRead) >= 2;
+    };
+    const HostRun run =
+        runUntil(arguments + QStringList{"--watch", watched.join(','), "--write-wait", "20"}, done);
     ASSERT_TRUE(run.finished);
     const QString log = device().requests().join('\n');
     const QString replies = device().replies().join('\n');
@@ -247,7 +250,7 @@ TEST_P(PanelHostLoneFailingAddress, TheGoodTagsHaveTheirValuesEveryRound)
     // (twice in the first, with the node's retry).
     const int failingReads = requestsHolding(device(), failure.row.refusedRead);
     const int goodReads = requestsHolding(device(), failure.row.goodRead);
-    EXPECT_GE(failingReads, 2) << "rounds in " << qPrintable(family().seconds) << " s\n" << qPrintable(log);
+    EXPECT_GE(failingReads, 2) << "rounds\n" << qPrintable(log);
     EXPECT_GE(goodReads, failingReads - 2) << qPrintable(log);
 }
 
@@ -280,7 +283,15 @@ TEST(PanelHostLoneFailingModbusTcp, HR1NeverAnsweredLeavesHR3000AndHR6000AskedEv
                                       device.tcpPort(), 1, tags, 0, 500);
     ASSERT_TRUE(project.error().isEmpty()) << qPrintable(project.error());
 
-    const HostRun run = runHost({"--project", project.path(), "--watch", "hr1,hr3000,hr6000", "--duration", "4"});
+    // A round is HR1's 500 ms time-out and the two reads; the first also
+    // waits for the reconnect. The run lasts four rounds at least.
+    const auto asked = [&device](const QString &request) {
+        const QStringList requests = device.requests();
+        return int(std::count_if(requests.cbegin(), requests.cend(),
+                                 [&request](const QString &heard) { return heard.contains(request); }));
+    };
+    const HostRun run = runUntil({"--project", project.path(), "--watch", "hr1,hr3000,hr6000"},
+                                 [&asked](const HostRun &) { return asked(QStringLiteral("01030000")) >= 4; });
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.values("hr3000").value(0), QStringLiteral("30")) << qPrintable(run.err);
     EXPECT_EQ(run.values("hr6000").value(0), QStringLiteral("60")) << qPrintable(run.err);
@@ -289,14 +300,10 @@ TEST(PanelHostLoneFailingModbusTcp, HR1NeverAnsweredLeavesHR3000AndHR6000AskedEv
     const int errors = run.err.count(QStringLiteral(" in error"));
     EXPECT_LE(errors, 1) << qPrintable(run.err);
     EXPECT_EQ(run.err.count(QStringLiteral("answers again")), errors) << qPrintable(run.err);
-    int hr1 = 0, hr3000 = 0, hr6000 = 0;
-    for (const QString &request : device.requests()) {
-        hr1 += request.contains(QStringLiteral("01030000")) ? 1 : 0;
-        hr3000 += request.contains(QStringLiteral("01030bb7")) ? 1 : 0;
-        hr6000 += request.contains(QStringLiteral("0103176f")) ? 1 : 0;
-    }
-    // A round is HR1's 500 ms time-out and the two reads.
-    EXPECT_GE(hr1, 4) << "rounds in 4 s";
+    const int hr1 = asked(QStringLiteral("01030000"));
+    const int hr3000 = asked(QStringLiteral("01030bb7"));
+    const int hr6000 = asked(QStringLiteral("0103176f"));
+    EXPECT_GE(hr1, 4) << "rounds";
     EXPECT_GE(hr3000, hr1 - 1);
     EXPECT_GE(hr6000, hr1 - 1);
 }

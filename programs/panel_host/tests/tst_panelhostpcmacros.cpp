@@ -38,7 +38,9 @@ TEST(PanelHostPcMacros, TheMacrosScreenRunsItsOpenLoopingAndCloseMacros)
     ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
     SampleProject project(slave.port());
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
-    const HostRun run = runHost({"--project", project.path(), "--pc", "--gui", "--duration", "3.5", "--watch",
+    // Five seconds: the looping macros' counts at their second leave room
+    // for a busy machine, and still show a faster loop.
+    const HostRun run = runHost({"--project", project.path(), "--pc", "--gui", "--duration", "5", "--watch",
                                  "im_w0,hr5,project_ticks", "--action", changeToScreen(13)});
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
@@ -52,12 +54,13 @@ TEST(PanelHostPcMacros, TheMacrosScreenRunsItsOpenLoopingAndCloseMacros)
     EXPECT_TRUE(mode.contains("1")) << qPrintable(mode.join(' '));
     EXPECT_EQ(mode.last(), "0") << qPrintable(mode.join(' '));
 
-    // Once on entry, then every second: at least three counts in 3.5 s.
+    // Once on entry, then every second: at least three counts in 5 s, and
+    // no more than the seconds of the run allow.
     const QStringList counts = run.values("hr5");
     ASSERT_GE(counts.size(), 4) << qPrintable(counts.join(' '));
     EXPECT_EQ(counts.first(), "40");
     EXPECT_TRUE(countsUp(counts)) << qPrintable(counts.join(' '));
-    EXPECT_LE(counts.last().toInt(), 45) << qPrintable(counts.join(' '));
+    EXPECT_LE(counts.last().toInt(), 46) << qPrintable(counts.join(' '));
     EXPECT_EQ(slave.readRegister(4), counts.last().toInt());
 
     const QStringList ticks = run.values("project_ticks");

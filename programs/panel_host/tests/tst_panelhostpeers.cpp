@@ -207,13 +207,18 @@ TEST(PanelHostPeers, SampleMacrosRunOnTheSlave)
     ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
     EXPECT_EQ(run.values("im_w0"), QStringList({"0", "1234"})) << qPrintable(run.err);
 
-    // The counting macro never ends by itself: the host's shut-down ends it in time.
+    // The counting macro never ends by itself: once it counted a few times
+    // (one a half second), the host's shut-down ends it in time.
+    RunningHost countingHost({"--project", project.path(), "--watch", "im_w0", "--action",
+                              macroAction("RunMacro", "CountUp"), "--duration", "60"});
+    EXPECT_TRUE(countingHost.waitForValues("im_w0", [](const QStringList &values) { return values.size() >= 3; },
+                                           15000));
     QElapsedTimer clock;
     clock.start();
-    const HostRun counting = runHost({"--project", project.path(), "--watch", "im_w0", "--action",
-                                      macroAction("RunMacro", "CountUp"), "--duration", "1.2"});
+    const HostRun counting = countingHost.stop();
     ASSERT_EQ(counting.exitCode, 0) << qPrintable(counting.err);
     EXPECT_LT(clock.elapsed(), 6000);
+    EXPECT_FALSE(counting.err.contains("did not stop")) << qPrintable(counting.err);
     // The watch prints the values it polls: it may miss one the macro set
     // between two reads of the internal memory, never a count going back.
     const QStringList counted = counting.values("im_w0");

@@ -179,8 +179,11 @@ TEST_F(PanelHostVigorVs, APlcThatMisbehavesForAWhileGivesNoWrongValue)
     ASSERT_TRUE(device.set("D", 100, {4660}));
     ASSERT_TRUE(queueFaults(device, {{"status"}, {"wrong_station"}, {"bad_sum"}, {"lone_dle"},
                             {"length", {{"value", 130}, {"fit", true}}}, {"silence"}}));
-    // Each failed exchange leaves the line a time-out to go quiet.
-    const HostRun watched = run({"--watch", "vs_d100", "--duration", "10"});
+    // Each failed exchange leaves the line a time-out to go quiet: the run
+    // lasts until the value came and the polls went on after it.
+    const HostRun watched = runUntil({"--watch", "vs_d100"}, [this](const HostRun &run) {
+        return run.values("vs_d100").contains("4660") && device.requests().size() > 12;
+    });
     ASSERT_EQ(watched.exitCode, 0) << qPrintable(watched.err);
     EXPECT_EQ(watched.values("vs_d100"), QStringList({"4660"})) << qPrintable(watched.out.join('\n'));
     EXPECT_GT(device.requests().size(), 12);
@@ -199,7 +202,10 @@ TEST_P(PanelHostVigorVsEthernet, SplitRepliesAndAPlcGoneAwayGiveNoWrongValue)
     ASSERT_TRUE(plc.fault(QStringLiteral("wrong_station"), 2));
     ASSERT_TRUE(plc.goAway(800));
     const QString tag = QString::fromLatin1(prefix) + QStringLiteral("d100");
-    const HostRun watched = run({"--watch", tag, "--duration", "4"});
+    // The PLC's return waits for the reconnect pacing: the run lasts until
+    // the value came.
+    const HostRun watched = runUntil({"--project", app.path(), "--watch", tag},
+                                     [&tag](const HostRun &run) { return run.values(tag).contains("4660"); });
     ASSERT_EQ(watched.exitCode, 0) << qPrintable(watched.err);
     EXPECT_EQ(watched.values(tag), QStringList({"4660"})) << qPrintable(watched.out.join('\n'));
 }
@@ -216,8 +222,11 @@ TEST_F(PanelHostVigorAscii, APlcThatMisbehavesForAWhileGivesNoWrongValue)
 {
     ASSERT_TRUE(device.set("D", 100, {4660}));
     ASSERT_TRUE(queueFaults(device, {{"error", {{"code", 3}}}, {"cut", {{"keep", 5}}}, {"bad_sum"}, {"silence"}}));
-    // Each failed exchange leaves the line a time-out to go quiet.
-    const HostRun watched = run({"--watch", "vb_d100", "--duration", "10"});
+    // Each failed exchange leaves the line a time-out to go quiet: the run
+    // lasts until the value came and the polls went on after it.
+    const HostRun watched = runUntil({"--watch", "vb_d100"}, [this](const HostRun &run) {
+        return run.values("vb_d100").contains("4660") && device.requests().size() > 8;
+    });
     ASSERT_EQ(watched.exitCode, 0) << qPrintable(watched.err);
     EXPECT_EQ(watched.values("vb_d100"), QStringList({"4660"})) << qPrintable(watched.out.join('\n'));
     EXPECT_GT(device.requests().size(), 8);

@@ -46,6 +46,13 @@ QStringList utf16Lines(const QByteArray &bytes)
         .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
+// The transfer request `tag` read 1 while its job ran and reads 0 again.
+bool endedJob(const HostRun &run, const char *tag)
+{
+    const QStringList values = run.values(QLatin1String(tag));
+    return values.contains(QStringLiteral("1")) && values.last() == QLatin1String("0");
+}
+
 } // namespace
 
 TEST_F(PanelHostYamatakeDmc, RegisterBitAndQueueTagsAreWatchedAndEachWriteReachesTheController)
@@ -143,9 +150,14 @@ TEST_F(PanelHostYamatakeDmc, AProgramIsWrittenToTheControllerAndReadBackIntoAFil
 {
     ASSERT_TRUE(QFile::copy(QStringLiteral(HMI_DMC50_PROGRAM_FILE), app.filePath("PROG_4_oven.txt")));
     ASSERT_TRUE(device.set("R@1", 0x1020, {11, 12, 13}));
-    const HostRun written = run({"--write", "dmc_prog_id=4", "--write", "dmc_prog_count=2", "--write",
-                                 "dmc_prog_write=1", "--watch", "dmc_prog_write,dmc_prog_write_progress,dmc_prog_write_error",
-                                 "--duration", "4"});
+    // A transfer takes seconds of paced frames and a closing pause: each
+    // run lasts until its request reads 0 again.
+    const HostRun written = runUntil(
+        {"--write", "dmc_prog_id=4", "--write", "dmc_prog_count=2", "--write", "dmc_prog_write=1", "--watch",
+         "dmc_prog_write,dmc_prog_write_progress,dmc_prog_write_error"},
+        [](const HostRun &run) {
+            return run.values("dmc_prog_write_progress").contains("100") && endedJob(run, "dmc_prog_write");
+        });
     ASSERT_EQ(written.exitCode, 0) << qPrintable(written.err);
     EXPECT_EQ(device.get("R@1", 0x1000, 4), QList<int>({int(2147483648u), 70000, -1, 3}));
     EXPECT_EQ(device.get("R@1", 0x1017, 1), QList<int>({23}));
@@ -157,8 +169,9 @@ TEST_F(PanelHostYamatakeDmc, AProgramIsWrittenToTheControllerAndReadBackIntoAFil
     EXPECT_FALSE(QFile::exists(app.filePath("WRITE_PROG_4_ERROR.txt")));
 
     ASSERT_TRUE(device.set("R@1", 0x1020, {5, 6}));
-    const HostRun read = run({"--write", "dmc_prog_id=5", "--write", "dmc_prog_count=2", "--write", "dmc_prog_read=1",
-                              "--watch", "dmc_prog_read,dmc_prog_read_error", "--duration", "4"});
+    const HostRun read = runUntil({"--write", "dmc_prog_id=5", "--write", "dmc_prog_count=2", "--write",
+                                   "dmc_prog_read=1", "--watch", "dmc_prog_read,dmc_prog_read_error"},
+                                  [](const HostRun &run) { return endedJob(run, "dmc_prog_read"); });
     ASSERT_EQ(read.exitCode, 0) << qPrintable(read.err);
     EXPECT_EQ(read.lastValue("dmc_prog_read"), QStringLiteral("0")) << qPrintable(read.out.join('\n'));
     EXPECT_EQ(read.lastValue("dmc_prog_read_error"), QStringLiteral("0"));

@@ -64,8 +64,11 @@ TEST_F(PanelHostZr420, BothValuesAreWatchedAndStartAndStopReachTheController)
 TEST_F(PanelHostZr420, AControllerThatMisbehavesForAWhileGivesNoWrongValue)
 {
     ASSERT_TRUE(queueFaults(device, {{"silence"}, {"cut"}, {"echo"}}));
-    // Each failed exchange leaves the line a time-out to go quiet.
-    const HostRun watched = run({"--watch", "zr420_second", "--duration", "10"});
+    // Each failed exchange leaves the line a time-out to go quiet: the run
+    // lasts until a value came and the controller measured on after it.
+    const HostRun watched = runUntil({"--watch", "zr420_second"}, [this](const HostRun &run) {
+        return !run.values("zr420_second").isEmpty() && device.get("MEASURED", 0, 1).value(0) > 6;
+    });
     ASSERT_EQ(watched.exitCode, 0) << qPrintable(watched.err);
     // One value, the right one: a failed read delivers none.
     EXPECT_EQ(watched.values("zr420_second").size(), 1) << qPrintable(watched.out.join('\n'));

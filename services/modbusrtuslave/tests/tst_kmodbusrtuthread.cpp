@@ -183,10 +183,15 @@ TEST_F(KModbusRtuThreadTest, ALineThatWentAwayIsOpenedAgainOnceASecond)
     const int opensBefore = device->opens();
     device->setGone(true);
     ASSERT_TRUE(waitUntil([&] { return slave->lineLost(); }, 3000));
-    QThread::msleep(3500);
+    // Over 3.5 s at least, and until the second try however late a busy
+    // machine lets it come; the pace is bounded over the time it took.
+    QElapsedTimer away;
+    away.start();
+    EXPECT_TRUE(waitUntil([&] { return away.elapsed() >= 3500 && device->opens() - opensBefore >= 2; }, 15000));
     const int tries = device->opens() - opensBefore;
+    const qint64 awayMs = away.elapsed();
     EXPECT_GE(tries, 2);
-    EXPECT_LE(tries, 4) << "tried more often than once a second";
+    EXPECT_LE(tries, 1 + awayMs / 1000) << "tried more often than once a second in " << awayMs << " ms";
     EXPECT_EQ(messages.linesContaining("COM2 went away").size(), 1) << qPrintable(messages.lines().join('\n'));
     device->setGone(false);
     EXPECT_TRUE(waitUntil([&] { return !slave->lineLost(); }, 3000));

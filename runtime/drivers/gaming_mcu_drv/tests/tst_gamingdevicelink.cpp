@@ -449,12 +449,13 @@ TEST_F(GamingDeviceLink, ALostServerIsTriedAgainEachSecond)
 {
     ASSERT_NO_FATAL_FAILURE(connectServer());
     // Away for a few seconds: the link is back with the first attempt
-    // after its return, not a long idle cycle later.
-    ASSERT_TRUE(server.goAway(3500));
+    // after its return, not a long idle cycle later. Long enough for four
+    // attempts after the loss was read though one came late.
+    ASSERT_TRUE(server.goAway(5500));
     ASSERT_TRUE(reads("ConnectNetServer0", hex("00"), Type::ByteType, 1, 3000));
     const int attemptsAtLoss = driver->listener->connectAttempts();
     ASSERT_TRUE(reads("ConnectNetServer0", hex("01"), Type::ByteType, 1, 15000));
-    EXPECT_GE(driver->listener->connectAttempts() - attemptsAtLoss, 3);
+    EXPECT_GE(driver->listener->connectAttempts() - attemptsAtLoss, 4);
 }
 
 // A back office that refuses connections is tried at most once a second,

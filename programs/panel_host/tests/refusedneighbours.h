@@ -3,6 +3,7 @@
 
 #include "hostrun.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
@@ -31,18 +32,30 @@ struct RefusedNeighbours
     }
     static QString goodName(int i) { return QStringLiteral("good%1").arg(i); }
 
-    // Watches `count` good tags and the `refused` ones for `seconds`, and
-    // writes `written(i)` to each good tag once its first value came.
+    // Watches `count` good tags and the `refused` ones for `seconds` at
+    // least, and writes `written(i)` to each good tag once every first value
+    // came; the run lasts until each written value was read back. A busy
+    // machine can take longer than the host's usual wait for a round of
+    // twenty reads, and than a fixed run.
     static HostRun run(const QString &project, int count, const QStringList &refused,
                        const std::function<QString(int)> &written, const QString &seconds = QStringLiteral("3"))
     {
         QStringList watched = refused;
-        QStringList arguments{"--project", project};
+        QStringList arguments{"--project", project, "--write-wait", "30"};
         for (int i = 0; i < count; ++i) {
             watched.prepend(goodName(i));
             arguments << "--write" << goodName(i) + "=" + written(i);
         }
-        return runHost(arguments + QStringList{"--watch", watched.join(','), "--duration", seconds});
+        QElapsedTimer running;
+        running.start();
+        const qint64 leastMs = qint64(seconds.toDouble() * 1000);
+        return runUntil(arguments + QStringList{"--watch", watched.join(',')}, [&](const HostRun &watching) {
+            for (int i = 0; i < count; ++i) {
+                if (!watching.values(goodName(i)).contains(written(i)))
+                    return false;
+            }
+            return running.elapsed() >= leastMs;
+        });
     }
 
     // The run ended well (no write refused), every good tag showed

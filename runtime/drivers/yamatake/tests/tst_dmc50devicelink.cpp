@@ -378,10 +378,12 @@ TEST_F(Dmc50Line, ARegisterTheControllerRefusesFailsAloneBesideItsNeighbours)
     onStation(2);
     EXPECT_TRUE(link.readsResume(*driver, dword("PA0011000"), le32({20})));
 
-    // Once the controller takes it again, it is read again.
+    // Once the controller takes it again, it is read again. The new value
+    // is set first: the driver's own poll may read the register as soon as
+    // the refusal ends.
     onStation(1);
-    ASSERT_TRUE(link.device.clearFaults());
     ASSERT_TRUE(setRegisters(1, 0x00101001, {111}));
+    ASSERT_TRUE(link.device.clearFaults());
     EXPECT_TRUE(link.readsResume(*driver, dword("PA0011001"), le32({111})));
 }
 

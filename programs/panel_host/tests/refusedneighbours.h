@@ -32,6 +32,16 @@ struct RefusedNeighbours
     }
     static QString goodName(int i) { return QStringLiteral("good%1").arg(i); }
 
+    // Each of the first `count` good tags showed `written(i)`.
+    static bool showWritten(const HostRun &run, int count, const std::function<QString(int)> &written)
+    {
+        for (int i = 0; i < count; ++i) {
+            if (!run.values(goodName(i)).contains(written(i)))
+                return false;
+        }
+        return true;
+    }
+
     // Watches `count` good tags and the `refused` ones for `seconds` at
     // least, and writes `written(i)` to each good tag once every first value
     // came; the run lasts until each written value was read back. A busy
@@ -50,11 +60,7 @@ struct RefusedNeighbours
         running.start();
         const qint64 leastMs = qint64(seconds.toDouble() * 1000);
         return runUntil(arguments + QStringList{"--watch", watched.join(',')}, [&](const HostRun &watching) {
-            for (int i = 0; i < count; ++i) {
-                if (!watching.values(goodName(i)).contains(written(i)))
-                    return false;
-            }
-            return running.elapsed() >= leastMs;
+            return showWritten(watching, count, written) && running.elapsed() >= leastMs;
         });
     }
 

@@ -115,11 +115,7 @@ protected:
     // Every good tag showed its written value.
     static bool goodTagsWritten(const HostRun &run)
     {
-        for (int i = 0; i < goodCount; ++i) {
-            if (!run.values(RefusedNeighbours::goodName(i)).contains(writtenValue(i)))
-                return false;
-        }
-        return true;
+        return RefusedNeighbours::showWritten(run, goodCount, writtenValue);
     }
 
     int requestsStarting(const QString &head)

@@ -210,11 +210,8 @@ TEST_P(PanelHostLoneFailingAddress, TheGoodTagsHaveTheirValuesEveryRound)
     // and the run lasts until they were read back and two rounds asked the
     // failing read.
     const auto done = [&](const HostRun &watching) {
-        for (int i = 0; i < goodWords; ++i) {
-            if (!watching.values(RefusedNeighbours::goodName(i)).contains(writtenValue(i)))
-                return false;
-        }
-        return requestsHolding(device(), failure.row.refusedRead) >= 2;
+        return RefusedNeighbours::showWritten(watching, goodWords, [this](int i) { return writtenValue(i); })
+            && requestsHolding(device(), failure.row.refusedRead) >= 2;
     };
     const HostRun run =
         runUntil(arguments + QStringList{"--watch", watched.join(','), "--write-wait", "20"}, done);

@@ -269,6 +269,14 @@ const std::map<std::string, const char *> &pluginsRefusingNothingUnsent()
         {"barcode", noDeviceAnswers},
         {"estic_handy_drv", noDeviceAnswers},
         {"vehiclediag", noDeviceAnswers},
+        {"gaming_mcu_drv", noDeviceAnswers},
+        {"siruba_mes_drv", noDeviceAnswers},
+        {"siruba_sewing_drv", noDeviceAnswers},
+        {"torque_tool_drv", noDeviceAnswers},
+        {"bacnet_bridge_drv",
+         "its exchanges go through the BACnet bridge server, not the link's channel; it tells its refusals itself "
+         "(tst_panelhostbacnetbridgevalues.cpp)"},
+        {"internal", "no device: the panel's own memory, whose read answers every address text"},
     };
     return reasons;
 }

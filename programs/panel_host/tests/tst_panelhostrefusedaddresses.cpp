@@ -177,6 +177,9 @@ const std::map<std::string, const char *> &pluginsWithoutErrorCodes()
     static const char noReason[] =
         "its device's only refusal is a bare NAK, a \"?\", a refusal frame without a reason or silence";
     static const char notAsked[] = "its device is not asked for addresses";
+    static const char bridge[] =
+        "it reads and writes the BACnet bridge server's image; the device's refusals are the server's, told through "
+        "the host in tst_panelhostbacnetbridgevalues.cpp";
     static const std::map<std::string, const char *> reasons = {
         {"s7_300_mpi_drv", "it reads and writes the MPI adapter's image and never sees the PLC's answer"},
         {"s5_as511_drv", "the AS511 refusal is a bare DLE NAK"},
@@ -190,6 +193,9 @@ const std::map<std::string, const char *> &pluginsWithoutErrorCodes()
         {"hust_controller_drv", noReason},
         {"estic_handy_drv", notAsked}, {"labelPrinter", notAsked}, {"rgblamp", notAsked}, {"barcode", notAsked},
         {"kovrin", notAsked}, {"vehiclediag", notAsked}, {"offine", notAsked},
+        {"gaming_mcu_drv", notAsked}, {"siruba_mes_drv", notAsked}, {"siruba_sewing_drv", notAsked},
+        {"torque_tool_drv", notAsked}, {"internal", "no device: the panel's own memory"},
+        {"bacnet_bridge_drv", bridge},
     };
     return reasons;
 }
@@ -216,6 +222,9 @@ const std::map<std::string, const char *> &refusalsElsewhereOrNone()
     static const char noReason[] =
         "its device's only refusal is a bare NAK, a \"?\", a refusal frame without a reason or silence";
     static const char notAsked[] = "its device is not asked for addresses";
+    static const char bridge[] =
+        "it reads and writes the BACnet bridge server's image; the device's refusals are the server's, told through "
+        "the host in tst_panelhostbacnetbridgevalues.cpp";
     static const std::map<std::string, const char *> reasons = {
         {"melsec_aj71_drv", "PanelHostComplinkRefusals below: an address the driver refuses beside NAK 06"},
         {"compactlogix_eip_drv", "tst_panelhostlogixrefusals.cpp"},
@@ -243,6 +252,9 @@ const std::map<std::string, const char *> &refusalsElsewhereOrNone()
         {"hust_controller_drv", noReason},
         {"estic_handy_drv", notAsked}, {"labelPrinter", notAsked}, {"rgblamp", notAsked}, {"barcode", notAsked},
         {"kovrin", notAsked}, {"vehiclediag", notAsked}, {"offine", notAsked},
+        {"gaming_mcu_drv", notAsked}, {"siruba_mes_drv", notAsked}, {"siruba_sewing_drv", notAsked},
+        {"torque_tool_drv", notAsked}, {"internal", "no device: the panel's own memory"},
+        {"bacnet_bridge_drv", bridge},
     };
     return reasons;
 }

@@ -125,6 +125,13 @@ inline const std::vector<PluginReplyCheck> &pluginReplyChecks()
         {"barcode", ReplyCheck::NoSum, "raw codes ended by CR, no sum"},
         {"estic_handy_drv", ReplyCheck::ListenedFrames,
          "pushed result records with an 8-bit sum, found by FrameFinder"},
+        {"gaming_mcu_drv", ReplyCheck::NoSum, "the board's frames carry a magic and a length, no sum"},
+        {"siruba_mes_drv", ReplyCheck::ListenedFrames, "MES frames with their CRC-32, found by FrameFinder"},
+        {"siruba_sewing_drv", ReplyCheck::NoSum, "the controller's blocks carry no start mark and no check"},
+        {"torque_tool_drv", ReplyCheck::ListenedFrames, "the tool's frames with their sum, found by FrameFinder"},
+        {"bacnet_bridge_drv", ReplyCheck::NotSerialOrDatagram,
+         "the bridge server's image over a local socket; the server checks the MS/TP frames' CRCs"},
+        {"internal", ReplyCheck::NotSerialOrDatagram, "the panel's own memory: no device"},
     };
     return checks;
 }

@@ -61,6 +61,18 @@ FamilyRow zudOvivBench()
     return bench;
 }
 
+// The scripted S7-300/400 at station 2 on ISO on TCP, its DB1.DBW100 as
+// "s7_db1w100" (bytes 100 and 101 of data block 1, high byte first),
+// reading 4660 and taking a write of 77.
+FamilyRow s7Bench()
+{
+    FamilyRow bench = showing(loopbackBench("s7_iso_tcp_drv", "ISO on TCP", 2, "s7/s7device.py", {},
+                                            oneTag("s7_db1w100", 4, "DB1.DBW100")),
+                              {{0, "DB1", 100, {0x12, 0x34}}}, {"s7_db1w100", "4660"});
+    bench.written = {{"s7_db1w100", "77", {0, "DB1", 100, {0, 77}}}};
+    return bench;
+}
+
 } // namespace
 
 QList<FamilyRefusal> familyRefusals()
@@ -153,6 +165,9 @@ QList<FamilyRefusal> familyRefusals()
                      {"D99999999"}),
         // A meter address without its item number.
         refusedWords("ipp_link_drv", zudOvivBench(), {"METER_CH2"}),
+        // An area the driver's patterns do not take, asked first in the
+        // poll, where the connection to the PLC is opened.
+        refusedWords("s7_iso_tcp_drv", s7Bench(), {"QQ5"}),
         refusedWords("kv5k_ethernet_drv",
                      wordTag(loopbackBench("kv5k_ethernet_drv", "KEYENCE KV-5000", 1, "keyence/kvdevice.py",
                                            {"--model", "kv5000"}, oneTag("kv_dm100", 4, "DM100")),
@@ -226,7 +241,6 @@ QList<FamilyRefusal> familyRefusals()
 
 const std::map<std::string, const char *> &pluginsRefusingNothingUnsent()
 {
-    static const char asksFirst[] = "asks the device before its first access";
     static const char sendsAnyText[] = "sends whatever address text it is given: the device's reply is the refusal";
     static const char logixTypes[] =
         "reads its tags' types from the project database first, and tells its refusals itself "
@@ -235,7 +249,6 @@ const std::map<std::string, const char *> &pluginsRefusingNothingUnsent()
         "no device answers it: only sent to, heard unasked or read from a source of its own "
         "(tst_pluginidentity.cpp shows its unsent refusal on a link)";
     static const std::map<std::string, const char *> reasons = {
-        {"s7_iso_tcp_drv", asksFirst},
         {"s7_300_mpi_drv", "its exchanges go through the MPI adapter, not the link's channel"},
         {"teco_modbus_servo_drv", sendsAnyText},
         {"animatics_motor_drv", sendsAnyText},
@@ -256,6 +269,14 @@ const std::map<std::string, const char *> &pluginsRefusingNothingUnsent()
         {"barcode", noDeviceAnswers},
         {"estic_handy_drv", noDeviceAnswers},
         {"vehiclediag", noDeviceAnswers},
+        {"gaming_mcu_drv", noDeviceAnswers},
+        {"siruba_mes_drv", noDeviceAnswers},
+        {"siruba_sewing_drv", noDeviceAnswers},
+        {"torque_tool_drv", noDeviceAnswers},
+        {"bacnet_bridge_drv",
+         "its exchanges go through the BACnet bridge server, not the link's channel; it tells its refusals itself "
+         "(tst_panelhostbacnetbridgevalues.cpp)"},
+        {"internal", "no device: the panel's own memory, whose read answers every address text"},
     };
     return reasons;
 }

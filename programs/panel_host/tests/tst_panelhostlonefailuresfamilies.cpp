@@ -88,6 +88,11 @@ const std::map<std::string, const char *> &pluginsLeftOut()
         {"s7_300_mpi_drv", "it reads and writes the MPI adapter's image and never sees the PLC's answer"},
         {"estic_handy_drv", notAsked}, {"labelPrinter", notAsked}, {"rgblamp", notAsked}, {"barcode", notAsked},
         {"kovrin", notAsked}, {"vehiclediag", notAsked}, {"offine", notAsked},
+        {"gaming_mcu_drv", notAsked}, {"siruba_mes_drv", notAsked}, {"siruba_sewing_drv", notAsked},
+        {"torque_tool_drv", notAsked}, {"internal", "no device: the panel's own memory"},
+        {"bacnet_bridge_drv",
+         "it reads the BACnet bridge server's image, which the server fills from its MS/TP line: no read of its "
+         "own goes unanswered"},
         {"agilent_gauge_drv",
          "it only reads, every write failing, and one poll answers every register of a group: the pressures of all "
          "gauges come in one request"},

@@ -50,6 +50,7 @@ const std::map<std::string, const char *> &pluginsLeftOut()
             {"vehiclediag", "it says it takes TCP links and reads its records from a source of its own"},
             {"toshibalink", datagramsOnly},
             {"vigor_bin_udp_drv", datagramsOnly},
+            {"internal", "the panel's own memory: no line and no connection"},
         };
         for (const char *library :
              {"s5_as511_drv", "s7_200_ppi_drv", "s7_300_mpi_drv", "mb_rtu_slave_drv", "safe_mb_rtu_slave_drv",
@@ -64,7 +65,8 @@ const std::map<std::string, const char *> &pluginsLeftOut()
               "hitachi_plc_drv", "hust_controller_drv", "koyo_directnet_drv", "panasonic_plc_drv", "ctc_bin_drv",
               "kovrin", "sir_ctl_drv", "tecoasciiservo", "lust_servo_drv", "animatics_motor_drv", "pba_varcom_drv",
               "mkscontroller", "agilent_gauge_drv", "optex_disp5_drv", "optex_disp33_drv", "zr420", "scale",
-              "ledpanel", "rgblamp", "labelPrinter", "barcode", "estic_handy_drv"})
+              "ledpanel", "rgblamp", "labelPrinter", "barcode", "estic_handy_drv", "gaming_mcu_drv",
+              "siruba_mes_drv", "siruba_sewing_drv", "torque_tool_drv", "bacnet_bridge_drv"})
             named.emplace(library, serialOnly);
         return named;
     }();

@@ -13,6 +13,7 @@
 #include "modbustestslave.h"
 #include "refusingfamilies.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <ostream>
 #include <string>
@@ -169,6 +171,117 @@ INSTANTIATE_TEST_SUITE_P(Families, PanelHostUnusedErrorCode, ::testing::ValuesIn
 
 namespace {
 
+// The NAK families: the Lust drive's bare NAK of a parameter it does not
+// have (99), and the FR-A700's NAK with the error characters 0, 2, 4 and 7
+// (the faults it found in the request) for the read and write of Pr.50.
+// Each with the bytes of the refused read and write and of the first good
+// word's read, and the reason told.
+QList<UnusedCode> nakAnswers()
+{
+    // EOT, station "A", "70", the parameter, the index; a write has STX
+    // after the station.
+    RefusingFamily lust = refusingFamily("Lust");
+    lust.count = 4;
+    QList<UnusedCode> rows{{lust, {}, {"A7009900000"}, {"A\x02" "7009900000"}, {"A70012001000"}, "invalid param no."}};
+    // ENQ, station 00, the instruction code: Pr.50 reads with 32 and writes
+    // with B2 on page 00, Pr.100 reads with 00 on page 01.
+    for (const char *code : {"0", "2", "4", "7"}) {
+        UnusedCode row{refusingFamily("FrA700"), {}, {"\x05" "0032"}, {"\x05" "00B2"}, {"\x05" "0000"},
+                       QStringLiteral("error code: H") + QLatin1String(code)};
+        row.family.name += std::string("Nak") + code;
+        row.family.fault = {};
+        row.family.count = 4;
+        for (const RequestBytes &bytes : {row.refusedRead, row.refusedWrite})
+            row.faults.append(QJsonObject{{"mode", "nak"}, {"code", code}, {"match", requestText(bytes.first())}});
+        rows.append(row);
+    }
+    return rows;
+}
+
+using PanelHostNakAnswer = RefusingDeviceTest<UnusedCode>;
+
+// How long the device took from the first read of `goodRead` to the
+// `reads`-th after it, in the run `arguments` start; -1 when that many
+// never came. `more` holds the run until it is met too.
+qint64 spanOfGoodReads(ScriptedDevice &device, const QStringList &arguments, const RequestBytes &goodRead, int reads,
+                       HostRun &run,
+                       const std::function<bool(const HostRun &)> &more = [](const HostRun &) { return true; })
+{
+    QElapsedTimer clock;
+    clock.start();
+    qint64 first = -1;
+    qint64 last = -1;
+    run = runUntil(arguments, [&](const HostRun &running) {
+        const int heard = requestsHolding(device, goodRead);
+        if (heard >= 1 && first < 0)
+            first = clock.elapsed();
+        if (heard >= 1 + reads && last < 0)
+            last = clock.elapsed();
+        return last >= 0 && more(running);
+    });
+    return last < 0 ? -1 : last - first;
+}
+
+} // namespace
+
+// One parameter refused with a NAK, first in the poll beside four good
+// ones, and written once: the good parameters show their values and are
+// read about as often as in the same run without the refused one, the
+// station stays Normal, the refusal is told once with its reason, and the
+// refused read goes out at most once a poll and its write once.
+TEST_P(PanelHostNakAnswer, ANakFailsItsCommandAloneAndTheGoodParametersKeepTheirRate)
+{
+    const UnusedCode &row = GetParam();
+    const QString path = buildProject();
+    ASSERT_FALSE(path.isEmpty());
+    QStringList good;
+    for (int i = 0; i < family().count; ++i)
+        good << RefusedNeighbours::goodName(i);
+    constexpr int reads = 10;
+
+    HostRun faultFree;
+    const qint64 faultFreeSpan = spanOfGoodReads(device(), {"--project", path, "--watch", good.join(',')},
+                                                 row.goodRead, reads, faultFree);
+    ASSERT_GT(faultFreeSpan, -1) << qPrintable(faultFree.err);
+
+    for (const QJsonObject &fault : row.faults)
+        ASSERT_NO_FATAL_FAILURE(orderFault(fault));
+    ASSERT_TRUE(device().clearLog());
+    HostRun run;
+    const qint64 span = spanOfGoodReads(
+        device(),
+        {"--project", path, "--watch", (QStringList{"refused"} + good).join(','), "--write", "refused=" + refusedWrite()},
+        row.goodRead, reads, run, [&](const HostRun &running) {
+            return requestsHolding(device(), row.refusedRead) >= 2
+                && running.err.contains(QStringLiteral("failed to write refused"));
+        });
+    ASSERT_TRUE(run.finished);
+    const QString log = device().requests().join('\n');
+    ASSERT_GT(span, -1) << "the good parameters were not read " << reads << " times\n" << qPrintable(run.err) << "\n"
+                        << qPrintable(log);
+    // A round costs one exchange more than without the refused parameter;
+    // room for a busy machine.
+    EXPECT_LE(span, 3 * faultFreeSpan + 1500) << "without the refused parameter " << faultFreeSpan << " ms\n"
+                                              << qPrintable(run.err);
+    for (int i = 0; i < family().count; ++i)
+        EXPECT_EQ(run.values(RefusedNeighbours::goodName(i)).value(0), firstValue(i)) << qPrintable(run.err);
+    EXPECT_TRUE(run.values("refused").isEmpty()) << qPrintable(log);
+    EXPECT_FALSE(run.err.contains(QStringLiteral(" in error"))) << qPrintable(run.err);
+    const QStringList told =
+        run.err.split('\n').filter(QRegularExpression(QStringLiteral("\\brefused (failed|refused): ")));
+    ASSERT_EQ(told.size(), 1) << qPrintable(run.err);
+    EXPECT_TRUE(told.first().contains(row.codeText)) << qPrintable(told.first());
+    EXPECT_TRUE(run.err.contains(QStringLiteral("failed to write refused = ") + refusedWrite())) << qPrintable(run.err);
+    // Asked first in each round: the run may end between it and the good ones.
+    EXPECT_LE(requestsHolding(device(), row.refusedRead), requestsHolding(device(), row.goodRead) + 1)
+        << qPrintable(log);
+    EXPECT_EQ(requestsHolding(device(), row.refusedWrite), 1) << qPrintable(log);
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, PanelHostNakAnswer, ::testing::ValuesIn(nakAnswers()), unusedCodeName);
+
+namespace {
+
 // The plug-ins of the identity table whose protocol's error reply carries
 // no code, each with why.
 const std::map<std::string, const char *> &pluginsWithoutErrorCodes()
@@ -177,6 +290,9 @@ const std::map<std::string, const char *> &pluginsWithoutErrorCodes()
     static const char noReason[] =
         "its device's only refusal is a bare NAK, a \"?\", a refusal frame without a reason or silence";
     static const char notAsked[] = "its device is not asked for addresses";
+    static const char bridge[] =
+        "it reads and writes the BACnet bridge server's image; the device's refusals are the server's, told through "
+        "the host in tst_panelhostbacnetbridgevalues.cpp";
     static const std::map<std::string, const char *> reasons = {
         {"s7_300_mpi_drv", "it reads and writes the MPI adapter's image and never sees the PLC's answer"},
         {"s5_as511_drv", "the AS511 refusal is a bare DLE NAK"},
@@ -190,6 +306,9 @@ const std::map<std::string, const char *> &pluginsWithoutErrorCodes()
         {"hust_controller_drv", noReason},
         {"estic_handy_drv", notAsked}, {"labelPrinter", notAsked}, {"rgblamp", notAsked}, {"barcode", notAsked},
         {"kovrin", notAsked}, {"vehiclediag", notAsked}, {"offine", notAsked},
+        {"gaming_mcu_drv", notAsked}, {"siruba_mes_drv", notAsked}, {"siruba_sewing_drv", notAsked},
+        {"torque_tool_drv", notAsked}, {"internal", "no device: the panel's own memory"},
+        {"bacnet_bridge_drv", bridge},
     };
     return reasons;
 }
@@ -216,6 +335,9 @@ const std::map<std::string, const char *> &refusalsElsewhereOrNone()
     static const char noReason[] =
         "its device's only refusal is a bare NAK, a \"?\", a refusal frame without a reason or silence";
     static const char notAsked[] = "its device is not asked for addresses";
+    static const char bridge[] =
+        "it reads and writes the BACnet bridge server's image; the device's refusals are the server's, told through "
+        "the host in tst_panelhostbacnetbridgevalues.cpp";
     static const std::map<std::string, const char *> reasons = {
         {"melsec_aj71_drv", "PanelHostComplinkRefusals below: an address the driver refuses beside NAK 06"},
         {"compactlogix_eip_drv", "tst_panelhostlogixrefusals.cpp"},
@@ -243,6 +365,9 @@ const std::map<std::string, const char *> &refusalsElsewhereOrNone()
         {"hust_controller_drv", noReason},
         {"estic_handy_drv", notAsked}, {"labelPrinter", notAsked}, {"rgblamp", notAsked}, {"barcode", notAsked},
         {"kovrin", notAsked}, {"vehiclediag", notAsked}, {"offine", notAsked},
+        {"gaming_mcu_drv", notAsked}, {"siruba_mes_drv", notAsked}, {"siruba_sewing_drv", notAsked},
+        {"torque_tool_drv", notAsked}, {"internal", "no device: the panel's own memory"},
+        {"bacnet_bridge_drv", bridge},
     };
     return reasons;
 }

@@ -297,8 +297,7 @@ int DriverFR_A700::findParameter(const QString &address)
 void DriverFR_A700::refuse(const QString &text)
 {
     // Nothing was sent, and another attempt would be refused alike.
-    setCommError(text);
-    stopAttempts();
+    setAddressRefused(text);
 }
 
 int DriverFR_A700::readValue(AbstractDeviceInterface *channel, unsigned char extension, unsigned char code,
@@ -376,11 +375,9 @@ bool DriverFR_A700::exchangeWrite(AbstractDeviceInterface *channel, int length)
 bool DriverFR_A700::failRefusal()
 {
     const char code = m_reply.at(FrA700::ErrorCodeOffset);
-    const QString text = QStringLiteral("error code: H%1").arg(QLatin1Char(code));
-    if (FrA700::ErrorCodeIsLineFault(code))
-        setCommError(text);
-    else
-        setAddressRefused(text);
+    // Whatever the code, the inverter answered this request: the request
+    // fails alone and is not sent again.
+    setAddressRefused(QStringLiteral("error code: H%1").arg(QLatin1Char(code)));
     return false;
 }
 

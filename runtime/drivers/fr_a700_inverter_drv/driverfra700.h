@@ -22,7 +22,8 @@ class CommunicatorCommand;
 // A reply counts only when it comes whole from the node's station with a
 // right sum; refusals carry the inverter's error character. Unread input
 // is discarded before every request. Accesses are tried 1 + the node's
-// retries times; what is refused before sending is not tried again. Bit
+// retries times; what is refused before sending, and what the inverter
+// refuses with its NAK, is not tried again. Bit
 // writes, and double words that do not fit a 16-bit word, are refused.
 class DriverFR_A700 : public DriverBase
 {
@@ -87,8 +88,8 @@ private:
     // The first received bytes (at least a refusal's) start a read reply
     // of the node's station; otherwise sets why not.
     bool checkNakRsp(int station);
-    // The inverter's NAK in the reply buffer: a refusal of the request for
-    // its codes B and C, a failure otherwise. False, for returning.
+    // The inverter's NAK in the reply buffer, whatever its code: its error
+    // answer to the request. False, for returning.
     bool failRefusal();
     // Sets the error of a reply shorter than `expected`: no response at
     // all, or a cut one.

@@ -42,11 +42,6 @@ int dataDigitsOf(const QByteArray &reply)
 
 } // namespace
 
-bool FrA700::ErrorCodeIsLineFault(char code)
-{
-    return code >= '0' && code <= '7';
-}
-
 int PackReadPrCmd(char *buf, int size, unsigned char station, unsigned char code, unsigned char wait)
 {
     return finishRequest(buf, size, printFields(buf, size, "%02X%02X%u", station, code, wait));

@@ -39,12 +39,6 @@ constexpr int StationOffset = 1;
 constexpr int DataOffset = 3;
 constexpr int ErrorCodeOffset = 3;
 
-// Whether a refusal's error code tells a request the line damaged (0 to 7:
-// the inverter's computer NAK, parity, sum, protocol, framing, overrun and
-// character errors), to be sent again. Every other code is the inverter's
-// answer to the request alone.
-bool ErrorCodeIsLineFault(char code);
-
 } // namespace FrA700
 
 // The requests, built into `buf` of `size` bytes; each returns the frame's

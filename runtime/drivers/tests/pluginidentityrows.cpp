@@ -219,6 +219,27 @@ const std::vector<PluginAnswers> plugins = {
      {DEVICE_RS232, "COM1", 9600, 8, 0, 0}, {100, 3, 0, 0}, "anything", true},
     {"estic_handy_drv", "DriverHandy2kType4", "Handy2000 Type4", "ESTIC", 112, "RS232,9600,NONE,8,1", 1024, 1024,
      1024, {DEVICE_RS232, "COM2", 9600, 8, 0, 0}, {500, 3, 0, 0}, "REGF0"},
+    // The listeners: they take every address text, and initialize() starts
+    // what hears the line (and the gaming board's server link), so it is not
+    // asked here. The torque tool's curve panels bring the linker's markers.
+    {"gaming_mcu_drv", "DriverEcmMcu", "EGM", "iBase", 16, "RS232,115200,NONE,8,1", 1024, 1024, 1024,
+     {DEVICE_RS232, "COM1", 115200, 8, 0, 0}, {3000, 3, 0, 0}, "anything", true, std::nullopt, std::nullopt},
+    {"siruba_mes_drv", "DriverSirubaMesLink", "Siruba Mes Link", "Siruba", 16, "RS232,115200,NONE,8,1", 1024, 1024,
+     1024, {DEVICE_RS232, "COM1", 115200, 8, 0, 0}, {3000, 3, 0, 0}, "anything", true, std::nullopt, std::nullopt},
+    {"siruba_sewing_drv", "DriverSirubaSewing", "Siruba Sewing", "Siruba", 16, "RS232,115200,NONE,8,1", 1024, 1024,
+     1024, {DEVICE_RS232, "COM1", 115200, 8, 0, 0}, {3000, 3, 0, 0}, "anything", true, std::nullopt, std::nullopt},
+    {"torque_tool_drv", "cpcTorqueController", "cpcTorqueController", "CPC", 16, "RS232,115200,NONE,8,1", 1024, 1024,
+     1024, {DEVICE_RS232, "COM1", 115200, 8, 0, 0}, {3000, 3, 0, 0}, "anything", true, std::nullopt, std::nullopt,
+     linkerMarkers},
+    // The BACnet bridge server's client: its MS/TP line belongs to the
+    // server, reached over a local socket of its own.
+    {"bacnet_bridge_drv", "DriverBacnetBridgeClient", "BELIMO T24-V42BAC", "BACnet", 112, "RS485,38400,NONE,8,1",
+     1024, 1024, 1024, {DEVICE_RS422, "COM2", 9600, 8, 0, 0}, {500, 3, 112, 0}, "AV.3.85", false, true, true,
+     linkerMarkers},
+    // The panel's own memory: no line, no port and no station; its four
+    // address forms are validated.
+    {"internal", "DriverInternal", "Internal Memory", "Quenith", 0, "RS232,9600,EVEN,7,1", 0, 0, 256002, {}, {},
+     "@400", true, false, true, linkerMarkers, "1.0.0", false, false},
 };
 
 } // namespace

@@ -1,7 +1,8 @@
 // Every driver plug-in loaded as link control loads it: its entry points,
 // its class, what it says of itself and the port and station it proposes;
 // and on a link, an address it refuses before sending anything. A new
-// plug-in adds a row to both tables.
+// plug-in adds a row to both tables: a guard holds the identity table
+// against the plug-ins the build makes.
 #include "communicator.h"
 #include "communicatorstatus.h"
 #include "devicesetting.h"
@@ -10,6 +11,8 @@
 #include "pluginidentityrows.h"
 #include "replychecks.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -18,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 
 namespace {
@@ -40,6 +44,8 @@ const char asksFirst[] = "asks the device before its first access, so on a peer 
 const char sendsAnyText[] = "sends whatever address text it is given: the device's reply is the refusal";
 // Its own refusals, through the host: tst_panelhostlogixrefusals.cpp.
 const char logixTypes[] = "reads its tags' types from the project database first, and tells its refusals itself";
+const char listener[] =
+    "takes every address text: its device is heard unasked, by a listener of its own on the line";
 const char everyPrefixHasAnArea[] =
     "every address text names double words: a prefix the controller does not name counts bits from double word 0";
 
@@ -131,6 +137,14 @@ const std::map<std::string, UnsentAddress> unsentAddresses = {
     {"ipp_link_drv", {"ZZ0"}},
     {"barcode", {"ZZ0"}},
     {"estic_handy_drv", {"ZZ0"}},
+    {"gaming_mcu_drv", {nullptr, listener}},
+    {"siruba_mes_drv", {nullptr, listener}},
+    {"siruba_sewing_drv", {nullptr, listener}},
+    {"torque_tool_drv", {nullptr, listener}},
+    {"bacnet_bridge_drv", {nullptr, "its exchanges go through the BACnet bridge server, not the link's channel"}},
+    {"internal",
+     {nullptr, "its read answers every address text from the panel's memory, as its Part has it: its validation, "
+               "not its read, tells an address it takes from one it does not"}},
 };
 
 } // namespace
@@ -141,6 +155,32 @@ TEST_P(PluginIdentity, ThePluginGivesTheDriverWithItsFixedAnswers)
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, PluginIdentity, ::testing::ValuesIn(pluginIdentityRows()), pluginRowName);
+
+// The table is the build's: every plug-in in the application's drivers
+// folder but the tests' own has its row, and every row's plug-in is there.
+// So a new plug-in joins the table, and each table over it, by itself.
+TEST(PluginIdentityCoverage, EveryPluginTheBuildMakesHasARowAndEveryRowIsBuilt)
+{
+    const QDir drivers(QDir(qEnvironmentVariable("HMI_BUILD_APP_DIR")).filePath(QStringLiteral("drivers")));
+    const QStringList libraries = drivers.entryList({QStringLiteral("lib*.so")}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(libraries.isEmpty()) << qPrintable(drivers.path());
+    const QStringList testsOwn = QStringLiteral(HMI_TESTS_OWN_PLUGINS).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    ASSERT_FALSE(testsOwn.isEmpty());
+    std::set<std::string> rows;
+    for (const PluginAnswers &row : pluginIdentityRows()) {
+        EXPECT_TRUE(rows.insert(row.library).second) << row.library << " has two rows";
+        EXPECT_TRUE(QFileInfo::exists(builtDriverPath(QLatin1String(row.library))))
+            << row.library << " is not built in " << qPrintable(drivers.path());
+    }
+    for (const QString &file : libraries) {
+        const QString plugin = file.mid(3, file.size() - 6);
+        if (!testsOwn.contains(plugin)) {
+            EXPECT_TRUE(rows.count(plugin.toStdString())) << qPrintable(plugin) << " has no row";
+        }
+    }
+    for (const QString &plugin : testsOwn)
+        EXPECT_FALSE(rows.count(plugin.toStdString())) << qPrintable(plugin) << " is the tests' own";
+}
 
 // Each plug-in says how what its device sends is checked (replychecks.h),
 // once, and that table names no plug-in this one lacks.

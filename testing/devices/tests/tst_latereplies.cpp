@@ -481,6 +481,9 @@ const char *const leftOut[] = {
     // Devices that push their frames or are only sent to, and the offline
     // simulation: no reply to a request to be late.
     "hust_controller_drv", "kovrin", "rgblamp", "labelPrinter", "barcode", "estic_handy_drv", "offine",
+    "gaming_mcu_drv", "siruba_mes_drv", "siruba_sewing_drv", "torque_tool_drv",
+    // The BACnet bridge server's client: its MS/TP line is the server's.
+    "bacnet_bridge_drv",
 };
 
 } // namespace

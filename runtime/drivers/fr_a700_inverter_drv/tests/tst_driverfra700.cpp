@@ -357,10 +357,11 @@ TEST(DriverFR_A700, RepliesThatAreNoGoodAnswerFailWithTheirText)
     }
 }
 
-// Codes B (an instruction code or parameter the inverter does not serve)
-// and C (data out of range) refuse the request alone; the others are
-// failures of the frame or the inverter.
-TEST(DriverFR_A700, RefusalsOfTheRequestAreToldFromFailures)
+// Every NAK is the inverter's answer to the request, whatever its code
+// (B: an instruction code or parameter it does not serve, C: data out of
+// range, 0 to 7: what it found wrong in the request): the request fails
+// alone.
+TEST(DriverFR_A700, EveryRefusalFailsTheRequestAlone)
 {
     using Kind = DriverInterface::ErrorKind;
     const struct
@@ -370,7 +371,8 @@ TEST(DriverFR_A700, RefusalsOfTheRequestAreToldFromFailures)
         Kind kind;
     } cases[] = {
         {nullptr, 'B', Kind::AddressRefused}, {"0100", 'C', Kind::AddressRefused}, {nullptr, 'C', Kind::AddressRefused},
-        {nullptr, '2', Kind::DeviceFailure},  {"0100", '4', Kind::DeviceFailure},  {nullptr, 'A', Kind::AddressRefused},
+        {nullptr, '0', Kind::AddressRefused}, {nullptr, '2', Kind::AddressRefused}, {"0100", '4', Kind::AddressRefused},
+        {nullptr, '7', Kind::AddressRefused}, {nullptr, 'A', Kind::AddressRefused},
     };
     for (const auto &c : cases) {
         Line line({fraNak("00", c.code)});
@@ -385,6 +387,8 @@ TEST(DriverFR_A700, RefusalsOfTheRequestAreToldFromFailures)
     }
 }
 
+// A reply that is no answer is asked again once per retry; a refusal is
+// the inverter's answer and is not.
 TEST(DriverFR_A700, FailedExchangesAreTriedOncePerRetryMore)
 {
     const struct
@@ -395,12 +399,12 @@ TEST(DriverFR_A700, FailedExchangesAreTriedOncePerRetryMore)
         bool succeeds;
         int sent;
     } cases[] = {
-        {false, {fraNak("00", '4')}, 2, false, 3},
-        {false, {fraNak("00", '4'), fraData("001770")}, 2, true, 2},
+        {false, {fraNak("00", '4'), fraData("001770")}, 2, false, 1},
         {false, {fraData("011770"), fraData("001770")}, 1, true, 2},
+        {false, {fraData("011770")}, 2, false, 3},
         {false, {}, 0, false, 1},
-        {true, {fraNak("00", '7')}, 3, false, 4},
-        {true, {fraNak("00", '7'), ack0}, 3, true, 2},
+        {true, {fraNak("00", '7'), ack0}, 3, false, 1},
+        {true, {fraNak("01", '7'), ack0}, 3, true, 2},
     };
     for (const auto &c : cases) {
         Line line(c.replies);

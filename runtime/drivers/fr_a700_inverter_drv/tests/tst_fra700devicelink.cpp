@@ -190,36 +190,25 @@ TEST_F(InverterLine, WhatIsRefusedBeforeSendingLeavesTheLineQuiet)
     EXPECT_EQ(device.get("Pr@0", 1, 1), QList<int>({0}));
 }
 
-TEST_F(InverterLine, ARefusalIsTriedAgainAndItsCodeStandsWhenEveryAttemptIsRefused)
+TEST_F(InverterLine, ARefusalOfAnyCodeIsNotAskedAgain)
 {
     ASSERT_TRUE(device.set("Pr@0", 1, {3000}));
-    for (const char *code : {"2", "3", "4", "7"}) {
-        useStation(0, 1);
-        // One refusal: the next attempt gives the value.
-        ASSERT_TRUE(device.fault("nak", 1, {{"code", code}}));
-        EXPECT_EQ(read("Pr.1").toHex(), QByteArray("b80b")) << code << ": " << qPrintable(driver.getLastError());
-        EXPECT_FALSE(driver.hasError()) << code;
-
-        // As many refusals as attempts: no value, the inverter's code.
-        ASSERT_TRUE(device.fault("nak", 2, {{"code", code}}));
-        EXPECT_TRUE(read("OUT_FREQ0").isEmpty()) << code;
-        EXPECT_EQ(driver.getLastError(), QStringLiteral("error code: H%1").arg(QLatin1String(code))) << code;
-
-        // A write refused once is written by the next attempt.
-        ASSERT_TRUE(device.fault("nak", 1, {{"code", code}}));
-        EXPECT_TRUE(write("FREQ_RAM0", CommunicatorCommand::WordType, "0a00")) << code;
-        EXPECT_EQ(device.get("FREQ_RAM@0", 0, 1), QList<int>({10})) << code;
-        ASSERT_TRUE(device.set("FREQ_RAM@0", 0, {0}));
-    }
-    // The inverter's answer to the request itself is not asked again.
-    for (const char *code : {"A", "B", "C"}) {
+    for (const char *code : {"0", "2", "3", "4", "7", "A", "B", "C"}) {
         useStation(0, 1);
         ASSERT_TRUE(device.clearLog());
         ASSERT_TRUE(device.fault("nak", 1, {{"code", code}}));
         EXPECT_TRUE(read("Pr.1").isEmpty()) << code;
+        EXPECT_EQ(driver.getLastError(), QStringLiteral("error code: H%1").arg(QLatin1String(code))) << code;
         EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused) << code;
         EXPECT_EQ(device.requests().size(), 1) << code;
         EXPECT_EQ(read("Pr.1").toHex(), QByteArray("b80b")) << code;
+
+        // A refused write is not sent again and changes nothing.
+        ASSERT_TRUE(device.clearLog());
+        ASSERT_TRUE(device.fault("nak", 1, {{"code", code}}));
+        EXPECT_FALSE(write("FREQ_RAM0", CommunicatorCommand::WordType, "0a00")) << code;
+        EXPECT_EQ(device.requests().size(), 1) << code;
+        EXPECT_EQ(device.get("FREQ_RAM@0", 0, 1), QList<int>({0})) << code;
     }
     // The inverter's own refusal: a parameter write with a value it does not take.
     useStation(0, 0);

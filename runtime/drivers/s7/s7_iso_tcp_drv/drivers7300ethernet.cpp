@@ -146,7 +146,8 @@ bool DriverS7_300_Ethernet::write(AbstractDeviceInterface *channel, const Commun
 
 bool DriverS7_300_Ethernet::unsupported(const QString &address)
 {
-    setCommError(QStringLiteral("no support ") + address);
+    // No request carries it: the PLC and its connection are not in question.
+    setAddressRefused(QStringLiteral("no support ") + address);
     return false;
 }
 

@@ -220,6 +220,8 @@ TEST(S7Driver, AddressesNoPatternTakesAreNotSupported)
     for (const char *address : {"T5", "XC5", "MW", "M10.3"}) {
         EXPECT_TRUE(driver.read(&line.channel, driverCommand(address, CommunicatorCommand::WordType)).isEmpty());
         EXPECT_EQ(driver.getLastError(), QStringLiteral("no support ") + address);
+        // The driver's own refusal: the PLC is not in question.
+        EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused) << address;
     }
     EXPECT_FALSE(driver.write(&line.channel, driverCommand("MW10", CommunicatorCommand::BitType), hex("01")));
     EXPECT_EQ(driver.getLastError(), QStringLiteral("no support MW10"));

@@ -66,7 +66,6 @@ QByteArray DriverLustBusServoCCDE::read(AbstractDeviceInterface *channel, const 
     });
     if (!hasError())
         return result;
-    refusedByEveryAttempt();
     prefixLastError("read", command.address);
     return QByteArray();
 }
@@ -92,10 +91,8 @@ bool DriverLustBusServoCCDE::write(AbstractDeviceInterface *channel, const Commu
             break;
         }
     });
-    if (!done) {
-        refusedByEveryAttempt();
+    if (!done)
         prefixLastError("write", command.address);
-    }
     return done;
 }
 
@@ -389,14 +386,7 @@ bool DriverLustBusServoCCDE::send(AbstractDeviceInterface *channel, const QByteA
 
 void DriverLustBusServoCCDE::refuse()
 {
-    // The attempts go on: a frame damaged on the line is refused too.
-    setCommError(invalidParam);
-}
-
-void DriverLustBusServoCCDE::refusedByEveryAttempt()
-{
-    if (getLastError() == invalidParam)
-        setAddressRefused(invalidParam);
+    setAddressRefused(invalidParam);
 }
 
 void DriverLustBusServoCCDE::sendEot(AbstractDeviceInterface *channel)

@@ -15,7 +15,8 @@
 // bytes. A type the driver does not know reads as raw hexadecimal bytes.
 // Accesses are tried 1 + the node's retries times; a failure that remains
 // reads "read ADDRESS> reason" or "write ADDRESS> reason". The drive's NAK
-// refuses the address alone: the drive answered, its station is sound.
+// is its answer: the command fails alone and is not tried again, the
+// drive's station is sound.
 class DriverLustBusServoCCDE : public DriverBase
 {
     Q_OBJECT
@@ -53,12 +54,9 @@ private:
     bool writeParam(AbstractDeviceInterface *channel, const QByteArray &request);
     bool send(AbstractDeviceInterface *channel, const QByteArray &frame);
     void sendEot(AbstractDeviceInterface *channel);
-    // The drive's NAK: it has no such parameter or element, or took the
-    // frame for damaged.
+    // The drive's NAK: it refuses the parameter or element, an error
+    // answer of the command alone.
     void refuse();
-    // A NAK that met the last attempt too is the drive's refusal of the
-    // address.
-    void refusedByEveryAttempt();
     bool checkStation(AbstractDeviceInterface *channel);
     // The conversions of the last read reply; false with the error set.
     bool replyValueText(QByteArray &text);

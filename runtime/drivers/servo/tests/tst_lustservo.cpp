@@ -451,10 +451,26 @@ TEST_F(LustServoTest, ASilentDriveIsAskedOncePerAttemptAndValuesResume)
     EXPECT_EQ(driver.getLastError(), QStringLiteral("read INT16:5> no response"));
 
     drive.sent.clear();
-    drive.replies = {QByteArray(), nak(), readReply("20005=012C")};
+    drive.replies = {QByteArray(), readReply("20005=012C")};
     EXPECT_EQ(read("INT16:5", CommunicatorCommand::WordType), QByteArray("\x2c\x01"));
     EXPECT_FALSE(driver.hasError());
-    EXPECT_EQ(drive.requests().size(), 3);
+    EXPECT_EQ(drive.requests().size(), 2);
+}
+
+// The drive's NAK is its answer: asked again, it answers the same.
+TEST_F(LustServoTest, ANakIsNotAskedAgain)
+{
+    drive.setRetryTimes(3);
+    drive.replies = {nak(), readReply("20005=012C")};
+    EXPECT_TRUE(read("INT16:5", CommunicatorCommand::WordType).isEmpty());
+    EXPECT_EQ(driver.getLastError(), QStringLiteral("read INT16:5> invalid param no."));
+    EXPECT_EQ(drive.requests().size(), 1);
+
+    drive.sent.clear();
+    drive.replies = {nak(), ack()};
+    EXPECT_FALSE(write("INT16:5", CommunicatorCommand::WordType, "\x01\x02"));
+    EXPECT_EQ(driver.getLastError(), QStringLiteral("write INT16:5> invalid param no."));
+    EXPECT_EQ(drive.requests().size(), 1);
 }
 
 TEST_F(LustServoTest, CommandsOfNoValueAreNeitherReadNorWritten)

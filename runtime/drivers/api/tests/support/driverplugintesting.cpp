@@ -99,7 +99,9 @@ void expectPluginAnswers(const PluginAnswers &answers)
     EXPECT_EQ(driver->getBlockAccessSize(), answers.blockSize);
     EXPECT_EQ(driver->getBitBlockAccessSize(), answers.bitBlockSize);
     EXPECT_EQ(driver->totalSize(), answers.totalSize);
-    EXPECT_EQ(driver->initialize(nullptr), answers.initializes);
+    if (answers.initializes) {
+        EXPECT_EQ(driver->initialize(nullptr), *answers.initializes);
+    }
     EXPECT_EQ(driver->validation(QLatin1String(answers.address)), answers.validatesEveryAddress);
     if (answers.sessionCommands) {
         EXPECT_EQ(driver->isSupportSessionCommand(), *answers.sessionCommands);
@@ -109,10 +111,15 @@ void expectPluginAnswers(const PluginAnswers &answers)
 
     const DriverSetting station(answers.station.timeout, answers.station.retry, answers.station.stationId,
                                 answers.station.delay);
+    if (!answers.proposesStation) {
+        const std::unique_ptr<DriverSetting> noStation(driver->getDefaultDriverSetting());
+        EXPECT_FALSE(noStation);
+    }
     if (!answers.proposesPort) {
         const std::unique_ptr<DeviceSetting> noPort(driver->getDefaultSerialDeviceSetting());
         EXPECT_FALSE(noPort);
-        expectDefaultStation(*driver, station);
+        if (answers.proposesStation)
+            expectDefaultStation(*driver, station);
         return;
     }
     const DeviceSetting port(answers.port.type, QLatin1String(answers.port.portName), answers.port.baudRate,

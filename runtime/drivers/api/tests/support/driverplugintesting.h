@@ -79,13 +79,18 @@ struct PluginAnswers
     // Whether the driver takes session commands, for the plug-ins whose
     // answer is pinned.
     std::optional<bool> sessionCommands = std::nullopt;
-    // What initialize() answers without a channel.
-    bool initializes = true;
+    // What initialize() answers without a channel; not asked of a plug-in
+    // whose initialize() starts what serves its channel (a listener on the
+    // line, a server link of its own).
+    std::optional<bool> initializes = true;
     // Symbols exported besides the entry points.
     QStringList extraExports = {};
     const char *version = "1.0.0";
     // Whether the driver proposes `port` for a new link, or no port at all.
     bool proposesPort = true;
+    // Whether it proposes `station` for a new node, or none (a memory
+    // without stations).
+    bool proposesStation = true;
 };
 
 // Loads the built plug-in as loadBuiltDriver does and checks every answer,

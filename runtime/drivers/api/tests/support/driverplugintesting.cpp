@@ -52,12 +52,15 @@ void checkOnlyEntryPointsExported(const QString &libraryPath, const QStringList 
     ASSERT_TRUE(nm.waitForFinished()) << qPrintable(nm.errorString());
     ASSERT_EQ(nm.exitCode(), 0) << nm.readAllStandardError().constData();
 
-    // Each line is "<address> <type> <name>".
+    // Each line is "<address> <type> <name>". The linker's own bounds of
+    // the data sections are no entry points: a sanitizer's link exports them.
+    static const QStringList linkerBounds{QStringLiteral("__bss_start"), QStringLiteral("_edata"),
+                                          QStringLiteral("_end")};
     QStringList exported;
     const QList<QByteArray> lines = nm.readAllStandardOutput().split('\n');
     for (const QByteArray &line : lines) {
         const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() == 3)
+        if (fields.size() == 3 && !linkerBounds.contains(QString::fromLatin1(fields.at(2))))
             exported << QString::fromLatin1(fields.at(2));
     }
     QStringList expected = extraEntryPoints;

@@ -53,7 +53,8 @@ void checkOnlyEntryPointsExported(const QString &libraryPath, const QStringList 
     ASSERT_EQ(nm.exitCode(), 0) << nm.readAllStandardError().constData();
 
     // Each line is "<address> <type> <name>". The linker's own bounds of
-    // the data sections are no entry points: a sanitizer's link exports them.
+    // the data segment are no entry points: whether a plug-in exports them
+    // depends on what it links and on the build (a sanitizer's exports them).
     static const QStringList linkerBounds{QStringLiteral("__bss_start"), QStringLiteral("_edata"),
                                           QStringLiteral("_end")};
     QStringList exported;
@@ -63,7 +64,11 @@ void checkOnlyEntryPointsExported(const QString &libraryPath, const QStringList 
         if (fields.size() == 3 && !linkerBounds.contains(QString::fromLatin1(fields.at(2))))
             exported << QString::fromLatin1(fields.at(2));
     }
-    QStringList expected = extraEntryPoints;
+    QStringList expected;
+    for (const QString &entryPoint : extraEntryPoints) {
+        if (!linkerBounds.contains(entryPoint))
+            expected << entryPoint;
+    }
     expected << QStringLiteral("CreateDriver") << QStringLiteral("qt_plugin_instance")
              << QStringLiteral("qt_plugin_query_verification_data");
     exported.sort();

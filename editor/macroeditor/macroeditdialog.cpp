@@ -103,6 +103,10 @@ MacroEditDialog::~MacroEditDialog()
 {
     // A compile that ends later reaches nothing.
     stopWaitingForCompile();
+    // The children outlive ui and are torn down after this body: a line
+    // edit losing its focus then would rename the macro through a freed ui.
+    for (QObject *child : findChildren<QObject *>())
+        disconnect(child, nullptr, this, nullptr);
 }
 
 int MacroEditDialog::JumptoCompileError(QString &name, int line)

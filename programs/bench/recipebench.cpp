@@ -14,6 +14,7 @@
 #include "recipeservice.h"
 #include "screenruntime.h"
 
+#include <memory>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -87,9 +88,9 @@ int main(int argc, char **argv)
     ScreenRuntime runtime(controllerProject);
     runtime.start();
     RecipeService *recipes = RecipeService::instance();
-    RecipeRuntimeProcessor processor;
-    processor.setRecipeService(recipes);
-    processor.setCommunicatorInterfaces(runtime.controller.getCommunicatorMap());
+    auto processor = std::make_unique<RecipeRuntimeProcessor>();
+    processor->setRecipeService(recipes);
+    processor->setCommunicatorInterfaces(runtime.controller.getCommunicatorMap());
 
     const double oneWord = RawModbusLoop(slave.port(), 1).run(500).secondsPerRead;
     const double allWords = RawModbusLoop(slave.port(), fields).run(500).secondsPerRead;
@@ -110,8 +111,8 @@ int main(int argc, char **argv)
     BenchTable table;
     for (const Case &test : cases) {
         const double seconds = timed([&] {
-            return test.write ? processor.writeRecipeValuesToPLC(test.group, 10)
-                              : processor.updateRecipeValuesFromPLC(test.group, 10, false, true);
+            return test.write ? processor->writeRecipeValuesToPLC(test.group, 10)
+                              : processor->updateRecipeValuesFromPLC(test.group, 10, false, true);
         });
         if (seconds < 0 || oneWord <= 0 || allWords <= 0) {
             table.addMissing(test.item, QStringLiteral("wall s"), QStringLiteral("the transfer or the reference failed"));
@@ -121,6 +122,8 @@ int main(int argc, char **argv)
                    significant(seconds / test.reference)});
     }
     table.print(out);
+    // The processor lets go of the service as it goes, so it goes first.
+    processor.reset();
     RecipeService::drop();
     return table.hasMissing() ? 1 : 0;
 }

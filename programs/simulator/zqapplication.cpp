@@ -11,10 +11,12 @@
 
 ZQApplication::ZQApplication(int &argc, char **argv)
     : QApplication(argc, argv)
-    , m_inputCounter(new UserInputCounter(this))
-    , m_updateRequest(new UpdateRequest(this))
-    , m_instance(new SingleInstance(applicationFilePath(), this))
 {
+    // Made in the body: giving a child its parent sends an event through
+    // notify(), which must find the members already null, not unset.
+    m_inputCounter = new UserInputCounter(this);
+    m_updateRequest = new UpdateRequest(this);
+    m_instance = new SingleInstance(applicationFilePath(), this);
     connect(m_inputCounter, &UserInputCounter::userInput, this, &ZQApplication::userInput);
     connect(m_inputCounter, &UserInputCounter::mousePressSignal, this, &ZQApplication::mousePressSignal);
     // A shell started again brings this one to the front.
@@ -40,14 +42,15 @@ void ZQApplication::setMainWindow(QWidget *window)
 
 bool ZQApplication::notify(QObject *receiver, QEvent *event)
 {
-    m_inputCounter->count(event->type());
+    if (m_inputCounter)
+        m_inputCounter->count(event->type());
     return QApplication::notify(receiver, event);
 }
 
 bool ZQApplication::event(QEvent *event)
 {
     const bool handled = QApplication::event(event);
-    if (m_updateRequest->handle(event->type())) {
+    if (m_updateRequest && m_updateRequest->handle(event->type())) {
         setProperty("isExit", true);
         exit(0);
     }

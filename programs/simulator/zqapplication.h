@@ -50,9 +50,9 @@ protected:
     bool event(QEvent *event) override;
 
 private:
-    UserInputCounter *m_inputCounter;
-    UpdateRequest *m_updateRequest;
-    SingleInstance *m_instance;
+    UserInputCounter *m_inputCounter = nullptr;
+    UpdateRequest *m_updateRequest = nullptr;
+    SingleInstance *m_instance = nullptr;
     QString m_screenLocale;
     QPointer<QWidget> m_mainWindow;
     bool m_disablePaint = false;

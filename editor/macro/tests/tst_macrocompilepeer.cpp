@@ -232,8 +232,9 @@ protected:
         // macro wrapper.
         ASSERT_TRUE(RecipeService::instance() && RecipeService::isInit());
         registry = std::make_unique<FakeServiceFactory>(RecipeService::instance());
-        recipeRuntime.setRecipeService(RecipeService::instance());
-        RecipeMacroWrapper::instance()->setProcessor(&recipeRuntime);
+        recipeRuntime = std::make_unique<RecipeRuntimeProcessor>();
+        recipeRuntime->setRecipeService(RecipeService::instance());
+        RecipeMacroWrapper::instance()->setProcessor(recipeRuntime.get());
     }
 
     void TearDown() override
@@ -241,6 +242,8 @@ protected:
         ActionMacroServicesManager::drop();
         RecipeMacroWrapper::drop();
         registry.reset();
+        // The processor lets go of the service as it goes, so it goes first.
+        recipeRuntime.reset();
         RecipeService::drop();
     }
 
@@ -266,7 +269,7 @@ protected:
     std::unique_ptr<MacroLinks> links;
     QMap<QString, int> addresses;
     std::unique_ptr<FakeServiceFactory> registry;
-    RecipeRuntimeProcessor recipeRuntime;
+    std::unique_ptr<RecipeRuntimeProcessor> recipeRuntime;
 };
 
 } // namespace

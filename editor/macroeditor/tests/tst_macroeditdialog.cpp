@@ -170,6 +170,21 @@ TEST_F(MacroEditDialogTest, ARenameMustBeAWordAndNoOtherMacrosName)
     EXPECT_TRUE(MessageBoxRecorder::requests().isEmpty());
 }
 
+// A name being typed when the dialog goes is no rename: the field loses its
+// focus while the dialog is torn down, after its form is gone.
+TEST_F(MacroEditDialogTest, ADialogDestroyedWhileANameIsTypedRenamesNothing)
+{
+    setMacros({{"macro_1", "x = 1"}, {"other", "y = 2"}});
+    open();
+    select("macro_1");
+    nameField()->setFocus();
+    nameField()->selectAll();
+    QTest::keyClicks(nameField(), "typed_2");
+    ASSERT_TRUE(nameField()->hasFocus());
+    m_dialog.reset();
+    EXPECT_EQ(poolMacros().keys(), (QStringList{"macro_1", "other"}));
+}
+
 TEST_F(MacroEditDialogTest, SnippetsInsertWithTheCursorWhereTheyPutIt)
 {
     setMacros({{"m", ""}});

@@ -58,6 +58,29 @@ QStringList pymodbus(quint16 port, const QStringList &requests)
         .split('\n', Qt::SkipEmptyParts);
 }
 
+// For the hosts started while it lives, a sanitizer that keeps no freed
+// memory in quarantine, so that their resident memory shows what they hold.
+// A build without the sanitizer reads nothing of it.
+class ResidentMemoryMeasured
+{
+public:
+    ResidentMemoryMeasured()
+        : m_options(qgetenv("ASAN_OPTIONS"))
+    {
+        qputenv("ASAN_OPTIONS", m_options + (m_options.isEmpty() ? "" : ":") + "quarantine_size_mb=0");
+    }
+    ~ResidentMemoryMeasured()
+    {
+        if (m_options.isEmpty())
+            qunsetenv("ASAN_OPTIONS");
+        else
+            qputenv("ASAN_OPTIONS", m_options);
+    }
+
+private:
+    const QByteArray m_options;
+};
+
 // A host on the sample with its Modbus server on a port of its own.
 struct ServedSample
 {
@@ -451,6 +474,7 @@ TEST(PanelHostModbusServer, RequestsWhileOneWaitsForTheDeviceAreAnsweredInOrder)
 // failed send and reset the connection.
 TEST(PanelHostModbusServer, AMasterThatReadsLateIsSlowedDownNotReset)
 {
+    const ResidentMemoryMeasured memoryMeasured;
     ServedSample sample({"HR:0=4321"});
     ASSERT_TRUE(sample.serving) << qPrintable(sample.failure);
     ASSERT_EQ(pymodbus(sample.port, {R"(["holding", 0, 1])"}), QStringList{R"({"values": [4321]})"});
@@ -487,6 +511,7 @@ TEST(PanelHostModbusServer, AMasterThatReadsLateIsSlowedDownNotReset)
 // master is served.
 TEST(PanelHostModbusServer, AStreamingMasterCostsNoMemory)
 {
+    const ResidentMemoryMeasured memoryMeasured;
     ServedSample sample({"HR:0=4321"});
     ASSERT_TRUE(sample.serving) << qPrintable(sample.failure);
     ASSERT_EQ(pymodbus(sample.port, {R"(["holding", 3, 1])"}), QStringList{R"({"values": [0]})"});
@@ -529,6 +554,7 @@ TEST(PanelHostModbusServer, AStreamingMasterCostsNoMemory)
 // ten-minute stream and a wait of 35 s at the default idle time hold alike.
 TEST(PanelHostModbusServer, AMasterWithManyRequestsOnTheDeviceIsSlowedDownNotClosed)
 {
+    const ResidentMemoryMeasured memoryMeasured;
     constexpr int IdleMs = 1000;
     ServedSample sample({"HR:0=4321"}, QStringLiteral(",idle=%1").arg(IdleMs), {"--duration", "300"});
     ASSERT_TRUE(sample.serving) << qPrintable(sample.failure);

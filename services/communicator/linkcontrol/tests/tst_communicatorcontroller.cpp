@@ -22,7 +22,9 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QLibraryInfo>
+#include <QMutex>
 #include <QPointer>
+#include <QThread>
 #include <QTest>
 #include <QWidget>
 
@@ -374,12 +376,19 @@ TEST(CommunicatorControllerBuild, TeardownStopsEveryPollThread)
 {
     ControllerProject project(twoLinkProject());
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
-    QList<DriverInterface *> drivers;
     QList<QPointer<Communicator>> links;
+    // What the teardown did, in order: a poll thread still running when its
+    // driver goes would call freed code.
+    QMutex eventsMutex;
+    QStringList events;
+    const auto record = [&](const QString &event) {
+        QMutexLocker locker(&eventsMutex);
+        events << event;
+    };
     {
         CommunicatorController controller;
         controller.initCommunicationDriver();
-        drivers = controller.drivers();
+        const QList<DriverInterface *> drivers = controller.drivers();
         ASSERT_EQ(drivers.size(), 2);
         QObject screen;
         new TagWidget(1, &screen);
@@ -390,17 +399,18 @@ TEST(CommunicatorControllerBuild, TeardownStopsEveryPollThread)
         for (int id : controller.getAllLinkIDs())
             links << QPointer<Communicator>(dynamic_cast<Communicator *>(controller.getCommunicatorInterface(id)));
         ASSERT_TRUE(waitUntil([&] { return !driverLog(drivers.at(0)).isEmpty() && !driverLog(drivers.at(1)).isEmpty(); }));
-        for (const QPointer<Communicator> &link : qAsConst(links))
-            EXPECT_TRUE(link->readingThread()->isRunning());
+        for (const QPointer<Communicator> &link : qAsConst(links)) {
+            ASSERT_TRUE(link->readingThread()->isRunning());
+            QObject::connect(link->readingThread(), &QThread::finished, [&] { record("poll thread ended"); });
+        }
+        for (DriverInterface *driver : drivers)
+            QObject::connect(driver->getThisObject(), &QObject::destroyed, [&] { record("driver freed"); });
         controller.detatchAllObserver(&screen);
     }
     for (const QPointer<Communicator> &link : qAsConst(links))
         EXPECT_TRUE(link.isNull());
-    const QStringList before[] = {driverLog(drivers.at(0)), driverLog(drivers.at(1))};
-    QThread::msleep(150);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(driverLog(drivers.at(0)), before[0]);
-    EXPECT_EQ(driverLog(drivers.at(1)), before[1]);
+    QMutexLocker locker(&eventsMutex);
+    EXPECT_EQ(events, QStringList({"poll thread ended", "poll thread ended", "driver freed", "driver freed"}));
 }
 
 // Two links of one id: the later stands in the list, the earlier is still

@@ -51,8 +51,9 @@ protected:
         m_controller.initCommunicationDriver();
         m_controller.startSession();
         ASSERT_TRUE(RecipeService::instance() && RecipeService::isInit());
-        m_processor.setRecipeService(RecipeService::instance());
-        RecipeMacroWrapper::instance()->setProcessor(&m_processor);
+        m_processor = std::make_unique<RecipeRuntimeProcessor>();
+        m_processor->setRecipeService(RecipeService::instance());
+        RecipeMacroWrapper::instance()->setProcessor(m_processor.get());
         m_exec = std::make_unique<MacroExec>();
         m_exec->setComs(m_controller.getCommunicatorMap());
         ASSERT_TRUE(waitUntil([&] { return !m_exec->readTag(Hr101).isEmpty(); }, 10000));
@@ -61,6 +62,8 @@ protected:
     {
         m_exec.reset();
         RecipeMacroWrapper::drop();
+        // The processor lets go of the service as it goes, so it goes first.
+        m_processor.reset();
         RecipeService::drop();
     }
 
@@ -81,7 +84,7 @@ protected:
     ModbusTestSlave m_slave;
     std::unique_ptr<ControllerProject> m_project;
     CommunicatorController m_controller;
-    RecipeRuntimeProcessor m_processor;
+    std::unique_ptr<RecipeRuntimeProcessor> m_processor;
     std::unique_ptr<MacroExec> m_exec;
 };
 

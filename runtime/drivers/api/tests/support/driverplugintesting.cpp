@@ -52,15 +52,23 @@ void checkOnlyEntryPointsExported(const QString &libraryPath, const QStringList 
     ASSERT_TRUE(nm.waitForFinished()) << qPrintable(nm.errorString());
     ASSERT_EQ(nm.exitCode(), 0) << nm.readAllStandardError().constData();
 
-    // Each line is "<address> <type> <name>".
+    // Each line is "<address> <type> <name>". The linker's own bounds of
+    // the data segment are no entry points: whether a plug-in exports them
+    // depends on what it links and on the build (a sanitizer's exports them).
+    static const QStringList linkerBounds{QStringLiteral("__bss_start"), QStringLiteral("_edata"),
+                                          QStringLiteral("_end")};
     QStringList exported;
     const QList<QByteArray> lines = nm.readAllStandardOutput().split('\n');
     for (const QByteArray &line : lines) {
         const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() == 3)
+        if (fields.size() == 3 && !linkerBounds.contains(QString::fromLatin1(fields.at(2))))
             exported << QString::fromLatin1(fields.at(2));
     }
-    QStringList expected = extraEntryPoints;
+    QStringList expected;
+    for (const QString &entryPoint : extraEntryPoints) {
+        if (!linkerBounds.contains(entryPoint))
+            expected << entryPoint;
+    }
     expected << QStringLiteral("CreateDriver") << QStringLiteral("qt_plugin_instance")
              << QStringLiteral("qt_plugin_query_verification_data");
     exported.sort();

@@ -5,10 +5,6 @@
 
 namespace {
 
-// The linker's own markers of the data segment, exported by the plug-ins
-// that link widget libraries.
-const QStringList linkerMarkers = {QStringLiteral("__bss_start"), QStringLiteral("_edata"), QStringLiteral("_end")};
-
 const std::vector<PluginAnswers> plugins = {
     // Siemens
     {"s5_as511_drv", "DriverS5_PG_Port", "S5 AS511 Drv", "Siemens", 16, "RS232,9600,EVEN,8,1", 1024, 1024, 1024,
@@ -128,9 +124,9 @@ const std::vector<PluginAnswers> plugins = {
     // segment, which the widget libraries of the runtime core (DMC) and of
     // the CSV classes (DCP) bring along.
     {"yamatake_dmc_drv", "DriverYamatakeDmc", "YamatakeDmc", "Yamatake", 112, "RS485,38400,EVEN,8,1", 1024, 1024,
-     1024, {DEVICE_RS485, "COM2", 38400, 8, 0, 2}, {9000, 1, 1, 20}, "PA0011000", false, true, true, linkerMarkers},
+     1024, {DEVICE_RS485, "COM2", 38400, 8, 0, 2}, {9000, 1, 1, 20}, "PA0011000", false, true, true},
     {"yamatakedcp", "DriverYamatakeDcp", "YamatakeDcp", "Yamatake", 64, "RS485,9600,EVEN,8,1", 0, 0, 65535,
-     {DEVICE_RS485, "COM1", 9600, 8, 0, 2}, {500, 3, 1, 0}, "anything", true, false, true, linkerMarkers},
+     {DEVICE_RS485, "COM1", 9600, 8, 0, 2}, {500, 3, 1, 0}, "anything", true, false, true},
     {"yamatake_nx_drv", "DriverYamatakeNx", "NX-D15/25", "Yamatake", 112, "RS485,38400,EVEN,8,1", 1024, 1024, 1024,
      {DEVICE_RS422, "COM2", 9600, 8, 0, 0}, {500, 3, 1, 0}, "R10.1", false, false},
     {"yamatakesdc", "DriverYamatakeSdc", "YamatakeSdc", "Yamatake", 64, "RS232,9600,EVEN,7,1", 0, 0, 65535,
@@ -143,10 +139,9 @@ const std::vector<PluginAnswers> plugins = {
     {"plc5_df1_drv", "DriverPlc5Df1Crc", "PLC5 DF1 CRC", "Allen Bradley", 16, "RS232,19200,NONE,8,1", 39, 39, 1024,
      {DEVICE_RS232, "COM2", 19200, 8, 0, 0}, {500, 3, 1, 0}, "anything"},
     {"compactlogix_eip_drv", "DriverABCompactLogixEth", "CompactLogix Ethernet", "Allen Bradley", 256, "44818", 1024,
-     1024, 1024, {DEVICE_TCP, "COM2", 9600, 8, 0, 2}, {3000, 3, 0, 0}, "DINT0:Speed", false, true, true,
-     linkerMarkers},
+     1024, 1024, {DEVICE_TCP, "COM2", 9600, 8, 0, 2}, {3000, 3, 0, 0}, "DINT0:Speed", false, true, true},
     {"micro800_eip_drv", "DriverABMicro800Eth", "Micro800 Ethernet", "Allen Bradley", 256, "44818", 1024, 1024, 1024,
-     {DEVICE_RS422, "COM2", 9600, 8, 0, 0}, {3000, 3, 0, 0}, "DINT0:Speed", false, true, true, linkerMarkers},
+     {DEVICE_RS422, "COM2", 9600, 8, 0, 0}, {3000, 3, 0, 0}, "DINT0:Speed", false, true, true},
     // Other controllers
     {"hitachi_plc_drv", "DriverHitachiPlc", "Hitachi PLC", "Hitachi", 112, "RS232,38400,EVEN,7,1", 1024, 1024, 1024,
      {DEVICE_RS232, "COM1", 38400, 7, 0, 2}, {3000, 3, 0, 0}, "WR0010", true, false},
@@ -155,7 +150,7 @@ const std::vector<PluginAnswers> plugins = {
     // The markers of the data segment, which the widget libraries of the
     // overflow box bring along.
     {"hust_controller_drv", "DriverHustController", "Hust CNC Controller", "Hust", 16, "RS232,38400,EVEN,7,2", 0, 0,
-     1024, {DEVICE_RS232, "COM1", 38400, 7, 2, 2}, {0, 0, 0, 0}, "anything", true, true, true, linkerMarkers},
+     1024, {DEVICE_RS232, "COM1", 38400, 7, 2, 2}, {0, 0, 0, 0}, "anything", true, true, true},
     {"koyo_directnet_drv", "DriverKoyoDirectNet", "Koyo DirectNet Series", "Koyo", 112, "RS232,9600,ODD,8,1", 1024,
      1024, 1024, {DEVICE_RS422, "COM2", 9600, 8, 0, 1}, {500, 3, 1, 0}, "V2000"},
     {"panasonic_plc_drv", "DriverPanasonicPlc", "Panasonic PLC Series", "Panasonic", 112, "RS232,9600,ODD,8,1", 1024,
@@ -204,7 +199,7 @@ const std::vector<PluginAnswers> plugins = {
     // the entry points only the linker's markers, which the widget
     // libraries the file dialog needs bring along.
     {"labelPrinter", "LabelPrinter", "LabelPrinter", "Barcode", 112, "RS232,9600,EVEN,7,1", 1024, 1024, 259,
-     {DEVICE_RS232, "COM1", 9600, 7, 0, 2}, {500, 3, 0, 0}, "anything", true, std::nullopt, false, linkerMarkers},
+     {DEVICE_RS232, "COM1", 9600, 7, 0, 2}, {500, 3, 0, 0}, "anything", true, std::nullopt, false},
     // Stands in for every device while the application simulates: takes
     // every address text, proposes the line its text names, with no port name.
     {"offine", "OfflineDriver", "Offline simulation driver", "Quenith", 368, "RS232,9600,EVEN,7,1", 0, 0, 2097152,
@@ -229,17 +224,15 @@ const std::vector<PluginAnswers> plugins = {
     {"siruba_sewing_drv", "DriverSirubaSewing", "Siruba Sewing", "Siruba", 16, "RS232,115200,NONE,8,1", 1024, 1024,
      1024, {DEVICE_RS232, "COM1", 115200, 8, 0, 0}, {3000, 3, 0, 0}, "anything", true, std::nullopt, std::nullopt},
     {"torque_tool_drv", "cpcTorqueController", "cpcTorqueController", "CPC", 16, "RS232,115200,NONE,8,1", 1024, 1024,
-     1024, {DEVICE_RS232, "COM1", 115200, 8, 0, 0}, {3000, 3, 0, 0}, "anything", true, std::nullopt, std::nullopt,
-     linkerMarkers},
+     1024, {DEVICE_RS232, "COM1", 115200, 8, 0, 0}, {3000, 3, 0, 0}, "anything", true, std::nullopt, std::nullopt},
     // The BACnet bridge server's client: its MS/TP line belongs to the
     // server, reached over a local socket of its own.
     {"bacnet_bridge_drv", "DriverBacnetBridgeClient", "BELIMO T24-V42BAC", "BACnet", 112, "RS485,38400,NONE,8,1",
-     1024, 1024, 1024, {DEVICE_RS422, "COM2", 9600, 8, 0, 0}, {500, 3, 112, 0}, "AV.3.85", false, true, true,
-     linkerMarkers},
+     1024, 1024, 1024, {DEVICE_RS422, "COM2", 9600, 8, 0, 0}, {500, 3, 112, 0}, "AV.3.85", false, true, true},
     // The panel's own memory: no line, no port and no station; its four
     // address forms are validated.
     {"internal", "DriverInternal", "Internal Memory", "Quenith", 0, "RS232,9600,EVEN,7,1", 0, 0, 256002, {}, {},
-     "@400", true, false, true, linkerMarkers, "1.0.0", false, false},
+     "@400", true, false, true, {}, "1.0.0", false, false},
 };
 
 } // namespace

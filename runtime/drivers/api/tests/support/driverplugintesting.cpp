@@ -64,11 +64,7 @@ void checkOnlyEntryPointsExported(const QString &libraryPath, const QStringList 
         if (fields.size() == 3 && !linkerBounds.contains(QString::fromLatin1(fields.at(2))))
             exported << QString::fromLatin1(fields.at(2));
     }
-    QStringList expected;
-    for (const QString &entryPoint : extraEntryPoints) {
-        if (!linkerBounds.contains(entryPoint))
-            expected << entryPoint;
-    }
+    QStringList expected = extraEntryPoints;
     expected << QStringLiteral("CreateDriver") << QStringLiteral("qt_plugin_instance")
              << QStringLiteral("qt_plugin_query_verification_data");
     exported.sort();

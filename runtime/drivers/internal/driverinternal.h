@@ -22,6 +22,9 @@
 class DriverInternal : public DriverBase
 {
     Q_OBJECT
+    // Its validation is the address check: the link refuses the texts it
+    // rejects instead of reading what read answers for them.
+    Q_CLASSINFO("DriverValidation", "addresses")
 
 public:
     explicit DriverInternal(QObject *parent = nullptr);

@@ -185,3 +185,38 @@ TEST_F(PanelHostBacnetBridge, ASixtyFourBitIntegerTagBesideADoubleTagIsRefusedWi
     EXPECT_EQ(written.values("bac_av3"), QStringList{"20"}) << qPrintable(told);
     EXPECT_LE(told.count(QStringLiteral("in error")), 1) << qPrintable(told);
 }
+
+// The refused 64-bit pair leaves the driver's error standing; a 32-bit
+// write to the REAL they share the property with lands in the device and
+// is told as written, with no one's refusal.
+TEST_F(PanelHostBacnetBridge, AWriteBesideARefusedSixtyFourBitPairIsWritten)
+{
+    QJsonObject description;
+    QString error;
+    ASSERT_TRUE(FixtureProject::readFile(QStringLiteral(HMI_BACNET_BRIDGE_SAMPLE), {}, description, &error))
+        << qPrintable(error);
+    QJsonArray tags = description.value(QStringLiteral("tags")).toArray();
+    tags.append(QJsonObject{{"id", 102}, {"name", "bac_av3_dbl"}, {"link", 1}, {"type", 9}, {"address", "AV.3.85"}});
+    description.insert(QStringLiteral("tags"), tags);
+    ASSERT_TRUE(FixtureProject::build(description, app.path(), &error)) << qPrintable(error);
+
+    open({QStringLiteral("values"), QStringLiteral("double")});
+    const HostRun written = run({"--watch", "bac_av3_u64,bac_av3_dbl,bac_av3", "--write", "bac_av3=7", "--write-wait",
+                                 "50", "--duration", "55"},
+                                ServingMs + 40000);
+    serverPid();
+    const QString told = written.err + written.out.join('\n');
+    EXPECT_EQ(written.exitCode, 0) << qPrintable(told);
+    EXPECT_TRUE(written.err.contains(QStringLiteral("wrote bac_av3 = 7"))) << qPrintable(told);
+    EXPECT_FALSE(written.err.contains(QStringLiteral("failed to write"))) << qPrintable(told);
+    const QByteArray device = line.device.process->output(QProcess::StandardOutput);
+    EXPECT_TRUE(device.contains("write 2:3 85 7 ")) << device.toStdString();
+    EXPECT_EQ(written.values("bac_av3").value(0), QStringLiteral("20")) << qPrintable(told);
+    EXPECT_EQ(written.values("bac_av3").last(), QStringLiteral("7")) << qPrintable(told);
+    // The pair is refused, each told once, and the REAL's tag never.
+    for (const char *tag : {"bac_av3_u64", "bac_av3_dbl"}) {
+        EXPECT_TRUE(written.values(QLatin1String(tag)).isEmpty()) << tag;
+        EXPECT_EQ(told.count(QStringLiteral("%1 refused: ").arg(QLatin1String(tag))), 1) << tag << qPrintable(told);
+    }
+    EXPECT_FALSE(told.contains(QStringLiteral("bac_av3 refused"))) << qPrintable(told);
+}

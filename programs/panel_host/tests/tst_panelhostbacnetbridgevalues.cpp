@@ -9,6 +9,25 @@
 
 #include <gtest/gtest.h>
 
+namespace {
+
+QJsonObject doubleTag(int id, const char *name, const char *address)
+{
+    return QJsonObject{{"id", id}, {"name", name}, {"link", 1}, {"type", 9}, {"address", address}};
+}
+
+// The bridge's sample project with `tags` added, built in `appDir`.
+bool buildSampleWith(const QJsonArray &tags, const QString &appDir, QString *error)
+{
+    QJsonObject description;
+    if (!FixtureProject::readFile(QStringLiteral(HMI_BACNET_BRIDGE_SAMPLE), {}, description, error))
+        return false;
+    FixtureProject::addDescription(description, QJsonObject{{"tags", tags}});
+    return FixtureProject::build(description, appDir, error);
+}
+
+} // namespace
+
 // The bridge takes its time to find the device: the write waits for the
 // first values, then lands in the device and comes back through the image.
 TEST_F(PanelHostBacnetBridge, AWrittenAnalogValueLandsInTheDevice)
@@ -150,15 +169,10 @@ TEST_F(PanelHostBacnetBridge, ASixtyFourBitWholeNumberTagReadsAndWritesTheNumber
 // objects are served.
 TEST_F(PanelHostBacnetBridge, ASixtyFourBitIntegerTagBesideADoubleTagIsRefusedWithTheReason)
 {
-    QJsonObject description;
     QString error;
-    ASSERT_TRUE(FixtureProject::readFile(QStringLiteral(HMI_BACNET_BRIDGE_SAMPLE), {}, description, &error))
+    ASSERT_TRUE(buildSampleWith({doubleTag(101, "bac_av8_dbl", "AV.8.85"), doubleTag(102, "bac_av3_dbl", "AV.3.85")},
+                                app.path(), &error))
         << qPrintable(error);
-    QJsonArray tags = description.value(QStringLiteral("tags")).toArray();
-    tags.append(QJsonObject{{"id", 101}, {"name", "bac_av8_dbl"}, {"link", 1}, {"type", 9}, {"address", "AV.8.85"}});
-    tags.append(QJsonObject{{"id", 102}, {"name", "bac_av3_dbl"}, {"link", 1}, {"type", 9}, {"address", "AV.3.85"}});
-    description.insert(QStringLiteral("tags"), tags);
-    ASSERT_TRUE(FixtureProject::build(description, app.path(), &error)) << qPrintable(error);
 
     open({QStringLiteral("values"), QStringLiteral("double")});
     const HostRun written = run({"--watch", "bac_av8_i64,bac_av8_dbl,bac_av3_u64,bac_av3", "--write", "bac_av8_i64=9",
@@ -191,14 +205,8 @@ TEST_F(PanelHostBacnetBridge, ASixtyFourBitIntegerTagBesideADoubleTagIsRefusedWi
 // is told as written, with no one's refusal.
 TEST_F(PanelHostBacnetBridge, AWriteBesideARefusedSixtyFourBitPairIsWritten)
 {
-    QJsonObject description;
     QString error;
-    ASSERT_TRUE(FixtureProject::readFile(QStringLiteral(HMI_BACNET_BRIDGE_SAMPLE), {}, description, &error))
-        << qPrintable(error);
-    QJsonArray tags = description.value(QStringLiteral("tags")).toArray();
-    tags.append(QJsonObject{{"id", 102}, {"name", "bac_av3_dbl"}, {"link", 1}, {"type", 9}, {"address", "AV.3.85"}});
-    description.insert(QStringLiteral("tags"), tags);
-    ASSERT_TRUE(FixtureProject::build(description, app.path(), &error)) << qPrintable(error);
+    ASSERT_TRUE(buildSampleWith({doubleTag(102, "bac_av3_dbl", "AV.3.85")}, app.path(), &error)) << qPrintable(error);
 
     open({QStringLiteral("values"), QStringLiteral("double")});
     const HostRun written = run({"--watch", "bac_av3_u64,bac_av3_dbl,bac_av3", "--write", "bac_av3=7", "--write-wait",

@@ -454,8 +454,13 @@ void Communicator::commandAnswered(int station, const CommunicatorCommand &comma
 
 void Communicator::laneAnswered(int station, const QString &laneKey)
 {
-    if (m_refusals.isEmpty())
+    if (!m_anyLaneWithToldZones.load(std::memory_order_relaxed))
         return;
+    {
+        QMutexLocker refused(&m_refusedLaneLock);
+        if (!m_lanesWithToldZones.remove(laneKey))
+            return;
+    }
     for (const auto &zone : m_blockController.keyedHotZones(laneKey))
         commandAnswered(station, zone.zone.command());
 }
@@ -627,6 +632,12 @@ QByteArray Communicator::readLaneByZones(const CommunicatorCommand &lane, const 
     for (int index = 0; index < zones.size(); ++index) {
         const BlockHotZone &zone = zones.at(index).zone;
         const AccessResult zoneRead = deviceAccess(zone.command(), Access::ReadChain);
+        if (zoneRead.failedAlone) {
+            // Told as the zone's own: the lane's next whole answer ends it.
+            QMutexLocker refused(&m_refusedLaneLock);
+            m_lanesWithToldZones.insert(laneKey);
+            m_anyLaneWithToldZones = true;
+        }
         const QByteArray &value = zoneRead.bytes;
         if (value.isEmpty()) {
             // A refused zone says nothing about the device's silence.

@@ -405,6 +405,10 @@ private:
     // zones are read in their place once.
     QSet<QString> m_lanesForZonesNext;
     std::atomic<bool> m_anyRefusedZone{false};
+    // Lanes whose zones, read alone, were told refused or failed: a whole
+    // answer of the lane ends those.
+    QSet<QString> m_lanesWithToldZones;
+    std::atomic<bool> m_anyLaneWithToldZones{false};
     mutable QMutex m_refusedLaneLock;
     QMutex m_readLock;
     QMutex m_ioLock;

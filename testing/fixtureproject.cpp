@@ -1,6 +1,7 @@
 #include "fixtureproject.h"
 
 #include "applicationdirscope.h"
+#include "fixtureaddresses.h"
 #include "fixtureblocks.h"
 #include "fixturedataloggers.h"
 #include "fixturerecipes.h"
@@ -840,7 +841,7 @@ bool FixtureProject::buildFromFile(const QString &descriptionFile, const QString
 }
 
 bool FixtureProject::buildFromFiles(const QStringList &descriptionFiles, const QString &appDir,
-                                    const QMap<QString, QString> &defines, QString *error)
+                                    const QMap<QString, QString> &defines, QString *error, QStringList *notes)
 {
     QJsonObject description;
     for (const QString &file : descriptionFiles) {
@@ -849,5 +850,7 @@ bool FixtureProject::buildFromFiles(const QStringList &descriptionFiles, const Q
             return false;
         addDescription(description, addition);
     }
+    if (notes)
+        *notes = FixtureAddresses::notes(description);
     return build(description, appDir, error);
 }

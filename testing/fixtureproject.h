@@ -61,8 +61,11 @@ public:
                               const QMap<QString, QString> &defines = {}, QString *error = nullptr);
     // The same for several files, each read so and added to the first: their
     // arrays are appended, the keys of their objects ("settings") added.
+    // `notes`, when given, gets what the builder says of the project that
+    // is no error (FixtureAddresses).
     static bool buildFromFiles(const QStringList &descriptionFiles, const QString &appDir,
-                               const QMap<QString, QString> &defines = {}, QString *error = nullptr);
+                               const QMap<QString, QString> &defines = {}, QString *error = nullptr,
+                               QStringList *notes = nullptr);
 
     // Adds `addition` to `base` as buildFromFiles adds a file.
     static void addDescription(QJsonObject &base, const QJsonObject &addition);

@@ -199,7 +199,11 @@ int main(int argc, char **argv)
 
     QString error;
     const QStringList descriptions = QStringList{positional.at(0)} + parser.values(QStringLiteral("add"));
-    if (!FixtureProject::buildFromFiles(descriptions, positional.at(1), defines, &error)) {
+    QStringList notes;
+    const bool built = FixtureProject::buildFromFiles(descriptions, positional.at(1), defines, &error, &notes);
+    for (const QString &note : qAsConst(notes))
+        QTextStream(stderr) << "hmi_make_fixture: " << note << '\n';
+    if (!built) {
         QTextStream(stderr) << "hmi_make_fixture: " << error << '\n';
         return 1;
     }

@@ -1,6 +1,7 @@
 #include "compiledmacrofiles.h"
 #include "dataloggertrigger.h"
 #include "dataloggertriggerfile.h"
+#include "fixtureaddresses.h"
 #include "fixtureproject.h"
 #include "kdatastream.h"
 #include "mbrtuslavesetting.h"
@@ -664,4 +665,49 @@ TEST(FixtureProject, TheOmronDescriptionAddsItsLinkWithTheLinksSockets)
     const auto sockets = linkSockets(app.path());
     EXPECT_EQ(sockets.value(2), (QList<QPair<QString, QString>>{{"127.0.0.1", "15020"}}));
     EXPECT_EQ(sockets.value(4), (QList<QPair<QString, QString>>{{"127.0.0.1", "19600"}}));
+}
+
+// The builder names each tag whose address its internal-memory link's
+// plug-in does not take (bit digits are hexadecimal, lower case), and no
+// other tag; a description file built with notes gets them too.
+TEST(FixtureProject, TellsTheTagsWhoseAddressTheInternalMemoryPluginHasNot)
+{
+    const struct
+    {
+        const char *address;
+        bool taken;
+    } cases[] = {{"@400", true},     {"@400.3", true},   {"@400.f", true},   {"$12.a", true},
+                 {"2-@400.3", true}, {"@400.10", false}, {"@400.99", false}, {"@400.zz", false},
+                 {"@3.F", false},    {"$12345", false},  {"@1234567", false}};
+    QJsonArray tags;
+    int id = 1;
+    for (const auto &c : cases)
+        tags.append(QJsonObject{{"id", id++}, {"name", QString::fromLatin1(c.address)}, {"link", 1}, {"type", 0},
+                                {"address", QString::fromLatin1(c.address)}});
+    // The same texts on a link of another plug-in are not its business.
+    tags.append(QJsonObject{{"id", id++}, {"name", "other"}, {"link", 2}, {"type", 0}, {"address", "@400.10"}});
+    const QJsonObject description{
+        {"links", QJsonArray{QJsonObject{{"id", 1}, {"name", "Memory"}, {"driver", "internal"}},
+                             QJsonObject{{"id", 2}, {"name", "PLC"}, {"driver", "mb_tcp_slave_drv"}}}},
+        {"tags", tags}};
+
+    const QStringList notes = FixtureAddresses::notes(description);
+    QStringList expected;
+    for (const auto &c : cases) {
+        if (!c.taken)
+            expected << QStringLiteral("tag %1 of link 1: the Internal Memory driver has no address %1")
+                            .arg(QLatin1String(c.address));
+    }
+    EXPECT_EQ(notes, expected);
+
+    TempAppDir app;
+    const QString file = app.filePath(QStringLiteral("description.json"));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(QJsonDocument(description).toJson());
+    out.close();
+    QStringList built;
+    QString error;
+    EXPECT_TRUE(FixtureProject::buildFromFiles({file}, app.path(), {}, &error, &built)) << qPrintable(error);
+    EXPECT_EQ(built, expected);
 }

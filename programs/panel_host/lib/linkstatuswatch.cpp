@@ -19,12 +19,16 @@ void LinkStatusWatch::watch(Communicator *link, int linkId, TagWatcher *watcher)
         stationChanged(link, linkID, stationID, status);
     });
     connect(link, &Communicator::addressRefused, this,
-            [this](int linkID, int, const QString &address, const QString &reason) {
-                addressFailed(linkID, address, "refused", reason);
+            [this](int linkID, int, const QString &address, const QString &reason, const QString &key) {
+                commandFailed(linkID, address, key, "refused", reason);
             });
     connect(link, &Communicator::commandFailed, this,
-            [this](int linkID, int, const QString &address, const QString &reason) {
-                addressFailed(linkID, address, "failed", reason);
+            [this](int linkID, int, const QString &address, const QString &reason, const QString &key) {
+                commandFailed(linkID, address, key, "failed", reason);
+            });
+    connect(link, &Communicator::commandAnswersAgain, this,
+            [this](int linkID, int, const QString &address, const QString &key) {
+                commandAnswersAgain(linkID, address, key);
             });
 }
 
@@ -45,21 +49,42 @@ void LinkStatusWatch::stationChanged(Communicator *link, int linkId, int station
     }
 }
 
-void LinkStatusWatch::addressFailed(int linkId, const QString &address, const char *verb, const QString &reason)
+QList<TagWatcher *> LinkStatusWatch::watchersOf(int linkId, const QString &key) const
 {
-    bool named = false;
+    QList<TagWatcher *> watchers;
     for (TagWatcher *watcher : m_watchersByLink.value(linkId)) {
-        if (!watcher->testAddressHit(address))
-            continue;
-        named = true;
+        if (watcher->watchedCommand().hasKey(key))
+            watchers.append(watcher);
+    }
+    return watchers;
+}
+
+// The link tells a refusal anew when its reason changes too; within an
+// episode that is not told again.
+void LinkStatusWatch::commandFailed(int linkId, const QString &address, const QString &key, const char *verb,
+                                    const QString &reason)
+{
+    const QList<TagWatcher *> watchers = watchersOf(linkId, key);
+    for (TagWatcher *watcher : watchers) {
         if (m_refused.contains(watcher))
             continue;
         m_refused.insert(watcher);
         m_report(QStringLiteral("%1 %2: %3").arg(watcher->name(), QLatin1String(verb), reason));
     }
-    const QPair<int, QString> key(linkId, address);
-    if (!named && !m_toldAddresses.contains(key)) {
-        m_toldAddresses.insert(key);
+    const QPair<int, QString> unwatched(linkId, key);
+    if (watchers.isEmpty() && !m_refusedUnwatched.contains(unwatched)) {
+        m_refusedUnwatched.insert(unwatched);
         m_report(QStringLiteral("link %1 %2 %3: %4").arg(linkId).arg(QLatin1String(verb), address, reason));
     }
+}
+
+void LinkStatusWatch::commandAnswersAgain(int linkId, const QString &address, const QString &key)
+{
+    const QList<TagWatcher *> watchers = watchersOf(linkId, key);
+    for (TagWatcher *watcher : watchers) {
+        if (m_refused.remove(watcher))
+            m_report(QStringLiteral("%1 answers again").arg(watcher->name()));
+    }
+    if (watchers.isEmpty() && m_refusedUnwatched.remove(QPair<int, QString>(linkId, key)))
+        m_report(QStringLiteral("link %1 %2 answers again").arg(linkId).arg(address));
 }

@@ -9,6 +9,25 @@
 
 #include <gtest/gtest.h>
 
+namespace {
+
+QJsonObject doubleTag(int id, const char *name, const char *address)
+{
+    return QJsonObject{{"id", id}, {"name", name}, {"link", 1}, {"type", 9}, {"address", address}};
+}
+
+// The bridge's sample project with `tags` added, built in `appDir`.
+bool buildSampleWith(const QJsonArray &tags, const QString &appDir, QString *error)
+{
+    QJsonObject description;
+    if (!FixtureProject::readFile(QStringLiteral(HMI_BACNET_BRIDGE_SAMPLE), {}, description, error))
+        return false;
+    FixtureProject::addDescription(description, QJsonObject{{"tags", tags}});
+    return FixtureProject::build(description, appDir, error);
+}
+
+} // namespace
+
 // The bridge takes its time to find the device: the write waits for the
 // first values, then lands in the device and comes back through the image.
 TEST_F(PanelHostBacnetBridge, AWrittenAnalogValueLandsInTheDevice)
@@ -150,15 +169,10 @@ TEST_F(PanelHostBacnetBridge, ASixtyFourBitWholeNumberTagReadsAndWritesTheNumber
 // objects are served.
 TEST_F(PanelHostBacnetBridge, ASixtyFourBitIntegerTagBesideADoubleTagIsRefusedWithTheReason)
 {
-    QJsonObject description;
     QString error;
-    ASSERT_TRUE(FixtureProject::readFile(QStringLiteral(HMI_BACNET_BRIDGE_SAMPLE), {}, description, &error))
+    ASSERT_TRUE(buildSampleWith({doubleTag(101, "bac_av8_dbl", "AV.8.85"), doubleTag(102, "bac_av3_dbl", "AV.3.85")},
+                                app.path(), &error))
         << qPrintable(error);
-    QJsonArray tags = description.value(QStringLiteral("tags")).toArray();
-    tags.append(QJsonObject{{"id", 101}, {"name", "bac_av8_dbl"}, {"link", 1}, {"type", 9}, {"address", "AV.8.85"}});
-    tags.append(QJsonObject{{"id", 102}, {"name", "bac_av3_dbl"}, {"link", 1}, {"type", 9}, {"address", "AV.3.85"}});
-    description.insert(QStringLiteral("tags"), tags);
-    ASSERT_TRUE(FixtureProject::build(description, app.path(), &error)) << qPrintable(error);
 
     open({QStringLiteral("values"), QStringLiteral("double")});
     const HostRun written = run({"--watch", "bac_av8_i64,bac_av8_dbl,bac_av3_u64,bac_av3", "--write", "bac_av8_i64=9",
@@ -184,4 +198,33 @@ TEST_F(PanelHostBacnetBridge, ASixtyFourBitIntegerTagBesideADoubleTagIsRefusedWi
     // The REAL tag on the same property has a command of its own.
     EXPECT_EQ(written.values("bac_av3"), QStringList{"20"}) << qPrintable(told);
     EXPECT_LE(told.count(QStringLiteral("in error")), 1) << qPrintable(told);
+}
+
+// The refused 64-bit pair leaves the driver's error standing; a 32-bit
+// write to the REAL they share the property with lands in the device and
+// is told as written, with no one's refusal.
+TEST_F(PanelHostBacnetBridge, AWriteBesideARefusedSixtyFourBitPairIsWritten)
+{
+    QString error;
+    ASSERT_TRUE(buildSampleWith({doubleTag(102, "bac_av3_dbl", "AV.3.85")}, app.path(), &error)) << qPrintable(error);
+
+    open({QStringLiteral("values"), QStringLiteral("double")});
+    const HostRun written = run({"--watch", "bac_av3_u64,bac_av3_dbl,bac_av3", "--write", "bac_av3=7", "--write-wait",
+                                 "50", "--duration", "55"},
+                                ServingMs + 40000);
+    serverPid();
+    const QString told = written.err + written.out.join('\n');
+    EXPECT_EQ(written.exitCode, 0) << qPrintable(told);
+    EXPECT_TRUE(written.err.contains(QStringLiteral("wrote bac_av3 = 7"))) << qPrintable(told);
+    EXPECT_FALSE(written.err.contains(QStringLiteral("failed to write"))) << qPrintable(told);
+    const QByteArray device = line.device.process->output(QProcess::StandardOutput);
+    EXPECT_TRUE(device.contains("write 2:3 85 7 ")) << device.toStdString();
+    EXPECT_EQ(written.values("bac_av3").value(0), QStringLiteral("20")) << qPrintable(told);
+    EXPECT_EQ(written.values("bac_av3").last(), QStringLiteral("7")) << qPrintable(told);
+    // The pair is refused, each told once, and the REAL's tag never.
+    for (const char *tag : {"bac_av3_u64", "bac_av3_dbl"}) {
+        EXPECT_TRUE(written.values(QLatin1String(tag)).isEmpty()) << tag;
+        EXPECT_EQ(told.count(QStringLiteral("%1 refused: ").arg(QLatin1String(tag))), 1) << tag << qPrintable(told);
+    }
+    EXPECT_FALSE(told.contains(QStringLiteral("bac_av3 refused"))) << qPrintable(told);
 }

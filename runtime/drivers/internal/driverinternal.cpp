@@ -1,11 +1,14 @@
 #include "driverinternal.h"
 
+#include "internaladdressforms.h"
+
 #include "internalmemory.h"
 #include "internalmemoryaddress.h"
 
 #include <QFile>
 
 using Address = InternalMemoryAddress;
+using Form = InternalAddressForms::Form;
 
 namespace {
 
@@ -44,8 +47,6 @@ const DriverIdentity internalIdentity = {
 
 DriverInternal::DriverInternal(QObject *parent)
     : DriverBase(internalIdentity, parent)
-    , m_patterns{QRegExp(QStringLiteral("@(\\d{1,6})")), QRegExp(QStringLiteral("(@\\d{1,6})\\.([0-9]|[a-f])")),
-                 QRegExp(QStringLiteral("\\$(\\d{1,4})")), QRegExp(QStringLiteral("(\\$\\d{1,4})\\.([0-9]|[a-f])"))}
     , m_segment(InternalMemory::segmentKey())
 {
     // Whoever comes first creates the segment; the words stay as they are.
@@ -76,18 +77,25 @@ DriverSetting *DriverInternal::getDefaultDriverSetting()
 
 // ---- addresses ---------------------------------------------------------------
 
-DriverInternal::AddressKind DriverInternal::addressKind(const QString &text) const
+DriverInternal::AddressKind DriverInternal::addressKind(const QString &text)
 {
-    if (m_patterns.at(SegmentWord).exactMatch(text) || m_patterns.at(FramWord).exactMatch(text))
+    switch (InternalAddressForms::of(text)) {
+    case Form::SegmentWord:
+    case Form::FramWord:
         return WordAddress;
-    if (m_patterns.at(SegmentBit).exactMatch(text) || m_patterns.at(FramBit).exactMatch(text))
+    case Form::SegmentBit:
+    case Form::FramBit:
         return BitAddress;
+    case Form::None:
+        break;
+    }
     return NoAddress;
 }
 
-bool DriverInternal::isFramText(const QString &text) const
+bool DriverInternal::isFramText(const QString &text)
 {
-    return m_patterns.at(FramWord).exactMatch(text) || m_patterns.at(FramBit).exactMatch(text);
+    const Form form = InternalAddressForms::of(text);
+    return form == Form::FramWord || form == Form::FramBit;
 }
 
 int DriverInternal::wordNumber(const QString &text)

@@ -6,8 +6,6 @@
 #include "sharedwordsegment.h"
 
 #include <QObject>
-#include <QRegExp>
-#include <QVector>
 
 // Serves the panel's internal memory as a link, talking to no device:
 // "@n" words (and "@n.b" bits, b a hexadecimal digit) of the internal
@@ -22,6 +20,9 @@
 class DriverInternal : public DriverBase
 {
     Q_OBJECT
+    // Its validation is the address check: the link refuses the texts it
+    // rejects instead of reading what read answers for them.
+    Q_CLASSINFO("DriverValidation", "addresses")
 
 public:
     explicit DriverInternal(QObject *parent = nullptr);
@@ -38,10 +39,9 @@ public:
 
 private:
     enum AddressKind { NoAddress, WordAddress, BitAddress };
-    enum Pattern { SegmentWord, SegmentBit, FramWord, FramBit };
 
-    AddressKind addressKind(const QString &text) const;
-    bool isFramText(const QString &text) const;
+    static AddressKind addressKind(const QString &text);
+    static bool isFramText(const QString &text);
     // The word number of a valid text; -1, with the range error set, when
     // it lies beyond its area.
     int wordNumber(const QString &text);
@@ -66,7 +66,6 @@ private:
     // Sets the error of a file access that failed.
     void framFailed(int word);
 
-    QVector<QRegExp> m_patterns;
     SharedWordSegment m_segment;
     NonVolatileMemory m_fram;
 };

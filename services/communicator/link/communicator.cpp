@@ -115,6 +115,7 @@ bool Communicator::init(DriverInterface *driver, DeviceSetting *device, const QH
     m_driver = driver;
     m_driverObject = driver->getThisObject();
     m_unsentRefusal.setDriver(m_driverObject);
+    m_addressValidation.setDriver(m_driver);
     m_driver->setDebugMode(true);
     m_sessionCapable = m_driver->isSupportSessionCommand();
     m_status.clearAllStationError();
@@ -203,7 +204,7 @@ QString Communicator::refusedAddresses(int station)
 
 QString Communicator::refusalOf(const CommunicatorCommand &command) const
 {
-    return m_refusals.reason(stationOf(command), command.address);
+    return m_refusals.reason(stationOf(command), command);
 }
 
 // --- device access ----------------------------------------------------------
@@ -297,36 +298,13 @@ Communicator::AccessResult Communicator::deviceAccess(const CommunicatorCommand 
         if (readsChain && chain.isEmpty())
             return result;
         result.reached = true;
-        const quint64 channelUses = m_channel->useCount();
-        const quint64 lostBefore = m_channel->lostConnectionCount();
-        switch (access) {
-        case Access::Write:
-            result.written = m_driver->write(m_channel, deviceCommand(command), data);
-            break;
-        case Access::ReadSingle:
-            result.bytes = m_driver->read(m_channel, deviceCommand(command));
-            break;
-        case Access::ReadChain:
-            if (!readsChain) {
-                result.bytes = m_driver->read(m_channel, deviceCommand(command));
-                break;
-            }
-            // The first failure ends the chain: the later pieces would
-            // open a connection of their own to a device that just failed.
-            for (const CommunicatorCommand &piece : chain) {
-                result.bytes += m_driver->read(m_channel, deviceCommand(piece));
-                if (m_driver->hasError())
-                    break;
-            }
-            break;
-        }
-        error = m_driver->getLastError();
-        facts.driverError = result.driverError = m_driver->hasError();
-        // Asked under the lock too: no driver call runs outside it.
-        if (facts.driverError) {
-            facts.sentNothing = m_unsentRefusal.refusedUnsent(channelUses, *m_channel, isDeviceless());
-            facts.errorAnswer = m_driver->lastErrorKind() == DriverInterface::ErrorKind::AddressRefused;
-            noteLostConnection(result.station, lostBefore, facts);
+        const QString rejection = m_addressValidation.rejection(deviceCommand(command).address);
+        if (!rejection.isEmpty()) {
+            // Nothing to send: the driver's own validation has no such address.
+            error = rejection;
+            facts.driverError = result.driverError = facts.sentNothing = true;
+        } else {
+            callDriver(command, access, data, chain, result, facts, error);
         }
     }
     result.outcome = AccessVerdict::judge(facts);
@@ -347,8 +325,7 @@ Communicator::AccessResult Communicator::deviceAccess(const CommunicatorCommand 
         stationAnswered(result.station);
     }
     if (!result.driverError) {
-        if (!m_refusals.isEmpty())
-            m_refusals.forget(result.station, command.address);
+        commandAnswered(result.station, command);
         return result;
     }
     // A lane's failure is not its tags': they are read one by one then,
@@ -360,11 +337,11 @@ Communicator::AccessResult Communicator::deviceAccess(const CommunicatorCommand 
         // writes go on as they did.
         if (next.deferCommand && access != Access::Write)
             m_rounds.failedAlone(result.station, key, roundEnd);
-        if (m_refusals.note(result.station, command.address, error)) {
+        if (m_refusals.note(result.station, command, error)) {
             if (result.refused())
-                emit addressRefused(m_linkId, result.station, command.address, error);
+                emit addressRefused(m_linkId, result.station, command.address, error, command.stringKey());
             else
-                emit commandFailed(m_linkId, result.station, command.address, error);
+                emit commandFailed(m_linkId, result.station, command.address, error, command.stringKey());
         }
         return result;
     }
@@ -382,6 +359,52 @@ Communicator::AccessResult Communicator::deviceAccess(const CommunicatorCommand 
     if (spent || m_status.status(result.station) == CommunicatorStatus::Error)
         m_status.setErrorMessage(result.station, error);
     return result;
+}
+
+// Under the I/O lock: the driver's access, and what it showed of it.
+void Communicator::callDriver(const CommunicatorCommand &command, Access access, const QByteArray &data,
+                              const QList<CommunicatorCommand> &chain, AccessResult &result,
+                              AccessVerdict::Facts &facts, QString &error)
+{
+    const quint64 channelUses = m_channel->useCount();
+    const quint64 lostBefore = m_channel->lostConnectionCount();
+    // What an earlier access left standing, which a write that keeps the
+    // driver's error flag leaves as it was.
+    const bool errorBefore = access == Access::Write && m_driver->hasError();
+    const QString errorTextBefore = errorBefore ? m_driver->getLastError() : QString();
+    switch (access) {
+    case Access::Write:
+        result.written = m_driver->write(m_channel, deviceCommand(command), data);
+        break;
+    case Access::ReadSingle:
+        result.bytes = m_driver->read(m_channel, deviceCommand(command));
+        break;
+    case Access::ReadChain:
+        if (chain.isEmpty()) {
+            result.bytes = m_driver->read(m_channel, deviceCommand(command));
+            break;
+        }
+        // The first failure ends the chain: the later pieces would
+        // open a connection of their own to a device that just failed.
+        for (const CommunicatorCommand &piece : chain) {
+            result.bytes += m_driver->read(m_channel, deviceCommand(piece));
+            if (m_driver->hasError())
+                break;
+        }
+        break;
+    }
+    error = m_driver->getLastError();
+    facts.driverError = result.driverError = m_driver->hasError();
+    // A write the driver took is written: an error that stood before it,
+    // unchanged, is another access's (a neighbour's refusal, say).
+    if (result.written && errorBefore && facts.driverError && error == errorTextBefore)
+        facts.driverError = result.driverError = false;
+    // Asked under the lock too: no driver call runs outside it.
+    if (facts.driverError) {
+        facts.sentNothing = m_unsentRefusal.refusedUnsent(channelUses, *m_channel, isDeviceless());
+        facts.errorAnswer = m_driver->lastErrorKind() == DriverInterface::ErrorKind::AddressRefused;
+        noteLostConnection(result.station, lostBefore, facts);
+    }
 }
 
 // Under the I/O lock, after a failed call: whether its connection is gone,
@@ -421,6 +444,25 @@ int Communicator::roundsBeforeError(int station) const
         return 1;
     const DriverSetting *setting = stationSetting(station);
     return 1 + (setting ? qMax(0, setting->retry) : 0);
+}
+
+void Communicator::commandAnswered(int station, const CommunicatorCommand &command)
+{
+    if (!m_refusals.isEmpty() && m_refusals.forget(station, command))
+        emit commandAnswersAgain(m_linkId, station, command.address, command.stringKey());
+}
+
+void Communicator::laneAnswered(int station, const QString &laneKey)
+{
+    if (!m_anyLaneWithToldZones.load(std::memory_order_relaxed))
+        return;
+    {
+        QMutexLocker refused(&m_refusedLaneLock);
+        if (!m_lanesWithToldZones.remove(laneKey))
+            return;
+    }
+    for (const auto &zone : m_blockController.keyedHotZones(laneKey))
+        commandAnswered(station, zone.zone.command());
 }
 
 void Communicator::stationAnswered(int station)
@@ -530,6 +572,8 @@ QByteArray Communicator::readdata(const CommunicatorCommand &command, const QStr
         return readLaneInsteadByZones(command, key);
     const AccessResult result = deviceAccess(command, Access::ReadChain, {},
                                              lane ? RefusalNote::LeaveToZones : RefusalNote::Note);
+    if (lane && result.succeeded())
+        laneAnswered(result.station, key);
     // A device that answers but refuses the block read (a limit shorter than
     // its dictionary's, a block it leaves unanswered) still gets its tags
     // read, one by one.
@@ -588,6 +632,12 @@ QByteArray Communicator::readLaneByZones(const CommunicatorCommand &lane, const 
     for (int index = 0; index < zones.size(); ++index) {
         const BlockHotZone &zone = zones.at(index).zone;
         const AccessResult zoneRead = deviceAccess(zone.command(), Access::ReadChain);
+        if (zoneRead.failedAlone) {
+            // Told as the zone's own: the lane's next whole answer ends it.
+            QMutexLocker refused(&m_refusedLaneLock);
+            m_lanesWithToldZones.insert(laneKey);
+            m_anyLaneWithToldZones = true;
+        }
         const QByteArray &value = zoneRead.bytes;
         if (value.isEmpty()) {
             // A refused zone says nothing about the device's silence.

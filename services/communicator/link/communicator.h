@@ -3,6 +3,7 @@
 
 #include "accessverdict.h"
 #include "addressrefusals.h"
+#include "addressvalidation.h"
 #include "blockcommandmapcontroller.h"
 #include "communicatorinterface.h"
 #include "communicatorupdatetable.h"
@@ -272,15 +273,22 @@ signals:
     // With writeDone: whether the device took the queued write.
     void writeFinished(const QString &key, bool written);
     void statusChanged(int linkID, int stationID, bool status);
-    // An address of the station was refused, for the first time or for a
-    // new reason; the station is not put in error for it (the device's own
-    // refusal is an answer: it ends an error or first sets it Normal).
-    // From the thread that accessed it.
-    void addressRefused(int linkID, int stationID, const QString &address, const QString &reason);
+    // A command of the station was refused, for the first time since it
+    // last answered or for a new reason; the station is not put in error
+    // for it (the device's own refusal is an answer: it ends an error or
+    // first sets it Normal). `key` is the refused command's stringKey():
+    // tags of other types on the address are not refused. From the thread
+    // that accessed it.
+    void addressRefused(int linkID, int stationID, const QString &address, const QString &reason,
+                        const QString &key);
     // A command of the station failed unanswered (silence, a damaged reply)
     // while the station answered others: it fails alone, as a refusal does.
-    // Told once for each reason, from the thread that accessed it.
-    void commandFailed(int linkID, int stationID, const QString &address, const QString &reason);
+    // Told as addressRefused is, from the thread that accessed it.
+    void commandFailed(int linkID, int stationID, const QString &address, const QString &reason,
+                       const QString &key);
+    // A command refused or failed alone answered again: its refusal or
+    // failure has ended, and the next one is told anew.
+    void commandAnswersAgain(int linkID, int stationID, const QString &address, const QString &key);
 
 private:
     // Visits the commands the poll thread reads for the observer's commands.
@@ -295,10 +303,17 @@ private:
     enum class RefusalNote { Note, LeaveToZones };
     AccessResult deviceAccess(const CommunicatorCommand &command, Access access, const QByteArray &data = {},
                               RefusalNote refusalNote = RefusalNote::Note);
+    void callDriver(const CommunicatorCommand &command, Access access, const QByteArray &data,
+                    const QList<CommunicatorCommand> &chain, AccessResult &result, AccessVerdict::Facts &facts,
+                    QString &error);
     // Queues a write for the poll thread and wakes it; false when full.
     bool enqueueWrite(const WriteQueueCommand &entry);
     // The station answered: it leaves error and the reconnect pause.
     void stationAnswered(int station);
+    // The command answered: a refusal or failure of it ends.
+    void commandAnswered(int station, const CommunicatorCommand &command);
+    // The lane answered whole: so did each of its tags.
+    void laneAnswered(int station, const QString &laneKey);
     bool isRefusedLane(const QString &key) const;
     QSet<int> refusedZonesOf(const QString &laneKey) const;
     QByteArray readLaneByZones(const CommunicatorCommand &lane, const QString &laneKey);
@@ -390,6 +405,10 @@ private:
     // zones are read in their place once.
     QSet<QString> m_lanesForZonesNext;
     std::atomic<bool> m_anyRefusedZone{false};
+    // Lanes whose zones, read alone, were told refused or failed: a whole
+    // answer of the lane ends those.
+    QSet<QString> m_lanesWithToldZones;
+    std::atomic<bool> m_anyLaneWithToldZones{false};
     mutable QMutex m_refusedLaneLock;
     QMutex m_readLock;
     QMutex m_ioLock;
@@ -415,6 +434,7 @@ private:
     LinkStatusReporter m_status;
     AddressRefusals m_refusals;
     UnsentRefusal m_unsentRefusal;
+    AddressValidation m_addressValidation;
     StationController m_stationController;
     ReconnectPacing m_reconnectPacing;
     StationRounds m_rounds;

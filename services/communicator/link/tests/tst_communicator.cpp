@@ -614,6 +614,35 @@ TEST(Communicator, AZoneRefusedInALaneReadZoneByZoneGetsNoValue)
     EXPECT_EQ(t.link.readCache(wordCommand(QStringLiteral("D1"))), QByteArray("\x22\x00", 2));
 }
 
+// Zones read alone in a lane's place and refused are told as the tags'
+// own; when the lane answers whole again, so have they: their refusals end.
+TEST(Communicator, ZonesRefusedInALanesPlaceAnswerAgainWithTheLane)
+{
+    TestLink t;
+    t.link.setBlockCommandDatas(laneOfD0AndD1());
+    QSignalSpy refusals(&t.link, &Communicator::addressRefused);
+    QSignalSpy answers(&t.link, &Communicator::commandAnswersAgain);
+    const CommunicatorCommand lane = blockCommand(QStringLiteral("W0"), 4);
+    t.ownDriver.setReadFailing(QStringLiteral("W0"), true);
+    t.ownDriver.setRefused(QStringLiteral("D0"), true);
+    t.ownDriver.setRefused(QStringLiteral("D1"), true);
+    EXPECT_TRUE(t.link.readdata(lane).isEmpty());
+    EXPECT_TRUE(t.link.readdata(lane).isEmpty()) << "its zones in its place, both refused";
+    ASSERT_EQ(refusals.size(), 2);
+    EXPECT_EQ(t.link.refusalOf(wordCommand(QStringLiteral("D1"))), QStringLiteral("no such address D1"));
+
+    t.ownDriver.setReadFailing(QStringLiteral("W0"), false);
+    t.ownDriver.setRefused(QStringLiteral("D0"), false);
+    t.ownDriver.setRefused(QStringLiteral("D1"), false);
+    EXPECT_EQ(t.link.readdata(lane).size(), 4);
+    ASSERT_EQ(answers.size(), 2);
+    EXPECT_EQ(answers.at(0).at(3).toString(), wordCommand(QStringLiteral("D0")).stringKey());
+    EXPECT_EQ(answers.at(1).at(3).toString(), wordCommand(QStringLiteral("D1")).stringKey());
+    EXPECT_TRUE(t.link.refusalOf(wordCommand(QStringLiteral("D1"))).isEmpty());
+    EXPECT_EQ(t.link.readdata(lane).size(), 4);
+    EXPECT_EQ(answers.size(), 2) << "told once";
+}
+
 TEST(Communicator, SessionCommandsGoToADriverThatTakesThem)
 {
     ByteMapDriver driver;

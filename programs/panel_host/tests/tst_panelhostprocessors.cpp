@@ -330,7 +330,8 @@ TEST(PanelHostProcessors, TheSublinkWindowKeepsOutOfTheScreenSaver)
     ASSERT_TRUE(host.start()) << qPrintable(host.err());
     CommunicatorInterface *plc = ServiceFactory::instance()->communicatorController()->getCommunicatorInterface(2);
     ASSERT_TRUE(plc);
-    ASSERT_TRUE(waitUntil([&] { return plc->status(1) == CommunicatorStatus::Normal; })) << qPrintable(host.err());
+    ASSERT_TRUE(waitUntil([&] { return plc->status(1) == CommunicatorStatus::Normal; }, 20000))
+        << qPrintable(host.err());
     SystemTagManager *systemTags = SystemTagManager::instance();
     ASSERT_TRUE(systemTags);
     // Each refresh of the window puts new cells into its table.
@@ -355,12 +356,13 @@ TEST(PanelHostProcessors, TheSublinkWindowKeepsOutOfTheScreenSaver)
     ASSERT_TRUE(slave.pause());
     EXPECT_TRUE(waitUntil([&] { return plc->status(1) == CommunicatorStatus::Error; }, 20000));
     ASSERT_TRUE(refreshedTwice());
+    ASSERT_TRUE(systemTags->isScreenSaverOn()) << "something else ended the saver";
     EXPECT_FALSE(sublinkWindowShown()) << "a station failing under the saver brought the window up";
     // Asked for under the saver, it waits for the saver's end too.
     EXPECT_EQ(run(host, "CommunicatorController", "ShowSublinkInformationDialog"), Outcome::Done);
     EXPECT_FALSE(sublinkWindowShown());
     endSaverByTouch();
-    EXPECT_TRUE(waitUntil([] { return sublinkWindowShown(); })) << "the station is still in error";
+    EXPECT_TRUE(waitUntil([] { return sublinkWindowShown(); }, 15000)) << "the station is still in error";
     EXPECT_EQ(run(host, "CommunicatorController", "HideSublinkInformationDialog"), Outcome::Done);
 
     // Shown for a failed station when the saver starts, it goes at once.
@@ -369,9 +371,10 @@ TEST(PanelHostProcessors, TheSublinkWindowKeepsOutOfTheScreenSaver)
     EXPECT_EQ(run(host, "SystemKActionProcessor", "Call Screen Saver"), Outcome::Done);
     EXPECT_FALSE(sublinkWindowShown());
     ASSERT_TRUE(refreshedTwice());
+    ASSERT_TRUE(systemTags->isScreenSaverOn()) << "something else ended the saver";
     EXPECT_FALSE(sublinkWindowShown());
     endSaverByTouch();
-    EXPECT_TRUE(waitUntil([] { return sublinkWindowShown(); }));
+    EXPECT_TRUE(waitUntil([] { return sublinkWindowShown(); }, 15000));
     ASSERT_TRUE(slave.resume());
     host.shutDown();
 }

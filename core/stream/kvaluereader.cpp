@@ -221,6 +221,25 @@ bool hasBoundedQtReader(int type)
     }
 }
 
+// The types this reader reads in their Qt 4 forms only.
+bool hasQt4OnlyReader(int type)
+{
+    switch (type) {
+    case QMetaType::QColor:
+    case QMetaType::QBrush:
+    case QMetaType::QPen:
+    case QMetaType::QPalette:
+    case QMetaType::QFont:
+    case QMetaType::QPixmap:
+    case QMetaType::QImage:
+    case QMetaType::QIcon:
+    case QMetaType::QTransform:
+        return true;
+    default:
+        return false;
+    }
+}
+
 template<typename T>
 QVariant readAs(QDataStream &stream)
 {
@@ -334,7 +353,11 @@ void readVariant(QDataStream &stream, QVariant &variant, int depth)
     quint32 streamedType = 0;
     qint8 isNull = 0;
     stream >> streamedType >> isNull;
-    int type = typeFromQt4(streamedType);
+    const bool qt4Form = stream.version() < QDataStream::Qt_5_0;
+    int type = qt4Form ? typeFromQt4(streamedType) : int(streamedType);
+    // The readers of the picture and painting types read their Qt 4 forms.
+    if (!qt4Form && hasQt4OnlyReader(type))
+        fail(stream);
     if (type == QMetaType::User) {
         QByteArray name;
         stream >> name;
@@ -348,8 +371,10 @@ void readVariant(QDataStream &stream, QVariant &variant, int depth)
     }
     if (type == QMetaType::UnknownType) {
         // An invalid variant still carries an empty text in the Qt 4 form.
-        QString placeholder;
-        stream >> placeholder;
+        if (qt4Form) {
+            QString placeholder;
+            stream >> placeholder;
+        }
         variant = QVariant();
         return;
     }

@@ -44,7 +44,9 @@ void read(QDataStream &stream, QPixmap &pixmap);
 void read(QDataStream &stream, QIcon &icon);
 // The plain types, the types above and lists, string lists, maps and hashes
 // of them, nested to a bounded depth; user types through their registered
-// operators. Any other type, whose Qt reader is not bounded, fails.
+// operators. Any other type, whose Qt reader is not bounded, fails. On a
+// stream of a Qt 5 version (files the panel writes for itself) the types
+// above fail too: their readers take the Qt 4 forms.
 void read(QDataStream &stream, QVariant &variant);
 
 // Whether `count` elements of at least `minimumSize` bytes each can still

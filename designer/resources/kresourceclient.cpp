@@ -91,11 +91,8 @@ T KResourceClient::decoded(quint16 code, const QByteArray &payload)
 {
     QByteArray reply;
     T value{};
-    if (exchange(code, payload, reply)) {
-        QDataStream in(reply);
-        prepare(in);
-        in >> value;
-    }
+    if (exchange(code, payload, reply) && !read(reply, value))
+        value = T{};
     return value;
 }
 

@@ -40,16 +40,6 @@ QByteArray variantPayload(const QVariant &value)
     return out.status() == QDataStream::Ok ? bytes : KResourceFrame::payload(QVariant());
 }
 
-// Reads the values of a request payload; false when it does not hold them.
-template<typename... Values>
-bool read(const QByteArray &payload, Values &...values)
-{
-    QDataStream in(payload);
-    prepare(in);
-    (in >> ... >> values);
-    return in.status() == QDataStream::Ok;
-}
-
 } // namespace
 
 KResourceCommands::KResourceCommands(KResource *store, KConnectedProperties *properties,

@@ -1,8 +1,15 @@
 #include "kresourceframe.h"
 
+#include "kvaluereader.h"
+
 #include <QtEndian>
 
 namespace KResourceFrame {
+
+void readValue(QDataStream &stream, QVariant &value)
+{
+    KValueReader::read(stream, value);
+}
 
 QByteArray head(quint16 code, qint32 length)
 {

@@ -60,6 +60,27 @@ QByteArray payload(const Values &...values)
     return bytes;
 }
 
+// Reads one value of a payload. Variants come from the peer and go
+// through the bounded reader: Qt's own sizes a list by the count the bytes
+// claim before it reads a single element.
+template<typename T>
+void readValue(QDataStream &stream, T &value)
+{
+    stream >> value;
+}
+void readValue(QDataStream &stream, QVariant &value);
+
+// Reads the values of a payload in stream order; false when it does not
+// hold them.
+template<typename... Values>
+bool read(const QByteArray &payload, Values &...values)
+{
+    QDataStream in(payload);
+    prepare(in);
+    (readValue(in, values), ...);
+    return in.status() == QDataStream::Ok;
+}
+
 // Cuts frames from bytes as they arrive: a head split across arrivals waits
 // for its missing bytes, and bytes past the end of a frame are kept for the
 // next one. A length below 0 or above MaxPayload breaks the stream for good.

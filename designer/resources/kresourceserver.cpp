@@ -53,11 +53,8 @@ KResourceServer::Occupant KResourceServer::occupantOfPort()
     KResourceFrame::Frame reply;
     QString version;
     if (connection.send(KResourceFrame::cmdServerVersion, {}) && connection.receive(reply)
-        && reply.code == KResourceFrame::cmdResult) {
-        QDataStream in(reply.payload);
-        KResourceFrame::prepare(in);
-        in >> version;
-    }
+        && reply.code == KResourceFrame::cmdResult)
+        KResourceFrame::read(reply.payload, version);
     return version == KResourceCommands::ServerVersion ? Occupant::ResourceServer : Occupant::OtherProgram;
 }
 

@@ -10,6 +10,8 @@
 #include <QTcpSocket>
 #include <QtDebug>
 
+#include <exception>
+
 #include <unistd.h>
 
 KResourceThread::KResourceThread(qintptr socketDescriptor, KConnectedProperties *properties,
@@ -70,7 +72,12 @@ void KResourceThread::slotReadInput()
         m_reader.append(m_socket->readAll());
         KResourceFrame::Frame request;
         while (!m_dropped && m_reader.takeFrame(request)) {
-            const KResourceCommands::Outcome outcome = m_commands->execute(request);
+            KResourceCommands::Outcome outcome;
+            if (!executeGuarded(request, outcome)) {
+                send(outcome.reply);
+                drop();
+                return;
+            }
             if (outcome.replies && !send(outcome.reply)) {
                 drop();
                 return;
@@ -86,6 +93,25 @@ void KResourceThread::slotReadInput()
             drop();
             return;
         }
+    }
+}
+
+// The readers refuse what they cannot bound; should one still throw, the
+// frame is refused and told and this connection ends, while the server and
+// the other connections go on.
+bool KResourceThread::executeGuarded(const KResourceFrame::Frame &request, KResourceCommands::Outcome &outcome)
+{
+    try {
+        outcome = m_commands->execute(request);
+        return true;
+    } catch (const std::exception &error) {
+        qWarning() << "command" << request.code << "of" << request.payload.size()
+                   << "bytes could not be carried out:" << error.what() << "- connection dropped";
+        outcome = KResourceCommands::Outcome();
+        outcome.replies = true;
+        outcome.reply = {KResourceFrame::cmdExecuteError,
+                         KResourceFrame::payload(QStringLiteral("Bad request for command %1").arg(request.code))};
+        return false;
     }
 }
 

@@ -1,6 +1,7 @@
 #ifndef KRESOURCETHREAD_H
 #define KRESOURCETHREAD_H
 
+#include "kresourcecommands.h"
 #include "kresourceframe.h"
 
 #include <QObject>
@@ -8,7 +9,6 @@
 #include <memory>
 
 class KConnectedProperties;
-class KResourceCommands;
 class QTcpSocket;
 
 // Serves one connection to the resource server: cuts frames from what
@@ -30,6 +30,8 @@ protected slots:
 
 private:
     bool peerIsOurUser() const;
+    // False when carrying it out threw; `outcome` then holds the refusal.
+    bool executeGuarded(const KResourceFrame::Frame &request, KResourceCommands::Outcome &outcome);
     bool send(const KResourceFrame::Frame &reply);
     void drop();
 

@@ -20,3 +20,12 @@ QString ActionTextsProcessor::kActionProcessorName()
 {
     return QString::fromLatin1(metaObject()->className());
 }
+
+bool ActionTextsProcessor::beginAction(const QString &action)
+{
+    m_verdict.begin();
+    if (m_texts.names().contains(action))
+        return true;
+    m_verdict.notAvailable();
+    return false;
+}

@@ -36,11 +36,10 @@ QString KAlarmHistoryTableControlKActionProcessor::kActionProcessorDescription()
 
 void KAlarmHistoryTableControlKActionProcessor::process(QString action, QMap<QString, QVariant> parameters, QString)
 {
-    const QString name = parameters.value(QStringLiteral("Objectname")).toString();
-    QWidget *window = QApplication::activeWindow();
-    if (name.isEmpty() || !window)
+    if (!beginAction(action))
         return;
-    auto *table = window->findChild<KAlarmHistoryTable *>(name);
+    auto *table = namedObject<KAlarmHistoryTable>(QApplication::activeWindow(), parameters, action,
+                                                  tr("alarm history table"));
     if (!table)
         return;
     if (action == QLatin1String("KTable_Alarm_History_Delete")) {

@@ -47,20 +47,21 @@ QString KAlarmTableControlKActionProcessor::kActionProcessorDescription()
 
 void KAlarmTableControlKActionProcessor::process(QString action, QMap<QString, QVariant> parameters, QString)
 {
-    const QString name = parameters.value(QStringLiteral("Objectname")).toString();
-    QWidget *page = hmiGetCurrentScreenPage();
-    if (name.isEmpty() || !page)
+    if (!beginAction(action))
         return;
-    auto *table = page->findChild<KAlarmTable *>(name);
+    auto *table = namedObject<KAlarmTable>(hmiGetCurrentScreenPage(), parameters, action, tr("alarm table"));
     if (!table)
         return;
     const QVariant enable = parameters.value(QStringLiteral("EnableAlarmBool"));
+    const bool switches = action == QLatin1String("KTable_Alarm_Enable") || action == QLatin1String("KTable_Alarm_Auto_Close");
+    if (switches && !enable.isValid()) {
+        m_verdict.refuse(this, action, tr("Alarm table %1: the action says neither on nor off.").arg(table->objectName()));
+        return;
+    }
     if (action == QLatin1String("KTable_Alarm_Enable")) {
-        if (enable.isValid())
-            table->setAlarmEnableAtSelect(enable.toBool());
+        table->setAlarmEnableAtSelect(enable.toBool());
     } else if (action == QLatin1String("KTable_Alarm_Auto_Close")) {
-        if (enable.isValid())
-            table->setAlarmAutoCloseAtSelect(enable.toBool());
+        table->setAlarmAutoCloseAtSelect(enable.toBool());
     } else if (action == QLatin1String("KTable_Alarm_Basic_Info_Dialog")) {
         table->showBasicInfoDialogAtSelect();
     } else if (action == QLatin1String("KTable_Alarm_Customized_Info_Screen")) {

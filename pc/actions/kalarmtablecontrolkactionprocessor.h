@@ -8,7 +8,7 @@
 // The actions of buttons that work on the selected alarm of an alarm table
 // of the current screen page, named by its object name ("Objectname"):
 // enable or disable it and switch its automatic closing (both by
-// "EnableAlarmBool"; without it nothing happens), open its information
+// "EnableAlarmBool"; without it the action is refused), open its information
 // dialog or its customized screen, set or clear its acknowledgement and
 // reset its triggered count.
 //

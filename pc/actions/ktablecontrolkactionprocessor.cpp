@@ -82,38 +82,44 @@ QString KTableControlKActionProcessor::kActionProcessorDescription()
 
 void KTableControlKActionProcessor::process(QString action, QMap<QString, QVariant> parameters, QString)
 {
-    const QString name = parameters.value(QStringLiteral("Objectname")).toString();
-    QWidget *page = hmiGetCurrentScreenPage();
-    if (name.isEmpty() || !page)
+    if (!beginAction(action))
         return;
-    auto *table = page->findChild<KTable *>(name);
+    auto *table = namedObject<KTable>(hmiGetCurrentScreenPage(), parameters, action, tr("table"));
     if (!table)
         return;
     if (const auto operation = tableOperations().value(action)) {
         (table->*operation)();
     } else if (action == QLatin1String("KTable_Get_Row_ID")) {
-        writeSelectedIndex(*table, parameters.value(QStringLiteral("KTable_Row_ID")).toInt());
+        writeSelectedIndex(action, *table, parameters.value(QStringLiteral("KTable_Row_ID")).toInt());
     } else if (action == QLatin1String("WidgetTable_Group_Circuits")) {
         if (auto *widgetTable = qobject_cast<KWidgetTable *>(table))
             widgetTable->sendGroupCircuits();
+        else
+            m_verdict.refuse(this, action,
+                             tr("The table \"%1\" is no widget table: it has no group circuits.").arg(table->objectName()));
     }
 }
 
-void KTableControlKActionProcessor::writeSelectedIndex(const KTable &table, int tagId)
+void KTableControlKActionProcessor::writeSelectedIndex(const QString &action, const KTable &table, int tagId)
 {
     TagSystem *tags = TagSystem::instance();
-    if (!tags)
+    if (!tags) {
+        m_verdict.refuse(this, action, tr("Table %1: the runtime has no tags; the row index is not written.")
+                                           .arg(table.objectName()));
         return;
+    }
     bool known = false;
     const CommunicatorCommand command = tags->getCommunicatorCommandByIndex(tagId, known);
     const int linkId = tags->getCommunicatorID(tagId);
     CommunicatorInterface *link = m_links.value(linkId);
     if (!link) {
-        qWarning().noquote() << QStringLiteral("Table %1: the row index goes to tag %2 on link %3, which the runtime "
-                                               "does not hold; nothing is written")
-                                    .arg(table.objectName())
-                                    .arg(tagId)
-                                    .arg(linkId);
+        const QString why = tr("Table %1: the row index goes to tag %2 on link %3, which the runtime does not hold; "
+                               "nothing is written")
+                                .arg(table.objectName())
+                                .arg(tagId)
+                                .arg(linkId);
+        qWarning().noquote() << why;
+        m_verdict.refuse(this, action, why);
         return;
     }
     QByteArray bytes;

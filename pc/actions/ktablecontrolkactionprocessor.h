@@ -14,7 +14,8 @@ class KTable;
 // clearing change marks, showing the selected row's detail, refreshing the
 // page, sending a widget table's group circuits, and writing the selected
 // row's index (-1 without a selection) into the tag "KTable_Row_ID" names,
-// through the link the host handed over for it.
+// through the link the host handed over for it. An action that finds no
+// such table, or nothing to do it with, is refused with the reason.
 //
 // GUI thread only; a process-wide singleton. It does not own the links.
 class KTableControlKActionProcessor : public ActionTextsProcessor
@@ -36,7 +37,7 @@ public:
 private:
     KTableControlKActionProcessor();
 
-    void writeSelectedIndex(const KTable &table, int tagId);
+    void writeSelectedIndex(const QString &action, const KTable &table, int tagId);
 
     QMap<int, CommunicatorInterface *> m_links;
 };

@@ -34,18 +34,20 @@ QString KTracePadActionProcessor::kActionProcessorDescription()
 
 void KTracePadActionProcessor::process(QString action, QMap<QString, QVariant> parameters, QString)
 {
-    const QString name = parameters.value(QStringLiteral("Objectname")).toString();
-    QWidget *page = hmiGetCurrentMainScreenPage();
-    if (name.isEmpty() || !page)
+    if (!beginAction(action))
         return;
-    auto *pad = page->findChild<KTracePad *>(name);
+    auto *pad = namedObject<KTracePad>(hmiGetCurrentMainScreenPage(), parameters, action, tr("trace pad"));
     if (!pad)
         return;
     const int step = parameters.value(QStringLiteral("StepSize")).toInt();
-    if (step <= 0)
+    if (step <= 0) {
+        m_verdict.refuse(this, action,
+                         tr("Trace pad %1: the step \"%2\" is not a positive number; nothing moves.")
+                             .arg(pad->objectName(), parameters.value(QStringLiteral("StepSize")).toString()));
         return;
+    }
     if (action == QLatin1String("TracePad_Focus_MoveRight"))
         pad->slotMRight(step);
-    else if (action == QLatin1String("TracePad_Focus_MoveLeft"))
+    else
         pad->slotMLeft(step);
 }

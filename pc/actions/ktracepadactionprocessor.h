@@ -8,6 +8,8 @@
 // The actions of buttons that move the focused point of a trace pad of the
 // current main screen page, named by its object name ("Objectname"), left
 // or right by "StepSize" steps; a step that is not positive moves nothing.
+// Without such a pad, or with such a step, the action is refused with the
+// reason.
 //
 // GUI thread only; a process-wide singleton.
 class KTracePadActionProcessor : public ActionTextsProcessor
@@ -22,6 +24,7 @@ public:
 
 private:
     KTracePadActionProcessor();
+
 };
 
 #endif // KTRACEPADACTIONPROCESSOR_H

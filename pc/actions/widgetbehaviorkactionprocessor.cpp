@@ -73,11 +73,8 @@ HXYTrend *WidgetBehaviorKActionProcessor::findTrend(QWidget *root, const QString
 
 void WidgetBehaviorKActionProcessor::process(QString action, QMap<QString, QVariant> parameters, QString)
 {
-    m_verdict.begin();
-    if (!actionTexts().names().contains(action)) {
-        m_verdict.notAvailable();
+    if (!beginAction(action))
         return;
-    }
     const QString name = parameters.value(QStringLiteral("Objectname")).toString();
     QWidget *page = hmiGetCurrentMainScreenPage();
     HXYTrend *trend = name.isEmpty() || !page ? nullptr : findTrend(page, name);

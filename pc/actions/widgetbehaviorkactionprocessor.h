@@ -2,7 +2,6 @@
 #define WIDGETBEHAVIORKACTIONPROCESSOR_H
 
 #include "actiontextsprocessor.h"
-#include "actionverdict.h"
 
 #include <QObject>
 
@@ -27,7 +26,6 @@ public:
 
     void process(QString action, QMap<QString, QVariant> parameters, QString) override;
     QString kActionProcessorDescription() override;
-    Outcome lastOutcome() const override { return m_verdict.outcome(); }
 
     // The trend named `name` below `root`: a logged trend if there is one,
     // else a group trend; null when neither is there.
@@ -35,8 +33,6 @@ public:
 
 private:
     WidgetBehaviorKActionProcessor();
-
-    ActionVerdict m_verdict;
 };
 
 #endif // WIDGETBEHAVIORKACTIONPROCESSOR_H

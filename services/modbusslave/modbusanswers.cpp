@@ -32,6 +32,7 @@ int ModbusStateContext::receiveAnswerLine(int socket, QByteArray &line, int &tra
         return NoRequestOnSocket;
     }
     m_receivedLineLength = KReceiveLine(socket, m_receiveBuffer.data(), m_receiveBuffer.size());
+    m_record->answerArrived(socket);
     line = QByteArray::fromRawData(m_receiveBuffer.constData(), m_receivedLineLength);
     if (!line.endsWith('\n')) {
         m_record->results.insert(socket, Unreadable);

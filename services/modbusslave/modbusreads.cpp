@@ -165,7 +165,7 @@ int ModbusStateContext::sendReads(const SocketCommands &commands, bool fromPollC
             ? PackSyncMultiReadCacheCmd(m_sendBuffer.data(), m_sendBuffer.size(), transaction, it.value())
             : PackSyncMultiReadCmd(m_sendBuffer.data(), m_sendBuffer.size(), transaction, it.value());
         if (length <= 0 || !sendLine(it.key(), length)) {
-            m_record->pending.clear();
+            m_record->abandonPending();
             return refuse(length <= 0 ? 12 : 13, SendFailed);
         }
         m_record->pending.insert(it.key(), transaction);

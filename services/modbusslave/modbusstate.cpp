@@ -133,7 +133,7 @@ int ModbusWaitSyncCommRspX86State::onTagsRwTimeout()
     ModbusStateContext *connection = context();
     if (!connection->replyException(15))
         return connection->endOnFailure();
-    connection->syncRecord()->pending.clear();
+    connection->syncRecord()->abandonPending();
     connection->touch();
     return connection->transitTo(ModbusStateContext::WaitingForRequest);
 }

@@ -171,6 +171,8 @@ bool ModbusStateContext::sendReply()
 void ModbusStateContext::drainSocket(int socket)
 {
     ::recv(socket, m_receiveBuffer.data(), size_t(m_receiveBuffer.size()), MSG_DONTWAIT);
+    if (m_record)
+        m_record->answerArrived(socket);
 }
 
 int ModbusStateContext::serveRequest(const std::function<bool(int)> &served)

@@ -11,16 +11,24 @@ int ModbusSyncCommRecord::pendingCount() const
 void ModbusSyncCommRecord::clearRequest()
 {
     servedCount = 0;
-    pending.clear();
+    abandonPending();
     expected.clear();
     answers.clear();
     results.clear();
 }
 
+void ModbusSyncCommRecord::abandonPending()
+{
+    for (auto it = pending.cbegin(); it != pending.cend(); ++it) {
+        if (it.value() != 0)
+            m_unanswered.insert(it.key());
+    }
+    pending.clear();
+}
+
 void ModbusSyncCommRecord::reset()
 {
-    for (auto it = pending.begin(); it != pending.end(); ++it)
-        it.value() = 0;
+    abandonPending();
     expected.clear();
 }
 
@@ -74,7 +82,13 @@ ModbusSyncCommRecord *ModbusSyncCommRecordPool::acquire(ModbusStateContext *cont
     if (m_free.isEmpty())
         return nullptr;
     ModbusSyncCommRecord *record = *m_free.begin();
-    m_free.erase(m_free.begin());
+    for (ModbusSyncCommRecord *candidate : qAsConst(m_records)) {
+        if (m_free.contains(candidate) && !candidate->owesAnswers()) {
+            record = candidate;
+            break;
+        }
+    }
+    m_free.remove(record);
     record->m_owner = context;
     record->reset();
     return record;
@@ -88,4 +102,10 @@ void ModbusSyncCommRecordPool::release(ModbusSyncCommRecord *record)
     record->reset();
     record->clearRequest();
     m_free.insert(record);
+}
+
+void ModbusSyncCommRecordPool::drained(int socket)
+{
+    if (ModbusSyncCommRecord *record = m_recordOfSocket.value(socket))
+        record->answerArrived(socket);
 }

@@ -21,8 +21,15 @@ public:
     int pendingCount() const;
 
     // Forgets the request in progress; the exception code stays until the
-    // next request is dispatched.
+    // next request is dispatched. Its requests still out stay unanswered.
     void clearRequest();
+    // Forgets the requests outstanding without their answers: the link may
+    // still answer them on their sockets.
+    void abandonPending();
+    // An answer line came from `socket`, or what it held was thrown away.
+    void answerArrived(int socket) { m_unanswered.remove(socket); }
+    // A socket still owes the answer to a request that was given up.
+    bool owesAnswers() const { return !m_unanswered.isEmpty(); }
 
     int exceptionCode = 0;
     // Values of the request in progress that came from a cache.
@@ -43,6 +50,8 @@ private:
     void reset();
 
     ModbusStateContext *m_owner = nullptr;
+    // Sockets whose request was given up before its answer came.
+    QSet<int> m_unanswered;
 };
 
 // The records of one driver, made with their sockets when the links are
@@ -59,9 +68,14 @@ public:
     void allocateSockets(const QHash<int, CommunicatorInterface *> &links);
     void releaseSockets(const QHash<int, CommunicatorInterface *> &links);
 
-    // Null when every record is lent.
+    // Null when every record is lent. A record none of whose sockets owes
+    // the answer to an earlier connection's request is lent first: a new
+    // request on such a socket would meet that answer, or be taken by the
+    // link together with the old one and never answered.
     ModbusSyncCommRecord *acquire(ModbusStateContext *context);
     void release(ModbusSyncCommRecord *record);
+    // What a socket of a record no connection holds sent was thrown away.
+    void drained(int socket);
 
     int highestSocket() const { return m_highestSocket; }
     int recordCount() const { return m_records.size(); }

@@ -134,13 +134,14 @@ int ModbusStateContext::sendWrites(const SocketWrites &writes)
     noteRequestSize(writes.size(), most);
     for (auto it = writes.cbegin(); it != writes.cend(); ++it) {
         const quint16 transaction = ModbusTransactionCounter::processWide().next();
-        m_record->pending.insert(it.key(), transaction);
         const int length = PackSyncMultiWriteCmd(m_sendBuffer.data(), m_sendBuffer.size(), transaction,
                                                  it.value().first, it.value().second);
+        // A request that did not go out whole is never answered.
         if (length <= 0 || !sendLine(it.key(), length)) {
-            m_record->pending.clear();
+            m_record->abandonPending();
             return refuse(length <= 0 ? 12 : 13, SendFailed);
         }
+        m_record->pending.insert(it.key(), transaction);
     }
     return AnswersAsked;
 }

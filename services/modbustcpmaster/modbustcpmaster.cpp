@@ -335,8 +335,9 @@ void ModBusTCPMaster::serveLineAnswers()
         ModbusStateContext *owner = record ? record->owner() : nullptr;
         if (!owner) {
             // An answer for a connection that is gone: dropped, so that the
-            // socket does not stay ready.
+            // socket does not stay ready, and the record may serve again.
             drain(socket);
+            d->pool.drained(socket);
             continue;
         }
         if (owner->onSyncCommReadable(socket) == ModbusStateContext::Ended)

@@ -130,8 +130,8 @@ const QHash<QString, SystemKActionProcessor::Handler> &SystemKActionProcessor::d
         {"ShutdownSystem", carriedOut(&SystemKActionProcessor::shutdownAction)},
         {"Set WiFi", &SystemKActionProcessor::wifiAction},
         {"SetLanguage", carriedOut(&SystemKActionProcessor::languageAction)},
-        {"GrabScreen", carriedOut(&SystemKActionProcessor::grabScreenAction)},
-        {"PrintScreenViaLpdServer", carriedOut(&SystemKActionProcessor::printScreenAction)},
+        {"GrabScreen", &SystemKActionProcessor::grabScreenAction},
+        {"PrintScreenViaLpdServer", &SystemKActionProcessor::printScreenAction},
     };
     return table;
 }
@@ -689,14 +689,22 @@ bool SystemKActionProcessor::processChangeLanguage(QVariant para, bool, QString,
 
 // Screenshots and printing
 
-void SystemKActionProcessor::grabScreenAction(const QMap<QString, QVariant> &parameters, const QString &version,
+// A form or a storage the action does not know takes no screenshot and says
+// so; a screenshot that could not be stored is a failure, told as one.
+bool SystemKActionProcessor::grabScreenAction(const QMap<QString, QVariant> &parameters, const QString &version,
                                               const QString &)
 {
     const int form = version.toInt();
-    if (form == 1)
-        screenShot1();
-    else if (form == 2)
-        screenShot2(parameters);
+    if (form != 1 && form != 2)
+        return refuse(tr("Grab Screen"), tr("Grab Screen has no form \"%1\": no screenshot is taken.").arg(version));
+    const int storage = parameters.value("GrabScreenStorage", 0).toInt();
+    if (form == 2 && (storage < 0 || storage > 2))
+        return refuse(tr("Grab Screen"),
+                      tr("Grab Screen knows no storage %1 (0 FTP, 1 USB stick, 2 SD card): no screenshot is taken.")
+                          .arg(storage));
+    const bool stored = form == 1 ? screenShot1() : screenShot2(parameters);
+    m_failed = !stored;
+    return stored;
 }
 
 QString SystemKActionProcessor::ftpScreenshotFolder()
@@ -771,7 +779,9 @@ QString SystemKActionProcessor::mountOf(int deviceType) const
     return KDevice::getInstance()->getMount(DeviceType(deviceType));
 }
 
-void SystemKActionProcessor::printScreenAction(const QMap<QString, QVariant> &parameters, const QString &,
+// Done once the picture is handed to lpr; how the printing went is told
+// when lpr ends.
+bool SystemKActionProcessor::printScreenAction(const QMap<QString, QVariant> &parameters, const QString &,
                                                const QString &)
 {
     const QString printer = parameters.value("SharedPrinterName").toString();
@@ -783,7 +793,8 @@ void SystemKActionProcessor::printScreenAction(const QMap<QString, QVariant> &pa
     if (!grabbed) {
         delete file;
         report(title, false);
-        return;
+        m_failed = true;
+        return false;
     }
     ::sync();
     KHost::postMessage(this, title, QStringLiteral("......"));
@@ -793,6 +804,7 @@ void SystemKActionProcessor::printScreenAction(const QMap<QString, QVariant> &pa
                         if (!result.finished || result.exitCode != 0)
                             report(title, false);
                     });
+    return true;
 }
 
 bool SystemKActionProcessor::refuse(const QString &title, const QString &text)

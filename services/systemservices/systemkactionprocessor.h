@@ -185,8 +185,8 @@ private:
     // Simulated off the panel; failed when the panel lacks the set-up script.
     bool wifiAction(const QMap<QString, QVariant> &, const QString &, const QString &);
     void languageAction(const QMap<QString, QVariant> &parameters, const QString &version, const QString &sender);
-    void grabScreenAction(const QMap<QString, QVariant> &parameters, const QString &version, const QString &);
-    void printScreenAction(const QMap<QString, QVariant> &parameters, const QString &, const QString &);
+    bool grabScreenAction(const QMap<QString, QVariant> &parameters, const QString &version, const QString &);
+    bool printScreenAction(const QMap<QString, QVariant> &parameters, const QString &, const QString &);
 
     static const QHash<QString, Handler> &dispatchTable();
 

@@ -12,6 +12,8 @@
 #include <QVariant>
 #include <QtEndian>
 
+#include <QDateTime>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -360,6 +362,56 @@ TEST(KValueReaderTest, VariantRefusesTypesWithUnboundedReaders)
     KValueReader::read(stream, read);
     EXPECT_EQ(stream.status(), QDataStream::ReadCorruptData);
     EXPECT_FALSE(read.isValid());
+}
+
+// Files the panel writes for itself use a Qt 5 stream version: their plain
+// values and containers read as Qt reads them, a count past the data fails,
+// and the painting types, whose readers take the Qt 4 forms, fail.
+TEST(KValueReaderTest, VariantsOfAQt5Stream)
+{
+    const auto qt5Form = [](const QVariant &value) {
+        QByteArray bytes;
+        QDataStream stream(&bytes, QIODevice::WriteOnly);
+        stream.setVersion(QDataStream::Qt_5_15);
+        stream << value;
+        return bytes;
+    };
+    const QVariant plain[] = {
+        QVariant(),
+        QVariant(QVariant::ByteArray),
+        7,
+        QStringLiteral("Slow"),
+        QByteArray::fromHex("000a"),
+        2.5,
+        QDateTime(QDate(2026, 12, 31), QTime(23, 59), Qt::UTC),
+        QVariantList{1, QStringLiteral("a"), QVariant()},
+        QStringList{QStringLiteral("x"), QStringLiteral("y")},
+        QVariantMap{{QStringLiteral("k"), 3}},
+    };
+    for (const QVariant &value : plain) {
+        SCOPED_TRACE(value.typeName() ? value.typeName() : "invalid");
+        QDataStream stream(qt5Form(value));
+        stream.setVersion(QDataStream::Qt_5_15);
+        QVariant read = 99;
+        KValueReader::read(stream, read);
+        EXPECT_EQ(stream.status(), QDataStream::Ok);
+        EXPECT_TRUE(stream.atEnd());
+        EXPECT_EQ(read, value);
+        EXPECT_EQ(read.isNull(), value.isNull());
+    }
+
+    QByteArray longList = qt5Form(QVariantList{1});
+    longList[5] = '\x7f';
+    const QByteArray refused[] = {qt5Form(QColor(Qt::red)), qt5Form(QVariant::fromValue(QPen(Qt::red))), longList};
+    for (const QByteArray &bytes : refused) {
+        SCOPED_TRACE(bytes.toHex().constData());
+        QDataStream stream(bytes);
+        stream.setVersion(QDataStream::Qt_5_15);
+        QVariant read = 5;
+        KValueReader::read(stream, read);
+        EXPECT_EQ(stream.status(), QDataStream::ReadCorruptData);
+        EXPECT_FALSE(read.isValid());
+    }
 }
 
 // The maps of action parameters: a damaged value empties the map and keeps

@@ -214,6 +214,39 @@ TEST_F(ResourceServerTest, OverlongFramesDropTheConnectionButNotTheServer)
     EXPECT_EQ(exchangeRaw(after, frame(24, {}), VersionReply.size()), VersionReply);
 }
 
+// A value whose counts claim more than its frame carries is refused and
+// told, nothing is stored, and the connection and the server go on.
+TEST_F(ResourceServerTest, AValueClaimingMoreThanItsFrameCarriesIsRefused)
+{
+    startServer();
+    struct Case
+    {
+        const char *name;
+        QByteArray value;
+    };
+    const QList<Case> cases{
+        {"list", hex("00000009" "00" "7fffffff")},
+        {"string list", hex("0000000b" "00" "7fffffff")},
+        {"map", hex("00000008" "00" "7fffffff")},
+        {"list in a list", hex("00000009" "00" "00000001" "00000009" "00" "10000000")},
+        {"list of a few more than sent", hex("00000009" "00" "00000003" "00000002" "00" "00000001")},
+    };
+    const QByteArray refused = frame(4, text("Bad request for command 126"));
+    QTcpSocket socket;
+    ASSERT_TRUE(connectRaw(socket));
+    for (const Case &c : cases) {
+        const QByteArray request = frame(126, text("claim") + c.value + QByteArray(40, 'A'));
+        EXPECT_EQ(exchangeRaw(socket, request, refused.size()).toHex(), refused.toHex()) << c.name;
+        EXPECT_EQ(exchangeRaw(socket, frame(24, {}), VersionReply.size()), VersionReply) << c.name;
+    }
+    QTcpSocket after;
+    ASSERT_TRUE(connectRaw(after));
+    const QByteArray stored = frame(3, hex("01"));
+    EXPECT_EQ(exchangeRaw(after, frame(126, text("k") + hex("0000000a" "00") + text("v")), stored.size()).toHex(),
+              stored.toHex());
+    EXPECT_EQ(rows(), "k='v'");
+}
+
 TEST_F(ResourceServerTest, AFrameOfTheLargestLengthIsServed)
 {
     startServer();

@@ -9,6 +9,7 @@
 #include "kalarmhistorytablecontrolkactionprocessor.h"
 #include "kalarmtablecontrolkactionprocessor.h"
 #include "kalarmtables.h"
+#include "kmessagecenter.h"
 #include "kstatictext.h"
 #include "ktablecontrolkactionprocessor.h"
 #include "kwidgettable.h"
@@ -16,6 +17,7 @@
 #include "screenpages.h"
 #include "tabletesting.h"
 #include "tagsystem.h"
+#include "testhost.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -294,24 +296,45 @@ TEST_F(TableActions, EachTableActionRunsItsOperationOnTheNamedTable)
     EXPECT_EQ(plain->currentPage(), 0);
 }
 
-TEST_F(TableActions, AnEmptyOrUnknownNameOrNoPageChangesNothing)
+TEST_F(TableActions, AnEmptyOrUnknownNameOrNoPageChangesNothingAndIsRefused)
 {
+    using Outcome = KActionProcessor::Outcome;
+    KTableControlKActionProcessor *processor = KTableControlKActionProcessor::instance();
+    TestMessageCenter messages;
+    KHost::setMessageCenter(&messages);
     for (const char *name : {"", "nothing", "Plain", "plain "}) {
         plain->setCurrentPage(0);
         runTable("KTable_Page_Down", name);
         EXPECT_EQ(plain->currentPage(), 0) << name;
+        EXPECT_EQ(processor->lastOutcome(), Outcome::Refused) << name;
+        ASSERT_FALSE(messages.posted().isEmpty()) << name;
+        EXPECT_EQ(messages.posted().last().text,
+                  QStringLiteral("No table named \"%1\" is on the screen shown.").arg(name));
     }
     // A widget of another class with the name.
     QWidget other(&page);
     other.setObjectName("lookalike");
     runTable("KTable_Page_Down", "lookalike");
+    EXPECT_EQ(processor->lastOutcome(), Outcome::Refused);
     // Without a page nothing is found.
     hmiSetCurrentMainScreenPage(nullptr);
     runTable("KTable_Page_Down", "plain");
     EXPECT_EQ(plain->currentPage(), 0);
+    EXPECT_EQ(processor->lastOutcome(), Outcome::Refused);
     hmiSetCurrentMainScreenPage(&page);
     runTable("KTable_Page_Down", "plain");
     EXPECT_EQ(plain->currentPage(), 1);
+    EXPECT_EQ(processor->lastOutcome(), Outcome::Done);
+    // The alarm processors alike.
+    runAlarm("KTable_Alarm_ACK", "plain");
+    EXPECT_EQ(KAlarmTableControlKActionProcessor::instance()->lastOutcome(), Outcome::Refused);
+    EXPECT_EQ(messages.posted().last().text, "No alarm table named \"plain\" is on the screen shown.");
+    runAlarm("KTable_Alarm_Enable", "alarms");
+    EXPECT_EQ(KAlarmTableControlKActionProcessor::instance()->lastOutcome(), Outcome::Refused)
+        << "neither on nor off";
+    runHistory("KTable_Alarm_History_Clear", "alarms");
+    EXPECT_EQ(KAlarmHistoryTableControlKActionProcessor::instance()->lastOutcome(), Outcome::Refused);
+    KHost::setMessageCenter(nullptr);
 }
 
 TEST_F(TableActions, TheSearchGoesThroughTheCurrentPageASubPageWhileOneIsOpen)
@@ -364,6 +387,7 @@ TEST_F(TableActions, GroupCircuitsGoOnlyToAWidgetTable)
     MessageCapture capture;
     runTable("WidgetTable_Group_Circuits", "plain");
     EXPECT_FALSE(capture.contains("last pressed group")) << qPrintable(capture.lines().join('\n'));
+    EXPECT_EQ(KTableControlKActionProcessor::instance()->lastOutcome(), KActionProcessor::Outcome::Refused);
     // No group pressed yet: the widget table says so.
     runTable("WidgetTable_Group_Circuits", "widgets");
     EXPECT_TRUE(capture.contains("last pressed group")) << qPrintable(capture.lines().join('\n'));
@@ -403,6 +427,7 @@ TEST_F(TableActions, ARowIndexForALinkTheRuntimeDoesNotHoldIsNotWritten)
     plain->setSelectRow(1);
     runTable("KTable_Get_Row_ID", "plain", {{"KTable_Row_ID", UnheldLinkTag}});
     EXPECT_TRUE(link.log.isEmpty()) << qPrintable(link.log.join('\n'));
+    EXPECT_EQ(KTableControlKActionProcessor::instance()->lastOutcome(), KActionProcessor::Outcome::Refused);
     EXPECT_TRUE(capture.contains("link 3")) << qPrintable(capture.lines().join('\n'));
 
     // Nor before the host handed any link over.

@@ -4,9 +4,11 @@
 #include "hgrouptrend.h"
 #include "hxytrend.h"
 #include "htimetickwidget.h"
+#include "kmessagecenter.h"
 #include "ktracepad.h"
 #include "ktracepadactionprocessor.h"
 #include "screenpages.h"
+#include "testhost.h"
 #include "visiblecurvesdialog.h"
 #include "whenshown.h"
 #include "widgetbehaviorkactionprocessor.h"
@@ -218,27 +220,40 @@ TEST(TracePadActions, TheFocusedPointMovesByAPositiveStep)
     press(area, {split + 20, 5});
     ASSERT_EQ(area->focusIndex(), 0);
 
+    using Outcome = KActionProcessor::Outcome;
+    KTracePadActionProcessor *processor = KTracePadActionProcessor::instance();
     const struct {
         const char *action;
         QVariant step;
         int moved;
+        Outcome outcome;
     } cases[] = {
-        {"TracePad_Focus_MoveLeft", 3, -3},   {"TracePad_Focus_MoveLeft", -3, 0},
-        {"TracePad_Focus_MoveLeft", 0, 0},    {"TracePad_Focus_MoveLeft", QVariant(), 0},
-        {"TracePad_Focus_MoveRight", 7, 7},   {"TracePad_Focus_MoveRight", "2", 2},
-        {"TracePad_Focus_MoveRight", -1, 0},  {"TracePad_Focus_Move", 3, 0},
+        {"TracePad_Focus_MoveLeft", 3, -3, Outcome::Done},
+        {"TracePad_Focus_MoveLeft", -3, 0, Outcome::Refused},
+        {"TracePad_Focus_MoveLeft", 0, 0, Outcome::Refused},
+        {"TracePad_Focus_MoveLeft", QVariant(), 0, Outcome::Refused},
+        {"TracePad_Focus_MoveRight", 7, 7, Outcome::Done},
+        {"TracePad_Focus_MoveRight", "2", 2, Outcome::Done},
+        {"TracePad_Focus_MoveRight", -1, 0, Outcome::Refused},
+        {"TracePad_Focus_Move", 3, 0, Outcome::NotAvailable},
     };
     for (const auto &c : cases) {
         const int before = area->valuesRight().at(0);
         QMap<QString, QVariant> parameters{{"Objectname", "pad"}};
         if (c.step.isValid())
             parameters.insert("StepSize", c.step);
-        KTracePadActionProcessor::instance()->process(c.action, parameters, QString());
+        processor->process(c.action, parameters, QString());
         EXPECT_EQ(area->valuesRight().at(0) - before, c.moved) << c.action << " " << qPrintable(c.step.toString());
+        EXPECT_EQ(processor->lastOutcome(), c.outcome) << c.action << " " << qPrintable(c.step.toString());
     }
+    TestMessageCenter messages;
+    KHost::setMessageCenter(&messages);
     const int before = area->valuesRight().at(0);
-    KTracePadActionProcessor::instance()->process("TracePad_Focus_MoveLeft", {{"Objectname", "Pad"}, {"StepSize", 3}},
-                                                  QString());
+    processor->process("TracePad_Focus_MoveLeft", {{"Objectname", "Pad"}, {"StepSize", 3}}, QString());
     EXPECT_EQ(area->valuesRight().at(0), before) << "names match exactly";
+    EXPECT_EQ(processor->lastOutcome(), Outcome::Refused);
+    ASSERT_EQ(messages.posted().size(), 1);
+    EXPECT_EQ(messages.posted().at(0).text, "No trace pad named \"Pad\" is on the screen shown.");
+    KHost::setMessageCenter(nullptr);
     hmiSetCurrentMainScreenPage(nullptr);
 }

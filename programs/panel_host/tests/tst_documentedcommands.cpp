@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -52,15 +53,45 @@ QList<DocumentedCommand> documentedCommands(const QString &file)
     return found;
 }
 
-QList<DocumentedCommand> everyDocumentedCommand()
+QStringList documentationFiles()
 {
     QStringList files{QStringLiteral("README.md")};
     for (const QString &page : QDir(QStringLiteral(HMI_SOURCE_DIR "/docs")).entryList({"*.md"}, QDir::Files))
         files << QStringLiteral("docs/") + page;
+    return files;
+}
+
+QList<DocumentedCommand> everyDocumentedCommand()
+{
     QList<DocumentedCommand> commands;
-    for (const QString &file : files)
+    for (const QString &file : documentationFiles())
         commands << documentedCommands(file);
     return commands;
+}
+
+// File to the number of lines that look like a marker, however they are
+// written: one the strict form above misses is a command that never runs.
+QMap<QString, int> markerLinesPerFile()
+{
+    QMap<QString, int> counts;
+    for (const QString &file : documentationFiles()) {
+        QFile text(QDir(QStringLiteral(HMI_SOURCE_DIR)).filePath(file));
+        if (!text.open(QIODevice::ReadOnly | QIODevice::Text))
+            continue;
+        const int count = QString::fromUtf8(text.readAll()).count(QStringLiteral("documented command"),
+                                                                  Qt::CaseInsensitive);
+        if (count > 0)
+            counts.insert(file, count);
+    }
+    return counts;
+}
+
+std::string described(const QMap<QString, int> &counts)
+{
+    QStringList files;
+    for (auto file = counts.cbegin(); file != counts.cend(); ++file)
+        files << QStringLiteral("%1: %2").arg(file.key()).arg(file.value());
+    return files.join(QStringLiteral(", ")).toStdString();
 }
 
 QString program(const QString &word)
@@ -176,8 +207,15 @@ TEST(DocumentedCommands, EveryMarkedCommandRunsAsTheDocsSay)
 {
     const QList<DocumentedCommand> commands = everyDocumentedCommand();
     // The README's watch, the runtime page's write, the services page's
-    // recipe, schedule and alarm: a marker lost in an edit fails here.
-    ASSERT_GE(commands.size(), 5);
+    // recipe, recipe index, schedule and alarm: a marker lost in an edit, or
+    // one written so that it is not read, fails here.
+    const QMap<QString, int> expected{
+        {QStringLiteral("README.md"), 1}, {QStringLiteral("docs/runtime.md"), 1}, {QStringLiteral("docs/services.md"), 4}};
+    QMap<QString, int> found;
+    for (const DocumentedCommand &command : commands)
+        ++found[command.where.section(QLatin1Char(':'), 0, 0)];
+    ASSERT_EQ(described(markerLinesPerFile()), described(expected)) << "the docs' markers changed: update the table";
+    ASSERT_EQ(described(found), described(expected)) << "a marker in the docs is not in the form the test reads";
     for (const DocumentedCommand &command : commands) {
         SCOPED_TRACE(qPrintable(command.where));
         EXPECT_FALSE(command.lines.isEmpty()) << "a marker with no command under it";

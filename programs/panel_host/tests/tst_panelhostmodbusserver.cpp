@@ -11,6 +11,8 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QThread>
@@ -539,6 +541,38 @@ TEST(PanelHostModbusServer, AStreamingMasterCostsNoMemory)
     const QStringList closings = sample.host->stop().err.split('\n').filter("closing the connection of");
     EXPECT_EQ(closings.filter(QRegularExpression(": the master sent bytes that begin no Modbus TCP frame$")).size(), 1)
         << qPrintable(closings.join('\n'));
+}
+
+// A master (npm modbus-serial) that sends 400 reads of the device at once,
+// gives up on those not answered within a second and closes takes them
+// with it: the next master's first request is answered by its own read, at
+// once, not with exception 15 three seconds later because the link read the
+// first master left on its connection record was still to come. The
+// register is one the panel does not poll, so that every read asks the
+// device link.
+TEST(PanelHostModbusServer, AMasterThatLeavesTakesItsOpenRequestsWithIt)
+{
+    ModbusTestSlave slave({"HR:600=2468"});
+    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
+    SampleProject project(slave.port(), {}, {}, QJsonArray{deviceTag(7001, "farWord", "HR601")});
+    const QJsonObject registers{{"0", "hr1_u16"}, {"1", "hr10_float"}, {"3", "im_w0"}, {"20", "farWord"}};
+    ASSERT_TRUE(project.arriveAgain({{"modbusServer", QJsonObject{{"holdingRegisters", registers}, {"coils", QJsonObject{{"0", "do1_bit"}}}}}}))
+        << qPrintable(project.error());
+    const quint16 port = PeerProcess::freeTcpPort();
+    const QString endpoint = QStringLiteral("127.0.0.1:%1").arg(port);
+    RunningHost host({"--project", project.path(), "--pc", "--modbus-server", endpoint, "--duration", "90"});
+    ASSERT_TRUE(host.waitForValue("pc.modbus_server", endpoint + " (8 masters)", 15000)) << qPrintable(serverLine(host));
+    for (int round = 0; round < 3; ++round) {
+        const QString out = PeerProcess::outputOf(QStringLiteral("node"),
+                                                  {QStringLiteral(HMI_MODBUS_SERIAL_LEAVING),
+                                                   QStringLiteral(HMI_NPM_CLIENTS), QString::number(port), "20"});
+        const QJsonObject result = QJsonDocument::fromJson(out.toUtf8()).object();
+        ASSERT_GT(result.value("answered").toInt(), 0) << round << ": " << qPrintable(out);
+        ASSERT_LT(result.value("answered").toInt(), 400) << round << ": the first master left nothing open";
+        EXPECT_EQ(result.value("value"), 2468) << round << ": " << qPrintable(out);
+        // Well within the three seconds the server waits for the link.
+        EXPECT_LT(result.value("ms").toInt(), 2000) << round << ": " << qPrintable(out);
+    }
 }
 
 // A master with many requests waiting behind one that waits for the

@@ -20,6 +20,7 @@
 #include "rootfolder.h"
 #include "sampleonslave.h"
 #include "servicefactory.h"
+#include "systemtagmanager.h"
 #include "waituntil.h"
 
 #include <QApplication>
@@ -312,6 +313,69 @@ TEST(PanelHostProcessors, TheSublinkWindowOpensByItsActionAndHideKeepsItDown)
     // Two refresh ticks with the station in error.
     QTest::qWait(2500);
     EXPECT_FALSE(sublinkWindowShown()) << "a failed station brought the hidden window back";
+    host.shutDown();
+}
+
+// The panel's screen saver, started by its action and ended by a touch as
+// the operator does, hides the window while it runs, a station failing
+// meanwhile does not bring it up, and once the saver ends the window is
+// back because the station is still in error.
+TEST(PanelHostProcessors, TheSublinkWindowKeepsOutOfTheScreenSaver)
+{
+    ModbusTestSlave slave;
+    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
+    SampleProject project(slave.port());
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    InProcessHost host(project);
+    ASSERT_TRUE(host.start()) << qPrintable(host.err());
+    CommunicatorInterface *plc = ServiceFactory::instance()->communicatorController()->getCommunicatorInterface(2);
+    ASSERT_TRUE(plc);
+    ASSERT_TRUE(waitUntil([&] { return plc->status(1) == CommunicatorStatus::Normal; }, 20000))
+        << qPrintable(host.err());
+    SystemTagManager *systemTags = SystemTagManager::instance();
+    ASSERT_TRUE(systemTags);
+    // Each refresh of the window puts new cells into its table.
+    const auto refreshedTwice = [] {
+        for (int tick = 0; tick < 2; ++tick) {
+            QTableWidget *table = sublinkTable();
+            const QTableWidgetItem *before = table ? table->item(0, 2) : nullptr;
+            if (!waitUntil([&] { return table && table->item(0, 2) != before; }, 10000))
+                return false;
+        }
+        return true;
+    };
+    const auto endSaverByTouch = [&] {
+        QWidget *saver = systemTags->screenSaverScreen();
+        ASSERT_TRUE(saver && saver->isVisible());
+        QTest::mouseClick(saver, Qt::LeftButton);
+        ASSERT_FALSE(systemTags->isScreenSaverOn());
+    };
+
+    EXPECT_EQ(run(host, "SystemKActionProcessor", "Call Screen Saver"), Outcome::Done);
+    ASSERT_TRUE(systemTags->isScreenSaverOn());
+    ASSERT_TRUE(slave.pause());
+    EXPECT_TRUE(waitUntil([&] { return plc->status(1) == CommunicatorStatus::Error; }, 20000));
+    ASSERT_TRUE(refreshedTwice());
+    ASSERT_TRUE(systemTags->isScreenSaverOn()) << "something else ended the saver";
+    EXPECT_FALSE(sublinkWindowShown()) << "a station failing under the saver brought the window up";
+    // Asked for under the saver, it waits for the saver's end too.
+    EXPECT_EQ(run(host, "CommunicatorController", "ShowSublinkInformationDialog"), Outcome::Done);
+    EXPECT_FALSE(sublinkWindowShown());
+    endSaverByTouch();
+    EXPECT_TRUE(waitUntil([] { return sublinkWindowShown(); }, 15000)) << "the station is still in error";
+    EXPECT_EQ(run(host, "CommunicatorController", "HideSublinkInformationDialog"), Outcome::Done);
+
+    // Shown for a failed station when the saver starts, it goes at once.
+    ASSERT_EQ(run(host, "CommunicatorController", "ShowSublinkInformationDialog"), Outcome::Done);
+    ASSERT_TRUE(sublinkWindowShown());
+    EXPECT_EQ(run(host, "SystemKActionProcessor", "Call Screen Saver"), Outcome::Done);
+    EXPECT_FALSE(sublinkWindowShown());
+    ASSERT_TRUE(refreshedTwice());
+    ASSERT_TRUE(systemTags->isScreenSaverOn()) << "something else ended the saver";
+    EXPECT_FALSE(sublinkWindowShown());
+    endSaverByTouch();
+    EXPECT_TRUE(waitUntil([] { return sublinkWindowShown(); }, 15000));
+    ASSERT_TRUE(slave.resume());
     host.shutDown();
 }
 

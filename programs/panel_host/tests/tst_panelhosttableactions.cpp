@@ -86,12 +86,14 @@ TEST(PanelHostTableActions, StoredActionsOnTheCommandLinePageTheTableAndWriteThe
     SampleProject project(slave.port());
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
 
-    // A table that is not on the screen takes nothing: the register keeps its value.
+    // A table that is not on the screen takes nothing: the register keeps its
+    // value, and the action is refused.
     HostRun run = runHost({"--project", project.path(), "--gui", "--duration", "1", "--action", openTablesScreen(),
                            "--action", tableActionText("KTable_Get_Row_ID", {{"Objectname", "noSuchTable"},
                                                                              {"KTable_Row_ID", RowTag}})});
     ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
-    EXPECT_TRUE(run.err.contains("action KTableControlKActionProcessor KTable_Get_Row_ID: done")) << qPrintable(run.err);
+    EXPECT_TRUE(run.err.contains("action KTableControlKActionProcessor KTable_Get_Row_ID: refused"))
+        << qPrintable(run.err);
     EXPECT_EQ(slave.readRegister(RowRegister), 77);
 
     run = runHost({"--project", project.path(), "--gui", "--duration", "1", "--action", openTablesScreen(), "--action",
@@ -116,10 +118,12 @@ TEST(PanelHostTableActions, TheHostRoutesEachScreenWidgetProcessor)
         const char *outcome;
     } cases[] = {
         {"KAlarmTableControlKActionProcessor", "KTable_Alarm_ACK", "done"},
-        {"KAlarmHistoryTableControlKActionProcessor", "KTable_Alarm_History_Delete", "done"},
+        // The alarm table is no history table: nothing to delete.
+        {"KAlarmHistoryTableControlKActionProcessor", "KTable_Alarm_History_Delete", "refused"},
         // No trend of the PC runtime bears the name: nothing to pause.
         {"WidgetBehaviorKActionProcessor", "XYTrend_Pause", "refused"},
-        {"KTracePadActionProcessor", "TracePad_Focus_MoveLeft", "done"},
+        // The alarm table is no trace pad: nothing to move.
+        {"KTracePadActionProcessor", "TracePad_Focus_MoveLeft", "refused"},
         {"KTableControlKActionProcessor", "KTable_Page_Dwn", "not available in this runtime"},
         {"KAlarmTableControlKActionProcessor", "KTable_Page_Up", "not available in this runtime"},
     };

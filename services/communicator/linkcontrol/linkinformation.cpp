@@ -192,7 +192,9 @@ void LinkInformation::showSublinkInformationDialog()
 {
     fillRows();
     m_view->setShowRequested(true);
-    m_view->show();
+    // Asked for while the screen saver runs, it comes up once the saver ends.
+    if (!m_view->screenSaverActive())
+        m_view->show();
 }
 
 void LinkInformation::hideSublinkInformationDialog()

@@ -410,6 +410,36 @@ TEST_F(AskingSlave, PoolLendsEachRecordOnce)
     pool.releaseSockets(driver.links);
 }
 
+// A record given back while the link still owes it an answer is lent only
+// when no other is free, until that answer came.
+TEST_F(AskingSlave, ARecordThatOwesAnAnswerIsLentLast)
+{
+    ModbusSyncCommRecordPool pool(2);
+    pool.allocateSockets(driver.links);
+    SlaveConnection holder(driver);
+    ModbusSyncCommRecord *left = pool.acquire(holder.context.data());
+    ASSERT_NE(left, nullptr);
+    const int socket = left->linkSockets.value(1);
+    left->pending.insert(socket, 7);
+    pool.release(left);
+    EXPECT_TRUE(left->owesAnswers());
+    for (int round = 0; round < 3; ++round) {
+        ModbusSyncCommRecord *next = pool.acquire(holder.context.data());
+        EXPECT_NE(next, left) << round;
+        EXPECT_EQ(pool.acquire(holder.context.data()), left) << round << ": lent when nothing else is free";
+        pool.release(next);
+        pool.release(left);
+    }
+    left->answerArrived(socket);
+    EXPECT_FALSE(left->owesAnswers());
+    ModbusSyncCommRecord *first = pool.acquire(holder.context.data());
+    ModbusSyncCommRecord *second = pool.acquire(holder.context.data());
+    EXPECT_TRUE(first == left || second == left);
+    pool.release(first);
+    pool.release(second);
+    pool.releaseSockets(driver.links);
+}
+
 TEST_F(AskingSlave, LineOnAFreeRecordsSocketIsDrained)
 {
     SlaveConnection connection(driver);

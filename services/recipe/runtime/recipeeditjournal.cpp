@@ -1,5 +1,6 @@
 #include "recipeeditjournal.h"
 
+#include "kvaluereader.h"
 #include "recipedatacache.h"
 #include "recipeservice.h"
 
@@ -16,10 +17,47 @@ QDataStream &operator<<(QDataStream &out, const RecipeEditJournal::RecipeState &
     return out << state.exists << qint32(state.position) << state.names << state.values;
 }
 
+namespace {
+
+// Qt's list form, its count bounded by the bytes left before it sizes the
+// list: the file may be damaged. `minimumSize` is the least an element takes.
+template<typename T, typename ReadElement>
+void readBounded(QDataStream &in, QList<T> &list, int minimumSize, ReadElement readElement)
+{
+    list.clear();
+    quint32 count = 0;
+    in >> count;
+    if (!KValueReader::countFits(in, count, minimumSize)) {
+        in.setStatus(QDataStream::ReadCorruptData);
+        return;
+    }
+    for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+        T element;
+        readElement(in, element);
+        list.append(element);
+    }
+}
+
+template<typename T>
+void readPlain(QDataStream &in, T &value)
+{
+    in >> value;
+}
+
+constexpr int NumberOrTextSize = 4;
+// A type and the null flag.
+constexpr int VariantSize = 5;
+
+} // namespace
+
 QDataStream &operator>>(QDataStream &in, RecipeEditJournal::RecipeState &state)
 {
     qint32 position = -1;
-    in >> state.exists >> position >> state.names >> state.values;
+    in >> state.exists >> position;
+    readBounded(in, state.names, NumberOrTextSize, readPlain<QString>);
+    readBounded(in, state.values, VariantSize, [](QDataStream &stream, QVariant &value) {
+        KValueReader::read(stream, value);
+    });
     state.position = position;
     return in;
 }
@@ -142,12 +180,16 @@ void RecipeEditJournal::save() const
 bool RecipeEditJournal::load()
 {
     QFile file(filePath(m_service));
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    QDataStream in(&file);
+    return file.open(QIODevice::ReadOnly) && read(file);
+}
+
+bool RecipeEditJournal::read(QIODevice &device)
+{
+    QDataStream in(&device);
     in.setVersion(QDataStream::Qt_5_15);
     qint32 count = 0;
-    in >> m_groups >> count;
+    readBounded(in, m_groups, NumberOrTextSize, readPlain<int>);
+    in >> count;
     for (qint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
         qint32 group = 0;
         qint32 recipe = 0;

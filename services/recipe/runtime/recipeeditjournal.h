@@ -10,6 +10,7 @@
 #include <QVariant>
 
 class QDataStream;
+class QIODevice;
 class RecipeService;
 
 // What a recipe dialog changed, so that its Cancel can take back exactly
@@ -53,6 +54,10 @@ public:
     // At start: undoes the journal a dialog left in its file, if any, and
     // removes the file; false when a statement failed.
     static bool rollBackUnconfirmed(RecipeService *service);
+
+    // Takes a journal as its file holds it; false when the bytes are
+    // damaged (the entries read before the damage are kept).
+    bool read(QIODevice &device);
     // The journal's file beside the service's recipe database.
     static QString filePath(RecipeService *service);
 

@@ -16,6 +16,7 @@
 #include "panelclock.h"
 #include "performmeasure_lx.h"
 #include "platform.h"
+#include "screensavernotifier.h"
 #include "screensaverscreen.h"
 #include "systemtaginterface.h"
 #include "systemvariable.h"
@@ -100,6 +101,11 @@ SystemTagManager::SystemTagManager(const QString &projectKey)
     }
     SystemTagAccess::setInstance(this);
     SystemTagObservers::setInstance(this);
+    // Windows below this layer (the sub-link information) hide while the
+    // saver runs.
+    ScreenSaverNotifier *notifier = ScreenSaverNotifier::instance();
+    connect(this, &SystemTagManager::screenSaverOn, notifier, &ScreenSaverNotifier::screenSaverOn);
+    connect(this, &SystemTagManager::screenSaverOff, notifier, &ScreenSaverNotifier::screenSaverOff);
 }
 
 SystemTagManager::~SystemTagManager()

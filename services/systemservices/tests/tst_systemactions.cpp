@@ -658,6 +658,42 @@ TEST_F(ScreenshotTest, GrabScreenStoresTheWindowInTheFtpFolderRedAndBlueExchange
     EXPECT_TRUE(QFile::exists(file));
 }
 
+// A form or a storage the action does not know takes no picture and says
+// so; a picture that could not be stored is a failure.
+TEST_F(ScreenshotTest, WhatTakesNoScreenshotIsToldWithItsReasonNeverDone)
+{
+    using Outcome = KActionProcessor::Outcome;
+    const struct
+    {
+        QString version;
+        QVariant storage;
+        Outcome outcome;
+        QString message;
+    } cases[] = {
+        {"0", QVariant(), Outcome::Refused, "Grab Screen: Grab Screen has no form \"0\": no screenshot is taken."},
+        {"3", QVariant(), Outcome::Refused, "Grab Screen: Grab Screen has no form \"3\": no screenshot is taken."},
+        {"", QVariant(), Outcome::Refused, "Grab Screen: Grab Screen has no form \"\": no screenshot is taken."},
+        {"2", 3, Outcome::Refused,
+         "Grab Screen: Grab Screen knows no storage 3 (0 FTP, 1 USB stick, 2 SD card): no screenshot is taken."},
+        {"2", -1, Outcome::Refused,
+         "Grab Screen: Grab Screen knows no storage -1 (0 FTP, 1 USB stick, 2 SD card): no screenshot is taken."},
+        // No stick is in.
+        {"2", 1, Outcome::Failed, "Grab Screen to USB Storage: Fail"},
+        {"2", 0, Outcome::Done, "Grab Screen: Success"},
+    };
+    for (const auto &c : cases) {
+        QDir(inRoot("/ftp/screenshot")).removeRecursively();
+        Parameters parameters;
+        if (c.storage.isValid())
+            parameters.insert("GrabScreenStorage", c.storage);
+        act("GrabScreen", parameters, c.version);
+        const std::string name = c.version.toStdString() + " " + c.storage.toString().toStdString();
+        EXPECT_EQ(processor()->lastOutcome(), c.outcome) << name;
+        EXPECT_EQ(messageTexts().value(messageTexts().size() - 1), c.message) << name;
+        EXPECT_EQ(QFile::exists(inRoot("/ftp/screenshot/screen_Main.png")), c.outcome == Outcome::Done) << name;
+    }
+}
+
 TEST_F(ScreenshotTest, ScreenshotsOnAStickAreNumbered)
 {
     QTemporaryDir stick;
@@ -717,7 +753,9 @@ TEST_F(ScreenshotTest, FailuresSayFail)
     QApplication::setActiveWindow(nullptr);
     printer.clear();
     act("PrintScreenViaLpdServer", {{"SharedPrinterName", "office"}, {"LPDServerAddress", "10.0.0.9"}});
+    EXPECT_EQ(processor()->lastOutcome(), KActionProcessor::Outcome::Failed);
     act("GrabScreen", {}, "1");
+    EXPECT_EQ(processor()->lastOutcome(), KActionProcessor::Outcome::Failed);
     EXPECT_TRUE(printer.commands().isEmpty());
     EXPECT_EQ(messageTexts().mid(2), (QStringList{"Print screen with office: Fail", "Grab Screen: Fail"}));
 

@@ -4,8 +4,8 @@
 #include <QObject>
 
 // Tells windows when the screen saver starts and ends. The system tag
-// service, which runs the screen saver, forwards its own screenSaverOn()
-// and screenSaverOff() signals to these at start-up.
+// manager, which runs the screen saver, forwards its own screenSaverOn()
+// and screenSaverOff() signals to these from its construction on.
 class ScreenSaverNotifier : public QObject
 {
     Q_OBJECT

@@ -194,9 +194,15 @@ void DataLoggerFramRegion::initFramInternalMemoryFile()
         + QDir::separator() + QStringLiteral("fram_internal");
     if (!QFile::exists(path)) {
         qDebug() << "Driver  internal create pfram file";
-        QFile file(path);
-        if (file.open(QIODevice::ReadWrite) && !file.resize(2097150))
+        // Every block is given now, so that a full storage cannot refuse a word later.
+        const StorageWrite made = makeWholeFile(path, 2097150);
+        if (!made.ok) {
             qDebug() << "getFramPathAndConstructFramFile resize ret" << false;
+            emit showMessage(tr("Datalog"),
+                             tr("The non-volatile internal memory %1 cannot be stored: %2")
+                                 .arg(QDir::toNativeSeparators(path), made.reason),
+                             true);
+        }
     }
     m_internalMemoryPath = path;
 }

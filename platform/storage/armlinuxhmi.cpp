@@ -150,10 +150,13 @@ void ArmLinuxHmi::processDeviceSpaceStatus()
 {
     QMutexLocker locker(&m_mutex);
     for (Device &device : m_devices) {
-        if (device.state == 2)
+        if (device.state == 2) {
             device.fsInfo = measure(device.mountPath);
+            device.measured = true;
+        }
     }
     m_rootInfo = measure(RootFolder::path(QStringLiteral("/")));
+    m_rootMeasured = true;
 }
 
 void ArmLinuxHmi::processIOStatus()
@@ -220,6 +223,15 @@ quint64 ArmLinuxHmi::getFreeSpace(DeviceType type)
         return bytes(m_rootInfo.f_bsize, m_rootInfo.f_bavail);
     const Device *device = firstOfType(type);
     return device ? bytes(device->fsInfo.f_bsize, device->fsInfo.f_bfree) : 0;
+}
+
+StorageState ArmLinuxHmi::getStorageState(DeviceType type)
+{
+    QMutexLocker locker(&m_mutex);
+    if (type == LocalDevice)
+        return stateOf(m_rootInfo, m_rootMeasured);
+    const Device *device = firstOfType(type);
+    return device ? stateOf(device->fsInfo, device->measured) : StorageState::None;
 }
 
 void ArmLinuxHmi::emitMounted(const QList<Report> &reports)

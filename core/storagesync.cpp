@@ -117,3 +117,23 @@ StorageWrite writeWholeFile(const QString &path, const QByteArray &bytes)
 {
     return writeWholeFile(path, [&bytes](QFileDevice &file) { return file.write(bytes) == bytes.size(); });
 }
+
+StorageWrite appendWhole(const QString &path, const std::function<bool(QFileDevice &)> &write)
+{
+    QFile file(path);
+    errno = 0;
+    if (!file.open(QIODevice::Append))
+        return failedOn(file, errno);
+    const qint64 before = file.size();
+    errno = 0;
+    if (write(file) && file.flush()) {
+        errno = 0;
+        if (::fdatasync(file.handle()) == 0)
+            return {};
+    }
+    const StorageWrite failed = failedOn(file, errno);
+    // What the storage did not take is let go before the cut.
+    file.close();
+    QFile::resize(path, before);
+    return failed;
+}

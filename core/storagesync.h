@@ -44,4 +44,9 @@ StorageWrite makeWholeFile(const QString &path, qint64 size);
 StorageWrite writeWholeFile(const QString &path, const std::function<bool(QFileDevice &file)> &write);
 StorageWrite writeWholeFile(const QString &path, const QByteArray &bytes);
 
+// Appends what `write` writes to the file at `path` (made when missing) and
+// syncs it. When anything fails the file is cut back to what it held, so
+// that a later append follows whole records, and the reason is told.
+StorageWrite appendWhole(const QString &path, const std::function<bool(QFileDevice &file)> &write);
+
 #endif // STORAGESYNC_H

@@ -245,25 +245,15 @@ bool AlarmHistory::appendUnwritten()
 {
     if (m_unwritten <= 0)
         return true;
-    QFile file(m_historyPath);
-    errno = 0;
-    if (!file.open(QIODevice::Append)) {
-        storageFailed(file.errorString(), errno);
-        return false;
-    }
-    const qint64 before = file.size();
-    QDataStream out(&file);
-    prepare(out);
-    for (int i = qMin(m_unwritten, m_items.size()) - 1; i >= 0; --i)
-        out << m_items.at(i);
-    errno = 0;
-    if (out.status() != QDataStream::Ok || !syncToStorage(file)) {
-        const int error = errno;
-        const QString reason = file.errorString();
-        // What the storage could not take is let go before the cut.
-        file.close();
-        QFile::resize(m_historyPath, before);
-        storageFailed(reason, error);
+    const StorageWrite appended = appendWhole(m_historyPath, [this](QFileDevice &file) {
+        QDataStream out(&file);
+        prepare(out);
+        for (int i = qMin(m_unwritten, m_items.size()) - 1; i >= 0; --i)
+            out << m_items.at(i);
+        return out.status() == QDataStream::Ok;
+    });
+    if (!appended.ok) {
+        storageFailed(appended.reason, appended.error);
         return false;
     }
     m_info.recordCount += m_unwritten;

@@ -21,8 +21,6 @@
 
 #include <limits>
 
-#include <unistd.h>
-
 namespace {
 
 const QString DefaultLocalFolder = QStringLiteral("datalog-export");

@@ -99,7 +99,7 @@ QString StorageFault::lastText() const
 void StorageFault::post(const QString &text)
 {
     m_lastText = text;
-    qWarning().noquote() << text;
+    // Without a message center the text goes to the debug output.
     KHost::postMessage(this, m_title, text);
 }
 

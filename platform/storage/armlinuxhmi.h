@@ -48,6 +48,7 @@ private:
     QVector<Device> m_devices;
     struct statvfs m_rootInfo = {};
     bool m_rootMeasured = false;
+    bool m_rootReadOnly = false;
 };
 
 #endif // ARMLINUXHMI_H

@@ -32,6 +32,8 @@ struct Device
     // measurement and after a failed one.
     struct statvfs fsInfo = {};
     bool measured = false;
+    // The mount table says read-only.
+    bool readOnly = false;
     // The device node, e.g. "/dev/sda1".
     QString devName;
     // The mount folder, below the root folder.
@@ -75,9 +77,9 @@ signals:
 protected:
     // statvfs of a folder: zeros, with a diagnostic line, when it fails.
     static struct statvfs measure(const QString &folder);
-    // The state a measurement tells of a mounted storage; one not measured
-    // yet is taken as writable.
-    static StorageState stateOf(const struct statvfs &figures, bool measured);
+    // The state a measurement (and the mount table's read-only option)
+    // tells of a mounted storage; one not measured yet is taken as writable.
+    static StorageState stateOf(const struct statvfs &figures, bool measured, bool readOnlyMount = false);
     // Block counts as a 64-bit byte count.
     static quint64 bytes(unsigned long blockSize, fsblkcnt_t blocks) { return quint64(blockSize) * quint64(blocks); }
 };

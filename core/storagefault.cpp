@@ -2,10 +2,12 @@
 
 #include "kmessagecenter.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QMutexLocker>
+#include <QThread>
 
 #include <cerrno>
 
@@ -95,12 +97,28 @@ QString StorageFault::lastText() const
     return m_lastText;
 }
 
-// The caller holds the lock.
+// The caller holds the lock. A message from another thread goes to the
+// application's thread queued, and so does every one after it until it is
+// posted: the entry ends with the newest text, whichever thread told it.
 void StorageFault::post(const QString &text)
 {
     m_lastText = text;
-    // Without a message center the text goes to the debug output.
-    KHost::postMessage(this, m_title, text);
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || (QThread::currentThread() == app->thread() && *m_queued == 0)) {
+        // Without a message center the text goes to the debug output.
+        KHost::postMessage(this, m_title, text);
+        return;
+    }
+    ++*m_queued;
+    // The owner is only a key: the queued post never touches this object.
+    const QObject *owner = this;
+    QMetaObject::invokeMethod(
+        app,
+        [owner, title = m_title, text, queued = m_queued] {
+            KHost::postMessage(owner, title, text);
+            --*queued;
+        },
+        Qt::QueuedConnection);
 }
 
 StorageFault::Cause StorageFault::causeOf(const QString &path, int error)

@@ -5,13 +5,18 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
+#include <memory>
+
 // What one owner (a data-log group, the alarm history, the screenshots, the
 // settings) tells the operator when a storage refuses what it writes: one
 // message-center entry, this object's, posted when a fault starts (owner,
 // storage, cause), left as it is while the fault lasts and the refused
 // writes are counted, and posted once more when the owner writes again,
 // with the count of what was left out. A fault of another storage or cause
-// is a new fault and is told again. Safe from any thread.
+// is a new fault and is told again. Safe from any thread; what another
+// thread tells reaches the message center through the application's
+// event loop, in order.
 class StorageFault : public QObject
 {
     Q_OBJECT
@@ -64,6 +69,8 @@ private:
     Cause m_cause = WriteError;
     int m_leftOut = 0;
     QString m_lastText;
+    // Posts handed to the application's thread and not made yet.
+    std::shared_ptr<std::atomic<int>> m_queued = std::make_shared<std::atomic<int>>(0);
 };
 
 #endif // STORAGEFAULT_H

@@ -8,6 +8,7 @@
 #include "kdatastream.h"
 #include "servicetesting.h"
 #include "testhost.h"
+#include "waituntil.h"
 
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -195,6 +196,9 @@ TEST_F(DataLoggerServiceTest, AFullDiskLeavesOutOnlyTheSamplesWithoutASlotAndSay
     expected << full + 6;
     EXPECT_EQ(levelsOf(*service), expected);
     const QString folder = QDir::toNativeSeparators(QFileInfo(oven()->fileName()).absolutePath());
+    // The move that failed first ran on the worker pool: its message comes
+    // through the event loop.
+    EXPECT_TRUE(waitUntil([&] { return faultTexts(host, oven()->storageFault()).size() >= 2; }));
     const QStringList told = faultTexts(host, oven()->storageFault());
     ASSERT_EQ(told.size(), 2) << qPrintable(told.join('\n'));
     EXPECT_TRUE(told.at(0).startsWith("Datalog: Datalog group Oven: cannot write to " + folder + ", which is full"))

@@ -4,6 +4,7 @@
 #include "storagefault.h"
 #include "storagesync.h"
 #include "testhost.h"
+#include "waituntil.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <thread>
 
 namespace {
 
@@ -27,7 +29,7 @@ QStringList textsOf(const TestMessageCenter &center)
 TEST(StorageFault, AFaultIsToldOnceAsItStartsAndOnceWithItsCountWhenWritingResumes)
 {
     TestHost host;
-    StorageFault fault(QStringLiteral("Datalog"), QStringLiteral("Datalog group Oven"), QStringLiteral("samples"));
+    StorageFault fault(QStringLiteral("Datalog"), QStringLiteral("Datalog group Oven"), QStringLiteral("sample(s)"));
     fault.resumed();
     fault.leftOut(3);
     EXPECT_TRUE(host.messageCenter().posted().isEmpty());
@@ -44,7 +46,7 @@ TEST(StorageFault, AFaultIsToldOnceAsItStartsAndOnceWithItsCountWhenWritingResum
     fault.resumed();
     EXPECT_EQ(textsOf(host.messageCenter()),
               (QStringList{"Datalog: Datalog group Oven: cannot write to /flash, which is full (write fail 2)",
-                           "Datalog: Datalog group Oven: writing to /flash again; 101 samples could not be stored "
+                           "Datalog: Datalog group Oven: writing to /flash again; 101 sample(s) could not be stored "
                            "while it was full"}));
     for (const auto &message : host.messageCenter().posted())
         EXPECT_EQ(message.owner, &fault);
@@ -57,6 +59,21 @@ TEST(StorageFault, AFaultIsToldOnceAsItStartsAndOnceWithItsCountWhenWritingResum
               (QStringList{"Datalog: Datalog group Oven: cannot write to /flash, which is full",
                            "Datalog: Datalog group Oven: cannot write to /flash, which is read-only",
                            "Datalog: Datalog group Oven: writing to /flash again; nothing was lost"}));
+}
+
+// A fault that starts on a worker thread and ends on the application's:
+// the entry ends with the end, as the message center gets them in order.
+TEST(StorageFault, MessagesFromAnotherThreadKeepTheirOrder)
+{
+    TestHost host;
+    StorageFault fault(QStringLiteral("Datalog"), QStringLiteral("Group"), QStringLiteral("sample(s)"));
+    std::thread worker([&fault] { fault.failed(QStringLiteral("/flash"), StorageFault::Full); });
+    worker.join();
+    fault.resumed();
+    EXPECT_TRUE(waitUntil([&host] { return host.messageCenter().posted().size() == 2; }));
+    EXPECT_EQ(textsOf(host.messageCenter()),
+              (QStringList{"Datalog: Group: cannot write to /flash, which is full",
+                           "Datalog: Group: writing to /flash again; 1 sample(s) could not be stored while it was full"}));
 }
 
 TEST(StorageFault, TheCauseComesFromTheErrorElseFromTheStorage)

@@ -41,7 +41,7 @@ QString tr(const char *text)
 
 FileFram::FileFram(const QString &path)
     : m_path(path)
-    , m_fault(tr("Storage"), tr("Non-volatile memory"), tr("writes"))
+    , m_fault(tr("Storage"), tr("Non-volatile memory"), tr("write(s)"))
 {
 }
 

@@ -29,7 +29,7 @@ void KSetting::drop()
 
 KSetting::KSetting(PFram *fram)
     : m_fram(fram)
-    , m_saveFault(tr("Settings"), tr("System settings"), tr("saves"))
+    , m_saveFault(tr("Settings"), tr("System settings"), tr("save(s)"))
 {
     connect(&m_saveTimer, &ClockTimer::timeout, this, &KSetting::autoSave);
     loadSetting();

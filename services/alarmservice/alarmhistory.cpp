@@ -73,7 +73,7 @@ QDataStream &operator>>(QDataStream &in, AlarmHistoryItem &item)
 
 AlarmHistory::AlarmHistory(QObject *parent)
     : QObject(parent)
-    , m_fault(tr("Alarm"), tr("Alarm history"), tr("records"))
+    , m_fault(tr("Alarm"), tr("Alarm history"), tr("record(s)"))
 {
 }
 

@@ -223,7 +223,7 @@ private:
     ClockTimer *m_toggleBuzzer = nullptr;
     MountLookup m_mountLookup;
     // A storage that refuses screenshots, told once per fault.
-    StorageFault m_screenshotFault{tr("Grab Screen"), tr("Screenshots"), tr("screenshots")};
+    StorageFault m_screenshotFault{tr("Grab Screen"), tr("Screenshots"), tr("screenshot(s)")};
     bool m_wifiRunning = false;
 
     Outcome m_lastOutcome = Outcome::Done;

@@ -208,7 +208,7 @@ TEST(FileFram, ANewFileOnAFullDiskIsRefusedAndToldOnceThenMadeWhenThereIsSpace)
     posted = host.messageCenter().posted();
     ASSERT_EQ(posted.size(), 2);
     EXPECT_EQ(posted.at(1).owner, &fram.fault());
-    EXPECT_EQ(posted.at(1).text, QStringLiteral("Non-volatile memory: writing to %1 again; 2 writes could not be "
+    EXPECT_EQ(posted.at(1).text, QStringLiteral("Non-volatile memory: writing to %1 again; 2 write(s) could not be "
                                                 "stored while it was full")
                                      .arg(QDir::toNativeSeparators(path)));
 }

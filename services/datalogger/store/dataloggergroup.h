@@ -331,7 +331,7 @@ private:
     mutable QMutex m_fileLock;
     QMutex m_backupLock;
     DataLoggerRingFile m_ringFile;
-    StorageFault m_storageFault{tr("Datalog"), QString(), tr("samples")};
+    StorageFault m_storageFault{tr("Datalog"), QString(), tr("sample(s)")};
     // The text of the last failure the fault that lasts has told.
     QString m_ringFailureTold;
     int m_ringFileId = -1;

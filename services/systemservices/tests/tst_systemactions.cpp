@@ -699,7 +699,7 @@ TEST_F(ScreenshotTest, AFullStickKeepsNoPartOfAScreenshotAndSaysFailWithWhy)
     EXPECT_FALSE(QImage(stick.filePath("screen_Main.png")).isNull());
     EXPECT_EQ(messageTexts().mid(3),
               (QStringList{"Grab Screen: Screenshots: writing to " + storage
-                               + " again; 2 screenshots could not be stored while it was full",
+                               + " again; 2 screenshot(s) could not be stored while it was full",
                            "Grab Screen to USB Storage: Success"}));
 }
 

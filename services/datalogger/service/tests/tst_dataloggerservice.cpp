@@ -163,7 +163,7 @@ TEST_F(DataLoggerServiceTest, SamplesTheFramRefusesAreToldOnceWithTheirCountAndR
     EXPECT_EQ(faultTexts(host, oven()->storageFault()),
               (QStringList{"Datalog: Datalog group Oven: cannot write to FRAM, which is refusing writes (the FRAM "
                            "did not take a sample)",
-                           "Datalog: Datalog group Oven: writing to FRAM again; 5 samples could not be stored while "
+                           "Datalog: Datalog group Oven: writing to FRAM again; 5 sample(s) could not be stored while "
                            "it was refusing writes"}));
 }
 
@@ -204,7 +204,7 @@ TEST_F(DataLoggerServiceTest, AFullDiskLeavesOutOnlyTheSamplesWithoutASlotAndSay
     EXPECT_TRUE(told.at(0).startsWith("Datalog: Datalog group Oven: cannot write to " + folder + ", which is full"))
         << qPrintable(told.at(0));
     EXPECT_EQ(told.at(1), "Datalog: Datalog group Oven: writing to " + folder
-                              + " again; 5 samples could not be stored while it was full");
+                              + " again; 5 sample(s) could not be stored while it was full");
 }
 
 TEST_F(DataLoggerServiceTest, FullLogWithNoticeRefusesOneRecordAndSetsTheTag)

@@ -168,20 +168,16 @@ void DataLoggerFramRegion::place(const QList<DataLoggerGroup *> &groups, int rec
     }
 }
 
+// Written whole: a dump the storage cut short leaves no file.
 bool DataLoggerFramRegion::exportFRAM(const QString &path)
 {
     qDebug() << "DataLoggerService::exportFRAM()";
-    QFile file(path.isEmpty() ? RootFolder::path(QStringLiteral("/FRAMOUT")) : path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        qDebug() << "open FRAMOUT file error!";
-        return false;
-    }
     QByteArray bytes(Capacity, '\0');
     const bool read = PFram::instance()->read(HeadAddress, bytes.data(), Capacity);
-    const bool written = file.write(bytes) == Capacity && syncToStorage(file);
-    if (!written)
-        qDebug() << "file FRAMOUT write size wrong!";
-    return read && written;
+    const StorageWrite written = writeWholeFile(path.isEmpty() ? RootFolder::path(QStringLiteral("/FRAMOUT")) : path, bytes);
+    if (!written.ok)
+        qDebug() << "open FRAMOUT file error!" << written.reason;
+    return read && written.ok;
 }
 
 void DataLoggerFramRegion::initFramInternalMemoryFile()

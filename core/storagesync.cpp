@@ -1,10 +1,139 @@
 #include "storagesync.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
 
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+constexpr qint64 FillChunk = 64 * 1024;
+
+// A write that failed without an errno value is an I/O error.
+StorageWrite failedOn(const QFileDevice &file, int error)
+{
+    return StorageWrite::failure(error != 0 ? error : EIO,
+                                 error != 0 ? QString::fromLocal8Bit(::strerror(error)) : file.errorString());
+}
+
+bool holdsEveryBlock(QFile &file, qint64 size)
+{
+    struct stat info = {};
+    return ::fstat(file.handle(), &info) == 0 && info.st_size >= size && qint64(info.st_blocks) * 512 >= size;
+}
+
+// Makes the rename of a file in `folder` survive a power cut.
+void syncFolder(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+} // namespace
 
 bool syncToStorage(QFile &file)
 {
     return file.flush() && ::fdatasync(file.handle()) == 0;
+}
+
+StorageWrite allocateWhole(QFile &file, qint64 size)
+{
+    if (!file.flush())
+        return failedOn(file, errno);
+    if (holdsEveryBlock(file, size))
+        return {};
+    for (qint64 at = 0; at < size; at += FillChunk) {
+        const qint64 length = qMin(FillChunk, size - at);
+        QByteArray bytes(int(length), '\0');
+        if (!file.seek(at))
+            return failedOn(file, errno);
+        const qint64 got = file.read(bytes.data(), length);
+        if (got < 0)
+            return failedOn(file, errno);
+        errno = 0;
+        if (!file.seek(at) || file.write(bytes) != length || !file.flush())
+            return failedOn(file, errno);
+    }
+    errno = 0;
+    if (::fdatasync(file.handle()) != 0)
+        return StorageWrite::failure(errno, QString::fromLocal8Bit(::strerror(errno)));
+    return {};
+}
+
+StorageWrite makeWholeFile(const QString &path, qint64 size)
+{
+    const bool existed = QFileInfo::exists(path);
+    QFile file(path);
+    errno = 0;
+    if (!file.open(QIODevice::ReadWrite))
+        return failedOn(file, errno);
+    const StorageWrite made = allocateWhole(file, existed ? file.size() : size);
+    file.close();
+    if (!made.ok && !existed)
+        QFile::remove(path);
+    return made;
+}
+
+StorageWrite writeWholeFile(const QString &path, const std::function<bool(QFileDevice &)> &write)
+{
+    const QFileInfo target(path);
+    const QString folder = target.absolutePath();
+    if (!QDir(folder).exists())
+        return StorageWrite::failure(ENOENT, QObject::tr("the folder %1 is missing").arg(QDir::toNativeSeparators(folder)));
+    QTemporaryFile file(QDir(folder).filePath(QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
+    errno = 0;
+    if (!file.open())
+        return failedOn(file, errno);
+    // Readable by all, as a file made in place would be.
+    ::fchmod(file.handle(), 0644);
+    errno = 0;
+    if (!write(file) || !file.flush())
+        return failedOn(file, errno);
+    errno = 0;
+    if (::fdatasync(file.handle()) != 0)
+        return StorageWrite::failure(errno, QString::fromLocal8Bit(::strerror(errno)));
+    // rename(2) replaces whatever has the name, a link included, without
+    // following it.
+    errno = 0;
+    if (::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(target.absoluteFilePath()).constData())
+        != 0)
+        return StorageWrite::failure(errno, QString::fromLocal8Bit(::strerror(errno)));
+    file.setAutoRemove(false);
+    syncFolder(folder);
+    return {};
+}
+
+StorageWrite writeWholeFile(const QString &path, const QByteArray &bytes)
+{
+    return writeWholeFile(path, [&bytes](QFileDevice &file) { return file.write(bytes) == bytes.size(); });
+}
+
+StorageWrite appendWhole(const QString &path, const std::function<bool(QFileDevice &)> &write)
+{
+    QFile file(path);
+    errno = 0;
+    if (!file.open(QIODevice::Append))
+        return failedOn(file, errno);
+    const qint64 before = file.size();
+    errno = 0;
+    if (write(file) && file.flush()) {
+        errno = 0;
+        if (::fdatasync(file.handle()) == 0)
+            return {};
+    }
+    const StorageWrite failed = failedOn(file, errno);
+    // What the storage did not take is let go before the cut.
+    file.close();
+    QFile::resize(path, before);
+    return failed;
 }

@@ -2,13 +2,16 @@
 
 #include "apppaths.h"
 #include "kglobalpath.h"
+#include "storagesync.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
 
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -29,10 +32,16 @@ bool forEachRun(quint32 address, quint32 length, Access access)
     return true;
 }
 
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("FileFram", text);
+}
+
 } // namespace
 
 FileFram::FileFram(const QString &path)
     : m_path(path)
+    , m_fault(tr("Storage"), tr("Non-volatile memory"), tr("write(s)"))
 {
 }
 
@@ -41,18 +50,62 @@ QString FileFram::defaultPath()
     return AppPaths::filePath(RESERVE_PATH + QStringLiteral("/fram"));
 }
 
-bool FileFram::openFile()
+QString FileFram::storageName() const
 {
-    if (m_file)
+    return QDir::toNativeSeparators(m_path);
+}
+
+StorageFault::Cause FileFram::writeFault() const
+{
+    return StorageFault::causeOf(m_path, m_lastError);
+}
+
+void FileFram::refuse(int error, int leftOut, const QString &detail)
+{
+    m_lastError = error;
+    m_fault.failed(storageName(), m_path, error, leftOut, detail);
+}
+
+// Opened for reading and writing with every block given, else for reading
+// only; false when the file cannot be had at all.
+bool FileFram::openFile(bool forWriting)
+{
+    if (m_file && (m_writable || !forWriting))
         return true;
-    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    if (openForWriting())
+        return true;
+    if (m_file)
+        return !forWriting;
+    // A file that cannot be written is still read.
     auto file = std::make_unique<QFile>(m_path);
-    if (!file->open(QIODevice::ReadWrite | QIODevice::Unbuffered)
-        || (file->size() != qint64(PFram::Size) && !file->resize(PFram::Size))) {
-        qWarning() << "FileFram: cannot make" << m_path << file->errorString();
+    if (file->size() == qint64(PFram::Size) && file->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        m_file = std::move(file);
+    return m_file && !forWriting;
+}
+
+bool FileFram::openForWriting()
+{
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    const bool existed = QFileInfo::exists(m_path);
+    auto file = std::make_unique<QFile>(m_path);
+    errno = 0;
+    if (!file->open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
+        refuse(errno, 0, tr("it cannot be opened for writing: %1").arg(file->errorString()));
+        return false;
+    }
+    const StorageWrite allocated = allocateWhole(*file, PFram::Size);
+    if (!allocated.ok) {
+        // A file that is not whole is no memory: a later write could be
+        // refused for want of a block.
+        file->close();
+        if (!existed)
+            QFile::remove(m_path);
+        refuse(allocated.error, 0, tr("the file cannot be given its %1 bytes: %2").arg(PFram::Size).arg(allocated.reason));
         return false;
     }
     m_file = std::move(file);
+    m_writable = true;
+    m_fault.resumed();
     return true;
 }
 
@@ -60,12 +113,13 @@ bool FileFram::read(quint32 address, char *buffer, quint32 length)
 {
     QMutexLocker locker(&m_mutex);
     QByteArray bytes(int(length), '\0');
-    const bool ok = openFile() && forEachRun(address, length, [&](quint32 at, quint32 done, quint32 run) {
+    const bool ok = openFile(false) && forEachRun(address, length, [&](quint32 at, quint32 done, quint32 run) {
         return m_file->seek(at) && m_file->read(bytes.data() + done, run) == qint64(run);
     });
     if (!ok) {
-        qDebug() << "PFram::FM25V02_READ fail";
+        qDebug() << "PFram::FM25V02_READ fail" << m_path;
         m_file.reset();
+        m_writable = false;
         return false;
     }
     std::memcpy(buffer, bytes.constData(), length);
@@ -75,12 +129,22 @@ bool FileFram::read(quint32 address, char *buffer, quint32 length)
 bool FileFram::write(quint32 address, const char *buffer, quint32 length)
 {
     QMutexLocker locker(&m_mutex);
-    const bool ok = openFile() && forEachRun(address, length, [&](quint32 at, quint32 done, quint32 run) {
+    if (!openFile(true)) {
+        m_fault.leftOut();
+        return false;
+    }
+    errno = 0;
+    const bool ok = forEachRun(address, length, [&](quint32 at, quint32 done, quint32 run) {
         return m_file->seek(at) && m_file->write(buffer + done, run) == qint64(run);
     });
     if (!ok) {
-        qDebug() << "PFram::FM25V02_WRITE fail" << m_path;
+        const int error = errno;
+        const QString reason = m_file->errorString();
         m_file.reset();
+        m_writable = false;
+        refuse(error, 1, reason);
+        return false;
     }
-    return ok;
+    m_fault.resumed();
+    return true;
 }

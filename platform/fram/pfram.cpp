@@ -36,6 +36,11 @@ PFram *builtIn()
 
 PFram::~PFram() = default;
 
+QString PFram::storageName() const
+{
+    return QStringLiteral("FRAM");
+}
+
 PFram *PFram::instance()
 {
     PFram *fram = replacement.loadAcquire();

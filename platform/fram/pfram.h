@@ -1,6 +1,9 @@
 #ifndef PFRAM_H
 #define PFRAM_H
 
+#include "storagefault.h"
+
+#include <QString>
 #include <QtGlobal>
 
 // The panel's non-volatile settings memory: 32 KiB of byte-addressed
@@ -20,6 +23,10 @@ public:
     virtual bool read(quint32 address, char *buffer, quint32 length) = 0;
     // False when the bytes may not have been stored.
     virtual bool write(quint32 address, const char *buffer, quint32 length) = 0;
+    // Where the bytes are kept and why the last write failed, for the
+    // messages of the chip's owners.
+    virtual QString storageName() const;
+    virtual StorageFault::Cause writeFault() const { return StorageFault::WriteError; }
 
     // The chip of this machine, made on first use: the SPI device on a
     // panel, a file in the application folder on a PC. setInstance()

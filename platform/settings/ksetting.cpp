@@ -29,6 +29,7 @@ void KSetting::drop()
 
 KSetting::KSetting(PFram *fram)
     : m_fram(fram)
+    , m_saveFault(tr("Settings"), tr("System settings"), tr("save(s)"))
 {
     connect(&m_saveTimer, &ClockTimer::timeout, this, &KSetting::autoSave);
     loadSetting();
@@ -116,8 +117,14 @@ bool KSetting::writeFram()
     // The spare first: a cut while the record is written leaves the spare whole.
     const bool written = writeBuffer2FRAM(SpareAddress, recordBytes + 2, record.data())
                          && writeBuffer2FRAM(ChecksumAddress, recordBytes, record.data() + 1);
-    if (!written)
+    m_unsaved = !written;
+    if (!written) {
         qWarning() << "settings memory: the FRAM did not take the settings; they are written again at the next save";
+        m_saveFault.failed(m_fram->storageName(), m_fram->writeFault(), 1,
+                           tr("the changed settings are not stored; they are saved again with the next change and at stop"));
+    } else {
+        m_saveFault.resumed(tr("the settings are stored"));
+    }
     return written;
 }
 

@@ -2,6 +2,7 @@
 #define KSETTING_H
 
 #include "clock.h"
+#include "storagefault.h"
 
 #include <QObject>
 
@@ -65,10 +66,14 @@ public:
     // false, changing nothing, outside 0 to 99.
     bool setSettingValue(int index, int value);
     // Saves at once and cancels the delayed save; false when the record
-    // could not be written (it is written again at the next save).
+    // could not be written: the values are then kept as unsaved, told as
+    // a storage fault, and written again at the next save and at drop().
     bool manualSave();
-    // Whether a change waits for its save.
-    bool isSavePending() const { return m_saveTimer.isActive(); }
+    // Whether a change waits for its save, or a save failed.
+    bool isSavePending() const { return m_saveTimer.isActive() || m_unsaved; }
+    // Whether the values held are not in the FRAM (a save failed).
+    bool isUnsaved() const { return m_unsaved; }
+    const StorageFault &saveFault() const { return m_saveFault; }
 
     // The value a blank record, or an out-of-range value of a damaged one,
     // gets: backlight 8, buzzer on, everything else 0.
@@ -98,6 +103,8 @@ private:
     ClockTimer m_saveTimer;
     Values m_settingbuffer{};
     quint16 m_checkSum = 0;
+    bool m_unsaved = false;
+    StorageFault m_saveFault;
 
     static KSetting *m_instance;
 };

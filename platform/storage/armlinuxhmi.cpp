@@ -148,12 +148,23 @@ void ArmLinuxHmi::processDeviceMountStatus()
 
 void ArmLinuxHmi::processDeviceSpaceStatus()
 {
+    // The kernel turns a failing ext4 read-only without its figures showing
+    // it: the mount table's options tell.
+    QList<MountTable::Entry> mounts;
+    MountTable::read(&mounts);
     QMutexLocker locker(&m_mutex);
     for (Device &device : m_devices) {
-        if (device.state == 2)
+        if (device.state == 2) {
             device.fsInfo = measure(device.mountPath);
+            device.measured = true;
+            device.readOnly = std::any_of(mounts.crbegin(), mounts.crend(), [&device](const MountTable::Entry &entry) {
+                return RootFolder::path(entry.folder) == device.mountPath && entry.isReadOnly();
+            });
+        }
     }
     m_rootInfo = measure(RootFolder::path(QStringLiteral("/")));
+    m_rootMeasured = true;
+    m_rootReadOnly = MountTable::isReadOnly(mounts, QStringLiteral("/"));
 }
 
 void ArmLinuxHmi::processIOStatus()
@@ -220,6 +231,15 @@ quint64 ArmLinuxHmi::getFreeSpace(DeviceType type)
         return bytes(m_rootInfo.f_bsize, m_rootInfo.f_bavail);
     const Device *device = firstOfType(type);
     return device ? bytes(device->fsInfo.f_bsize, device->fsInfo.f_bfree) : 0;
+}
+
+StorageState ArmLinuxHmi::getStorageState(DeviceType type)
+{
+    QMutexLocker locker(&m_mutex);
+    if (type == LocalDevice)
+        return stateOf(m_rootInfo, m_rootMeasured, m_rootReadOnly);
+    const Device *device = firstOfType(type);
+    return device ? stateOf(device->fsInfo, device->measured, device->readOnly) : StorageState::None;
 }
 
 void ArmLinuxHmi::emitMounted(const QList<Report> &reports)

@@ -23,6 +23,7 @@ public:
     void processIOStatus() override;
     quint64 getTotalSpace(DeviceType type) override;
     quint64 getFreeSpace(DeviceType type) override;
+    StorageState getStorageState(DeviceType type) override;
     QString getMount(DeviceType type) override;
 
     // 1 for a node containing "sd", else 2 for one containing "mmcblk0",
@@ -46,6 +47,8 @@ private:
     mutable QMutex m_mutex;
     QVector<Device> m_devices;
     struct statvfs m_rootInfo = {};
+    bool m_rootMeasured = false;
+    bool m_rootReadOnly = false;
 };
 
 #endif // ARMLINUXHMI_H

@@ -105,6 +105,11 @@ quint64 KDevice::getFreeSpace(DeviceType type) const
     return m_platform->getFreeSpace(type);
 }
 
+StorageState KDevice::getStorageState(DeviceType type) const
+{
+    return m_platform->getStorageState(type);
+}
+
 quint64 KDevice::getTotalSpace(DeviceType type) const
 {
     return m_platform->getTotalSpace(type);

@@ -31,6 +31,7 @@ public:
 
     QString getMount(DeviceType type) const;
     quint64 getFreeSpace(DeviceType type) const;
+    StorageState getStorageState(DeviceType type) const;
     quint64 getTotalSpace(DeviceType type) const;
 
     // 2 on an x86 panel, else 1 (the ARM panel).

@@ -34,7 +34,17 @@ bool MountTable::parseLine(const QByteArray &line, Entry *entry)
         return false;
     entry->device = unescaped(fields.at(0));
     entry->folder = unescaped(fields.at(1));
+    entry->options = fields.size() > 3 ? QString::fromLatin1(fields.at(3)).split(QLatin1Char(',')) : QStringList();
     return true;
+}
+
+bool MountTable::isReadOnly(const QList<Entry> &entries, const QString &folder)
+{
+    for (auto entry = entries.crbegin(); entry != entries.crend(); ++entry) {
+        if (entry->folder == folder)
+            return entry->isReadOnly();
+    }
+    return false;
 }
 
 bool MountTable::read(QList<Entry> *entries)

@@ -12,3 +12,13 @@ struct statvfs PlatformInterface::measure(const QString &folder)
     }
     return info;
 }
+
+StorageState PlatformInterface::stateOf(const struct statvfs &figures, bool measured, bool readOnlyMount)
+{
+    if (!measured)
+        return StorageState::Writable;
+    // A failed measurement leaves zeros.
+    if (figures.f_blocks == 0)
+        return StorageState::Unreachable;
+    return readOnlyMount || (figures.f_flag & ST_RDONLY) ? StorageState::ReadOnly : StorageState::Writable;
+}

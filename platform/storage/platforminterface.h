@@ -14,6 +14,14 @@ enum DeviceType {
     LocalDevice = 3,   // the panel's own storage, "/" (space figures only)
 };
 
+// What can be done with a storage now.
+enum class StorageState {
+    None,         // no such device (a stick not plugged in)
+    Writable,
+    ReadOnly,     // mounted read-only, or turned so by the kernel after errors
+    Unreachable,  // mounted, but its figures cannot be had (pulled, failing)
+};
+
 // One mounted storage device.
 struct Device
 {
@@ -23,6 +31,9 @@ struct Device
     // The mount folder's figures as last measured; zero before the first
     // measurement and after a failed one.
     struct statvfs fsInfo = {};
+    bool measured = false;
+    // The mount table says read-only.
+    bool readOnly = false;
     // The device node, e.g. "/dev/sda1".
     QString devName;
     // The mount folder, below the root folder.
@@ -54,6 +65,8 @@ public:
     // Bytes; 0 when there is no such device.
     virtual quint64 getTotalSpace(DeviceType type) = 0;
     virtual quint64 getFreeSpace(DeviceType type) = 0;
+    // From the last measurement.
+    virtual StorageState getStorageState(DeviceType type) = 0;
     // The mount folder of the first device of the type; empty when none.
     virtual QString getMount(DeviceType type) = 0;
 
@@ -64,6 +77,9 @@ signals:
 protected:
     // statvfs of a folder: zeros, with a diagnostic line, when it fails.
     static struct statvfs measure(const QString &folder);
+    // The state a measurement (and the mount table's read-only option)
+    // tells of a mounted storage; one not measured yet is taken as writable.
+    static StorageState stateOf(const struct statvfs &figures, bool measured, bool readOnlyMount = false);
     // Block counts as a 64-bit byte count.
     static quint64 bytes(unsigned long blockSize, fsblkcnt_t blocks) { return quint64(blockSize) * quint64(blocks); }
 };

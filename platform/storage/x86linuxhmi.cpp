@@ -46,6 +46,7 @@ void X86LinuxHmi::processDeviceSpaceStatus()
     m_usbDevice.mountPath = m_mountMap.firstKey();
     m_usbDevice.devName = m_mountMap.first();
     m_usbDevice.fsInfo = measure(m_usbDevice.mountPath);
+    m_usbDevice.measured = true;
 }
 
 QString X86LinuxHmi::getMount(DeviceType type)
@@ -58,6 +59,17 @@ quint64 X86LinuxHmi::getTotalSpace(DeviceType)
 {
     QMutexLocker locker(&m_mutex);
     return m_mountMap.isEmpty() ? 0 : bytes(m_usbDevice.fsInfo.f_bsize, m_usbDevice.fsInfo.f_blocks);
+}
+
+// The x86 panel measures its USB stick only.
+StorageState X86LinuxHmi::getStorageState(DeviceType type)
+{
+    QMutexLocker locker(&m_mutex);
+    if (type == LocalDevice)
+        return StorageState::Writable;
+    if (type != UsbDevice || m_mountMap.isEmpty())
+        return StorageState::None;
+    return stateOf(m_usbDevice.fsInfo, m_usbDevice.measured);
 }
 
 quint64 X86LinuxHmi::getFreeSpace(DeviceType)

@@ -22,6 +22,7 @@ public:
     void processIOStatus() override {}
     quint64 getTotalSpace(DeviceType type) override;
     quint64 getFreeSpace(DeviceType type) override;
+    StorageState getStorageState(DeviceType type) override;
     QString getMount(DeviceType type) override;
 
 private:

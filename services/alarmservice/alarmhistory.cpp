@@ -11,12 +11,15 @@
 #include "storagesync.h"
 
 #include <QDataStream>
+#include <QFileInfo>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
 #include <QTextStream>
 #include <QtEndian>
+
+#include <cerrno>
 
 #include <unistd.h>
 
@@ -70,7 +73,14 @@ QDataStream &operator>>(QDataStream &in, AlarmHistoryItem &item)
 
 AlarmHistory::AlarmHistory(QObject *parent)
     : QObject(parent)
+    , m_fault(tr("Alarm"), tr("Alarm history"), tr("record(s)"))
 {
+}
+
+AlarmHistory::~AlarmHistory()
+{
+    if (m_unwritten > 0 || m_rewriteDue)
+        writePending();
 }
 
 void AlarmHistory::initRuntime()
@@ -209,22 +219,55 @@ void AlarmHistory::addItem(const AlarmItem *item, const QString &information)
 {
     const AlarmHistoryItem record(item->alarmId(), information);
     m_items.prepend(record);
+    ++m_unwritten;
     addBackupCount();
+    writePending();
+    emit dataChanged(m_items.size() - 1);
+}
 
-    QFile file(m_historyPath);
-    bool appended = false;
-    if (file.open(QIODevice::Append)) {
+bool AlarmHistory::writePending()
+{
+    const int caughtUp = m_unwritten;
+    const bool written = m_rewriteDue ? rewriteFiles() : appendUnwritten();
+    if (!written)
+        return false;
+    if (caughtUp > 1)
+        m_fault.resumed(tr("the %n record(s) kept meanwhile are written now", nullptr, caughtUp));
+    else
+        m_fault.resumed(tr("no record was lost"));
+    return true;
+}
+
+// The records the file lacks, oldest first, after its last whole record:
+// an append the storage cut short is cut off again, so that the records
+// written later follow a whole one.
+bool AlarmHistory::appendUnwritten()
+{
+    if (m_unwritten <= 0)
+        return true;
+    const StorageWrite appended = appendWhole(m_historyPath, [this](QFileDevice &file) {
         QDataStream out(&file);
         prepare(out);
-        out << record;
-        appended = out.status() == QDataStream::Ok && syncToStorage(file);
+        for (int i = qMin(m_unwritten, m_items.size()) - 1; i >= 0; --i)
+            out << m_items.at(i);
+        return out.status() == QDataStream::Ok;
+    });
+    if (!appended.ok) {
+        storageFailed(appended.reason, appended.error);
+        return false;
     }
-    if (appended)
-        ++m_info.recordCount;
-    if (!appended || !writeInfo())
-        report(tr("Cannot write the alarm history %1: %2").arg(QDir::toNativeSeparators(m_historyPath),
-                                                               file.errorString()));
-    emit dataChanged(m_items.size() - 1);
+    m_info.recordCount += m_unwritten;
+    m_unwritten = 0;
+    if (!writeInfo())
+        report(tr("Cannot write the alarm history %1").arg(QDir::toNativeSeparators(m_infoPath)));
+    return true;
+}
+
+void AlarmHistory::storageFailed(const QString &reason, int error)
+{
+    m_fault.failed(QDir::toNativeSeparators(QFileInfo(m_historyPath).absolutePath()), m_historyPath, error, 0,
+                   tr("%n record(s) are kept in the list until they can be written: %1", nullptr, qMax(1, m_unwritten))
+                       .arg(reason));
 }
 
 void AlarmHistory::deleteItem(int index)
@@ -233,7 +276,7 @@ void AlarmHistory::deleteItem(int index)
         m_items.removeAt(index);
         subBackupCount();
     }
-    rewriteFiles();
+    writeAll();
     emit dataclear();
 }
 
@@ -242,7 +285,7 @@ void AlarmHistory::clearFirstHalf()
     if (m_items.size() <= KeptWhenTrimmed)
         return;
     m_items.erase(m_items.begin() + KeptWhenTrimmed, m_items.end());
-    rewriteFiles();
+    writeAll();
     emit dataclear();
 }
 
@@ -250,26 +293,40 @@ void AlarmHistory::clear()
 {
     m_items.clear();
     setBackupCount(0);
-    rewriteFiles();
+    writeAll();
     emit dataclear();
 }
 
-void AlarmHistory::rewriteFiles()
+void AlarmHistory::writeAll()
 {
-    QSaveFile file(m_historyPath);
-    bool written = false;
-    if (file.open(QIODevice::WriteOnly)) {
+    m_rewriteDue = true;
+    writePending();
+}
+
+bool AlarmHistory::rewriteFiles()
+{
+    const StorageWrite written = writeWholeFile(m_historyPath, [this](QFileDevice &file) {
         QDataStream out(&file);
         prepare(out);
         for (auto it = m_items.crbegin(); it != m_items.crend(); ++it)
             out << *it;
-        written = out.status() == QDataStream::Ok && file.commit();
+        return out.status() == QDataStream::Ok;
+    });
+    if (!written.ok) {
+        // The file keeps records the list no longer has: it is written
+        // whole at the next chance.
+        m_rewriteDue = true;
+        m_unwritten = m_items.size();
+        m_fault.failed(QDir::toNativeSeparators(QFileInfo(m_historyPath).absolutePath()), m_historyPath,
+                       written.error, 0, written.reason);
+        return false;
     }
-    if (written)
-        m_info.recordCount = m_items.size();
-    if (!written || !writeInfo())
-        report(tr("Cannot write the alarm history %1: %2").arg(QDir::toNativeSeparators(m_historyPath),
-                                                               file.errorString()));
+    m_rewriteDue = false;
+    m_unwritten = 0;
+    m_info.recordCount = m_items.size();
+    if (!writeInfo())
+        report(tr("Cannot write the alarm history %1").arg(QDir::toNativeSeparators(m_infoPath)));
+    return true;
 }
 
 void AlarmHistory::setRecordLimit(int limit)
@@ -344,27 +401,32 @@ QString AlarmHistory::getLogFileName()
         .arg(Clock::instance()->currentDateTime().toString(QStringLiteral("yy_MM_dd_hh_mm_ss")));
 }
 
+// The file is written whole under a new name and renamed when complete and
+// synced: the stick may be pulled as soon as the operator reads "done", and
+// a full stick leaves no part of a file.
 bool AlarmHistory::writeText(int count, const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-        report(tr("Open file (%1) error.").arg(fileName) + QLatin1Char('\n') + file.errorString());
+    const QString folder = QFileInfo(fileName).absolutePath();
+    if (!QDir(folder).exists()) {
+        report(tr("Open file (%1) error.").arg(fileName) + QLatin1Char('\n')
+               + tr("the folder %1 is missing").arg(QDir::toNativeSeparators(folder)));
         return false;
     }
-    QTextStream out(&file);
-    out << "Name , Time , Description , Information\n";
-    const int lines = qMin(qMax(count, 0), m_items.size());
-    for (int i = 0; i < lines; ++i) {
-        const AlarmHistoryItem &record = m_items.at(i);
-        out << alarmName(record) << " , " << record.dateTime() << " , " << alarmDesc(record) << " , "
-            << record.information() << "\n";
-    }
-    out.flush();
-    // The stick may be pulled as soon as the operator reads "done".
-    const bool written = out.status() == QTextStream::Ok && file.flush() && ::fsync(file.handle()) == 0;
-    if (!written)
-        report(tr("Cannot write %1: %2").arg(fileName, file.errorString()));
-    return written;
+    const StorageWrite written = writeWholeFile(fileName, [this, count](QFileDevice &file) {
+        QTextStream out(&file);
+        out << "Name , Time , Description , Information\n";
+        const int lines = qMin(qMax(count, 0), m_items.size());
+        for (int i = 0; i < lines; ++i) {
+            const AlarmHistoryItem &record = m_items.at(i);
+            out << alarmName(record) << " , " << record.dateTime() << " , " << alarmDesc(record) << " , "
+                << record.information() << "\n";
+        }
+        out.flush();
+        return out.status() == QTextStream::Ok;
+    });
+    if (!written.ok)
+        report(tr("Cannot write %1: %2").arg(fileName, written.reason));
+    return written.ok;
 }
 
 bool AlarmHistory::exportNewstDataToFile(int count, const QString &file)

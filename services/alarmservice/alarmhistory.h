@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QString>
 
+#include "storagefault.h"
+
 #include <climits>
 #include <functional>
 
@@ -54,8 +56,14 @@ private:
 // none. The records the file holds are the history: an info that counts
 // otherwise is reported and rewritten. The owner trims it
 // (clearFirstHalf) and backs it up (needBackup) before adding. Exports are
-// text files on USB storage, an SD card or the local backup folder;
-// progress and failures go to the message center. GUI thread only.
+// text files on USB storage, an SD card or the local backup folder, each
+// written whole under a new name and renamed when complete; progress and
+// failures go to the message center.
+//
+// A record the storage refuses (full, read-only, gone) stays in the list
+// and is written with the next record, or when the history goes, in the
+// order taken; the fault is told once as it starts and once when the
+// records are written. GUI thread only.
 class AlarmHistory : public QObject
 {
     Q_OBJECT
@@ -66,11 +74,18 @@ public:
     static constexpr int KeptWhenTrimmed = 2000;
 
     explicit AlarmHistory(QObject *parent = nullptr);
+    // Writes what the file still lacks.
+    ~AlarmHistory() override;
 
     // Sets the file paths and loads the files, making them when missing.
     void initRuntime();
 
     QList<AlarmHistoryItem> items() const { return m_items; }
+    // Records of the list the file does not hold yet (the storage refused them).
+    int unwrittenCount() const { return m_unwritten; }
+    // Writes the records the file lacks; true when it holds the list.
+    bool writePending();
+    const StorageFault &storageFault() const { return m_fault; }
     QString historyFilePath() const { return m_historyPath; }
     QString infoFilePath() const { return m_infoPath; }
 
@@ -133,7 +148,11 @@ private:
     void loadRecords();
     bool writeInfo();
     // Writes every record into a new record file, then the info.
-    void rewriteFiles();
+    bool rewriteFiles();
+    // Rewrites the record file from the list, now or at the next chance.
+    void writeAll();
+    bool appendUnwritten();
+    void storageFailed(const QString &reason, int error);
     bool writeText(int count, const QString &file);
     bool exportInto(const QString &folder, int media, const QString &startText, const QString &doneText,
                     const std::function<bool(const QString &file)> &write);
@@ -151,6 +170,11 @@ private:
     int m_backupCount = 0;
     std::function<const AlarmItem *(int)> m_alarmLookup;
     std::function<QString(int)> m_storageFolders;
+    // The newest records of the list that the file lacks, and whether the
+    // file holds records the list no longer has (a rewrite that failed).
+    int m_unwritten = 0;
+    bool m_rewriteDue = false;
+    StorageFault m_fault;
 };
 
 #endif // ALARMHISTORY_H

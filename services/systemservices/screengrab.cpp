@@ -3,6 +3,7 @@
 #include "khost.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
@@ -24,10 +25,21 @@ QImage picture()
 
 } // namespace
 
-bool grabScreen(const QString &path)
+StorageWrite saveScreen(const QString &path)
 {
     const QImage image = picture();
-    return !image.isNull() && image.rgbSwapped().save(path, "png");
+    if (image.isNull())
+        return StorageWrite::failure(0, QObject::tr("no screen is shown"));
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.rgbSwapped().save(&buffer, "png"))
+        return StorageWrite::failure(0, QObject::tr("the picture cannot be made"));
+    return writeWholeFile(path, png);
+}
+
+bool grabScreen(const QString &path)
+{
+    return saveScreen(path).ok;
 }
 
 bool grabScreenWithFormat(const QString &path, const char *format)

@@ -1,6 +1,8 @@
 #ifndef SCREENGRAB_H
 #define SCREENGRAB_H
 
+#include "storagesync.h"
+
 #include <QString>
 
 class QWidget;
@@ -10,7 +12,10 @@ class QWidget;
 // written.
 
 // PNG with red and blue exchanged, the colour order of the panel's
-// screenshots.
+// screenshots, written whole: under a new name, synced, then renamed, so
+// that no empty or partial file is left. The failure's reason is told;
+// its error is 0 when no picture could be taken (no window).
+StorageWrite saveScreen(const QString &path);
 bool grabScreen(const QString &path);
 // In `format` ("PPM" for printing), colours as shown.
 bool grabScreenWithFormat(const QString &path, const char *format);

@@ -715,13 +715,11 @@ QString SystemKActionProcessor::ftpScreenshotFolder()
 bool SystemKActionProcessor::screenShot1()
 {
     const QString name = currentScreenName();
-    bool ok = false;
-    if (!name.isEmpty()) {
-        const QString folder = ftpScreenshotFolder();
-        ok = grabScreen(QDir(folder).absoluteFilePath(ScreenGrab::fileName(name)));
-    }
-    report(tr("Grab Screen"), ok);
-    return ok;
+    const StorageWrite result =
+        name.isEmpty() ? StorageWrite::failure(0, tr("no screen is shown"))
+                       : storeScreenshot(QDir(ftpScreenshotFolder()).absoluteFilePath(ScreenGrab::fileName(name)));
+    report(tr("Grab Screen"), result);
+    return result.ok;
 }
 
 bool SystemKActionProcessor::screenShot2(const QMap<QString, QVariant> &parameters)
@@ -730,14 +728,14 @@ bool SystemKActionProcessor::screenShot2(const QMap<QString, QVariant> &paramete
     case 0:
         return screenShot1();
     case 1: {
-        const bool ok = screenShotToUsb();
-        report(tr("Grab Screen to USB Storage"), ok);
-        return ok;
+        const StorageWrite result = screenshotOfDevice(UsbDevice);
+        report(tr("Grab Screen to USB Storage"), result);
+        return result.ok;
     }
     case 2: {
-        const bool ok = screenShotToSd();
-        report(tr("Grab Screen to SD Card"), ok);
-        return ok;
+        const StorageWrite result = screenshotOfDevice(SdDevice);
+        report(tr("Grab Screen to SD Card"), result);
+        return result.ok;
     }
     default:
         return false;
@@ -756,20 +754,45 @@ bool SystemKActionProcessor::screenShotToSd()
 
 bool SystemKActionProcessor::screenShotToDevice(int deviceType)
 {
+    return screenshotOfDevice(deviceType).ok;
+}
+
+StorageWrite SystemKActionProcessor::screenshotOfDevice(int deviceType)
+{
     const QString name = currentScreenName();
     if (name.isEmpty())
-        return false;
+        return StorageWrite::failure(0, tr("no screen is shown"));
     const QString mount = mountOf(deviceType);
-    return !mount.isEmpty() && screenShotToStorage(mount, name);
+    if (mount.isEmpty())
+        return StorageWrite::failure(0, deviceType == UsbDevice ? tr("no USB storage is mounted")
+                                                                : tr("no SD card is mounted"));
+    return screenshotInto(mount, name);
 }
 
 bool SystemKActionProcessor::screenShotToStorage(const QString &folder, const QString &screenName)
 {
+    return screenshotInto(folder, screenName).ok;
+}
+
+StorageWrite SystemKActionProcessor::screenshotInto(const QString &folder, const QString &screenName)
+{
     const QString file = ScreenGrab::freeFileName(folder, screenName);
-    if (file.isEmpty() || !grabScreen(file))
-        return false;
-    ::sync();
-    return true;
+    if (file.isEmpty())
+        return StorageWrite::failure(0, tr("every screenshot name of the screen is taken"));
+    return storeScreenshot(file);
+}
+
+// A storage that refuses a screenshot is told once as a fault, and again
+// with the count of screenshots lost once one is stored.
+StorageWrite SystemKActionProcessor::storeScreenshot(const QString &path)
+{
+    const StorageWrite written = saveScreen(path);
+    if (written.ok)
+        m_screenshotFault.resumed();
+    else if (written.error != 0)
+        m_screenshotFault.failed(QDir::toNativeSeparators(QFileInfo(path).absolutePath()), path, written.error, 1,
+                                 written.reason);
+    return written;
 }
 
 QString SystemKActionProcessor::mountOf(int deviceType) const
@@ -823,4 +846,9 @@ bool SystemKActionProcessor::fail(const QString &title, const QString &text)
 void SystemKActionProcessor::report(const QString &title, bool ok)
 {
     KHost::postMessage(this, title, ok ? tr("Success") : tr("Fail"));
+}
+
+void SystemKActionProcessor::report(const QString &title, const StorageWrite &result)
+{
+    KHost::postMessage(this, title, result.ok ? tr("Success") : tr("Fail: %1").arg(result.reason));
 }

@@ -6,6 +6,8 @@
 #include "kscreenhistory.h"
 #include "panelclock.h"
 #include "processinstance.h"
+#include "storagefault.h"
+#include "storagesync.h"
 
 #include <QDateTime>
 #include <QMap>
@@ -200,6 +202,11 @@ private:
     bool screenShotToDevice(int deviceType);
     // Shows the outcome of a screenshot or print as this processor's entry.
     void report(const QString &title, bool ok);
+    // "Success", or "Fail" with its reason.
+    void report(const QString &title, const StorageWrite &result);
+    StorageWrite screenshotOfDevice(int deviceType);
+    StorageWrite screenshotInto(const QString &folder, const QString &screenName);
+    StorageWrite storeScreenshot(const QString &path);
     // An action that cannot be carried out: why is shown as this
     // processor's entry, and the action's outcome is Refused. False.
     bool refuse(const QString &title, const QString &text);
@@ -215,6 +222,8 @@ private:
     AbstractBuzzerInterface *m_buzzer = nullptr;
     ClockTimer *m_toggleBuzzer = nullptr;
     MountLookup m_mountLookup;
+    // A storage that refuses screenshots, told once per fault.
+    StorageFault m_screenshotFault{tr("Grab Screen"), tr("Screenshots"), tr("screenshot(s)")};
     bool m_wifiRunning = false;
 
     Outcome m_lastOutcome = Outcome::Done;

@@ -1,15 +1,27 @@
 #include "filefram.h"
 #include "fm25v02fram.h"
 #include "spitransport.h"
+#include "filesizelimit.h"
 #include "tempappdir.h"
+#include "testhost.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace {
+
+// Bytes of storage the file holds, holes not counted.
+qint64 allocatedBytes(const QString &path)
+{
+    struct stat info = {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? qint64(info.st_blocks) * 512 : -1;
+}
 
 // Records every message and answers reads with a running byte pattern.
 class RecordingSpi : public SpiTransport
@@ -137,6 +149,68 @@ TEST(FileFram, MakesAChipSizedFileAndKeepsBytesAcrossInstances)
     char buffer[2] = {0, 0};
     ASSERT_TRUE(again.read(4394, buffer, 2));
     EXPECT_EQ(QByteArray(buffer, 2), QByteArray("\x12\x34"));
+}
+
+// A file with holes would let a full disk refuse a later write into one.
+TEST(FileFram, TheFileHoldsEveryBlockAndAnOlderSparseOneGetsThemKeepingItsBytes)
+{
+    TempAppDir app;
+    const QString made = app.filePath(QStringLiteral("made"));
+    ASSERT_TRUE(FileFram(made).write(7, "\x01", 1));
+    EXPECT_GE(allocatedBytes(made), qint64(PFram::Size));
+
+    const QString sparse = app.filePath(QStringLiteral("sparse"));
+    {
+        QFile file(sparse);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("\x12\x34");
+        ASSERT_TRUE(file.resize(PFram::Size - 1));
+        ASSERT_TRUE(file.seek(PFram::Size - 1));
+        file.write("\x56");
+    }
+    ASSERT_LT(allocatedBytes(sparse), qint64(PFram::Size));
+    FileFram fram(sparse);
+    char buffer[2] = {0, 0};
+    ASSERT_TRUE(fram.read(0, buffer, 2));
+    EXPECT_EQ(QByteArray(buffer, 2), QByteArray("\x12\x34"));
+    ASSERT_TRUE(fram.read(PFram::Size - 1, buffer, 1));
+    EXPECT_EQ(buffer[0], '\x56');
+    EXPECT_GE(allocatedBytes(sparse), qint64(PFram::Size));
+}
+
+// A new file on a full disk is refused at once and told, nothing of it is
+// left, and the writes refused meanwhile are counted; once there is space
+// the file is made whole and the fault's end told.
+TEST(FileFram, ANewFileOnAFullDiskIsRefusedAndToldOnceThenMadeWhenThereIsSpace)
+{
+    TestHost host;
+    TempAppDir app;
+    const QString path = app.filePath(QStringLiteral("reserve/fram"));
+    FileFram fram(path);
+    char buffer[1] = {'k'};
+    {
+        const FileSizeLimit full(4096);
+        EXPECT_FALSE(fram.read(0, buffer, 1));
+        EXPECT_FALSE(fram.write(10, "\x01", 1));
+        EXPECT_FALSE(fram.write(11, "\x02", 1));
+    }
+    EXPECT_EQ(buffer[0], 'k');
+    EXPECT_FALSE(QFile::exists(path));
+    auto posted = host.messageCenter().posted();
+    ASSERT_EQ(posted.size(), 1);
+    EXPECT_EQ(posted.at(0).owner, &fram.fault());
+    EXPECT_TRUE(posted.at(0).text.startsWith(QStringLiteral("Non-volatile memory: cannot write to %1, which is full")
+                                                 .arg(QDir::toNativeSeparators(path))))
+        << qPrintable(posted.at(0).text);
+
+    ASSERT_TRUE(fram.write(12, "\x03", 1));
+    EXPECT_GE(allocatedBytes(path), qint64(PFram::Size));
+    posted = host.messageCenter().posted();
+    ASSERT_EQ(posted.size(), 2);
+    EXPECT_EQ(posted.at(1).owner, &fram.fault());
+    EXPECT_EQ(posted.at(1).text, QStringLiteral("Non-volatile memory: writing to %1 again; 2 write(s) could not be "
+                                                "stored while it was full")
+                                     .arg(QDir::toNativeSeparators(path)));
 }
 
 TEST(FileFram, RunsPastTheLastAddressWrapToTheFirst)

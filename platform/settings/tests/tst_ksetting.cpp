@@ -4,6 +4,9 @@
 #include "ksetting.h"
 #include "memoryfram.h"
 #include "messagecapture.h"
+#include "testhost.h"
+
+#include <functional>
 
 
 #include <gtest/gtest.h>
@@ -252,19 +255,55 @@ TEST_F(KSettingTest, AnUnreadableChipGivesTheDefaults)
     EXPECT_TRUE(log.contains("cannot be read"));
 }
 
-TEST_F(KSettingTest, AFailedWriteIsReportedAndTriedAgain)
+// The product's own saves: the delayed save the FRAM refuses is told as a
+// storage fault and kept as unsaved, so that the save at the next change
+// (or at stop) stores the values, and says so.
+TEST_F(KSettingTest, ASaveTheFramRefusesIsToldAndMadeAtTheNextSaveOrAtStop)
 {
-    KSetting *settings = loadSound();
-    settings->setSettingValue(2, 500);
-    fram.failWrites = true;
-    MessageCapture log;
-    EXPECT_FALSE(settings->manualSave());
-    EXPECT_TRUE(log.contains("did not take the settings"));
-    fram.failWrites = false;
-    fram.writes.clear();
-    EXPECT_TRUE(settings->manualSave());
-    EXPECT_EQ(fram.writes, aSave);
-    EXPECT_EQ(fram.word(8), 500);
+    struct Case
+    {
+        const char *what;
+        std::function<void(KSetting *)> nextSave;
+    };
+    const Case cases[] = {
+        {"the next change", [this](KSetting *settings) {
+             settings->setSettingValue(3, 7);
+             clock.advance(KSetting::SaveDelayMs);
+         }},
+        {"stop", [](KSetting *) { KSetting::drop(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        KSetting::drop();
+        TestHost host;
+        KSetting *settings = loadSound();
+        settings->setSettingValue(2, 500);
+        fram.failWrites = true;
+        MessageCapture log;
+        clock.advance(KSetting::SaveDelayMs);
+        EXPECT_EQ(fram.writes.size(), 1);
+        EXPECT_TRUE(log.contains("did not take the settings"));
+        EXPECT_TRUE(settings->isUnsaved());
+        EXPECT_TRUE(settings->isSavePending());
+        ASSERT_EQ(host.messageCenter().posted().size(), 1);
+        EXPECT_TRUE(host.messageCenter().posted().at(0).text.startsWith("System settings: cannot write to FRAM, which is refusing writes"))
+            << qPrintable(host.messageCenter().posted().at(0).text);
+        // A change saved while the FRAM still refuses: no second message.
+        settings->setSettingValue(4, 1);
+        clock.advance(KSetting::SaveDelayMs);
+        EXPECT_EQ(fram.writes.size(), 2);
+        EXPECT_EQ(host.messageCenter().posted().size(), 1);
+
+        fram.failWrites = false;
+        fram.writes.clear();
+        c.nextSave(settings);
+        EXPECT_EQ(fram.writes, aSave);
+        EXPECT_EQ(fram.word(8), 500);
+        ASSERT_EQ(host.messageCenter().posted().size(), 2);
+        EXPECT_EQ(host.messageCenter().posted().at(1).text,
+                  "System settings: writing to FRAM again; the settings are stored");
+        EXPECT_EQ(host.messageCenter().posted().at(0).owner, host.messageCenter().posted().at(1).owner);
+    }
 }
 
 } // namespace

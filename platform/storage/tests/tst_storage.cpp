@@ -236,6 +236,31 @@ TEST_F(StorageTest, SpaceFiguresFollowTheFileSystem)
     EXPECT_EQ(platform.getFreeSpace(UsbDevice), 0u);
 }
 
+// Read-only as mounted, as the kernel turns a failing ext4 (its figures do
+// not show it, the mount table does), or not reachable at all.
+TEST_F(StorageTest, TheStateTellsAReadOnlyOrUnreachableStorage)
+{
+    setMounts({{"/dev/sda1", "/run/media/sda1"}});
+    ArmLinuxHmi platform;
+    platform.checkGlobalMountStatus();
+    EXPECT_EQ(platform.getStorageState(UsbDevice), StorageState::Writable) << "not measured yet";
+    platform.processDeviceSpaceStatus();
+    EXPECT_EQ(platform.getStorageState(UsbDevice), StorageState::Writable);
+    EXPECT_EQ(platform.getStorageState(LocalDevice), StorageState::Writable);
+    EXPECT_EQ(platform.getStorageState(SdDevice), StorageState::None);
+
+    ASSERT_TRUE(write("/proc/self/mounts", "/dev/root / ext4 rw,relatime,abort,emergency_ro 0 0\n"
+                                           "/dev/sda1 /run/media/sda1 vfat ro,relatime 0 0\n"));
+    platform.processDeviceSpaceStatus();
+    EXPECT_EQ(platform.getStorageState(UsbDevice), StorageState::ReadOnly);
+    EXPECT_EQ(platform.getStorageState(LocalDevice), StorageState::ReadOnly);
+
+    // Pulled without being unmounted: its folder cannot be measured.
+    ASSERT_TRUE(QDir(inRoot("/run/media/sda1")).removeRecursively());
+    platform.processDeviceSpaceStatus();
+    EXPECT_EQ(platform.getStorageState(UsbDevice), StorageState::Unreachable);
+}
+
 TEST_F(StorageTest, ActivityIsReportedWhenItStartsAndWhenItStops)
 {
     setMounts({{"/dev/sda1", "/run/media/sda1"}, {"/dev/mmcblk0", "/run/media/mmcblk0"}});

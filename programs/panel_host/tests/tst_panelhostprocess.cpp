@@ -2,6 +2,7 @@
 // where a recipe must reach one: bad command lines and projects, offline
 // simulation, the actions it carries out or not, and the signals that end
 // it.
+#include "filesizelimit.h"
 #include "fixtureproject.h"
 #include "hostrun.h"
 #include "kaction.h"
@@ -26,6 +27,8 @@
 #include <QTime>
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
 
 #include <QThread>
 
@@ -295,6 +298,39 @@ TEST(PanelHostProcess, ASettingChangedAtRunTimeSurvivesARestart)
 
     run = runHost({"--project", project.path(), "--simulate", "--setting", "8", "--duration", "0.2"});
     EXPECT_EQ(run.values("setting8"), QStringList({"15"}));
+}
+
+// A settings memory whose file a full disk cannot take: the change is told
+// as not stored, and stored at stop once the disk has room.
+TEST(PanelHostProcess, ASettingAFullDiskRefusesIsToldAndStoredAtStopOnceThereIsRoom)
+{
+    SampleProject project(UnusedPort);
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    const QByteArray fram = QFile::encodeName(project.app().filePath("reserve/fram"));
+
+    QProcess host;
+    {
+        // The host inherits a disk that takes no file beyond 20000 bytes:
+        // less than the FRAM file's 32 KiB.
+        const FileSizeLimit full(20000);
+        host.start(hostProgram(), {"--project", project.path(), "--simulate", "--setting", "20=11"});
+        ASSERT_TRUE(host.waitForStarted());
+    }
+    QByteArray err;
+    ASSERT_TRUE(waitForErrorText(host, err, "System settings: cannot write to " + fram + ", which is full"))
+        << err.constData();
+    EXPECT_TRUE(err.contains("Non-volatile memory: cannot write to " + fram + ", which is full")) << err.constData();
+    // The disk has room again.
+    rlimit room{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &room), 0);
+    ASSERT_EQ(::prlimit(pid_t(host.processId()), RLIMIT_FSIZE, &room, nullptr), 0);
+    EXPECT_GE(terminateTimed(host), 0);
+    err += host.readAllStandardError();
+    EXPECT_TRUE(err.contains("System settings: writing to " + fram + " again; the settings are stored"))
+        << err.constData();
+
+    const HostRun run = runHost({"--project", project.path(), "--simulate", "--setting", "20", "--duration", "0.2"});
+    EXPECT_EQ(run.values("setting20"), QStringList({"11"})) << qPrintable(run.err);
 }
 
 TEST(PanelHostProcess, TheStorageWatcherReportsTheSticksOfTheRootFolder)

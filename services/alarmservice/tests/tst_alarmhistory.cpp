@@ -1,6 +1,7 @@
 #include "alarmhistory.h"
 #include "alarmservice.h"
 #include "alarmtesting.h"
+#include "filesizelimit.h"
 #include "filetesting.h"
 #include "khost.h"
 #include "kmessagecenter.h"
@@ -405,6 +406,55 @@ TEST(AlarmHistory, BackupsAndExportsGoToTheFolderOfTheirMedium)
                                               "Alarm: Export starting", "Alarm: Error! alarm history export path not exist",
                                               "Alarm: Export starting", "Alarm: Export done!",
                                               "Alarm: Backup starting", "Alarm: Backup done!"}));
+}
+
+// A storage that fills while alarms come and go: the records it refuses
+// stay in the list, an append it cut short is cut off again, the fault is
+// told once, and the next record after the space returns brings every
+// record of the list into the file, in order.
+TEST(AlarmHistory, RecordsAFullStorageRefusedAreWrittenInOrderWhenThereIsSpace)
+{
+    AlarmFixture fixture;
+    TestHost host;
+    AlarmHistory history;
+    history.initRuntime();
+    activateAlarms(history, 3);
+    const QString path = history.historyFilePath();
+    const int before = fileBytes(path).size();
+    const int recordSize = before / 3;
+    {
+        // Room for half of the next record.
+        const FileSizeLimit full(rlim_t(before + recordSize / 2));
+        for (int id = 3; id < 7; ++id) {
+            const AlarmItem item = alarmWithId(id);
+            history.addItem(&item, "Activated");
+        }
+    }
+    EXPECT_EQ(history.unwrittenCount(), 4);
+    EXPECT_EQ(fileBytes(path).size(), before);
+    EXPECT_EQ(idsOf(history), QList<int>({6, 5, 4, 3, 2, 1, 0}));
+    const QString folder = QDir::toNativeSeparators(fixture.app.filePath("compile"));
+    QStringList texts = postedTexts(host);
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts.at(0).startsWith("Alarm: Alarm history: cannot write to " + folder + ", which is full"))
+        << qPrintable(texts.at(0));
+
+    const AlarmItem item = alarmWithId(7);
+    history.addItem(&item, "Activated");
+    EXPECT_EQ(history.unwrittenCount(), 0);
+    texts = postedTexts(host);
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_EQ(texts.at(1), "Alarm: Alarm history: writing to " + folder
+                               + " again; the 5 record(s) kept meanwhile are written now");
+    const QStringList stored = readByPython(history);
+    ASSERT_EQ(stored.size(), 9) << qPrintable(stored.join('\n'));
+    EXPECT_EQ(stored.at(0), "info 0 8 8");
+    for (int id = 0; id < 8; ++id)
+        EXPECT_TRUE(stored.at(id + 1).startsWith(QString::number(id) + '|')) << qPrintable(stored.at(id + 1));
+
+    AlarmHistory restarted;
+    restarted.initRuntime();
+    EXPECT_EQ(idsOf(restarted), QList<int>({7, 6, 5, 4, 3, 2, 1, 0}));
 }
 
 TEST(AlarmHistory, AnExportFileThatCannotBeOpenedIsReported)

@@ -4,6 +4,8 @@
 #include "apppaths.h"
 #include "kglobalnames.h"
 #include "kglobalpath.h"
+#include "kmessagecenter.h"
+#include "storagesync.h"
 
 #include <QDebug>
 #include <QDir>
@@ -14,16 +16,28 @@
 
 namespace {
 
+// A file of memory words with every block given (made of `size` zeros
+// when missing), so that a full storage cannot refuse a word later;
+// false, told, when the storage cannot hold it.
+bool makeMemoryFile(const QString &path, qint64 size)
+{
+    const StorageWrite made = makeWholeFile(path, size);
+    if (!made.ok) {
+        qDebug() << "getFileMappingPathAndConstructNessaryFile resize ret" << false;
+        KHost::postMessage(nullptr, QObject::tr("Storage"),
+                           QObject::tr("The internal memory file %1 cannot be stored: %2")
+                               .arg(QDir::toNativeSeparators(path), made.reason));
+    }
+    return made.ok;
+}
+
 // Makes a missing file of `size` zero bytes; the path either way.
 QString constructFile(const QString &name, qint64 size)
 {
     const QString path = FileMappingMemory::getInternalMemoryPath() + QDir::separator() + name;
-    if (!QFile::exists(path)) {
+    if (!QFile::exists(path))
         qDebug() << "Create file mapping memory setting file";
-        QFile file(path);
-        if (!file.open(QIODevice::ReadWrite) || !file.resize(size))
-            qDebug() << "getFileMappingPathAndConstructNessaryFile resize ret" << false;
-    }
+    makeMemoryFile(path, size);
     return path;
 }
 
@@ -77,11 +91,8 @@ bool FileMappingMemory::changeFile(const QString &name)
         return false;
     const QString path = getInternalMemoryPath() + QDir::separator() + name;
     if (!QFile::exists(path)) {
-        if (!m_createAllowed)
+        if (!m_createAllowed || !makeMemoryFile(path, m_newFileSize))
             return false;
-        QFile file(path);
-        if (!file.open(QIODevice::ReadWrite) || !file.resize(m_newFileSize))
-            qDebug() << "getFileMappingPathAndConstructNessaryFile resize ret" << false;
     }
     m_fileName = name;
     m_fullFileName = path;

@@ -3,6 +3,8 @@
 #include "internalmemoryaddress.h"
 #include "pfram.h"
 #include "wordfileblock.h"
+#include "kmessagecenter.h"
+#include "storagesync.h"
 
 #include <QDebug>
 #include <QDir>
@@ -30,12 +32,14 @@ void NonVolatileMemory::init()
         return;
     const QString path =
         FileMappingMemory::getInternalMemoryPath() + QDir::separator() + FRAM_INTERNAL_MEMORY_FILENAME;
-    if (!QFile::exists(path)) {
+    if (!QFile::exists(path))
         qDebug() << "Driver  internal create pfram file";
-        QFile file(path);
-        if (!file.open(QIODevice::ReadWrite) || !file.resize(FileSize))
-            qDebug() << "getFramPathAndConstructFramFile resize ret" << false;
-    }
+    // Every block is given now, so that a full storage cannot refuse a word later.
+    const StorageWrite made = makeWholeFile(path, FileSize);
+    if (!made.ok)
+        KHost::postMessage(nullptr, QObject::tr("Storage"),
+                           QObject::tr("The non-volatile internal memory %1 cannot be stored: %2")
+                               .arg(QDir::toNativeSeparators(path), made.reason));
     m_filePath = path;
 }
 

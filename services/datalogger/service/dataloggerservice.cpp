@@ -328,8 +328,11 @@ bool DataLoggerService::trigger(int g, bool byTag)
     {
         QMutexLocker locker(&m_headLock);
         waitForMove(g, locker);
-        if (!moveFullArea(g))
+        if (!moveFullArea(g)) {
+            // The sample has no slot until the area is moved.
+            group->leaveSampleOut(byTag);
             return false;
+        }
         const int n = numLogRecordsInFRAM(g);
         if (n + group->ringHead().recordsInFile >= group->maxRecords() && group->isSendNotifyNStopWhenLogFull()) {
             qDebug() << "DataLoggerService::trigger isSendNotifyNStopWhenLogFull";

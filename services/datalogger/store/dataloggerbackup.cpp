@@ -9,6 +9,7 @@
 #include "apppaths.h"
 #include "clock.h"
 #include "dataloggerexportfolders.h"
+#include "storagesync.h"
 #include "tagsystem.h"
 
 #include <QDebug>
@@ -19,8 +20,6 @@
 #include <QtEndian>
 
 #include <limits>
-
-#include <unistd.h>
 
 namespace {
 
@@ -281,33 +280,30 @@ bool DataLoggerGroup::runBackup(int framCount, bool manual)
     const QString path = manual ? manualBackupFileFullName() : backupFileFullName();
     if (path.isEmpty())
         return false;
-    QFile file(path);
-    const bool existed = file.exists();
-    if (!file.open(QIODevice::Append | QIODevice::Text)) {
-        qDebug() << QStringLiteral("Open file (\"%1\") error.").arg(path);
-        emit showMessage(tr("Datalog"), m_logName + tr(" backup fail"), true);
-        return false;
-    }
-    QTextStream out(&file);
-    if (!existed)
-        out << titleLine();
+    const bool existed = QFileInfo::exists(path);
     qDebug() << "DataLoggerGroup::runBackup() helog_count_in_filead" << ringHead().recordsInFile << "logINFRAM"
              << framCount;
     // A record that did not reach the storage is not backed up: the next
     // backup starts from the same time again.
     const QDateTime before = m_lastBackupTime;
     const int backedUpBefore = m_backedUpAtLastTime;
-    bool stored = writeBackupLines(out, framCount, manual) && file.flush();
+    const auto writeLines = [&](QFileDevice &file) {
+        QTextStream out(&file);
+        if (!existed)
+            out << titleLine();
+        const bool written = writeBackupLines(out, framCount, manual);
+        out.flush();
+        return written && out.status() == QTextStream::Ok;
+    };
     qDebug() << "sync backup file";
-    if (stored && ::fsync(file.handle()) != 0) {
-        qDebug() << "datalogger backup fsync error";
-        stored = false;
-    }
-    file.close();
-    stored = stored && file.error() == QFileDevice::NoError;
-    if (!stored) {
+    // A new file is written whole under a name of its own and renamed when
+    // complete; lines appended to a file of the day that the storage cut
+    // short are cut off again, so that the next backup's lines follow whole ones.
+    const StorageWrite stored = existed ? appendWhole(path, writeLines) : writeWholeFile(path, writeLines);
+    if (!stored.ok) {
+        qDebug() << "datalogger backup error" << path << stored.reason;
         setLastBackupTime(before, backedUpBefore);
-        emit showMessage(tr("Datalog"), m_logName + tr(" backup fail"), true);
+        emit showMessage(tr("Datalog"), m_logName + tr(" backup fail") + QStringLiteral(": ") + stored.reason, true);
         return false;
     }
     qDebug() << "DataLoggerGroup::runBackup finish";

@@ -168,20 +168,16 @@ void DataLoggerFramRegion::place(const QList<DataLoggerGroup *> &groups, int rec
     }
 }
 
+// Written whole: a dump the storage cut short leaves no file.
 bool DataLoggerFramRegion::exportFRAM(const QString &path)
 {
     qDebug() << "DataLoggerService::exportFRAM()";
-    QFile file(path.isEmpty() ? RootFolder::path(QStringLiteral("/FRAMOUT")) : path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        qDebug() << "open FRAMOUT file error!";
-        return false;
-    }
     QByteArray bytes(Capacity, '\0');
     const bool read = PFram::instance()->read(HeadAddress, bytes.data(), Capacity);
-    const bool written = file.write(bytes) == Capacity && syncToStorage(file);
-    if (!written)
-        qDebug() << "file FRAMOUT write size wrong!";
-    return read && written;
+    const StorageWrite written = writeWholeFile(path.isEmpty() ? RootFolder::path(QStringLiteral("/FRAMOUT")) : path, bytes);
+    if (!written.ok)
+        qDebug() << "open FRAMOUT file error!" << written.reason;
+    return read && written.ok;
 }
 
 void DataLoggerFramRegion::initFramInternalMemoryFile()
@@ -194,9 +190,15 @@ void DataLoggerFramRegion::initFramInternalMemoryFile()
         + QDir::separator() + QStringLiteral("fram_internal");
     if (!QFile::exists(path)) {
         qDebug() << "Driver  internal create pfram file";
-        QFile file(path);
-        if (file.open(QIODevice::ReadWrite) && !file.resize(2097150))
+        // Every block is given now, so that a full storage cannot refuse a word later.
+        const StorageWrite made = makeWholeFile(path, 2097150);
+        if (!made.ok) {
             qDebug() << "getFramPathAndConstructFramFile resize ret" << false;
+            emit showMessage(tr("Datalog"),
+                             tr("The non-volatile internal memory %1 cannot be stored: %2")
+                                 .arg(QDir::toNativeSeparators(path), made.reason),
+                             true);
+        }
     }
     m_internalMemoryPath = path;
 }

@@ -252,6 +252,7 @@ void DataLoggerGroup::initRuntimeData(const QMap<int, CommunicatorInterface *> &
     m_logFullNotifyCommand = CommunicatorCommand::defaultCommand();
 
     m_lastTriggerTime = Clock::instance()->wallMs();
+    m_storageFault.setOwner(tr("Datalog group %1").arg(m_logName));
     m_lastBackupTime = Clock::instance()->currentDateTime();
     m_recordSize = 8;
     for (const CommunicatorCommand &command : commands)

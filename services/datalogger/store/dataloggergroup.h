@@ -4,6 +4,7 @@
 #include "communicatorcommand.h"
 #include "dataloggerringfile.h"
 #include "i18nstring.h"
+#include "storagefault.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -191,6 +192,13 @@ public:
     bool triggerByTag(int slot, QByteArray &record);
     void runLogFullProcess();
     bool logFullNoticeSent() const { return m_logFullNoticeSent; }
+    // A sample that cannot be kept (the FRAM area is full and cannot be
+    // moved): counted as left out when it is due, for the storage fault
+    // that keeps it from being stored.
+    void leaveSampleOut(bool byTag);
+    // What the group tells of a storage (FRAM or its log file's folder)
+    // that refuses its records.
+    const StorageFault &storageFault() const { return m_storageFault; }
 
     // Ring file.
     static QString dataloggerFilePath();
@@ -257,6 +265,8 @@ private:
     int elementOffset(int i) const;
     bool appendRecordClock(QByteArray &record) const;
     bool elementsMeasured();
+    bool isSampleDue();
+    void ringWriteFailed(const char *text, int error);
     static void appendValue(QByteArray &record, QByteArray value, int size);
     bool writeRecord(int slot, const QByteArray &record);
     QFile *openForMove(bool &existed);
@@ -321,6 +331,9 @@ private:
     mutable QMutex m_fileLock;
     QMutex m_backupLock;
     DataLoggerRingFile m_ringFile;
+    StorageFault m_storageFault{tr("Datalog"), QString(), tr("sample(s)")};
+    // The text of the last failure the fault that lasts has told.
+    QString m_ringFailureTold;
     int m_ringFileId = -1;
     // Records moved into the ring since its head was loaded, laid out anew
     // or cleared: the ring holds numbers m_recordsMoved - recordsInFile on.

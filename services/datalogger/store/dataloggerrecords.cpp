@@ -16,11 +16,14 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QtEndian>
 
 #include <limits>
+
+#include <cerrno>
 
 
 namespace {
@@ -210,30 +213,67 @@ bool DataLoggerGroup::writeRecord(int slot, const QByteArray &record)
 {
     // A group without FRAM area (beyond the head's counters, or records too
     // large for the region) stores each record straight in its file.
-    if (framSlots() == 0)
-        return appendToLogFile(record, 1);
+    if (framSlots() == 0) {
+        const bool stored = appendToLogFile(record, 1);
+        if (!stored)
+            m_storageFault.leftOut();
+        return stored;
+    }
     if (slot < 0 || slot >= framSlots()) {
         qDebug() << "DataLoggerGroup: FRAM slot" << slot << "is outside the area of" << m_logName;
         return false;
     }
-    return wrtieToFRAM(m_framStart + slot * recordsTotalSize(), record);
+    PFram *fram = PFram::instance();
+    if (!wrtieToFRAM(m_framStart + slot * recordsTotalSize(), record)) {
+        m_storageFault.failed(fram->storageName(), fram->writeFault(), 1, tr("the FRAM did not take a sample"));
+        return false;
+    }
+    m_storageFault.resumed();
+    return true;
 }
 
-bool DataLoggerGroup::trigger(int slot, QByteArray &record)
+void DataLoggerGroup::leaveSampleOut(bool byTag)
 {
-    if (m_elementLinkIDs.isEmpty() || m_elementCommands.isEmpty())
-        return false;
+    if (byTag || isSampleDue())
+        m_storageFault.leftOut();
+}
+
+// A write of the log file refused: the fault is told as it starts, and the
+// group's own text once for each kind of failure while it lasts, not at
+// every move tried again. The batch stays in FRAM.
+void DataLoggerGroup::ringWriteFailed(const char *text, int error)
+{
+    const QString said = tr(text);
+    qDebug() << "DataLoggerGroup:" << m_logName << said;
+    if (!m_storageFault.isActive() || said != m_ringFailureTold)
+        report(text);
+    m_ringFailureTold = said;
+    const QString path = ringFile().path();
+    m_storageFault.failed(QDir::toNativeSeparators(QFileInfo(path).absolutePath()), path, error, 0, said);
+}
+
+// A tick that comes less than one timer tick early (it, or the one before
+// it, ran late) is taken: the trigger's grid has made it due, and a record
+// refused here is never made up. A clock set back moves the reference.
+bool DataLoggerGroup::isSampleDue()
+{
     const qint64 now = Clock::instance()->wallMs();
     const qint64 sinceLast = now - m_lastTriggerTime;
-    // A tick that comes less than one timer tick early (it, or the one
-    // before it, ran late) is taken: the trigger's grid has made it due,
-    // and a record refused here is never made up.
     if (sinceLast < 0 || sinceLast <= m_timerReactiveLimit - TimerTickMs) {
         if (sinceLast < 0)
             m_lastTriggerTime = now;
         return false;
     }
     m_lastTriggerTime = now;
+    return true;
+}
+
+bool DataLoggerGroup::trigger(int slot, QByteArray &record)
+{
+    if (m_elementLinkIDs.isEmpty() || m_elementCommands.isEmpty())
+        return false;
+    if (!isSampleDue())
+        return false;
     if (!elementsMeasured())
         return false;
     appendRecordClock(record);
@@ -430,6 +470,7 @@ bool DataLoggerGroup::appendToLogFile(const QByteArray &records, int count)
     }
     m_recordsMoved += count;
     ringFile().noteOwnWrite();
+    m_storageFault.resumed();
     return true;
 }
 
@@ -439,11 +480,12 @@ QFile *DataLoggerGroup::openForMove(bool &existed)
     existed = ring.exists();
     QFile *file = ring.open(DataLoggerRingFile::Write);
     if (!file) {
+        const int error = errno;
         if (existed) {
-            report("Open datalog buffer file fail");
+            ringWriteFailed("Open datalog buffer file fail", error);
         } else {
             qDebug() << "DataLoggerGroup::FRAM2File " << ring.path();
-            report("Init datalog buffer file fail ");
+            ringWriteFailed("Init datalog buffer file fail ", error);
         }
     }
     return file;
@@ -454,13 +496,16 @@ QFile *DataLoggerGroup::openForMove(bool &existed)
 // that failed is let go, so that the next move opens it again.
 bool DataLoggerGroup::writeBatch(QFile &file, bool existed, const QByteArray &batch, int count)
 {
-    // A new file, one left by a clear, or one of a smaller ring gets its full size.
-    if (file.size() < logFileSize() && !file.resize(logFileSize())) {
-        report("Resize datalog buffer file fail ");
-        report("Datalog buffer file write fail 1");
+    // A new file, one left by a clear, or one of a smaller ring gets its
+    // full size, and every block of it: a full storage cannot refuse the
+    // moves into a ring that holds all its blocks.
+    const StorageWrite allocated = allocateWhole(file, qMax<qint64>(file.size(), logFileSize()));
+    if (!allocated.ok) {
+        ringWriteFailed("Resize datalog buffer file fail ", allocated.error);
         ringFile().close();
         return false;
     }
+    errno = 0;
     // A batch that passes the end of the ring goes on at its start.
     const int size = recordsTotalSize();
     const int first = qMin(count, m_maxRecords - m_ringHead.tailSlot);
@@ -469,7 +514,8 @@ bool DataLoggerGroup::writeBatch(QFile &file, bool existed, const QByteArray &ba
         ok = writeAt(file, RingHeadSize, batch.mid(first * size));
     ok = ok && syncToStorage(file);
     if (!ok) {
-        report(existed ? "Datalog buffer file write fail 2" : "Datalog buffer file write fail 1");
+        const int error = errno;
+        ringWriteFailed(existed ? "Datalog buffer file write fail 2" : "Datalog buffer file write fail 1", error);
         ringFile().close();
     }
     return ok;
@@ -477,8 +523,9 @@ bool DataLoggerGroup::writeBatch(QFile &file, bool existed, const QByteArray &ba
 
 bool DataLoggerGroup::writeRingHead(QFile &file, const DataLoggerRingHead &head)
 {
+    errno = 0;
     if (!writeAt(file, 0, head.toBytes()) || !syncToStorage(file)) {
-        report("Datalog buffer file head write fail 3");
+        ringWriteFailed("Datalog buffer file head write fail 3", errno);
         ringFile().close();
         return false;
     }

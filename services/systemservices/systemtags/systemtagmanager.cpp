@@ -525,13 +525,54 @@ quint64 SystemTagManager::freeSpace(int deviceType) const
     return KDevice::getInstance()->getFreeSpace(DeviceType(deviceType));
 }
 
+StorageState SystemTagManager::storageState(int deviceType) const
+{
+    if (m_storageState)
+        return m_storageState(deviceType);
+    return KDevice::getInstance()->getStorageState(DeviceType(deviceType));
+}
+
+// Free megabytes are what can be written: none on a storage that is
+// read-only or cannot be reached, which is told as such instead.
 void SystemTagManager::publishStorage()
 {
-    setData(QStringLiteral("S>USB_MemoryStick_size"), megabytes(freeSpace(UsbDevice)));
-    setData(QStringLiteral("S>SD_card_size"), megabytes(freeSpace(SdDevice)));
-    const int flash = megabytes(freeSpace(LocalDevice));
-    setData(QStringLiteral("S>Flash_free_size"), flash);
-    warnOfLowStorage(flash);
+    const struct
+    {
+        DeviceType type;
+        const char *tag;
+    } storages[] = {{UsbDevice, "S>USB_MemoryStick_size"}, {SdDevice, "S>SD_card_size"}, {LocalDevice, "S>Flash_free_size"}};
+    for (const auto &storage : storages) {
+        const StorageState state = storageState(storage.type);
+        const bool writable = state == StorageState::Writable || state == StorageState::None;
+        const int free = writable ? megabytes(freeSpace(storage.type)) : 0;
+        setData(QLatin1String(storage.tag), free);
+        tellStorageState(storage.type, state);
+        if (storage.type == LocalDevice && writable)
+            warnOfLowStorage(free);
+    }
+}
+
+void SystemTagManager::tellStorageState(int deviceType, StorageState state)
+{
+    const StorageState told = m_toldStates.value(deviceType, StorageState::Writable);
+    const bool fault = state == StorageState::ReadOnly || state == StorageState::Unreachable;
+    const bool wasFault = told == StorageState::ReadOnly || told == StorageState::Unreachable;
+    m_toldStates.insert(deviceType, state);
+    if (state == told || (!fault && !wasFault))
+        return;
+    const QString name = deviceType == UsbDevice ? tr("The USB storage")
+                         : deviceType == SdDevice ? tr("The SD card")
+                                                  : tr("The panel's storage");
+    const QObject *owner = &m_stateMessages[deviceType - 1];
+    if (state == StorageState::ReadOnly)
+        KHost::postMessage(owner, tr("Storage"), tr("%1 is read-only: nothing can be stored on it").arg(name));
+    else if (state == StorageState::Unreachable)
+        KHost::postMessage(owner, tr("Storage"), tr("%1 cannot be reached: nothing can be stored on it").arg(name));
+    else if (state == StorageState::Writable)
+        KHost::postMessage(owner, tr("Storage"), tr("%1 can be written again").arg(name));
+    else
+        // A stick that was read-only or unreachable is gone now.
+        KHost::removeMessage(owner);
 }
 
 void SystemTagManager::warnOfLowStorage(int flashMb)

@@ -3,6 +3,7 @@
 
 #include "kaction.h"
 #include "kcontrolinterface.h"
+#include "platforminterface.h"
 #include "screensaverscreen.h"
 #include "systemtagaccess.h"
 #include "systemtagobservers.h"
@@ -48,6 +49,11 @@ public:
     // 3 the panel's flash); KDevice unless set.
     using FreeSpaceLookup = std::function<quint64(int deviceType)>;
     void setFreeSpaceLookup(FreeSpaceLookup lookup) { m_freeSpace = std::move(lookup); }
+    // Whether a storage device can be written; KDevice unless set. A
+    // storage that is read-only or cannot be reached shows 0 MB free and
+    // is told once in the message center, and again when it is writable.
+    using StorageStateLookup = std::function<StorageState(int deviceType)>;
+    void setStorageStateLookup(StorageStateLookup lookup) { m_storageState = std::move(lookup); }
 
     bool init();
     void streamImport(KDataStream &stream);
@@ -135,6 +141,8 @@ private:
     void publishClock();
     void publishStorage();
     void warnOfLowStorage(int flashMb);
+    StorageState storageState(int deviceType) const;
+    void tellStorageState(int deviceType, StorageState state);
     quint64 freeSpace(int deviceType) const;
     template <typename Value>
     bool setAll(const QString &address, Value value);
@@ -156,6 +164,10 @@ private:
     QString m_dateFormat;
     int m_lowStorageTicks = 0;
     FreeSpaceLookup m_freeSpace;
+    StorageStateLookup m_storageState;
+    // Per storage device: its state as last told, and the owner of its entry.
+    QHash<int, StorageState> m_toldStates;
+    QObject m_stateMessages[3];
     // The owners of the two low-storage messages.
     QObject m_storageMessage;
     QObject m_buzzerMessage;

@@ -6,6 +6,7 @@
 #include "commandrunner.h"
 #include "machinechanges.h"
 #include "fakelink.h"
+#include "filesizelimit.h"
 #include "kaction.h"
 #include "khost.h"
 #include "krtc.h"
@@ -698,7 +699,7 @@ TEST_F(ScreenshotTest, ScreenshotsOnAStickAreNumbered)
 {
     QTemporaryDir stick;
     act("GrabScreen", {{"GrabScreenStorage", 1}}, "2");
-    EXPECT_EQ(messageTexts().last(), "Grab Screen to USB Storage: Fail");
+    EXPECT_EQ(messageTexts().last(), "Grab Screen to USB Storage: Fail: no USB storage is mounted");
     mounts[1] = stick.path();
     for (const char *name : {"screen_Main.png", "screen_Main(1).png"}) {
         QFile existing(stick.filePath(name));
@@ -708,7 +709,34 @@ TEST_F(ScreenshotTest, ScreenshotsOnAStickAreNumbered)
     EXPECT_FALSE(QImage(stick.filePath("screen_Main(2).png")).isNull());
     EXPECT_EQ(messageTexts().last(), "Grab Screen to USB Storage: Success");
     act("GrabScreen", {{"GrabScreenStorage", 2}}, "2");
-    EXPECT_EQ(messageTexts().last(), "Grab Screen to SD Card: Fail");
+    EXPECT_EQ(messageTexts().last(), "Grab Screen to SD Card: Fail: no SD card is mounted");
+}
+
+// A stick that cannot take the picture keeps no file of it, empty or
+// partial; the action says "Fail" with why, and the storage fault is told
+// once, then with the count of lost screenshots when one is stored again.
+TEST_F(ScreenshotTest, AFullStickKeepsNoPartOfAScreenshotAndSaysFailWithWhy)
+{
+    QTemporaryDir stick;
+    mounts[1] = stick.path();
+    {
+        const FileSizeLimit full(200);
+        for (int i = 0; i < 2; ++i)
+            act("GrabScreen", {{"GrabScreenStorage", 1}}, "2");
+    }
+    EXPECT_EQ(QDir(stick.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    const QString storage = QDir::toNativeSeparators(stick.path());
+    EXPECT_EQ(messageTexts(),
+              (QStringList{"Grab Screen: Screenshots: cannot write to " + storage + ", which is full (File too large)",
+                           "Grab Screen to USB Storage: Fail: File too large",
+                           "Grab Screen to USB Storage: Fail: File too large"}));
+
+    act("GrabScreen", {{"GrabScreenStorage", 1}}, "2");
+    EXPECT_FALSE(QImage(stick.filePath("screen_Main.png")).isNull());
+    EXPECT_EQ(messageTexts().mid(3),
+              (QStringList{"Grab Screen: Screenshots: writing to " + storage
+                               + " again; 2 screenshot(s) could not be stored while it was full",
+                           "Grab Screen to USB Storage: Success"}));
 }
 
 TEST_F(ScreenshotTest, FreeNamesEndAtNineHundredNinetyNine)
@@ -757,13 +785,14 @@ TEST_F(ScreenshotTest, FailuresSayFail)
     act("GrabScreen", {}, "1");
     EXPECT_EQ(processor()->lastOutcome(), KActionProcessor::Outcome::Failed);
     EXPECT_TRUE(printer.commands().isEmpty());
-    EXPECT_EQ(messageTexts().mid(2), (QStringList{"Print screen with office: Fail", "Grab Screen: Fail"}));
+    EXPECT_EQ(messageTexts().mid(2),
+              (QStringList{"Print screen with office: Fail", "Grab Screen: Fail: no screen is shown"}));
 
     controller.name.clear();
     window.show();
     QApplication::setActiveWindow(&window);
     act("GrabScreen", {}, "1");
-    EXPECT_EQ(messageTexts().last(), "Grab Screen: Fail");
+    EXPECT_EQ(messageTexts().last(), "Grab Screen: Fail: no screen is shown");
 }
 
 } // namespace

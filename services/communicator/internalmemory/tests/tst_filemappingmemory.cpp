@@ -1,11 +1,15 @@
 #include "filemappingmemory.h"
+#include "filesizelimit.h"
 #include "tempappdir.h"
+#include "testhost.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -19,6 +23,13 @@ CommunicatorCommand at(const char *address)
     CommunicatorCommand command;
     command.address = QString::fromLatin1(address);
     return command;
+}
+
+// Bytes of storage the file holds, holes not counted.
+qint64 allocatedBytes(const QString &path)
+{
+    struct stat info = {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? qint64(info.st_blocks) * 512 : -1;
 }
 
 } // namespace
@@ -100,4 +111,30 @@ TEST(FileMappingMemory, TinyFilesAreNeverUsed)
     EXPECT_FALSE(memory.checkOffset(0, 2));
     QFile::remove(mappingFolder(app) + QStringLiteral("/tiny"));
     EXPECT_FALSE(memory.isValid());
+}
+
+// Memory files hold every block, so that a full disk cannot refuse a word
+// later; a new one the disk cannot hold is refused, told, and not left.
+TEST(FileMappingMemory, MemoryFilesHoldEveryBlockAndOneAFullDiskCannotHoldIsRefused)
+{
+    TestHost host;
+    TempAppDir app;
+    FileMappingMemory memory;
+    memory.init();
+    EXPECT_GE(allocatedBytes(mappingFolder(app) + QStringLiteral("/file_mapping_memory")), 2097150);
+
+    memory.setCreateNewFile(true);
+    memory.setDefaultNewFileSize(500);
+    {
+        const FileSizeLimit full(100);
+        EXPECT_FALSE(memory.changeFile(QStringLiteral("new")));
+    }
+    EXPECT_FALSE(QFile::exists(mappingFolder(app) + QStringLiteral("/new")));
+    EXPECT_EQ(memory.fileName(), QStringLiteral("file_mapping_memory"));
+    ASSERT_EQ(host.messageCenter().posted().size(), 1);
+    EXPECT_TRUE(host.messageCenter().posted().at(0).text.contains(QStringLiteral("cannot be stored: File too large")))
+        << qPrintable(host.messageCenter().posted().at(0).text);
+
+    ASSERT_TRUE(memory.changeFile(QStringLiteral("new")));
+    EXPECT_GE(allocatedBytes(mappingFolder(app) + QStringLiteral("/new")), 1048);
 }

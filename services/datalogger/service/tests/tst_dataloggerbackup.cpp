@@ -2,6 +2,8 @@
 // back line by line; file names from the clock or from a tag; the debounce
 // and the failures that must not count as done.
 
+#include "filesizelimit.h"
+#include "filetesting.h"
 #include "servicetesting.h"
 
 #include <QSignalSpy>
@@ -71,6 +73,40 @@ TEST_F(DataLoggerBackupTest, FilePerDayCollectsTheDaysBackups)
     // The second backup starts after the first one's record.
     EXPECT_EQ(linesOf(sdFile("Oven_20240305.txt")),
               (QStringList{Title, line(9, "0.01", 10), line(10, "0.02", 20), ""}));
+}
+
+// A storage that fills during backups keeps no part of their lines: a new
+// file is not there at all, a day's file holds what it held; each says
+// why it failed, and the next backup writes what they could not.
+TEST_F(DataLoggerBackupTest, ABackupAFullStorageRefusesLeavesNoPartOfItAndTheNextOneCatchesUp)
+{
+    change([](DataLoggerBackupInfo &info) { info.backupFilePerDay = true; });
+    QSignalSpy messages(oven(), &DataLoggerGroup::showMessage);
+    ASSERT_TRUE(record(1));
+    {
+        const FileSizeLimit full(10);
+        EXPECT_FALSE(oven()->runBackup(1, false));
+    }
+    EXPECT_EQ(QDir(sdFile("")).entryList(QDir::Files | QDir::Hidden), QStringList());
+    ASSERT_TRUE(oven()->runBackup(1, false));
+    const QByteArray first = fileBytes(sdFile("Oven_20240305.txt"));
+
+    ASSERT_TRUE(record(2));
+    clock.advance(1000);
+    {
+        const FileSizeLimit full(rlim_t(first.size() + 5));
+        EXPECT_FALSE(oven()->runBackup(2, false));
+    }
+    EXPECT_EQ(fileBytes(sdFile("Oven_20240305.txt")), first);
+    EXPECT_EQ(QDir(sdFile("")).entryList(QDir::Files | QDir::Hidden), QStringList{"Oven_20240305.txt"});
+    EXPECT_EQ(messageTexts(messages),
+              (QStringList{"Oven backup start", "Oven backup fail: File too large", "Oven backup start",
+                           "Oven backup done", "Oven backup start", "Oven backup fail: File too large"}));
+
+    ASSERT_TRUE(record(3));
+    ASSERT_TRUE(oven()->runBackup(3, false));
+    EXPECT_EQ(linesOf(sdFile("Oven_20240305.txt")),
+              (QStringList{Title, line(9, "0.01", 10), line(10, "0.02", 20), line(12, "0.03", 30), ""}));
 }
 
 TEST_F(DataLoggerBackupTest, ManualBackupWritesTheWholeLogFromFileAndFram)
@@ -262,7 +298,7 @@ TEST_F(DataLoggerBackupTest, WriteFailureIsReportedAndNotCountedAsDone)
     const QDateTime before = oven()->lastBackupTime();
     QSignalSpy messages(oven(), &DataLoggerGroup::showMessage);
     EXPECT_FALSE(oven()->runBackup(1, false));
-    EXPECT_EQ(messageTexts(messages), (QStringList{"Oven backup start", "Oven backup fail"}));
+    EXPECT_EQ(messageTexts(messages), (QStringList{"Oven backup start", "Oven backup fail: No space left on device"}));
     EXPECT_EQ(oven()->lastBackupTime(), before) << "the next backup writes the same records";
 }
 

@@ -3,10 +3,14 @@
 
 #include "dataloggerprojectfile.h"
 #include "fakelink.h"
+#include "filesizelimit.h"
 #include "fixturedataloggers.h"
 #include "kdatastream.h"
 #include "servicetesting.h"
+#include "testhost.h"
+#include "waituntil.h"
 
+#include <QFileInfo>
 #include <QSignalSpy>
 
 using namespace DataLoggerTesting;
@@ -116,6 +120,91 @@ TEST_F(DataLoggerServiceTest, FailedMoveKeepsTheAreaUntilItCanBeMoved)
     for (int i = 0; i < full; ++i)
         EXPECT_EQ(service->getElementData(0, log.at(i)).value(0), i + 1);
     EXPECT_EQ(service->getElementData(0, log.last()).value(0), full + 2);
+}
+
+namespace {
+
+// What the message center shows of one storage fault, in order.
+QStringList faultTexts(TestHost &host, const StorageFault &fault)
+{
+    QStringList texts;
+    for (const TestMessageCenter::Message &message : host.messageCenter().posted()) {
+        if (message.owner == &fault)
+            texts << message.title + ": " + message.text;
+    }
+    return texts;
+}
+
+QList<int> levelsOf(DataLoggerService &service)
+{
+    QList<QByteArray> log;
+    service.getAllLog(0, log);
+    QList<int> levels;
+    for (const QByteArray &record : qAsConst(log))
+        levels << service.getElementData(0, record).value(0);
+    return levels;
+}
+
+} // namespace
+
+// A FRAM that refuses samples: each refused one is counted, the fault told
+// as it starts and, with the count, when a sample is stored again; the
+// samples around it are all kept.
+TEST_F(DataLoggerServiceTest, SamplesTheFramRefusesAreToldOnceWithTheirCountAndRecordingResumes)
+{
+    TestHost host;
+    ASSERT_TRUE(record(1));
+    fram.failWrites = true;
+    for (int level = 2; level <= 6; ++level)
+        EXPECT_FALSE(record(level));
+    fram.failWrites = false;
+    ASSERT_TRUE(record(7));
+    EXPECT_EQ(levelsOf(*service), (QList<int>{1, 7}));
+    EXPECT_EQ(faultTexts(host, oven()->storageFault()),
+              (QStringList{"Datalog: Datalog group Oven: cannot write to FRAM, which is refusing writes (the FRAM "
+                           "did not take a sample)",
+                           "Datalog: Datalog group Oven: writing to FRAM again; 5 sample(s) could not be stored while "
+                           "it was refusing writes"}));
+}
+
+// A full disk when the FRAM area is full: the area is kept until it can be
+// moved, the samples that find no slot meanwhile are counted, the fault
+// and the group's own text are told once (not at every move tried again),
+// and the first sample after the space returns is recorded.
+TEST_F(DataLoggerServiceTest, AFullDiskLeavesOutOnlyTheSamplesWithoutASlotAndSaysHowMany)
+{
+    TestHost host;
+    const int full = service->maxLogCountInFRAM();
+    QSignalSpy messages(oven(), &DataLoggerGroup::showMessage);
+    {
+        // Less than the ring file's head: the disk takes nothing of it.
+        const FileSizeLimit diskFull(50);
+        for (int level = 1; level <= full; ++level)
+            ASSERT_TRUE(record(level));
+        service->waitForWork();
+        for (int level = full + 1; level <= full + 5; ++level)
+            EXPECT_FALSE(record(level));
+    }
+    EXPECT_EQ(service->numLogRecordsInFRAM(0), full);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages.first().at(1).toString(), QStringLiteral("Resize datalog buffer file fail "));
+
+    ASSERT_TRUE(record(full + 6));
+    QList<int> expected;
+    for (int level = 1; level <= full; ++level)
+        expected << level;
+    expected << full + 6;
+    EXPECT_EQ(levelsOf(*service), expected);
+    const QString folder = QDir::toNativeSeparators(QFileInfo(oven()->fileName()).absolutePath());
+    // The move that failed first ran on the worker pool: its message comes
+    // through the event loop.
+    EXPECT_TRUE(waitUntil([&] { return faultTexts(host, oven()->storageFault()).size() >= 2; }));
+    const QStringList told = faultTexts(host, oven()->storageFault());
+    ASSERT_EQ(told.size(), 2) << qPrintable(told.join('\n'));
+    EXPECT_TRUE(told.at(0).startsWith("Datalog: Datalog group Oven: cannot write to " + folder + ", which is full"))
+        << qPrintable(told.at(0));
+    EXPECT_EQ(told.at(1), "Datalog: Datalog group Oven: writing to " + folder
+                              + " again; 5 sample(s) could not be stored while it was full");
 }
 
 TEST_F(DataLoggerServiceTest, FullLogWithNoticeRefusesOneRecordAndSetsTheTag)

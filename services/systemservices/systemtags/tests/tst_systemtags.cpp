@@ -12,6 +12,7 @@
 #include "systemtaginterface.h"
 #include "systemtagmanager.h"
 #include "tagsystem.h"
+#include "testhost.h"
 #include "waituntil.h"
 
 #include <QDir>
@@ -120,6 +121,8 @@ protected:
         MessageBoxRecorder::clear();
         manager = SystemTagManager::instance(QString::number(ControllerProject::ProjectAddress));
         manager->setFreeSpaceLookup([this](int type) { return freeMb.value(type, 1000) << 20; });
+        manager->setStorageStateLookup(
+            [this](int type) { return states.value(type, StorageState::Writable); });
         importSettings({{20011, 1}, {20027, 2}});
         manager->connectkActions(&recorder, SLOT(executeAction(KACTION_PACKDATA)));
     }
@@ -172,6 +175,7 @@ protected:
     SteppedClock clock{QDateTime(QDate(2024, 4, 21), QTime(10, 15, 42))};
     ActionRecorder recorder;
     QMap<int, quint64> freeMb;
+    QMap<int, StorageState> states;
     SystemTagManager *manager = nullptr;
 };
 
@@ -288,6 +292,44 @@ TEST_F(SystemTagsTest, AlmostFullFlashWarnsEverySixtyTwoSeconds)
     for (int tick = 1; tick <= 62; ++tick)
         manager->refresh();
     EXPECT_EQ(MessageBoxRecorder::requests().size(), 2);
+}
+
+// A storage that cannot be written has no free space to offer: its tag
+// shows 0 MB and the message center says why, once, and again when it can
+// be written; a read-only flash is no low-storage warning.
+TEST_F(SystemTagsTest, AReadOnlyOrUnreachableStorageShowsNoFreeSpaceAndIsToldOnce)
+{
+    TestHost host;
+    freeMb = {{1, 300}, {2, 500}, {3, 38}};
+    states = {{1, StorageState::Unreachable}, {3, StorageState::ReadOnly}};
+    for (int tick = 0; tick < 70; ++tick)
+        manager->refresh();
+    EXPECT_EQ(valueOf("S>USB_MemoryStick_size"), intBytes(0));
+    EXPECT_EQ(valueOf("S>SD_card_size"), intBytes(500));
+    EXPECT_EQ(valueOf("S>Flash_free_size"), intBytes(0));
+    EXPECT_TRUE(MessageBoxRecorder::requests().isEmpty());
+    QStringList texts;
+    for (const auto &message : host.messageCenter().posted())
+        texts << message.title + ": " + message.text;
+    EXPECT_EQ(texts, (QStringList{"Storage: The USB storage cannot be reached: nothing can be stored on it",
+                                  "Storage: The panel's storage is read-only: nothing can be stored on it"}));
+
+    states.clear();
+    manager->refresh();
+    EXPECT_EQ(valueOf("S>USB_MemoryStick_size"), intBytes(300));
+    EXPECT_EQ(valueOf("S>Flash_free_size"), intBytes(38));
+    texts.clear();
+    for (const auto &message : host.messageCenter().posted().mid(2))
+        texts << message.title + ": " + message.text;
+    EXPECT_EQ(texts, (QStringList{"Storage: The USB storage can be written again",
+                                  "Storage: The panel's storage can be written again"}));
+
+    // A stick that was unreachable and is then pulled takes its entry along.
+    states = {{1, StorageState::Unreachable}};
+    manager->refresh();
+    states = {{1, StorageState::None}};
+    manager->refresh();
+    EXPECT_EQ(host.messageCenter().removed().size(), 1);
 }
 
 TEST_F(SystemTagsTest, TheScreenSaverDarkensAfterTheIdleTimeAndATouchRestores)

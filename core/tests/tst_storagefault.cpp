@@ -1,0 +1,137 @@
+// What an owner tells of a storage that refuses its writes, and files
+// written whole.
+#include "filesizelimit.h"
+#include "storagefault.h"
+#include "storagesync.h"
+#include "testhost.h"
+#include "waituntil.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <thread>
+
+namespace {
+
+QStringList textsOf(const TestMessageCenter &center)
+{
+    QStringList texts;
+    for (const auto &message : center.posted())
+        texts << message.title + ": " + message.text;
+    return texts;
+}
+
+TEST(StorageFault, AFaultIsToldOnceAsItStartsAndOnceWithItsCountWhenWritingResumes)
+{
+    TestHost host;
+    StorageFault fault(QStringLiteral("Datalog"), QStringLiteral("Datalog group Oven"), QStringLiteral("sample(s)"));
+    fault.resumed();
+    fault.leftOut(3);
+    EXPECT_TRUE(host.messageCenter().posted().isEmpty());
+    EXPECT_EQ(fault.leftOutCount(), 0);
+
+    fault.failed(QStringLiteral("/flash"), StorageFault::Full, 1, QStringLiteral("write fail 2"));
+    for (int i = 0; i < 50; ++i) {
+        fault.failed(QStringLiteral("/flash"), StorageFault::Full);
+        fault.leftOut();
+    }
+    EXPECT_TRUE(fault.isActive());
+    EXPECT_EQ(fault.leftOutCount(), 101);
+    fault.resumed();
+    fault.resumed();
+    EXPECT_EQ(textsOf(host.messageCenter()),
+              (QStringList{"Datalog: Datalog group Oven: cannot write to /flash, which is full (write fail 2)",
+                           "Datalog: Datalog group Oven: writing to /flash again; 101 sample(s) could not be stored "
+                           "while it was full"}));
+    for (const auto &message : host.messageCenter().posted())
+        EXPECT_EQ(message.owner, &fault);
+
+    // Another cause while a fault lasts is a new fault, told; the count goes on.
+    fault.failed(QStringLiteral("/flash"), StorageFault::Full);
+    fault.failed(QStringLiteral("/flash"), StorageFault::ReadOnly);
+    fault.resumed(QStringLiteral("nothing was lost"));
+    EXPECT_EQ(textsOf(host.messageCenter()).mid(2),
+              (QStringList{"Datalog: Datalog group Oven: cannot write to /flash, which is full",
+                           "Datalog: Datalog group Oven: cannot write to /flash, which is read-only",
+                           "Datalog: Datalog group Oven: writing to /flash again; nothing was lost"}));
+}
+
+// A fault that starts on a worker thread and ends on the application's:
+// the entry ends with the end, as the message center gets them in order.
+TEST(StorageFault, MessagesFromAnotherThreadKeepTheirOrder)
+{
+    TestHost host;
+    StorageFault fault(QStringLiteral("Datalog"), QStringLiteral("Group"), QStringLiteral("sample(s)"));
+    std::thread worker([&fault] { fault.failed(QStringLiteral("/flash"), StorageFault::Full); });
+    worker.join();
+    fault.resumed();
+    EXPECT_TRUE(waitUntil([&host] { return host.messageCenter().posted().size() == 2; }));
+    EXPECT_EQ(textsOf(host.messageCenter()),
+              (QStringList{"Datalog: Group: cannot write to /flash, which is full",
+                           "Datalog: Group: writing to /flash again; 1 sample(s) could not be stored while it was full"}));
+}
+
+TEST(StorageFault, TheCauseComesFromTheErrorElseFromTheStorage)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("log"));
+    const struct
+    {
+        QString path;
+        int error;
+        StorageFault::Cause cause;
+    } cases[] = {
+        {file, ENOSPC, StorageFault::Full},
+        {file, EDQUOT, StorageFault::Full},
+        {file, EFBIG, StorageFault::Full},
+        {file, EROFS, StorageFault::ReadOnly},
+        {file, ENOENT, StorageFault::Missing},
+        {file, ENODEV, StorageFault::Missing},
+        // A stick pulled: its folder is gone.
+        {folder.filePath(QStringLiteral("gone/log")), EIO, StorageFault::Missing},
+        {file, EIO, StorageFault::WriteError},
+        {file, 0, StorageFault::WriteError},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(StorageFault::causeOf(c.path, c.error), c.cause) << qPrintable(c.path) << " " << c.error;
+}
+
+// A storage that cannot take the file leaves the file it had, and no new
+// name beside it.
+TEST(WholeFile, AFileIsReplacedWholeOrNotAtAll)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("export.txt"));
+    ASSERT_TRUE(writeWholeFile(path, QByteArray("old")).ok);
+    {
+        const FileSizeLimit full(1000);
+        const StorageWrite refused = writeWholeFile(path, QByteArray(5000, 'x'));
+        EXPECT_FALSE(refused.ok);
+        EXPECT_EQ(refused.error, EFBIG);
+        EXPECT_FALSE(refused.reason.isEmpty());
+    }
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("old"));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"export.txt"});
+
+    // A link in the file's place is replaced, not followed.
+    const QString elsewhere = folder.filePath(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(writeWholeFile(elsewhere, QByteArray("mine")).ok);
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::link(elsewhere, path));
+    ASSERT_TRUE(writeWholeFile(path, QByteArray("new")).ok);
+    EXPECT_FALSE(QFileInfo(path).isSymLink());
+    QFile target(elsewhere);
+    ASSERT_TRUE(target.open(QIODevice::ReadOnly));
+    EXPECT_EQ(target.readAll(), QByteArray("mine"));
+
+    EXPECT_EQ(writeWholeFile(folder.filePath(QStringLiteral("gone/export.txt")), QByteArray("x")).error, ENOENT);
+}
+
+} // namespace

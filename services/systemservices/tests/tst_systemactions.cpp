@@ -679,7 +679,7 @@ TEST_F(ScreenshotTest, WhatTakesNoScreenshotIsToldWithItsReasonNeverDone)
         {"2", -1, Outcome::Refused,
          "Grab Screen: Grab Screen knows no storage -1 (0 FTP, 1 USB stick, 2 SD card): no screenshot is taken."},
         // No stick is in.
-        {"2", 1, Outcome::Failed, "Grab Screen to USB Storage: Fail"},
+        {"2", 1, Outcome::Failed, "Grab Screen to USB Storage: Fail: no USB storage is mounted"},
         {"2", 0, Outcome::Done, "Grab Screen: Success"},
     };
     for (const auto &c : cases) {

@@ -275,9 +275,12 @@ TEST_F(VsSerialLine, AFloodOfUnansweredPassThroughReadsLeavesThePollAtLeastHalfI
     ASSERT_TRUE(writePassThroughSettings(app, port, "127.0.0.1"));
     MessageCapture log;
     ASSERT_TRUE(driver.initialize(&channel));
-    const int windowMs = 3000;
+    // Every reply 10 ms late: the poll's rate is the line's, not the
+    // machine's, whatever else runs on it.
+    ASSERT_TRUE(plc.fault(QStringLiteral("slow"), 1000000, {{"ms", 10}}));
+    const int windowMs = 4000;
     const int alone = pollReadsIn(driver, channel, windowMs);
-    ASSERT_GT(alone, 10);
+    ASSERT_GT(alone, 40);
 
     std::atomic<bool> flooding{true};
     std::atomic<int> sent{0};

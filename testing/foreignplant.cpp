@@ -16,7 +16,9 @@
 #include <sys/ipc.h>
 #include <sys/sem.h>
 #include <sys/shm.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -149,6 +151,24 @@ bool ForeignPlant::plantLink(const QString &path, const QString &target)
     const std::string link = local(path);
     const std::string to = local(target);
     return runChild([link, to] { return ::symlink(to.c_str(), link.c_str()) == 0; }, -1, [] {}, [] {});
+}
+
+bool ForeignPlant::plantListener(const QString &path)
+{
+    const std::string socketPath = local(path);
+    if (socketPath.size() + 1 > sizeof(sockaddr_un::sun_path))
+        return false;
+    auto listening = std::make_shared<int>(-1);
+    return runChild(
+        [socketPath, listening] {
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size());
+            *listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            return *listening >= 0 && ::bind(*listening, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0
+                && ::chmod(socketPath.c_str(), 0777) == 0 && ::listen(*listening, 8) == 0;
+        },
+        -1, [] {}, [socketPath] { ::unlink(socketPath.c_str()); });
 }
 
 bool ForeignPlant::plantSegment(const QString &key, int size, char fill, int holdMs)

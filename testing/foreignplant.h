@@ -37,6 +37,9 @@ public:
     bool plantFile(const QString &path, const QByteArray &content);
     // A link at `path` to `target`.
     bool plantLink(const QString &path, const QString &target);
+    // A local server listening at `path` (a socket in the file system)
+    // that takes connections and never answers.
+    bool plantListener(const QString &path);
     // The segment of the shared-memory key `key`, `size` bytes of `fill`,
     // and its lock semaphore, taken and let go only after `holdMs`: made
     // under Qt's key files as QSharedMemory would make them, open to

@@ -167,21 +167,17 @@ int openOwnFile(const QString &path, QString *why)
 
 bool setKey(QSharedMemory &memory, const QString &key, QString *why)
 {
-    // Setting the key opens (or makes) the lock semaphore: another user's
-    // must be found before. One slipped in meanwhile is found after, before
-    // anything waits on it.
     if (!checkKey(key, why)) {
         memory.setKey(QString());
         return false;
     }
     memory.setKey(key);
-    if (!checkKey(key, why)) {
-        memory.setKey(QString());
-        return false;
-    }
     return true;
 }
 
+// Attaching and creating open the lock semaphore and take it: another
+// user's must be found before. What another user cannot remove, one seen
+// ours after stays ours.
 bool attach(QSharedMemory &memory, QSharedMemory::AccessMode mode, QString *why)
 {
     if (memory.isAttached())

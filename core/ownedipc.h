@@ -21,10 +21,11 @@ int openOwnFile(const QString &path, QString *why);
 
 // Gives `memory` the key after checking what the key names already: a
 // segment or lock semaphore of another user is refused (the handle keeps
-// no key then). Setting a key makes the lock semaphore when there is none.
+// no key then).
 bool setKey(QSharedMemory &memory, const QString &key, QString *why);
-// Attaches or creates the segment of the handle's key, refusing one that
-// another user made; a refused segment is never attached.
+// Attaches or creates the segment of the handle's key, checking again
+// first: a segment or lock semaphore that another user made is refused,
+// never attached, its lock never waited on.
 bool attach(QSharedMemory &memory, QSharedMemory::AccessMode mode, QString *why);
 bool create(QSharedMemory &memory, int size, QString *why);
 

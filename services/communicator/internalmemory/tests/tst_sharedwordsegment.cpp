@@ -3,8 +3,11 @@
 #include "sharedwordsegment.h"
 
 #include "foreignplant.h"
+#include "ownedipc.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QSharedMemory>
 
 #include <QUuid>
 
@@ -61,4 +64,16 @@ TEST(SharedWordSegmentTest, ASegmentAnotherAccountMadeIsNeverAttached)
     EXPECT_FALSE(segment.failure().isEmpty())
         << qPrintable(segment.failure());
     EXPECT_TRUE(plant.segmentHoldsOnly(key, SharedWordSegment::TotalSize, '\x5A'));
+}
+
+// The key files the ownership checks look at are those Qt makes.
+TEST(SharedWordSegmentTest, TheCheckedKeyFilesAreQtsOwn)
+{
+    const QString key = QStringLiteral("modbusSharedMemory:0a1b");
+    QSharedMemory handle;
+    handle.setKey(key);
+    EXPECT_EQ(OwnedIpc::segmentKeyFile(key), handle.nativeKey());
+    // Attaching, even where there is no segment, makes the semaphore's.
+    EXPECT_FALSE(handle.attach());
+    EXPECT_TRUE(QFileInfo::exists(OwnedIpc::semaphoreKeyFile(key)));
 }

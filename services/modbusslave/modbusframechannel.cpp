@@ -81,10 +81,19 @@ int ModbusTcpChannel::readInto(int room)
     if (received < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
         return fail(Failed, QStringLiteral("the connection failed (%1)").arg(systemError(errno)));
     if (received > 0) {
+        if (m_received.isEmpty())
+            m_heldSinceMs = now();
         m_received.append(buffer, int(received));
         noteTraffic();
     }
     return Incomplete;
+}
+
+std::optional<quint64> ModbusTcpChannel::incompleteRequestSinceMs() const
+{
+    if (m_received.isEmpty() || ModbusFrames::inspectMbapFrame(m_received) != ModbusFrames::Parse::NeedMore)
+        return std::nullopt;
+    return m_heldSinceMs;
 }
 
 int ModbusTcpChannel::receive(ModbusRequestFrame &frame)
@@ -101,6 +110,8 @@ int ModbusTcpChannel::receive(ModbusRequestFrame &frame)
     }
     switch (ModbusFrames::takeMbapFrame(m_received, frame)) {
     case ModbusFrames::Parse::Complete:
+        // What follows came with the last read at the latest.
+        m_heldSinceMs = lastTrafficMs();
         return frame.pdu.size();
     case ModbusFrames::Parse::NeedMore:
         return Incomplete;

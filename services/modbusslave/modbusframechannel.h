@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 // The master's side of one Modbus slave connection: takes requests off the
 // transport and sends responses with the transport's framing. Owns its
 // descriptor and closes it when destroyed.
@@ -50,6 +52,9 @@ public:
     // The clock's time of the last byte taken from or given to the master
     // (the channel's making before any).
     quint64 lastTrafficMs() const { return m_lastTrafficMs; }
+    // When the first byte of a request that is not complete yet came;
+    // none while no such bytes are held.
+    virtual std::optional<quint64> incompleteRequestSinceMs() const { return std::nullopt; }
 
 protected:
     bool writeAll(const QByteArray &bytes);
@@ -89,6 +94,7 @@ public:
     bool holdsRequest() const override;
     bool send(const ModbusRequestFrame &request, const QByteArray &pdu) override;
     bool sending() const override { return !m_unsent.isEmpty(); }
+    std::optional<quint64> incompleteRequestSinceMs() const override;
 
 private:
     // Reads at most `room` bytes onto what is held; a Received value.
@@ -99,6 +105,8 @@ private:
 
     QByteArray m_received;
     QByteArray m_unsent;
+    // When the first byte held in m_received came.
+    quint64 m_heldSinceMs = 0;
 };
 
 // Modbus RTU on a serial line. The serial thread finds the frame's end by

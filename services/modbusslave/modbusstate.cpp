@@ -9,7 +9,7 @@ int ModbusWaitMasterReqX86State::onMasterReadable()
     ModbusStateContext *connection = context();
     const int received = connection->receiveRequest();
     if (received == ModbusFrameChannel::Incomplete)
-        return connection->currentState();
+        return endWhenOverdue();
     if (received <= 0)
         return connection->endOnFailure();
     if (connection->request().unitId != connection->modbus()->slaveId()) {
@@ -49,6 +49,15 @@ int ModbusWaitMasterReqX86State::onIdleCheck()
     if (connection->idleExpired())
         return connection->end(QStringLiteral("nothing was asked or answered for %1 ms")
                                    .arg(connection->idleTimeoutMs()));
+    return endWhenOverdue();
+}
+
+int ModbusWaitMasterReqX86State::endWhenOverdue()
+{
+    ModbusStateContext *connection = context();
+    if (connection->requestOverdue())
+        return connection->end(QStringLiteral("the request was not complete %1 ms after its first byte")
+                                   .arg(connection->requestTimeoutMs()));
     return connection->currentState();
 }
 

@@ -44,6 +44,10 @@ public:
 
 protected:
     virtual bool serves(int function) const;
+
+private:
+    // Ends a connection whose request began too long ago.
+    int endWhenOverdue();
 };
 
 // The same on a serial line, which does not serve input registers.

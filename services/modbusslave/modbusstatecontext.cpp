@@ -122,6 +122,12 @@ bool ModbusStateContext::idleExpired() const
     return since(qMax(m_lastActivity, m_channel->lastTrafficMs())) >= m_idleTimeout;
 }
 
+bool ModbusStateContext::requestOverdue() const
+{
+    const std::optional<quint64> begun = m_channel->incompleteRequestSinceMs();
+    return begun && since(*begun) >= m_requestTimeout;
+}
+
 void ModbusStateContext::touch()
 {
     m_request = ModbusRequestFrame();

@@ -30,6 +30,8 @@ public:
     enum StateIndex { WaitingForRequest = 0, WaitingForAnswers = 1, Ended = 2 };
     static constexpr int StateSlots = 5;
     static constexpr quint64 IdleTimeoutMs = 30000;
+    // How long a request may take from its first byte to its last.
+    static constexpr quint64 RequestTimeoutMs = 5000;
     static constexpr int LineBufferSize = 32768;
 
     // Results of the request handlers.
@@ -69,6 +71,12 @@ public:
     bool idleExpired() const;
     quint64 idleTimeoutMs() const { return m_idleTimeout; }
     void setIdleTimeout(quint64 ms) { m_idleTimeout = ms; }
+    // True once a request begun is still not complete the request time
+    // after its first byte: a master that trickles its bytes would hold
+    // its connection for ever, each byte counting as activity.
+    bool requestOverdue() const;
+    quint64 requestTimeoutMs() const { return m_requestTimeout; }
+    void setRequestTimeout(quint64 ms) { m_requestTimeout = ms; }
     // Forgets the request and the response and counts as activity.
     void touch();
     // Counts as activity and keeps the request.
@@ -151,6 +159,7 @@ private:
     bool forceUsingReadCache() const;
 
     quint64 m_idleTimeout = IdleTimeoutMs;
+    quint64 m_requestTimeout = RequestTimeoutMs;
     QString m_endReason;
     int m_receivedLineLength = 0;
     int m_current = WaitingForRequest;

@@ -88,13 +88,13 @@ protected:
     }
 
     // The pass-through on 127.0.0.1 and a free port, not on ports 23 and 33
-    // of every address.
+    // of every address, for the clients on 127.0.0.1 alone.
     void SetUp() override
     {
         SerialSampleHost::SetUp();
         passThroughPort = PeerProcess::freeTcpPort();
         ASSERT_TRUE(app.writeFile(QStringLiteral("vigor_passthrough.ini"),
-                                  QStringLiteral("address=127.0.0.1\ntcp_port=%1\nudp_port=%1\n")
+                                  QStringLiteral("address=127.0.0.1\ntcp_port=%1\nudp_port=%1\npeers=127.0.0.1\n")
                                       .arg(passThroughPort)
                                       .toLatin1()));
     }
@@ -150,12 +150,14 @@ TEST_F(PanelHostVigorVs, TagsAreWatchedAndEachWriteReachesThePlcsMemory)
     EXPECT_EQ(device.get("D", 200, 1), QList<int>{0});
 }
 
+// A listed client is answered while the host polls; an unlisted one's
+// write never reaches the PLC, and the host tells it.
 TEST_F(PanelHostVigorVs, APassThroughClientIsAnsweredWhileTheHostPolls)
 {
     ASSERT_NO_FATAL_FAILURE(setUpMemory(device));
     ASSERT_TRUE(device.set("D", 2345, {0x1234, 0x5678}));
     HostRun watched;
-    std::thread host([&] { watched = run({"--watch", "vs_d100", "--duration", "6"}); });
+    std::thread host([&] { watched = run({"--watch", "vs_d100", "--duration", "8"}); });
     // Until the host's link is up the port refuses the client.
     const QByteArray expected = vsReply(1, 0, QByteArray::fromHex("34127856"));
     QByteArray tcpReply;
@@ -167,11 +169,17 @@ TEST_F(PanelHostVigorVs, APassThroughClientIsAnsweredWhileTheHostPolls)
             QThread::msleep(100);
     }
     const QByteArray udpReply = passThroughExchange(app.path(), "UDP", passThroughPort, vsReadRequest(1));
+    const QByteArray unlisted = passThroughExchange(app.path(), "UDP", passThroughPort, vsWriteD100Request(1, 0x0BAD),
+                                                    QStringLiteral("127.0.0.2"));
     host.join();
     EXPECT_EQ(tcpReply.toHex(' '), expected.toHex(' '));
     EXPECT_EQ(udpReply.toHex(' '), expected.toHex(' '));
+    EXPECT_TRUE(unlisted.isEmpty());
+    EXPECT_EQ(device.get("D", 100, 1), QList<int>{4660});
     ASSERT_EQ(watched.exitCode, 0) << qPrintable(watched.err);
     EXPECT_EQ(watched.values("vs_d100"), QStringList{"4660"}) << qPrintable(watched.out.join('\n'));
+    EXPECT_TRUE(watched.err.contains(QStringLiteral("VS pass-through: 127.0.0.2 is not a listed peer; refused")))
+        << qPrintable(watched.err);
 }
 
 TEST_F(PanelHostVigorVs, APlcThatMisbehavesForAWhileGivesNoWrongValue)

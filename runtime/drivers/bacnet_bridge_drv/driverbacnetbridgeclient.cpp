@@ -8,6 +8,7 @@
 #include "commandrunner.h"
 #include "devicesetting.h"
 #include "drivertools.h"
+#include "ownedipc.h"
 #include "projectlookup.h"
 #include "t24_v4202_bac_shm.h"
 
@@ -157,7 +158,10 @@ bool DriverBacnetBridgeClient::init(AbstractDeviceInterface *channel)
         qWarning("BACnet bridge: the 64-bit tags at %s are refused: %s", qPrintable(address),
                  qPrintable(SharedSixtyFourText));
 
-    m_shm.setKey(BacBridge::imageKey(QString::number(m_portNumber)));
+    if (!OwnedIpc::setKey(m_shm, BacBridge::imageKey(QString::number(m_portNumber)), &m_imageFailure)) {
+        setCommError(QStringLiteral("the BACnet bridge image is refused: %1").arg(m_imageFailure));
+        return false;
+    }
     if (!m_line)
         m_line = std::make_unique<BridgeLineLock>(static_cast<unsigned int>(m_portNumber));
     // Before any server is started: a server ends once no driver uses it.
@@ -168,7 +172,7 @@ bool DriverBacnetBridgeClient::init(AbstractDeviceInterface *channel)
     }
     if (!m_line->isHeld()) {
         if (!holdImage()) {
-            setCommError(QStringLiteral("the BACnet bridge image cannot be made: %1").arg(m_shm.errorString()));
+            setCommError(QStringLiteral("the BACnet bridge image cannot be made: %1").arg(m_imageFailure));
             return false;
         }
         // An image left by a dead server is no longer true.
@@ -187,7 +191,7 @@ bool DriverBacnetBridgeClient::init(AbstractDeviceInterface *channel)
 bool DriverBacnetBridgeClient::holdImage()
 {
     // Made by one and attached by the other at once: attached again.
-    return attachOnce() || m_shm.create(int(Image::ImageSize), QSharedMemory::ReadWrite) || attachOnce();
+    return attachOnce() || OwnedIpc::create(m_shm, int(Image::ImageSize), &m_imageFailure) || attachOnce();
 }
 
 void DriverBacnetBridgeClient::waitForServerStart()
@@ -214,7 +218,7 @@ QString DriverBacnetBridgeClient::endedServerFailure()
 
 bool DriverBacnetBridgeClient::attachOnce()
 {
-    return m_shm.isAttached() || m_shm.attach(QSharedMemory::ReadWrite);
+    return OwnedIpc::attach(m_shm, QSharedMemory::ReadWrite, &m_imageFailure);
 }
 
 bool DriverBacnetBridgeClient::attachImage()

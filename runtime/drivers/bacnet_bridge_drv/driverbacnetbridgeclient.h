@@ -153,6 +153,8 @@ private:
     bool m_initialised = false;
     KLocalSocket m_socket;
     QSharedMemory m_shm;
+    // Why the image was last not attached or made.
+    QString m_imageFailure;
     std::unique_ptr<BridgeLineLock> m_line;
     // This driver among the hosts that keep the port's server.
     std::unique_ptr<BridgeLineUsers> m_users;

@@ -1,8 +1,12 @@
 #include "bridgelinelock.h"
 
+#include "ownedipc.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QMutex>
+#include <QSet>
 
 #include <cerrno>
 #include <csignal>
@@ -40,6 +44,24 @@ bool holdsLockOn(qint64 pid, const struct stat &file)
     return false;
 }
 
+// The temporary folder is everyone's: a link or another user's file put
+// under the line's name is refused, once per file, and never written.
+int openLineFile(const QString &path)
+{
+    QString why;
+    const int fd = OwnedIpc::openOwnFile(path, &why);
+    static QMutex toldLock;
+    static QSet<QString> told;
+    QMutexLocker locker(&toldLock);
+    if (fd < 0 && !told.contains(path)) {
+        told.insert(path);
+        qWarning("BACnet bridge: %s", qPrintable(why));
+    } else if (fd >= 0) {
+        told.remove(path);
+    }
+    return fd;
+}
+
 } // namespace
 
 BridgeLineLock::BridgeLineLock(unsigned int portNumber) : m_path(path(portNumber)) {}
@@ -59,7 +81,7 @@ QString BridgeLineLock::path(unsigned int portNumber)
 bool BridgeLineLock::open()
 {
     if (m_fd < 0)
-        m_fd = ::open(QFile::encodeName(m_path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        m_fd = openLineFile(m_path);
     return m_fd >= 0;
 }
 
@@ -149,7 +171,7 @@ QString BridgeLineUsers::path(unsigned int portNumber)
 bool BridgeLineUsers::open()
 {
     if (m_fd < 0)
-        m_fd = ::open(QFile::encodeName(m_path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        m_fd = openLineFile(m_path);
     return m_fd >= 0;
 }
 

@@ -1,5 +1,7 @@
 #include "t24_v4202_bac_shm.h"
 
+#include "ownedipc.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 
@@ -109,12 +111,14 @@ Item *binarySearch(Item *items, uint32_t count, uint32_t key, Key keyOf)
 
 bool T24_V4202_BAC_SHM::InitShareMem(QSharedMemory &shm, const QString &key, int size)
 {
-    shm.setKey(key);
-    if (!shm.attach(QSharedMemory::ReadWrite)) {
-        if (!shm.create(size, QSharedMemory::ReadWrite)) {
-            if (shm.error() != QSharedMemory::AlreadyExists || !shm.attach(QSharedMemory::ReadWrite))
-                return false;
-        }
+    // Another user's image or lock under the key is refused, never used.
+    QString why;
+    if (!OwnedIpc::setKey(shm, key, &why)
+        || (!OwnedIpc::attach(shm, QSharedMemory::ReadWrite, &why) && !OwnedIpc::create(shm, size, &why)
+            && (shm.error() != QSharedMemory::AlreadyExists
+                || !OwnedIpc::attach(shm, QSharedMemory::ReadWrite, &why)))) {
+        qWarning("the BACnet bridge image %s is not used: %s", qPrintable(key), qPrintable(why));
+        return false;
     }
     // A segment made by someone else too small for the image is not ours.
     if (shm.size() < size || size < static_cast<int>(ImageSize)) {

@@ -105,7 +105,8 @@ public:
     };
 
     // Sets the key, attaches or creates the segment of `size` bytes and
-    // starts it afresh (InitShareMemInternal); false when neither works.
+    // starts it afresh (InitShareMemInternal); false when neither works or
+    // the segment or its lock under the key is another user's.
     static bool InitShareMem(QSharedMemory &shm, const QString &key, int size);
     // Zeroes the segment and writes the process id, the device name and
     // the error "initialize...".

@@ -59,11 +59,7 @@ ServerListener::Settings ServerListener::Settings::load()
     if (!carouselAddress.isNull())
         settings.carouselAddress = carouselAddress;
     settings.carouselPort = quint16(file.value(QStringLiteral("carousel_port"), settings.carouselPort).toUInt());
-    for (const QString &peer : file.value(QStringLiteral("carousel_peers")).toStringList()) {
-        const QHostAddress address(peer.trimmed());
-        if (!address.isNull())
-            settings.carouselPeers.append(address);
-    }
+    settings.carouselPeers = ListedPeers::fromSetting(file, QStringLiteral("carousel_peers"));
     return settings;
 }
 
@@ -635,7 +631,7 @@ void ServerListener::createTcpSocketServer()
 bool ServerListener::mayUseCarousel(const QHostAddress &peer) const
 {
     const QHostAddress v4(peer.toIPv4Address());
-    return (m_address != 0 && v4 == QHostAddress(quint32(m_address))) || m_settings.carouselPeers.contains(v4);
+    return (m_address != 0 && v4 == QHostAddress(quint32(m_address))) || m_settings.carouselPeers.contains(peer);
 }
 
 void ServerListener::createCarouselTcpServerConnection()

@@ -3,6 +3,7 @@
 
 #include "boardlinkpeer.h"
 #include "connectionpacing.h"
+#include "listedpeers.h"
 #include "protocolcontroller.h"
 #include "serverlink.h"
 
@@ -45,7 +46,7 @@ public:
         QHostAddress carouselAddress = QHostAddress(QHostAddress::AnyIPv4);
         quint16 carouselPort = 36888;
         // Who may use the carousel port besides the back-office server.
-        QList<QHostAddress> carouselPeers;
+        ListedPeers carouselPeers;
 
         static QString fileName();
         static Settings load();

@@ -144,10 +144,19 @@ private:
     bool checkConnection()
     {
         int error = 0;
-        if (verifyConnection(error))
-            return true;
-        m_lastError = error;
-        return false;
+        if (!verifyConnection(error)) {
+            m_lastError = error;
+            return false;
+        }
+        // The name lies in the temporary folder every account shares: a
+        // server another user listens with under it is not ours to talk to.
+        ucred server{};
+        socklen_t size = sizeof server;
+        if (::getsockopt(m_descriptor, SOL_SOCKET, SO_PEERCRED, &server, &size) != 0 || server.uid != ::geteuid()) {
+            m_lastError = EACCES;
+            return false;
+        }
+        return true;
     }
 
     bool verifyConnection(int &error) const

@@ -210,9 +210,13 @@ bool DriverBase::failAndDisconnect(AbstractDeviceInterface *channel, const QStri
 
 bool DriverBase::clearLineForRequest(AbstractDeviceInterface *channel)
 {
-    const bool quiet = m_repliesNameTheStation
-        ? m_lateReplies.beginExchangeWith(channel, channel->getStationId())
-        : m_lateReplies.beginExchange(channel);
+    return clearLineForRequest(channel, channel->getStationId());
+}
+
+bool DriverBase::clearLineForRequest(AbstractDeviceInterface *channel, int station)
+{
+    const bool quiet = m_repliesNameTheStation ? m_lateReplies.beginExchangeWith(channel, station)
+                                               : m_lateReplies.beginExchange(channel);
     if (quiet)
         return true;
     setCommError(LateReplyGuard::notQuietText());

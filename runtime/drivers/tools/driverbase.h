@@ -150,6 +150,9 @@ protected:
     // False, with the error set, when the line did not go quiet: the
     // request is not to be sent.
     bool clearLineForRequest(AbstractDeviceInterface *channel);
+    // The same for a request to `station`, which a frame made elsewhere
+    // (a pass-through client's) names instead of the channel's.
+    bool clearLineForRequest(AbstractDeviceInterface *channel, int station);
     // For a driver that fails every reply whose frame names another station
     // than the one asked (and takes no value or acknowledgement from a frame
     // that names none): after a failed exchange, a request to another

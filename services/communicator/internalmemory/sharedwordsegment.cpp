@@ -1,5 +1,7 @@
 #include "sharedwordsegment.h"
 
+#include "ownedipc.h"
+
 #include <QDebug>
 
 #include <cstring>
@@ -16,16 +18,15 @@ SharedWordSegment::Lock::~Lock()
     m_segment.unlock();
 }
 
-SharedWordSegment::SharedWordSegment(const QString &key)
-{
-    m_segment.setKey(key);
-}
+SharedWordSegment::SharedWordSegment(const QString &key) : m_key(key) {}
 
 void SharedWordSegment::setKey(const QString &key)
 {
     QMutexLocker threads(&m_threadLock);
-    if (m_segment.key() != key)
-        m_segment.setKey(key);
+    if (m_key == key)
+        return;
+    m_key = key;
+    m_segment.setKey(QString());
 }
 
 bool SharedWordSegment::isAttached() const
@@ -54,32 +55,60 @@ bool SharedWordSegment::attach()
 bool SharedWordSegment::attachExisting()
 {
     QMutexLocker threads(&m_threadLock);
-    return m_segment.isAttached() || m_segment.attach(QSharedMemory::ReadWrite);
+    QString why;
+    if (m_segment.isAttached())
+        return true;
+    if (takeKey(why) && OwnedIpc::attach(m_segment, QSharedMemory::ReadWrite, &why))
+        return true;
+    m_failure = why;
+    return false;
+}
+
+bool SharedWordSegment::takeKey(QString &why)
+{
+    if (m_segment.key() == m_key)
+        return true;
+    if (OwnedIpc::setKey(m_segment, m_key, &why))
+        return true;
+    qWarning().noquote() << QStringLiteral("Internal memory: the segment \"%1\" is refused: %2").arg(m_key, why);
+    return false;
 }
 
 bool SharedWordSegment::attachSegment()
 {
     if (m_segment.isAttached())
         return true;
+    QString why;
+    if (!takeKey(why)) {
+        m_failure = why;
+        return false;
+    }
     // Attach before creating: QSharedMemory::create() first sets the
     // segment's lock free, even when the segment exists and another handle
     // holds the lock, and the two would then change the same words at once.
-    if (m_segment.attach(QSharedMemory::ReadWrite)) {
+    if (OwnedIpc::attach(m_segment, QSharedMemory::ReadWrite, &why)) {
         qDebug() << "Internal Memory attach SUCESS";
         return true;
     }
-    if (m_segment.create(TotalSize, QSharedMemory::ReadWrite)) {
+    if (OwnedIpc::create(m_segment, TotalSize, &why)) {
         qDebug() << "SharedMemory Created!!!";
         return true;
     }
-    qDebug() << "Unable to create shared memory segment." << m_segment.errorString();
+    qDebug().noquote() << "Unable to create shared memory segment." << why;
     qDebug() << "try to attach";
-    if (!m_segment.attach(QSharedMemory::ReadWrite)) {
-        qDebug() << "Internal Memory attach FAIL!" << m_segment.errorString();
+    if (!OwnedIpc::attach(m_segment, QSharedMemory::ReadWrite, &why)) {
+        m_failure = why;
+        qWarning().noquote() << "Internal Memory attach FAIL!" << why;
         return false;
     }
     qDebug() << "Internal Memory attach SUCESS";
     return true;
+}
+
+QString SharedWordSegment::failure() const
+{
+    QMutexLocker threads(&m_threadLock);
+    return m_failure;
 }
 
 bool SharedWordSegment::attachAndClear()

@@ -14,7 +14,8 @@
 // inside the segment or fails, and holds the segment's system-wide lock.
 // That lock belongs to the handle, not to a thread: a second thread on
 // the same handle would pass it ("already locked"), so an in-process
-// lock orders the threads first. Thread-safe.
+// lock orders the threads first. A segment or lock that another user made
+// under the key is refused, never attached or waited on. Thread-safe.
 class SharedWordSegment
 {
 public:
@@ -37,6 +38,8 @@ public:
     bool isAttached() const;
     // Usable bytes: the segment's size, at most TotalSize.
     int size() const;
+    // Why the last attach failed; empty when none did.
+    QString failure() const;
 
     bool read(int offset, int size, QByteArray &out);
     bool write(int offset, const QByteArray &data);
@@ -59,10 +62,13 @@ private:
     };
 
     // These run under the in-process lock.
+    bool takeKey(QString &why);
     bool attachSegment();
     int attachedSize() const;
     bool contains(int offset, qint64 size) const;
 
+    QString m_key;
+    QString m_failure;
     QSharedMemory m_segment;
     mutable QMutex m_threadLock;
 };

@@ -4,6 +4,7 @@
 #include "clock.h"
 #include "messagecapture.h"
 #include "modbustagmapfile.h"
+#include "modbusstatecontext.h"
 #include "modbustcpmaster.h"
 #include "modbustestmaster.h"
 #include "platform.h"
@@ -190,6 +191,83 @@ TEST_F(ModbusTcpServerTest, AMasterSilentForTheIdleTimeIsClosedAndTold)
         EXPECT_TRUE(told.first().endsWith(QStringLiteral(": nothing was asked or answered for %1 ms").arg(expected)))
             << qPrintable(told.first());
     }
+}
+
+namespace {
+
+// A master of an attacker's: connected, and sending its request one byte
+// now and then.
+class TricklingMaster
+{
+public:
+    explicit TricklingMaster(quint16 port) : m_socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
+    {
+        sockaddr_in server{};
+        server.sin_family = AF_INET;
+        server.sin_port = htons(port);
+        server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        m_connected = m_socket >= 0 && ::connect(m_socket, reinterpret_cast<sockaddr *>(&server), sizeof server) == 0;
+    }
+    ~TricklingMaster()
+    {
+        if (m_socket >= 0)
+            ::close(m_socket);
+    }
+    TricklingMaster(const TricklingMaster &) = delete;
+    TricklingMaster &operator=(const TricklingMaster &) = delete;
+
+    // The next byte of a read request's frame.
+    bool sendNextByte()
+    {
+        static const QByteArray frame = QByteArray::fromHex("000100000006010300000001");
+        const char byte = frame.at(m_sent++ % frame.size());
+        return m_connected && ::send(m_socket, &byte, 1, MSG_NOSIGNAL) == 1;
+    }
+
+private:
+    int m_socket;
+    bool m_connected = false;
+    int m_sent = 0;
+};
+
+} // namespace
+
+// Eight masters that send a byte now and then (each byte counting as
+// activity, so the idle rule never closes them) hold every slot; once a
+// request is not complete 5 s after its first byte its master is closed,
+// told, and a real master is served.
+TEST_F(ModbusTcpServerTest, TricklingMastersAreClosedSoThatARealOneIsServed)
+{
+    SteppedClock clock;
+    MessageCapture log;
+    auto server = startedServer();
+    const quint16 port = server->listeningPort();
+    ASSERT_EQ(server->connectionLimit(), 8);
+    std::vector<std::unique_ptr<TricklingMaster>> tricklers;
+    for (int index = 0; index < server->connectionLimit(); ++index) {
+        tricklers.push_back(std::make_unique<TricklingMaster>(port));
+        ASSERT_TRUE(tricklers.back()->sendNextByte()) << index;
+    }
+    ASSERT_TRUE(waitUntil([&] { return server->connectionCount() == 8; }, 5000));
+    {
+        ModbusTestMaster shutOut;
+        ASSERT_TRUE(shutOut.connectTo(port));
+        EXPECT_TRUE(shutOut.closedByServer(5000)) << "the server had a slot free";
+    }
+    clock.advance(4000);
+    for (const auto &trickler : tricklers)
+        ASSERT_TRUE(trickler->sendNextByte());
+    clock.advance(ModbusStateContext::RequestTimeoutMs - 4001);
+    EXPECT_FALSE(waitUntil([&] { return server->connectionCount() < 8; }, 600)) << "closed before its time";
+    clock.advance(1);
+    EXPECT_TRUE(waitUntil([&] { return server->connectionCount() == 0; }, 5000));
+    ModbusTestMaster real;
+    ASSERT_TRUE(real.connectTo(port));
+    EXPECT_TRUE(served(real));
+    const QStringList told =
+        log.linesContaining(QStringLiteral(": the request was not complete %1 ms after its first byte")
+                                .arg(ModbusStateContext::RequestTimeoutMs));
+    EXPECT_EQ(told.size(), 8) << qPrintable(log.lines().join('\n'));
 }
 
 TEST_F(ModbusTcpServerTest, StopAndStartKeepTheConnections)

@@ -3,6 +3,7 @@
 // text, replies other than "ok", and a start-up that cannot find its port.
 #include "connectionpacing.h"
 #include "fakebridge.h"
+#include "foreignplant.h"
 
 #include "waituntil.h"
 
@@ -499,4 +500,32 @@ TEST_F(BridgeDriverTest, AnObjectTheServerDoesNotPollPutsTheStationInError)
     EXPECT_EQ(read("AI.1.85"), realBytes(23.0f)) << driver.getLastError().toStdString();
     polledLater.join();
     EXPECT_EQ(lines().mid(sent), QList<QByteArray>{"startsession:0.1\n"});
+}
+
+// Another local account made the port's image and its lock first, open to
+// everyone, and holds the lock: the driver and the server refuse it with
+// the reason, wait on nothing and start no server; the image stays as
+// that account wrote it.
+TEST(BridgeDriverStartUp, AnImageAnotherAccountMadeIsRefusedByDriverAndServer)
+{
+    ForeignPlant plant;
+    ASSERT_TRUE(plant.isValid());
+    RecordingCommandRunner starts;
+    FakeBridge bridge;
+    const QString key = BacBridge::imageKey(QString::number(bridge.port));
+    const int size = int(T24_V4202_BAC_SHM::ImageSize);
+    ASSERT_TRUE(plant.plantSegment(key, size, '\x5A', 30000));
+
+    QElapsedTimer took;
+    took.start();
+    DriverBacnetBridgeClient driver(FakeBridge::quickTiming());
+    EXPECT_TRUE(driver.read(&bridge.channel, bridgeCommand("AI.1.85")).isEmpty());
+    EXPECT_TRUE(driver.getLastError().startsWith(QLatin1String("the BACnet bridge image is refused: ")))
+        << qPrintable(driver.getLastError());
+    QSharedMemory server;
+    EXPECT_FALSE(T24_V4202_BAC_SHM::InitShareMem(server, key, size));
+    EXPECT_FALSE(server.isAttached());
+    EXPECT_LT(took.elapsed(), 10000) << "waited on another account's lock";
+    EXPECT_TRUE(starts.commands().isEmpty());
+    EXPECT_TRUE(plant.segmentHoldsOnly(key, size, '\x5A'));
 }

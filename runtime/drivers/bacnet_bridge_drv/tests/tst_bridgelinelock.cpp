@@ -4,10 +4,13 @@
 #include "bridgelinelock.h"
 
 #include "drivertools.h"
+#include "foreignplant.h"
 #include "waituntil.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -153,4 +156,59 @@ sys.stdin.read()
     user.kill();
     ASSERT_TRUE(user.waitForFinished(10000));
     EXPECT_FALSE(server.anyone());
+}
+
+namespace {
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+} // namespace
+
+// Another local account put, under the line's names in the temporary
+// folder, a link to a file of this user or a file of its own: neither the
+// claim nor the users' file is taken, and the file behind is left as it
+// was.
+TEST(BridgeLineFiles, WhatAnotherAccountPutUnderTheLinesNamesIsRefused)
+{
+    ForeignPlant plant;
+    ASSERT_TRUE(plant.isValid());
+    QTemporaryDir own;
+    ASSERT_TRUE(own.isValid());
+    const QString victim = own.filePath(QStringLiteral("victim"));
+    const QByteArray secret("secret of this user\n");
+    QFile file(victim);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(secret) == secret.size());
+    file.close();
+    ASSERT_TRUE(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+
+    const unsigned int port = static_cast<unsigned int>(QCoreApplication::applicationPid()) * 16 + 3;
+    const auto takeLine = [](unsigned int number) { return BridgeLineLock(number).take(); };
+    const auto joinUsers = [](unsigned int number) { return BridgeLineUsers(number).join(); };
+    const struct
+    {
+        const char *name;
+        QString path;
+        bool link;
+        std::function<bool(unsigned int)> claim;
+        unsigned int port;
+    } cases[] = {
+        {"the line's claim, a link", BridgeLineLock::path(port), true, takeLine, port},
+        {"the line's claim, a file", BridgeLineLock::path(port + 1), false, takeLine, port + 1},
+        {"the line's users, a link", BridgeLineUsers::path(port), true, joinUsers, port},
+        {"the line's users, a file", BridgeLineUsers::path(port + 1), false, joinUsers, port + 1},
+    };
+    const QByteArray planted("planted\n");
+    for (const auto &c : cases) {
+        ASSERT_TRUE(c.link ? plant.plantLink(c.path, victim) : plant.plantFile(c.path, planted)) << c.name;
+        EXPECT_FALSE(c.claim(c.port)) << c.name;
+        EXPECT_EQ(contentOf(victim), secret) << c.name;
+        if (!c.link)
+            EXPECT_EQ(contentOf(c.path), planted) << c.name;
+    }
+    EXPECT_FALSE(BridgeLineLock(port).isHeld());
+    EXPECT_FALSE(BridgeLineUsers(port).anyone());
 }

@@ -2,6 +2,7 @@
 // its own: connecting, one line each way, and what no server, a silent
 // server, a closed connection and an over-long name give.
 #include "fakelocalserver.h"
+#include "foreignplant.h"
 #include "klocalsocket.h"
 #include "waituntil.h"
 
@@ -125,4 +126,19 @@ TEST(KLocalSocket, ANameTooLongForTheSocketPathFails)
     EXPECT_FALSE(socket.connect(overLong));
     EXPECT_FALSE(socket.isConnected());
     EXPECT_FALSE(socket.connect(QString(4096, QLatin1Char('x'))));
+}
+
+// The server's name lies in the temporary folder every account shares:
+// one another account listens with under it first is not connected to.
+TEST(KLocalSocket, AServerOfAnotherUserIsRefused)
+{
+    if (!ForeignPlant::asOtherUser())
+        GTEST_SKIP() << "only a test run as root can listen as another user";
+    ForeignPlant plant;
+    ASSERT_TRUE(plant.isValid());
+    const QString name = uniqueName("planted");
+    ASSERT_TRUE(plant.plantListener(QDir(QDir::tempPath()).filePath(name)));
+    KLocalSocket socket(3000);
+    EXPECT_FALSE(socket.connect(name));
+    EXPECT_FALSE(socket.isConnected());
 }

@@ -6,6 +6,7 @@
 #include "drivervigorascii.h"
 #include "drivervigorbin.h"
 #include "drivervigorbinethernet.h"
+#include "messagecapture.h"
 #include "passthroughclient.h"
 #include "readsresume.h"
 #include "scripteddevice.h"
@@ -17,11 +18,13 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QUdpSocket>
 #include <QVector>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <thread>
 
@@ -169,7 +172,9 @@ TEST_F(VsSerialLine, PassThroughClientsOnTcpAndUdpAreAnsweredWhileThePollThreadP
     TempAppDir app;
     const quint16 tcpPort = PeerProcess::freeTcpPort();
     ASSERT_TRUE(app.writeFile(QStringLiteral("vigor_passthrough.ini"),
-                              QStringLiteral("address=127.0.0.1\ntcp_port=%1\nudp_port=%1\n").arg(tcpPort).toLatin1()));
+                              QStringLiteral("address=127.0.0.1\ntcp_port=%1\nudp_port=%1\npeers=127.0.0.1\n")
+                                  .arg(tcpPort)
+                                  .toLatin1()));
     ASSERT_TRUE(plc.set("D", 2345, {0x1234, 0x5678}));
     ASSERT_TRUE(driver.initialize(&channel));
 
@@ -197,6 +202,105 @@ TEST_F(VsSerialLine, PassThroughClientsOnTcpAndUdpAreAnsweredWhileThePollThreadP
     EXPECT_TRUE(passThroughExchange(app.path(), "TCP", tcpPort, vsReadRequest(1)).isEmpty());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("invalid response header"));
     EXPECT_EQ(passThroughExchange(app.path(), "TCP", tcpPort, vsReadRequest(1)).toHex(' '), reply.toHex(' '));
+}
+
+namespace {
+
+// The pass-through of a VS link on 127.0.0.1 whose ports are one free
+// number, used by the peers listed.
+bool writePassThroughSettings(TempAppDir &app, quint16 port, const char *peers)
+{
+    return app.writeFile(QStringLiteral("vigor_passthrough.ini"),
+                         QStringLiteral("address=127.0.0.1\ntcp_port=%1\nudp_port=%1\npeers=%2\n")
+                             .arg(port)
+                             .arg(QLatin1String(peers))
+                             .toLatin1());
+}
+
+// How many reads of D100 a thread of its own, reading as fast as the line
+// allows as the link's poll thread does when busy, completes in `ms`.
+int pollReadsIn(DriverInterface &driver, AbstractDeviceInterface &channel, int ms)
+{
+    std::atomic<int> reads{0};
+    std::atomic<bool> polling{true};
+    std::thread poll([&] {
+        while (polling) {
+            if (driver.read(&channel, driverCommand("D100", CommunicatorCommand::WordType)) == "\x34\x12")
+                ++reads;
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    polling = false;
+    poll.join();
+    return reads;
+}
+
+} // namespace
+
+// The pass-through takes frames from the peers the project lists alone: an
+// unlisted client's write never reaches the PLC, on TCP or UDP, and is
+// told; a listed client's does.
+TEST_F(VsSerialLine, PassThroughTakesFramesFromListedPeersAlone)
+{
+    TempAppDir app;
+    const quint16 port = PeerProcess::freeTcpPort();
+    ASSERT_TRUE(writePassThroughSettings(app, port, "127.0.0.2"));
+    MessageCapture log;
+    ASSERT_TRUE(driver.initialize(&channel));
+    quint16 value = 0x0042;
+    for (const char *transport : {"TCP", "UDP"}) {
+        EXPECT_TRUE(passThroughExchange(app.path(), transport, port, vsWriteD100Request(1, 0x0BAD)).isEmpty())
+            << transport;
+        EXPECT_EQ(plc.get("D", 100, 1), QList<int>{0x1234}) << transport << ": the unlisted client's write arrived";
+        EXPECT_EQ(passThroughExchange(app.path(), transport, port, vsWriteD100Request(1, ++value),
+                                      QStringLiteral("127.0.0.2"))
+                      .toHex(' '),
+                  vsReply(1, 0).toHex(' '))
+            << transport;
+        EXPECT_EQ(plc.get("D", 100, 1), QList<int>{value}) << transport;
+        ASSERT_TRUE(plc.set("D", 100, {0x1234}));
+    }
+    EXPECT_EQ(log.linesContaining(QStringLiteral("VS pass-through: 127.0.0.1 is not a listed peer; refused")).size(), 1)
+        << qPrintable(log.lines().join('\n'));
+}
+
+// A listed client flooding the pass-through with reads the PLC leaves
+// unanswered (each costs the line its time-out) takes no more than its
+// share of the line: the panel's poll keeps at least half the rate it has
+// without the flood, and the waiting requests are told.
+TEST_F(VsSerialLine, AFloodOfUnansweredPassThroughReadsLeavesThePollAtLeastHalfItsRate)
+{
+    TempAppDir app;
+    const quint16 port = PeerProcess::freeTcpPort();
+    ASSERT_TRUE(writePassThroughSettings(app, port, "127.0.0.1"));
+    MessageCapture log;
+    ASSERT_TRUE(driver.initialize(&channel));
+    // Every reply 10 ms late: the poll's rate is the line's, not the
+    // machine's, whatever else runs on it.
+    ASSERT_TRUE(plc.fault(QStringLiteral("slow"), 1000000, {{"ms", 10}}));
+    const int windowMs = 4000;
+    const int alone = pollReadsIn(driver, channel, windowMs);
+    ASSERT_GT(alone, 40);
+
+    std::atomic<bool> flooding{true};
+    std::atomic<int> sent{0};
+    std::thread flood([&] {
+        QUdpSocket socket;
+        // Station 2: the PLC answers station 1 alone.
+        const QByteArray unanswered = vsReadRequest(2);
+        while (flooding) {
+            if (socket.writeDatagram(unanswered, QHostAddress::LocalHost, port) == unanswered.size())
+                ++sent;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    const int flooded = pollReadsIn(driver, channel, windowMs);
+    flooding = false;
+    flood.join();
+    EXPECT_GT(sent, 100);
+    EXPECT_GE(2 * flooded, alone) << "alone " << alone << " reads, flooded " << flooded;
+    EXPECT_TRUE(log.contains(QStringLiteral("VS pass-through: its clients keep the line busy")))
+        << qPrintable(log.lines().join('\n'));
 }
 
 namespace {

@@ -40,7 +40,7 @@ protected:
         ASSERT_NE(tcpPort, 0);
         ASSERT_NE(udpPort, 0);
         ASSERT_TRUE(app.writeFile(QStringLiteral("vigor_passthrough.ini"),
-                                  QStringLiteral("address=127.0.0.1\ntcp_port=%1\nudp_port=%2\n")
+                                  QStringLiteral("address=127.0.0.1\ntcp_port=%1\nudp_port=%2\npeers=127.0.0.1, ::1\n")
                                       .arg(tcpPort)
                                       .arg(udpPort)
                                       .toLatin1()));
@@ -122,6 +122,41 @@ TEST_F(VigorListenerTest, TheSettingsDefaultToEveryAddressOnPorts23And33)
     EXPECT_EQ(settings.address, QHostAddress(QHostAddress::Any));
     EXPECT_EQ(settings.tcpPort, 23);
     EXPECT_EQ(settings.udpPort, 33);
+    EXPECT_TRUE(settings.peers.isEmpty());
+}
+
+// The door opens only for listed peers: with none, nothing listens.
+TEST_F(VigorListenerTest, WithNoPeerListedNothingListens)
+{
+    ASSERT_TRUE(app.writeFile(QStringLiteral("vigor_passthrough.ini"),
+                              QStringLiteral("address=127.0.0.1\ntcp_port=%1\nudp_port=%2\n")
+                                  .arg(tcpPort)
+                                  .arg(udpPort)
+                                  .toLatin1()));
+    MessageCapture messages;
+    VigorListener listener(nullptr, &plc, VigorListener::Settings::load());
+    EXPECT_EQ(listener.tcpPort(), 0);
+    EXPECT_EQ(listener.udpPort(), 0);
+    EXPECT_TRUE(messages.contains(QStringLiteral("VS pass-through: no peer is listed")));
+    QTcpServer server;
+    EXPECT_TRUE(server.listen(QHostAddress::LocalHost, tcpPort));
+}
+
+// Peers are listed as addresses, one text with commas or a list; an IPv4
+// peer is the same as IPv4 or IPv4-mapped IPv6, and a text that is no
+// address is left out.
+TEST_F(VigorListenerTest, ListedPeersAreAddresses)
+{
+    ASSERT_TRUE(app.writeFile(QStringLiteral("vigor_passthrough.ini"), "peers=127.0.0.2, fe80::1, nonsense\n"));
+    MessageCapture messages;
+    const ListedPeers peers = VigorListener::Settings::load().peers;
+    EXPECT_EQ(peers.addresses().size(), 2);
+    EXPECT_TRUE(peers.contains(QHostAddress(QStringLiteral("127.0.0.2"))));
+    EXPECT_TRUE(peers.contains(QHostAddress(QStringLiteral("::ffff:127.0.0.2"))));
+    EXPECT_TRUE(peers.contains(QHostAddress(QStringLiteral("fe80::1"))));
+    EXPECT_FALSE(peers.contains(QHostAddress(QStringLiteral("127.0.0.1"))));
+    EXPECT_FALSE(peers.contains(QHostAddress()));
+    EXPECT_TRUE(messages.contains(QStringLiteral("\"nonsense\" in peers is no address")));
 }
 
 TEST_F(VigorListenerTest, TheUdpAndTcpVariantsServeNoPassThrough)

@@ -43,6 +43,18 @@ inline QByteArray vsReadRequest(int station)
     return QByteArray("\x10\x02", 2) + escaped + QByteArray("\x10\x03", 2) + sumText(counted);
 }
 
+// A VS write of one word to D100 at `station`, as sent: command 0x28,
+// device 0xA0, the address 00 01 00, count 1, then the word low byte first.
+inline QByteArray vsWriteD100Request(int station, quint16 value)
+{
+    QByteArray counted;
+    counted.append(char(station)).append("\x09\x00\x28\xa0\x00\x01\x00\x01\x00", 9);
+    counted.append(char(value & 0xFF)).append(char(value >> 8));
+    QByteArray escaped = counted;
+    escaped.replace("\x10", QByteArray("\x10\x10", 2));
+    return QByteArray("\x10\x02", 2) + escaped + QByteArray("\x10\x03", 2) + sumText(counted);
+}
+
 // The data a scripted VS PLC answers to a read: byte i of a read at the
 // address bytes a0 a1 a2 is a0 + a1 + i, so neighbouring reads differ.
 inline QByteArray vsValues(const QByteArray &address, int bytes)

@@ -4,6 +4,8 @@
 #include "drivertools.h"
 #include "vigorlistener.h"
 
+#include <QElapsedTimer>
+
 #include <cstring>
 
 using namespace VigorBin;
@@ -40,6 +42,18 @@ bool isRegisterBit(const QString &address)
 {
     return address.startsWith(QLatin1Char('D'), Qt::CaseInsensitive)
            || address.startsWith(QLatin1Char('R'), Qt::CaseInsensitive);
+}
+
+// The station a request frame names (DLE STX, then the station, a DLE
+// doubled); -1 when the bytes begin no frame.
+int requestStation(const QByteArray &frame)
+{
+    if (frame.size() < 3 || uchar(frame.at(0)) != Dle || uchar(frame.at(1)) != Stx)
+        return -1;
+    const int station = uchar(frame.at(2));
+    if (station == Dle && (frame.size() < 4 || uchar(frame.at(3)) != Dle))
+        return -1;
+    return station;
 }
 
 const QString invalidAddress = QStringLiteral("invalid address");
@@ -129,13 +143,18 @@ QString DriverVigorBin::getLastError()
     return DriverBase::getLastError();
 }
 
-QByteArray DriverVigorBin::passThrough(AbstractDeviceInterface *channel, const QByteArray &request)
+QByteArray DriverVigorBin::passThrough(AbstractDeviceInterface *channel, const QByteArray &request, qint64 *lineMs)
 {
     QMutexLocker lock(&m_mutex);
+    QElapsedTimer onLine;
+    onLine.start();
     clearError();
-    if (!send(channel, request) || !readWriteRsp(channel))
-        return QByteArray();
-    return m_rawReply;
+    // A client's request to a station that does not answer costs that
+    // station's requests the wait for a quiet line, not the link's.
+    const bool answered = send(channel, request, requestStation(request)) && readWriteRsp(channel);
+    if (lineMs)
+        *lineMs = onLine.elapsed();
+    return answered ? m_rawReply : QByteArray();
 }
 
 QByteArray DriverVigorBin::readBytes(AbstractDeviceInterface *channel, const CommunicatorCommand &command)
@@ -293,13 +312,13 @@ bool DriverVigorBin::writeData(AbstractDeviceInterface *channel, const QByteArra
     return send(channel, frame) && readWriteRsp(channel);
 }
 
-bool DriverVigorBin::send(AbstractDeviceInterface *channel, const QByteArray &frame)
+bool DriverVigorBin::send(AbstractDeviceInterface *channel, const QByteArray &frame, int station)
 {
     // Accesses are split to frames that fit; what is still not packed
     // names a device beyond what the address field holds.
     if (frame.isEmpty())
         return refuse(invalidAddress);
-    if (!clearLineForRequest(channel))
+    if (!clearLineForRequest(channel, station < 0 ? channel->getStationId() : station))
         return false;
     QByteArray bytes = frame;
     if (channel->write(bytes.data(), bytes.size()) == bytes.size())

@@ -47,8 +47,9 @@ public:
     // One pass-through exchange: sends a client's frame unchanged and
     // answers the reply as received (still escaped), or nothing when no
     // reply came that carries the link's station, a right sum and status
-    // 0; the failure stays in the last error.
-    QByteArray passThrough(AbstractDeviceInterface *channel, const QByteArray &request);
+    // 0; the failure stays in the last error. `lineMs` gets how long the
+    // exchange held the line.
+    QByteArray passThrough(AbstractDeviceInterface *channel, const QByteArray &request, qint64 *lineMs = nullptr);
 
 protected:
     enum class Transport {
@@ -89,7 +90,8 @@ private:
     QByteArray readData(AbstractDeviceInterface *channel, const QByteArray &frame, int expected);
     // One request and the status reply of a write.
     bool writeData(AbstractDeviceInterface *channel, const QByteArray &frame);
-    bool send(AbstractDeviceInterface *channel, const QByteArray &frame);
+    // Sends a request to `station`, the channel's when negative.
+    bool send(AbstractDeviceInterface *channel, const QByteArray &frame, int station = -1);
     // Assembles the reply into m_reply and checks its head, station, sum
     // and status.
     bool readWriteRsp(AbstractDeviceInterface *channel);

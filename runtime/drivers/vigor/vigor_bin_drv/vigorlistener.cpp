@@ -2,12 +2,14 @@
 
 #include "apppaths.h"
 #include "drivervigorbin.h"
+#include "vigorbin.h"
 
 #include <QNetworkDatagram>
 #include <QSettings>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <QTimer>
 #include <QUdpSocket>
 #include <QtDebug>
 
@@ -25,6 +27,7 @@ VigorListener::Settings VigorListener::Settings::load()
         settings.address = address;
     settings.tcpPort = quint16(file.value(QStringLiteral("tcp_port"), settings.tcpPort).toUInt());
     settings.udpPort = quint16(file.value(QStringLiteral("udp_port"), settings.udpPort).toUInt());
+    settings.peers = ListedPeers::fromSetting(file, QStringLiteral("peers"));
     return settings;
 }
 
@@ -57,6 +60,16 @@ VigorListener::~VigorListener()
 
 void VigorListener::createTcpSocketServer()
 {
+    m_clock.start();
+    m_rest = new QTimer(this);
+    m_rest->setSingleShot(true);
+    m_rest->setTimerType(Qt::PreciseTimer);
+    connect(m_rest, &QTimer::timeout, this, &VigorListener::serveWaiting);
+    if (m_settings.peers.isEmpty()) {
+        qWarning("VS pass-through: no peer is listed (\"peers\" in %s); not served", qPrintable(Settings::fileName()));
+        return;
+    }
+
     m_server = new QTcpServer(this);
     connect(m_server, &QTcpServer::newConnection, this, &VigorListener::createTcpServerConnection);
     if (m_server->listen(m_settings.address, m_settings.tcpPort))
@@ -77,7 +90,14 @@ void VigorListener::createTcpSocketServer()
 void VigorListener::createTcpServerConnection()
 {
     while (QTcpSocket *socket = m_server->nextPendingConnection()) {
+        if (!mayUse(socket->peerAddress())) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        // What waits while the pass-through rests stays with the system.
+        socket->setReadBufferSize(VigorBin::MaxRequestSize);
         connect(socket, &QTcpSocket::disconnected, this, &VigorListener::closeSocketConnection);
         connect(socket, &QTcpSocket::readyRead, this, &VigorListener::receieveSocketData);
     }
@@ -92,8 +112,18 @@ void VigorListener::closeSocketConnection()
 void VigorListener::receieveSocketData()
 {
     auto *socket = qobject_cast<QTcpSocket *>(sender());
-    if (!socket)
-        return;
+    if (socket && !resting())
+        serveTcp(socket);
+}
+
+void VigorListener::receieveUDPData()
+{
+    if (!resting())
+        serveUdp();
+}
+
+void VigorListener::serveTcp(QTcpSocket *socket)
+{
     const QByteArray reply = exchange(socket->readAll());
     if (reply.isEmpty())
         return;
@@ -101,13 +131,19 @@ void VigorListener::receieveSocketData()
     socket->flush();
 }
 
-void VigorListener::receieveUDPData()
+void VigorListener::serveUdp()
 {
     QByteArray request;
     QHostAddress sender;
     quint16 senderPort = 0;
     while (m_udp->hasPendingDatagrams()) {
+        // One request stays within what the PLC takes at once; the next
+        // datagrams are the next request.
+        if (!request.isEmpty() && request.size() + m_udp->pendingDatagramSize() > VigorBin::MaxRequestSize)
+            break;
         const QNetworkDatagram datagram = m_udp->receiveDatagram();
+        if (!mayUse(datagram.senderAddress()))
+            continue;
         request += datagram.data();
         sender = datagram.senderAddress();
         senderPort = quint16(datagram.senderPort());
@@ -117,12 +153,68 @@ void VigorListener::receieveUDPData()
         m_udp->writeDatagram(reply, sender, senderPort);
 }
 
+bool VigorListener::mayUse(const QHostAddress &peer)
+{
+    if (m_settings.peers.contains(peer))
+        return true;
+    const QString address = peer.toString();
+    if (!m_refusedTold.contains(address)) {
+        m_refusedTold.insert(address);
+        qWarning("VS pass-through: %s is not a listed peer; refused", qPrintable(address));
+    }
+    return false;
+}
+
+bool VigorListener::resting()
+{
+    if (m_clock.elapsed() >= m_restUntilMs)
+        return false;
+    if (!m_waitingTold) {
+        m_waitingTold = true;
+        qWarning("VS pass-through: its clients keep the line busy; their requests wait so that the panel's poll "
+                 "keeps its share of the line");
+    }
+    return true;
+}
+
+void VigorListener::serveWaiting()
+{
+    // A timer may fire a little early.
+    if (resting()) {
+        m_rest->start(int(m_restUntilMs - m_clock.elapsed()));
+        return;
+    }
+    // TCP clients and UDP take turns; among the TCP clients, the one after
+    // the last served.
+    QList<QTcpSocket *> waiting;
+    if (m_server) {
+        for (QTcpSocket *socket : m_server->findChildren<QTcpSocket *>()) {
+            if (socket->state() == QAbstractSocket::ConnectedState && socket->bytesAvailable() > 0)
+                waiting.append(socket);
+        }
+    }
+    const bool udpWaits = m_udp && m_udp->hasPendingDatagrams();
+    m_udpTurn = !m_udpTurn;
+    if (udpWaits && (m_udpTurn || waiting.isEmpty())) {
+        serveUdp();
+    } else if (!waiting.isEmpty()) {
+        serveTcp(waiting.at(m_tcpTurn++ % waiting.size()));
+    } else {
+        // Nothing waited: the clients no longer keep the line.
+        m_waitingTold = false;
+    }
+}
+
 QByteArray VigorListener::exchange(const QByteArray &request)
 {
     if (request.isEmpty())
         return QByteArray();
-    const QByteArray reply = m_driver->passThrough(m_channel, request);
+    qint64 lineMs = 0;
+    const QByteArray reply = m_driver->passThrough(m_channel, request, &lineMs);
     if (reply.isEmpty())
         qDebug("rsp error");
+    // The poll has the line for a while; what came meanwhile is served then.
+    m_restUntilMs = m_clock.elapsed() + RestFactor * lineMs;
+    m_rest->start(int(RestFactor * lineMs));
     return reply;
 }

@@ -1,14 +1,20 @@
 #ifndef VIGORLISTENER_H
 #define VIGORLISTENER_H
 
+#include "listedpeers.h"
+
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 
 class AbstractDeviceInterface;
 class DriverVigorBin;
 class QTcpServer;
+class QTcpSocket;
+class QTimer;
 class QThread;
 class QUdpSocket;
 
@@ -18,19 +24,32 @@ class QUdpSocket;
 // of its own; the driver's mutex keeps each exchange apart from the poll
 // thread's calls. A port that cannot be taken (another VS link serves it)
 // is logged and not served.
+//
+// It is a door into the PLC, opened only for the peers the project lists:
+// others are refused and told, and with none listed nothing listens. And
+// it shares the line: after each exchange it rests twice as long as the
+// exchange took, so that the panel's poll keeps two thirds of the line
+// however many requests its clients send or the PLC leaves unanswered;
+// requests that wait for that are told once while they keep coming.
 class VigorListener : public QObject
 {
     Q_OBJECT
 
 public:
+    // The line's time a pass-through exchange may take, as a share: after
+    // an exchange of t ms the pass-through rests RestFactor * t ms.
+    static constexpr int RestFactor = 2;
+
     // Where the pass-through listens: the file "vigor_passthrough.ini" in
     // the application folder ("address", "tcp_port", "udp_port"); every
-    // address and the ports 23 and 33 when it does not say.
+    // address and the ports 23 and 33 when it does not say. Who may use it:
+    // "peers", a list of addresses; nobody when it lists none.
     struct Settings
     {
         QHostAddress address = QHostAddress(QHostAddress::Any);
         quint16 tcpPort = 23;
         quint16 udpPort = 33;
+        ListedPeers peers;
 
         static QString fileName();
         static Settings load();
@@ -54,6 +73,14 @@ private slots:
 
 private:
     QByteArray exchange(const QByteArray &request);
+    bool mayUse(const QHostAddress &peer);
+    void serveTcp(QTcpSocket *socket);
+    void serveUdp();
+    // True while the pass-through rests; the waiting requests are then
+    // served once it has rested.
+    bool resting();
+    // Serves a request that waited while the pass-through rested.
+    void serveWaiting();
 
     DriverVigorBin *const m_driver;
     AbstractDeviceInterface *const m_channel;
@@ -63,6 +90,14 @@ private:
     QPointer<QUdpSocket> m_udp;
     quint16 m_tcpPort = 0;
     quint16 m_udpPort = 0;
+    // The listener thread's only.
+    QTimer *m_rest = nullptr;
+    QElapsedTimer m_clock;
+    qint64 m_restUntilMs = 0;
+    bool m_waitingTold = false;
+    bool m_udpTurn = false;
+    int m_tcpTurn = 0;
+    QSet<QString> m_refusedTold;
 };
 
 #endif // VIGORLISTENER_H

@@ -1,8 +1,11 @@
+#include "foreignplant.h"
 #include "internalmemorytesting.h"
+#include "messagecapture.h"
 #include "recipetagaccess.h"
 #include "rootfolder.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -342,4 +345,32 @@ TEST_F(InternalMemoryTest, LinkInterfaceOfAMemory)
     EXPECT_TRUE(link->isCacheReady());
     EXPECT_EQ(qobject_cast<FtpSupportInterface *>(memory.get()), memory.get());
     EXPECT_EQ(InternalMemory::instance(), InternalMemory::instance());
+}
+
+// Another local account made the volatile words' segment and its lock
+// first, open to everyone, and holds the lock: the panel refuses both at
+// start with its reason, waits on nothing, and neither reads nor changes
+// that account's words.
+TEST(InternalMemoryForeignSegment, ASegmentAndLockAnotherAccountMadeAreRefusedAtStart)
+{
+    TempAppDir app;
+    ForeignPlant plant;
+    ASSERT_TRUE(app.isValid());
+    ASSERT_TRUE(plant.isValid());
+    const int size = InternalMemory::totalSize();
+    // Let go long after a start would have had to wait for it.
+    ASSERT_TRUE(plant.plantSegment(InternalMemory::segmentKey(), size, '\x5A', 30000));
+
+    MemoryFram fram;
+    MessageCapture messages;
+    QElapsedTimer took;
+    took.start();
+    InternalMemory memory(&fram);
+    EXPECT_TRUE(memory.init(nullptr, nullptr, {}, nullptr));
+    EXPECT_LT(took.elapsed(), 10000) << "the start waited on another account's lock";
+    EXPECT_FALSE(memory.write(wordAt("@0"), "\x34\x12"));
+    EXPECT_TRUE(memory.read(wordAt("@1")).isEmpty());
+    EXPECT_LT(took.elapsed(), 10000);
+    EXPECT_FALSE(messages.linesContaining(QStringLiteral("is refused")).isEmpty()) << qPrintable(messages.lines().join('\n'));
+    EXPECT_TRUE(plant.segmentHoldsOnly(InternalMemory::segmentKey(), size, '\x5A'));
 }

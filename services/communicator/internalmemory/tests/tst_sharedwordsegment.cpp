@@ -2,6 +2,13 @@
 // core's internal memory and a driver (here, or in another process) hold it.
 #include "sharedwordsegment.h"
 
+#include "foreignplant.h"
+#include "ownedipc.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QSharedMemory>
+
 #include <QUuid>
 
 #include <atomic>
@@ -36,4 +43,37 @@ TEST(SharedWordSegmentTest, AHandleAttachingMeanwhileWaitsForTheOnesChange)
     second.modify(0, 2, [&](QByteArray &) { overlapped = inside; });
     changer.join();
     EXPECT_FALSE(overlapped) << "the second handle changed the words while the first held the lock";
+}
+
+// The same for a handle alone, as the internal-memory driver holds one: a
+// segment open to everyone under the key is never attached.
+TEST(SharedWordSegmentTest, ASegmentAnotherAccountMadeIsNeverAttached)
+{
+    ForeignPlant plant;
+    ASSERT_TRUE(plant.isValid());
+    const QString key = QStringLiteral("hmi-test-foreign-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    ASSERT_TRUE(plant.plantSegment(key, SharedWordSegment::TotalSize, '\x5A', 30000));
+    QElapsedTimer took;
+    took.start();
+    SharedWordSegment segment(key);
+    EXPECT_FALSE(segment.attach());
+    EXPECT_FALSE(segment.attachExisting());
+    EXPECT_FALSE(segment.isAttached());
+    EXPECT_FALSE(segment.write(0, QByteArray("\x01\x02", 2)));
+    EXPECT_LT(took.elapsed(), 10000) << "waited on another account's lock";
+    EXPECT_FALSE(segment.failure().isEmpty())
+        << qPrintable(segment.failure());
+    EXPECT_TRUE(plant.segmentHoldsOnly(key, SharedWordSegment::TotalSize, '\x5A'));
+}
+
+// The key files the ownership checks look at are those Qt makes.
+TEST(SharedWordSegmentTest, TheCheckedKeyFilesAreQtsOwn)
+{
+    const QString key = QStringLiteral("modbusSharedMemory:0a1b");
+    QSharedMemory handle;
+    handle.setKey(key);
+    EXPECT_EQ(OwnedIpc::segmentKeyFile(key), handle.nativeKey());
+    // Attaching, even where there is no segment, makes the semaphore's.
+    EXPECT_FALSE(handle.attach());
+    EXPECT_TRUE(QFileInfo::exists(OwnedIpc::semaphoreKeyFile(key)));
 }

@@ -8,6 +8,7 @@
 #include "kcompilefile.h"
 #include "khost.h"
 #include "kmessagecenter.h"
+#include "storagewrite.h"
 #include "storagesync.h"
 
 #include <QDataStream>
@@ -347,8 +348,9 @@ QString AlarmHistory::getLogFileName()
 bool AlarmHistory::writeText(int count, const QString &fileName)
 {
     QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-        report(tr("Open file (%1) error.").arg(fileName) + QLatin1Char('\n') + file.errorString());
+    QString refusal;
+    if (!StorageWrite::open(file, QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text, &refusal)) {
+        report(tr("Open file (%1) error.").arg(fileName) + QLatin1Char('\n') + refusal);
         return false;
     }
     QTextStream out(&file);

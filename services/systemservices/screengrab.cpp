@@ -1,11 +1,12 @@
 #include "screengrab.h"
 
 #include "khost.h"
+#include "storagewrite.h"
 
 #include <QApplication>
 #include <QDebug>
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QImage>
 #include <QPixmap>
 #include <QWidget>
@@ -24,10 +25,12 @@ QImage picture()
 
 } // namespace
 
+// The file may be on a stick: a link planted in its place is not followed.
 bool grabScreen(const QString &path)
 {
     const QImage image = picture();
-    return !image.isNull() && image.rgbSwapped().save(path, "png");
+    QFile file(path);
+    return !image.isNull() && StorageWrite::open(file, QIODevice::WriteOnly) && image.rgbSwapped().save(&file, "png");
 }
 
 bool grabScreenWithFormat(const QString &path, const char *format)
@@ -60,7 +63,7 @@ QString freeFileName(const QString &folder, const QString &screenName)
     const QDir dir(folder);
     for (int number = 0; number <= MaxNumber; ++number) {
         const QString path = dir.absoluteFilePath(fileName(screenName, number));
-        if (!QFileInfo::exists(path))
+        if (!StorageWrite::taken(path))
             return path;
     }
     return QString();

@@ -9,6 +9,7 @@
 #include "apppaths.h"
 #include "clock.h"
 #include "dataloggerexportfolders.h"
+#include "storagewrite.h"
 #include "tagsystem.h"
 
 #include <QDebug>
@@ -283,7 +284,7 @@ bool DataLoggerGroup::runBackup(int framCount, bool manual)
         return false;
     QFile file(path);
     const bool existed = file.exists();
-    if (!file.open(QIODevice::Append | QIODevice::Text)) {
+    if (!StorageWrite::open(file, QIODevice::Append | QIODevice::Text)) {
         qDebug() << QStringLiteral("Open file (\"%1\") error.").arg(path);
         emit showMessage(tr("Datalog"), m_logName + tr(" backup fail"), true);
         return false;

@@ -6,6 +6,10 @@
 
 #include <QSignalSpy>
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 using namespace DataLoggerTesting;
 
 namespace {
@@ -28,6 +32,30 @@ QStringList messageTexts(const QSignalSpy &spy)
         texts << message.at(1).toString();
     return texts;
 }
+
+// Every file of this process takes no more bytes while it lives, as a full
+// card takes none: a write fails with EFBIG instead of a signal.
+class FullStorage
+{
+public:
+    FullStorage()
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_limit);
+        m_signal = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit none = m_limit;
+        none.rlim_cur = 0;
+        ::setrlimit(RLIMIT_FSIZE, &none);
+    }
+    ~FullStorage()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_limit);
+        std::signal(SIGXFSZ, m_signal);
+    }
+
+private:
+    struct rlimit m_limit;
+    void (*m_signal)(int);
+};
 
 } // namespace
 
@@ -258,12 +286,33 @@ TEST_F(DataLoggerBackupTest, WriteFailureIsReportedAndNotCountedAsDone)
 {
     ASSERT_TRUE(record(1));
     QDir().mkpath(sdFile(""));
-    ASSERT_TRUE(QFile::link("/dev/full", sdFile("Oven_20240305_140709.txt")));
+    const FullStorage full;
     const QDateTime before = oven()->lastBackupTime();
     QSignalSpy messages(oven(), &DataLoggerGroup::showMessage);
     EXPECT_FALSE(oven()->runBackup(1, false));
     EXPECT_EQ(messageTexts(messages), (QStringList{"Oven backup start", "Oven backup fail"}));
     EXPECT_EQ(oven()->lastBackupTime(), before) << "the next backup writes the same records";
+}
+
+// A card laid to lead the backup elsewhere: its export folder, or the
+// backup's own file, is a link. Nothing is written outside the card, and
+// the backup is not done.
+TEST_F(DataLoggerBackupTest, LinksOnTheCardLeadNowhere)
+{
+    QTemporaryDir elsewhere;
+    const auto entriesElsewhere = [&] {
+        return QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    ASSERT_TRUE(record(1));
+    ASSERT_TRUE(QFile::link(elsewhere.path(), QDir(media.sd.path()).filePath("KExport_Data")));
+    EXPECT_FALSE(oven()->runBackup(1, false));
+    EXPECT_TRUE(entriesElsewhere().isEmpty());
+
+    ASSERT_TRUE(QFile::remove(QDir(media.sd.path()).filePath("KExport_Data")));
+    QDir().mkpath(sdFile(""));
+    ASSERT_TRUE(QFile::link(QDir(elsewhere.path()).filePath("planted.txt"), sdFile("Oven_20240305_140709.txt")));
+    EXPECT_FALSE(oven()->runBackup(1, false));
+    EXPECT_TRUE(entriesElsewhere().isEmpty());
 }
 
 // A job of the worker pool that throws fails on its own: the waiting

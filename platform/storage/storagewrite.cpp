@@ -1,5 +1,6 @@
 #include "storagewrite.h"
 
+#include "kdevice.h"
 #include "kmessagecenter.h"
 
 #include <QDir>
@@ -160,6 +161,22 @@ bool open(QFile &file, QIODevice::OpenMode mode, QString *refusal)
         return refuse(refusal, QStringLiteral("cannot write %1: %2").arg(path, file.errorString()), Quiet);
     fd.release();
     return true;
+}
+
+bool makeFolders(const QString &path, QString *refusal)
+{
+    const QString wanted = QDir::cleanPath(QDir(path).absolutePath());
+    KDevice *devices = KDevice::getInstance();
+    for (const DeviceType type : {UsbDevice, SdDevice}) {
+        const QString mount = QDir::cleanPath(devices->getMount(type));
+        if (mount.isEmpty() || mount == QLatin1String("."))
+            continue;
+        if (wanted == mount || wanted.startsWith(mount + QLatin1Char('/')))
+            return !enterFolders(mount, wanted.mid(mount.size() + 1), refusal).isEmpty();
+    }
+    if (QDir().mkpath(wanted))
+        return true;
+    return refuse(refusal, QStringLiteral("cannot make %1").arg(wanted), Quiet);
 }
 
 bool taken(const QString &path)

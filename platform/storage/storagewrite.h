@@ -25,6 +25,12 @@ QString enterFolders(const QString &base, const QString &relative, QString *refu
 // in `refusal`.
 bool open(QFile &file, QIODevice::OpenMode mode, QString *refusal = nullptr);
 
+// Makes the folder `path` with its parents. Below the mount point of a
+// USB stick or SD card the storage watcher knows, as enterFolders does
+// from that mount point; elsewhere as any folder is made. False, with why
+// in `refusal`, when it could not be made or was refused.
+bool makeFolders(const QString &path, QString *refusal = nullptr);
+
 // Whether anything, a dangling link too, has the name `path`.
 bool taken(const QString &path);
 

@@ -2,6 +2,7 @@
 #include "exportfolder.h"
 #include "kmessagecenter.h"
 #include "storagewrite.h"
+#include "testhost.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,18 +16,23 @@
 
 namespace {
 
-class Told : public KMessageCenterInterface
+// What the message center was told, as "title: text".
+class Told
 {
 public:
-    Told() { KHost::setMessageCenter(this); }
-    ~Told() override { KHost::setMessageCenter(nullptr); }
-    void postMessage(const QObject *, const QString &title, const QString &text) override
-    {
-        lines << title + QStringLiteral(": ") + text;
-    }
-    void removeMessage(const QObject *) override {}
+    Told() { KHost::setMessageCenter(&m_center); }
+    ~Told() { KHost::setMessageCenter(nullptr); }
 
-    QStringList lines;
+    QStringList lines() const
+    {
+        QStringList told;
+        for (const TestMessageCenter::Message &message : m_center.posted())
+            told << message.title + QStringLiteral(": ") + message.text;
+        return told;
+    }
+
+private:
+    TestMessageCenter m_center;
 };
 
 QByteArray contentOf(const QString &path)
@@ -71,7 +77,7 @@ TEST_F(StorageWriteTest, FoldersAreMadeAndEnteredOneByOne)
     EXPECT_TRUE(refusal.isEmpty());
     EXPECT_TRUE(QFileInfo(stick("KExport_Data/Group 1/2024")).isDir());
     EXPECT_EQ(ExportFolder::below(stick()), QDir(stick()).absoluteFilePath(QStringLiteral("KExport_Data")));
-    EXPECT_TRUE(told.lines.isEmpty());
+    EXPECT_TRUE(told.lines().isEmpty());
 }
 
 TEST_F(StorageWriteTest, AFolderThatIsALinkOrNoFolderIsRefusedAndTold)
@@ -90,12 +96,12 @@ TEST_F(StorageWriteTest, AFolderThatIsALinkOrNoFolderIsRefusedAndTold)
         {"real/../KExport_Data", ".. climbs"},
     };
     for (const Case &c : cases) {
-        told.lines.clear();
+        const int before = told.lines().size();
         QString refusal;
         EXPECT_TRUE(StorageWrite::enterFolders(stick(), QLatin1String(c.relative), &refusal).isEmpty()) << c.relative;
         EXPECT_TRUE(refusal.endsWith(QLatin1String(c.why))) << c.relative << ": " << qPrintable(refusal);
-        ASSERT_EQ(told.lines.size(), 1) << c.relative;
-        EXPECT_EQ(told.lines.first(), QStringLiteral("Storage: Nothing written: ") + refusal);
+        ASSERT_EQ(told.lines().size(), before + 1) << c.relative;
+        EXPECT_EQ(told.lines().last(), QStringLiteral("Storage: Nothing written: ") + refusal);
     }
     EXPECT_TRUE(ExportFolder::below(stick()).isEmpty());
     EXPECT_EQ(elsewhereEntries(), QStringList{QStringLiteral("victim")});
@@ -140,5 +146,5 @@ TEST_F(StorageWriteTest, APlainFileIsMadeReplacedOrAppendedTo)
     EXPECT_EQ(contentOf(path), "first\nsecond\n");
     write(QIODevice::WriteOnly | QIODevice::Truncate, "again\n");
     EXPECT_EQ(contentOf(path), "again\n");
-    EXPECT_TRUE(told.lines.isEmpty());
+    EXPECT_TRUE(told.lines().isEmpty());
 }

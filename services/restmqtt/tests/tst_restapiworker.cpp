@@ -119,6 +119,22 @@ protected:
         return bytes.toHex();
     }
 
+    // The subscriber work "Commands" on hmi/commands, writing Motor, started.
+    MqttWork subscribeToCommands(const MosquittoBroker &broker)
+    {
+        MqttWork subscriber;
+        subscriber.name = QStringLiteral("Commands");
+        subscriber.role = QStringLiteral("Subscriber");
+        subscriber.topic = QStringLiteral("hmi/commands");
+        subscriber.port = broker.port();
+        subscriber.tagIDs = {Motor};
+        subscriber.hostTagId = Host;
+        setValue(Host, QStringLiteral("127.0.0.1"));
+        apply({}, false, {subscriber});
+        worker.generateSubscribers();
+        return subscriber;
+    }
+
     QString backupFolder() const { return QDir(project.app().path()).filePath(QStringLiteral("jsonBackup")); }
 
     ControllerProject project;
@@ -378,16 +394,7 @@ TEST_F(RestApiWorkerTest, ASubscribersMessageWritesOnlyItsWorksTags)
 {
     MosquittoBroker broker;
     ASSERT_TRUE(broker.start()) << qPrintable(broker.lastError());
-    MqttWork subscriber;
-    subscriber.name = QStringLiteral("Commands");
-    subscriber.role = QStringLiteral("Subscriber");
-    subscriber.topic = QStringLiteral("hmi/commands");
-    subscriber.port = broker.port();
-    subscriber.tagIDs = {Motor};
-    subscriber.hostTagId = Host;
-    setValue(Host, QStringLiteral("127.0.0.1"));
-    apply({}, false, {subscriber});
-    worker.generateSubscribers();
+    const MqttWork subscriber = subscribeToCommands(broker);
     const QByteArray message = R"({"tags":[{"tagName":"Motor","v":"42"},{"tagName":"Temp","v":"1.5"}]})";
     // The subscriber takes a moment to connect; messages before that are lost.
     bool written = false;
@@ -407,16 +414,7 @@ TEST_F(RestApiWorkerTest, ASubscribersMessageLargerThanTheLimitIsRefusedAndTold)
     KHost::setMessageCenter(&center);
     MosquittoBroker broker;
     ASSERT_TRUE(broker.start()) << qPrintable(broker.lastError());
-    MqttWork subscriber;
-    subscriber.name = QStringLiteral("Commands");
-    subscriber.role = QStringLiteral("Subscriber");
-    subscriber.topic = QStringLiteral("hmi/commands");
-    subscriber.port = broker.port();
-    subscriber.tagIDs = {Motor};
-    subscriber.hostTagId = Host;
-    setValue(Host, QStringLiteral("127.0.0.1"));
-    apply({}, false, {subscriber});
-    worker.generateSubscribers();
+    const MqttWork subscriber = subscribeToCommands(broker);
     const auto motorMessage = [](int value, int size) {
         QByteArray message = R"({"tags":[{"tagName":"Motor","v":")" + QByteArray::number(value) + R"("}],"pad":")";
         message += QByteArray(qMax(0, size - message.size() - 2), 'x') + "\"}";

@@ -17,9 +17,9 @@ namespace {
 constexpr qint64 FillChunk = 64 * 1024;
 
 // A write that failed without an errno value is an I/O error.
-StorageWrite failedOn(const QFileDevice &file, int error)
+StorageResult failedOn(const QFileDevice &file, int error)
 {
-    return StorageWrite::failure(error != 0 ? error : EIO,
+    return StorageResult::failure(error != 0 ? error : EIO,
                                  error != 0 ? QString::fromLocal8Bit(::strerror(error)) : file.errorString());
 }
 
@@ -46,7 +46,7 @@ bool syncToStorage(QFile &file)
     return file.flush() && ::fdatasync(file.handle()) == 0;
 }
 
-StorageWrite allocateWhole(QFile &file, qint64 size)
+StorageResult allocateWhole(QFile &file, qint64 size)
 {
     if (!file.flush())
         return failedOn(file, errno);
@@ -66,30 +66,37 @@ StorageWrite allocateWhole(QFile &file, qint64 size)
     }
     errno = 0;
     if (::fdatasync(file.handle()) != 0)
-        return StorageWrite::failure(errno, QString::fromLocal8Bit(::strerror(errno)));
+        return StorageResult::failure(errno, QString::fromLocal8Bit(::strerror(errno)));
     return {};
 }
 
-StorageWrite makeWholeFile(const QString &path, qint64 size)
+StorageResult makeWholeFile(const QString &path, qint64 size)
 {
     const bool existed = QFileInfo::exists(path);
     QFile file(path);
     errno = 0;
     if (!file.open(QIODevice::ReadWrite))
         return failedOn(file, errno);
-    const StorageWrite made = allocateWhole(file, existed ? file.size() : size);
+    const StorageResult made = allocateWhole(file, existed ? file.size() : size);
     file.close();
     if (!made.ok && !existed)
         QFile::remove(path);
     return made;
 }
 
-StorageWrite writeWholeFile(const QString &path, const std::function<bool(QFileDevice &)> &write)
+StorageResult writeWholeFile(const QString &path, const std::function<bool(QFileDevice &)> &write)
 {
     const QFileInfo target(path);
     const QString folder = target.absolutePath();
+    // A link or anything but a regular file in the name's place was put
+    // there by someone else: it is neither followed nor replaced.
+    struct stat present = {};
+    if (::lstat(QFile::encodeName(target.absoluteFilePath()).constData(), &present) == 0 && !S_ISREG(present.st_mode))
+        return StorageResult::failure(EEXIST, S_ISLNK(present.st_mode)
+                                                  ? QObject::tr("%1 is a link").arg(QDir::toNativeSeparators(path))
+                                                  : QObject::tr("%1 is no regular file").arg(QDir::toNativeSeparators(path)));
     if (!QDir(folder).exists())
-        return StorageWrite::failure(ENOENT, QObject::tr("the folder %1 is missing").arg(QDir::toNativeSeparators(folder)));
+        return StorageResult::failure(ENOENT, QObject::tr("the folder %1 is missing").arg(QDir::toNativeSeparators(folder)));
     QTemporaryFile file(QDir(folder).filePath(QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
     errno = 0;
     if (!file.open())
@@ -101,29 +108,46 @@ StorageWrite writeWholeFile(const QString &path, const std::function<bool(QFileD
         return failedOn(file, errno);
     errno = 0;
     if (::fdatasync(file.handle()) != 0)
-        return StorageWrite::failure(errno, QString::fromLocal8Bit(::strerror(errno)));
-    // rename(2) replaces whatever has the name, a link included, without
-    // following it.
+        return StorageResult::failure(errno, QString::fromLocal8Bit(::strerror(errno)));
+    // rename(2) replaces the name without following it, should a link
+    // have been put there meanwhile.
     errno = 0;
     if (::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(target.absoluteFilePath()).constData())
         != 0)
-        return StorageWrite::failure(errno, QString::fromLocal8Bit(::strerror(errno)));
+        return StorageResult::failure(errno, QString::fromLocal8Bit(::strerror(errno)));
     file.setAutoRemove(false);
     syncFolder(folder);
     return {};
 }
 
-StorageWrite writeWholeFile(const QString &path, const QByteArray &bytes)
+StorageResult writeWholeFile(const QString &path, const QByteArray &bytes)
 {
     return writeWholeFile(path, [&bytes](QFileDevice &file) { return file.write(bytes) == bytes.size(); });
 }
 
-StorageWrite appendWhole(const QString &path, const std::function<bool(QFileDevice &)> &write)
+StorageResult appendWhole(const QString &path, const std::function<bool(QFileDevice &)> &write)
 {
-    QFile file(path);
+    // The file may be on a stick: a link in its place is not followed, a
+    // pipe planted there does not hold the write, and only a regular file
+    // is appended to.
     errno = 0;
-    if (!file.open(QIODevice::Append))
-        return failedOn(file, errno);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                          0644);
+    if (fd < 0) {
+        if (errno == ELOOP)
+            return StorageResult::failure(errno, QObject::tr("%1 is a link").arg(QDir::toNativeSeparators(path)));
+        return StorageResult::failure(errno, QString::fromLocal8Bit(::strerror(errno)));
+    }
+    struct stat info = {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return StorageResult::failure(EINVAL, QObject::tr("%1 is no regular file").arg(QDir::toNativeSeparators(path)));
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::Append, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return failedOn(file, EIO);
+    }
     const qint64 before = file.size();
     errno = 0;
     if (write(file) && file.flush()) {
@@ -131,7 +155,7 @@ StorageWrite appendWhole(const QString &path, const std::function<bool(QFileDevi
         if (::fdatasync(file.handle()) == 0)
             return {};
     }
-    const StorageWrite failed = failedOn(file, errno);
+    const StorageResult failed = failedOn(file, errno);
     // What the storage did not take is let go before the cut.
     file.close();
     QFile::resize(path, before);

@@ -16,37 +16,39 @@ bool syncToStorage(QFile &file);
 
 // How a write to the storage went: on failure the errno value (0 when not
 // known) and a reason for the operator.
-struct StorageWrite
+struct StorageResult
 {
     bool ok = true;
     int error = 0;
     QString reason;
 
-    static StorageWrite failure(int error, const QString &reason) { return {false, error, reason}; }
+    static StorageResult failure(int error, const QString &reason) { return {false, error, reason}; }
 };
 
 // Gives `file` (open for reading and writing) every block of its first
 // `size` bytes, growing it with zeros and writing its bytes back over any
 // hole, then syncs it: later writes within `size` need no new block, so a
 // full storage cannot refuse them. The bytes it holds stay as they are.
-StorageWrite allocateWhole(QFile &file, qint64 size);
+StorageResult allocateWhole(QFile &file, qint64 size);
 
 // The file at `path` with every block of its bytes: made with `size`
 // zeros when missing (nothing is left of one that cannot be made whole);
 // an existing file keeps its size and bytes and gets blocks over its holes.
-StorageWrite makeWholeFile(const QString &path, qint64 size);
+StorageResult makeWholeFile(const QString &path, qint64 size);
 
 // Writes a file whole or not at all: `write` fills a new file beside
 // `path` (made exclusively under a name of its own, so no link is
 // followed), which is synced and only then renamed over `path`, and the
-// folder synced after. When anything fails the new file goes, `path`
+// folder synced after. A link or anything but a regular file at `path` is
+// refused ("… is a link"). When anything fails the new file goes, `path`
 // stays as it was, and the reason is told.
-StorageWrite writeWholeFile(const QString &path, const std::function<bool(QFileDevice &file)> &write);
-StorageWrite writeWholeFile(const QString &path, const QByteArray &bytes);
+StorageResult writeWholeFile(const QString &path, const std::function<bool(QFileDevice &file)> &write);
+StorageResult writeWholeFile(const QString &path, const QByteArray &bytes);
 
-// Appends what `write` writes to the file at `path` (made when missing) and
-// syncs it. When anything fails the file is cut back to what it held, so
-// that a later append follows whole records, and the reason is told.
-StorageWrite appendWhole(const QString &path, const std::function<bool(QFileDevice &file)> &write);
+// Appends what `write` writes to the file at `path` (made when missing,
+// never through a link; only a regular file is appended to) and syncs it.
+// When anything fails the file is cut back to what it held, so that a
+// later append follows whole records, and the reason is told.
+StorageResult appendWhole(const QString &path, const std::function<bool(QFileDevice &file)> &write);
 
 #endif // STORAGESYNC_H

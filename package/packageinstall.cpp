@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QHash>
 #include <QMap>
 #include <QPair>
 #include <QRegularExpression>
@@ -172,18 +173,61 @@ namespace PackageInstall {
 
 namespace {
 
-// Whether `path`, relative to the folder unpacked into, stays inside it.
-bool staysInside(const QString &path)
-{
-    if (path.isEmpty() || path.startsWith(QLatin1Char('/')))
-        return false;
-    const QString clean = QDir::cleanPath(path);
-    return clean != QLatin1String("..") && !clean.startsWith(QLatin1String("../"));
-}
-
 bool climbs(const QString &name)
 {
     return name.split(QLatin1Char('/')).contains(QStringLiteral(".."));
+}
+
+// The links an archive makes, followed as the kernel follows them once
+// they are unpacked, so that a chain of links is judged as a whole.
+class ArchiveTree
+{
+public:
+    // Links followed for one path before it is taken as a loop.
+    static constexpr int MaxLinks = 40;
+
+    void addLink(const QString &name, const QString &target) { m_links.insert(QDir::cleanPath(name), target); }
+    bool isLink(const QString &name) const { return m_links.contains(name); }
+
+    // `path`, relative to the folder unpacked into, with every link in it
+    // followed (the last one too when `followLast`), as its components;
+    // nothing when it is absolute, leaves the folder or loops.
+    std::optional<QStringList> resolve(const QString &path, bool followLast) const
+    {
+        if (path.startsWith(QLatin1Char('/')))
+            return std::nullopt;
+        QStringList pending = path.split(QLatin1Char('/'));
+        QStringList reached;
+        int followed = 0;
+        while (!pending.isEmpty()) {
+            const QString part = pending.takeFirst();
+            if (part.isEmpty() || part == QLatin1String("."))
+                continue;
+            if (part == QLatin1String("..")) {
+                if (reached.isEmpty())
+                    return std::nullopt;
+                reached.removeLast();
+                continue;
+            }
+            reached.append(part);
+            const auto link = m_links.constFind(reached.join(QLatin1Char('/')));
+            if (link == m_links.constEnd() || (pending.isEmpty() && !followLast))
+                continue;
+            if (++followed > MaxLinks || link->startsWith(QLatin1Char('/')))
+                return std::nullopt;
+            reached.removeLast();
+            pending = link->split(QLatin1Char('/')) + pending;
+        }
+        return reached;
+    }
+
+private:
+    QHash<QString, QString> m_links;
+};
+
+bool withinReach(const QStringList &components, const Reach &reach)
+{
+    return reach.onlyBelow.isEmpty() || (!components.isEmpty() && components.first() == reach.onlyBelow);
 }
 
 Outcome failure(Status status, const QString &message)
@@ -273,26 +317,67 @@ QString payloadMismatch(const PackageFile &package)
     return {};
 }
 
-QString unsafeMember(const QList<ArchiveMember> &members)
+Reach Reach::project()
 {
+    return {QStringLiteral("compile"), false};
+}
+
+Reach Reach::wholeFolder()
+{
+    return {};
+}
+
+QString unsafeMember(const QList<ArchiveMember> &members, const Reach &reach)
+{
+    ArchiveTree unpacked;
+    for (const ArchiveMember &member : members) {
+        if (member.kind == ArchiveMember::SymbolicLink)
+            unpacked.addLink(member.name, member.linkTarget);
+    }
+    const QString outside = reach.onlyBelow.isEmpty() ? QStringLiteral("the folder")
+                                                      : QStringLiteral("%1/").arg(reach.onlyBelow);
+    ArchiveTree sofar;
     for (const ArchiveMember &member : members) {
         if (member.name.startsWith(QLatin1Char('/')))
             return QStringLiteral("absolute member %1").arg(member.name);
-        if (climbs(member.name) || !staysInside(member.name))
+        if (climbs(member.name))
             return QStringLiteral("member %1 climbs out of the folder").arg(member.name);
-        if (member.kind == ArchiveMember::HardLink && (climbs(member.linkTarget) || !staysInside(member.linkTarget)))
-            return QStringLiteral("hard link %1 leads out to %2").arg(member.name, member.linkTarget);
-        if (member.kind == ArchiveMember::SymbolicLink) {
-            const QString from = QFileInfo(member.name).path();
-            if (member.linkTarget.startsWith(QLatin1Char('/')) ||
-                !staysInside(from + QLatin1Char('/') + member.linkTarget))
+        const QString name = QDir::cleanPath(member.name);
+        const bool topFolder = name == QLatin1String(".") && member.kind == ArchiveMember::Directory;
+        if (!topFolder && !withinReach(name.split(QLatin1Char('/')), reach))
+            return QStringLiteral("member %1 lies outside %2").arg(member.name, outside);
+        if (member.kind == ArchiveMember::SymbolicLink && !reach.symbolicLinks)
+            return QStringLiteral("link %1 -> %2: this package holds no links").arg(member.name, member.linkTarget);
+        // Where tar writes it: through the links it made before.
+        const bool isLink = member.kind == ArchiveMember::SymbolicLink;
+        const std::optional<QStringList> written = sofar.resolve(name, !isLink);
+        if (!topFolder && (!written || !withinReach(*written, reach)))
+            return QStringLiteral("member %1 is written through a link outside %2").arg(member.name, outside);
+        if (member.kind == ArchiveMember::HardLink) {
+            const std::optional<QStringList> target = sofar.resolve(member.linkTarget, false);
+            if (climbs(member.linkTarget) || !target || !withinReach(*target, reach))
+                return QStringLiteral("hard link %1 leads out to %2").arg(member.name, member.linkTarget);
+            // It would be a second copy of the link, read from another folder.
+            if (sofar.isLink(target->join(QLatin1Char('/'))))
+                return QStringLiteral("hard link %1 to the link %2").arg(member.name, member.linkTarget);
+        }
+        if (isLink) {
+            // A relative target starts from the folder the link is made in.
+            const QStringList from = written->mid(0, written->size() - 1);
+            const std::optional<QStringList> target =
+                member.linkTarget.startsWith(QLatin1Char('/'))
+                    ? std::nullopt
+                    : unpacked.resolve((from + QStringList{member.linkTarget}).join(QLatin1Char('/')), true);
+            if (!target || !withinReach(*target, reach))
                 return QStringLiteral("link %1 leads out to %2").arg(member.name, member.linkTarget);
+            sofar.addLink(member.name, member.linkTarget);
         }
     }
     return {};
 }
 
-Outcome install(const PackageFile &package, const QString &folder, Mode mode, ArchiveExtraction &extraction)
+Outcome install(const PackageFile &package, const QString &folder, Mode mode, const Reach &reach,
+                ArchiveExtraction &extraction)
 {
     const QString damage = payloadMismatch(package);
     if (!damage.isEmpty())
@@ -308,7 +393,7 @@ Outcome install(const PackageFile &package, const QString &folder, Mode mode, Ar
     const std::optional<QList<ArchiveMember>> members = extraction.list(archivePath);
     if (!members)
         return failure(Status::UnsafeArchive, QStringLiteral("the archive cannot be listed"));
-    const QString unsafe = unsafeMember(*members);
+    const QString unsafe = unsafeMember(*members, reach);
     if (!unsafe.isEmpty())
         return failure(Status::UnsafeArchive, unsafe);
 

@@ -87,7 +87,8 @@ enum class Status {
     // The archive could not be written to a temporary file.
     TemporaryFile,
     // The archive cannot be listed, or a member is absolute, climbs out
-    // with "..", or is a link leading out.
+    // with "..", lies outside the archive's reach, or is a link leading out
+    // (alone or through other links).
     UnsafeArchive,
     // The unpacking failed, overran or was killed.
     UnpackFailed,
@@ -104,6 +105,22 @@ enum class Mode {
     MergeIntoFolder,
 };
 
+// What an archive may write in the folder it is unpacked into.
+struct Reach
+{
+    // The one top-level folder every member must lie in; empty when the
+    // whole folder is open to the archive.
+    QString onlyBelow;
+    // Whether the archive may make symbolic links; each one must lead,
+    // through the archive's other links, to a place within its reach.
+    bool symbolicLinks = true;
+
+    // A compiled project: its compile/ folder of plain files and folders.
+    static Reach project();
+    // A runtime or BIOS folder: anything inside the folder.
+    static Reach wholeFolder();
+};
+
 struct Outcome
 {
     Status status = Status::Installed;
@@ -118,11 +135,14 @@ struct Outcome
 // name of the field that differs and both values.
 QString payloadMismatch(const PackageFile &package);
 
-// The first member that could land outside the folder it is unpacked
-// into, as a message; empty when there is none.
-QString unsafeMember(const QList<ArchiveMember> &members);
+// The first member that could write outside `reach`, or make a link that
+// leads out of it, as a message naming it; empty when there is none. Each
+// name is followed through the links made before it, and each link's
+// target through every link of the archive, as they stand once unpacked.
+QString unsafeMember(const QList<ArchiveMember> &members, const Reach &reach);
 
-Outcome install(const PackageFile &package, const QString &folder, Mode mode, ArchiveExtraction &extraction);
+Outcome install(const PackageFile &package, const QString &folder, Mode mode, const Reach &reach,
+                ArchiveExtraction &extraction);
 
 // Removes `path` and everything below it, folders first, hidden entries
 // included, links themselves and not what they point at. Stops at the

@@ -79,6 +79,13 @@ bool KCSVLoader::openFile(const QString &fileName)
         m_status = NotOpenedStatus;
         return false;
     }
+    if (file.size() > MaxFileBytes) {
+        m_status = NotOpenedStatus;
+        m_errors.append(tr("The file is larger than %1 MiB.").arg(MaxFileBytes / (1024 * 1024)));
+        if (inApplicationThread())
+            showErrors();
+        return false;
+    }
     rememberDirectoryOf(name);
 
     QTextStream stream(&file);

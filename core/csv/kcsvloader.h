@@ -18,6 +18,9 @@ class KCSVLoader : public KCSVInterface
     Q_OBJECT
 
 public:
+    // The largest file read; a larger one is refused unread.
+    static constexpr qint64 MaxFileBytes = 16 * 1024 * 1024;
+
     explicit KCSVLoader(QWidget *parent = nullptr);
 
     // The rows as the last openFile left them. Every state but a clean

@@ -110,7 +110,7 @@ TEST(WholeFile, AFileIsReplacedWholeOrNotAtAll)
     ASSERT_TRUE(writeWholeFile(path, QByteArray("old")).ok);
     {
         const FileSizeLimit full(1000);
-        const StorageWrite refused = writeWholeFile(path, QByteArray(5000, 'x'));
+        const StorageResult refused = writeWholeFile(path, QByteArray(5000, 'x'));
         EXPECT_FALSE(refused.ok);
         EXPECT_EQ(refused.error, EFBIG);
         EXPECT_FALSE(refused.reason.isEmpty());
@@ -120,13 +120,15 @@ TEST(WholeFile, AFileIsReplacedWholeOrNotAtAll)
     EXPECT_EQ(old.readAll(), QByteArray("old"));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"export.txt"});
 
-    // A link in the file's place is replaced, not followed.
+    // A link in the file's place is refused, neither followed nor replaced.
     const QString elsewhere = folder.filePath(QStringLiteral("elsewhere"));
     ASSERT_TRUE(writeWholeFile(elsewhere, QByteArray("mine")).ok);
     ASSERT_TRUE(QFile::remove(path));
     ASSERT_TRUE(QFile::link(elsewhere, path));
-    ASSERT_TRUE(writeWholeFile(path, QByteArray("new")).ok);
-    EXPECT_FALSE(QFileInfo(path).isSymLink());
+    const StorageResult linked = writeWholeFile(path, QByteArray("new"));
+    EXPECT_FALSE(linked.ok);
+    EXPECT_TRUE(linked.reason.endsWith(QStringLiteral("export.txt is a link"))) << qPrintable(linked.reason);
+    EXPECT_TRUE(QFileInfo(path).isSymLink());
     QFile target(elsewhere);
     ASSERT_TRUE(target.open(QIODevice::ReadOnly));
     EXPECT_EQ(target.readAll(), QByteArray("mine"));

@@ -136,14 +136,71 @@ TEST(UnsafeMembers, RefusesWhatLandsOutsideTheFolder)
         {{QStringLiteral("compile/h"), M::HardLink, QStringLiteral("../outside")}, false},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(PackageInstall::unsafeMember({c.member}).isEmpty(), c.safe) << qPrintable(c.member.name);
+        EXPECT_EQ(PackageInstall::unsafeMember({c.member}, PackageInstall::Reach::wholeFolder()).isEmpty(), c.safe) << qPrintable(c.member.name);
+}
+
+TEST(UnsafeMembers, FollowsEachLinkThroughTheLinksOfTheArchive)
+{
+    using M = ArchiveMember;
+    const M l1{QStringLiteral("compile/a/b/c/l1"), M::SymbolicLink, QStringLiteral("../../../..")};
+    const M l2{QStringLiteral("compile/a/b/c/l2"), M::SymbolicLink, QStringLiteral("l1/../../../../x")};
+    struct Case { const char *what; QList<M> members; const char *named; };
+    const Case cases[] = {
+        {"a chain out", {l1, l2}, "compile/a/b/c/l2"},
+        {"a chain out, the later link first", {l2, l1}, "compile/a/b/c/l2"},
+        {"a loop", {{QStringLiteral("d/a"), M::SymbolicLink, QStringLiteral("b")},
+                    {QStringLiteral("d/b"), M::SymbolicLink, QStringLiteral("a")}}, "d/a"},
+        {"a hard link to a link", {{QStringLiteral("d/l"), M::SymbolicLink, QStringLiteral("x")},
+                                   {QStringLiteral("e/f/h"), M::HardLink, QStringLiteral("d/l")}}, "e/f/h"},
+        {"a hard link through a link", {{QStringLiteral("d/up"), M::SymbolicLink, QStringLiteral("..")},
+                                        {QStringLiteral("h"), M::HardLink, QStringLiteral("d/up/../x")}}, "h"},
+        {"links that stay inside", {{QStringLiteral("dest/lib.so"), M::SymbolicLink, QStringLiteral("lib.so.1")},
+                                    {QStringLiteral("dest/lib.so.1"), M::SymbolicLink, QStringLiteral("libs/lib.so.1.2")},
+                                    {QStringLiteral("dest/libs/lib.so.1.2"), M::Regular, {}},
+                                    {QStringLiteral("dest/top"), M::SymbolicLink, QStringLiteral("lib.so/../..")},
+                                    {QStringLiteral("toplevel"), M::SymbolicLink, QStringLiteral("dest")}},
+         nullptr},
+    };
+    for (const Case &c : cases) {
+        const QString refusal = PackageInstall::unsafeMember(c.members, PackageInstall::Reach::wholeFolder());
+        if (c.named)
+            EXPECT_TRUE(refusal.contains(QLatin1String(c.named))) << c.what << ": " << qPrintable(refusal);
+        else
+            EXPECT_TRUE(refusal.isEmpty()) << c.what << ": " << qPrintable(refusal);
+    }
+}
+
+TEST(UnsafeMembers, AProjectWritesOnlyPlainEntriesBelowCompile)
+{
+    using M = ArchiveMember;
+    struct Case { M member; bool safe; };
+    const Case cases[] = {
+        {{QStringLiteral("compile/"), M::Directory, {}}, true},
+        {{QStringLiteral("compile/screens/1"), M::Regular, {}}, true},
+        {{QStringLiteral("./compile/project.db"), M::Regular, {}}, true},
+        {{QStringLiteral("./"), M::Directory, {}}, true},
+        {{QStringLiteral("compile/h"), M::HardLink, QStringLiteral("compile/screens/1")}, true},
+        {{QStringLiteral("drivers/"), M::Directory, {}}, false},
+        {{QStringLiteral("drivers/libevil.so"), M::Regular, {}}, false},
+        {{QStringLiteral("compile.db"), M::Regular, {}}, false},
+        {{QStringLiteral("compiled/x"), M::Regular, {}}, false},
+        {{QStringLiteral("compile/l"), M::SymbolicLink, QStringLiteral("screens/1")}, false},
+        {{QStringLiteral("compile/h"), M::HardLink, QStringLiteral("database/users.db")}, false},
+    };
+    for (const Case &c : cases) {
+        const QString refusal = PackageInstall::unsafeMember({c.member}, PackageInstall::Reach::project());
+        EXPECT_EQ(refusal.isEmpty(), c.safe) << qPrintable(c.member.name);
+        if (!c.safe) {
+            EXPECT_TRUE(refusal.contains(c.member.name)) << qPrintable(refusal);
+        }
+    }
 }
 
 TEST_F(PackageInstallTest, ReplacesTheProjectAndKeepsTheRest)
 {
     TarExtraction tar;
     const auto outcome = PackageInstall::install(package(packageBytes(projectArchive())), target(),
-                                                 PackageInstall::Mode::ReplaceEntries, tar);
+                                                 PackageInstall::Mode::ReplaceEntries, PackageInstall::Reach::project(), tar);
     ASSERT_TRUE(outcome.installed()) << qPrintable(outcome.message);
     EXPECT_EQ(readFile(target("compile/project.db")), "new project");
     EXPECT_EQ(readFile(target("compile/screens/1")), "new screen");
@@ -157,7 +214,7 @@ TEST_F(PackageInstallTest, MergesIntoAFolderWithoutLosingItsOtherFiles)
     writeFile(target("compile/old.only"), "stays");
     TarExtraction tar;
     const auto outcome = PackageInstall::install(package(packageBytes(projectArchive())), target("compile"),
-                                                 PackageInstall::Mode::MergeIntoFolder, tar);
+                                                 PackageInstall::Mode::MergeIntoFolder, PackageInstall::Reach::wholeFolder(), tar);
     ASSERT_TRUE(outcome.installed()) << qPrintable(outcome.message);
     EXPECT_EQ(readFile(target("compile/compile/project.db")), "new project");
     EXPECT_EQ(readFile(target("compile/project.db")), "old project");
@@ -176,7 +233,8 @@ TEST_F(PackageInstallTest, DamagedPackagesChangeNothingAndNameTheField)
     for (const Case &c : cases) {
         TarExtraction tar;
         const auto outcome =
-            PackageInstall::install(package(c.bytes), target(), PackageInstall::Mode::ReplaceEntries, tar);
+            PackageInstall::install(package(c.bytes), target(), PackageInstall::Mode::ReplaceEntries,
+                                    PackageInstall::Reach::project(), tar);
         EXPECT_EQ(outcome.status, PackageInstall::Status::Damaged);
         EXPECT_TRUE(outcome.message.contains(QLatin1String(c.field))) << qPrintable(outcome.message);
         expectUntouched();
@@ -196,9 +254,49 @@ TEST_F(PackageInstallTest, RefusesArchivesWithMembersLeadingOut)
     for (const QByteArray &archive : archives) {
         TarExtraction tar;
         const auto outcome = PackageInstall::install(package(packageBytes(archive)), target(),
-                                                     PackageInstall::Mode::ReplaceEntries, tar);
+                                                     PackageInstall::Mode::ReplaceEntries, PackageInstall::Reach::project(), tar);
         EXPECT_EQ(outcome.status, PackageInstall::Status::UnsafeArchive) << qPrintable(outcome.message);
         expectUntouched();
+    }
+    for (const QStringList &command : m_runner.commands())
+        EXPECT_FALSE(command.contains(QStringLiteral("-zxvf")));
+}
+
+TEST_F(PackageInstallTest, AProjectWithDriversBesideItsCompileFolderInstallsNothing)
+{
+    writeFile(source("drivers/libModbusTCP.so"), "the package's own code");
+    writeFile(target("drivers/libModbusTCP.so"), "old driver");
+    TarExtraction tar;
+    const auto outcome = PackageInstall::install(
+        package(packageBytes(tarOf(source(QString()), {QStringLiteral("compile"), QStringLiteral("drivers")}))),
+        target(), PackageInstall::Mode::ReplaceEntries, PackageInstall::Reach::project(), tar);
+    EXPECT_EQ(outcome.status, PackageInstall::Status::UnsafeArchive);
+    EXPECT_TRUE(outcome.message.contains(QLatin1String("drivers"))) << qPrintable(outcome.message);
+    EXPECT_EQ(readFile(target("drivers/libModbusTCP.so")), "old driver");
+    EXPECT_EQ(readFile(target("compile/project.db")), "old project");
+    EXPECT_FALSE(QFile::exists(target("compile/screens/1")));
+    for (const QStringList &command : m_runner.commands())
+        EXPECT_FALSE(command.contains(QStringLiteral("-zxvf")));
+}
+
+// Each link alone stays inside; together they lead to /x.
+TEST_F(PackageInstallTest, AChainOfLinksLeadingOutInstallsNothing)
+{
+    QDir().mkpath(source("compile/a/b/c"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("../../../.."), source("compile/a/b/c/l1")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("l1/../../../../x"), source("compile/a/b/c/l2")));
+    writeFile(target("drivers/libModbusTCP.so"), "old driver");
+    const QByteArray archive = tarOf(source(QString()), {QStringLiteral("compile")});
+    const PackageInstall::Reach reaches[] = {PackageInstall::Reach::project(), PackageInstall::Reach::wholeFolder()};
+    for (const PackageInstall::Reach &reach : reaches) {
+        TarExtraction tar;
+        const auto outcome = PackageInstall::install(package(packageBytes(archive)), target(),
+                                                     PackageInstall::Mode::ReplaceEntries, reach, tar);
+        EXPECT_EQ(outcome.status, PackageInstall::Status::UnsafeArchive) << qPrintable(outcome.message);
+        EXPECT_TRUE(outcome.message.contains(QLatin1String("compile/a/b/c/l"))) << qPrintable(outcome.message);
+        EXPECT_EQ(readFile(target("compile/project.db")), "old project");
+        EXPECT_FALSE(QFileInfo::exists(target("compile/a")));
+        EXPECT_EQ(readFile(target("drivers/libModbusTCP.so")), "old driver");
     }
     for (const QStringList &command : m_runner.commands())
         EXPECT_FALSE(command.contains(QStringLiteral("-zxvf")));
@@ -208,7 +306,7 @@ TEST_F(PackageInstallTest, AnInterruptedUnpackLeavesTheOldProject)
 {
     InterruptedTar tar;
     const auto outcome = PackageInstall::install(package(packageBytes(projectArchive())), target(),
-                                                 PackageInstall::Mode::ReplaceEntries, tar);
+                                                 PackageInstall::Mode::ReplaceEntries, PackageInstall::Reach::project(), tar);
     EXPECT_EQ(outcome.status, PackageInstall::Status::UnpackFailed);
     expectUntouched();
 }
@@ -217,7 +315,7 @@ TEST_F(PackageInstallTest, AnArchiveThatIsNotTarIsRefused)
 {
     TarExtraction tar;
     const auto outcome = PackageInstall::install(package(packageBytes("not a gzip stream")), target(),
-                                                 PackageInstall::Mode::ReplaceEntries, tar);
+                                                 PackageInstall::Mode::ReplaceEntries, PackageInstall::Reach::project(), tar);
     EXPECT_EQ(outcome.status, PackageInstall::Status::UnsafeArchive);
     expectUntouched();
 }
@@ -241,7 +339,7 @@ TEST_F(PackageInstallTest, SevenZipInstallsInTwoRunsAndChecksTheInnerArchive)
     {
         SevenZipExtraction sevenZip(QStringLiteral("7zz"));
         const auto outcome = PackageInstall::install(package(packageBytes(projectArchive())), target(),
-                                                     PackageInstall::Mode::ReplaceEntries, sevenZip);
+                                                     PackageInstall::Mode::ReplaceEntries, PackageInstall::Reach::project(), sevenZip);
         ASSERT_TRUE(outcome.installed()) << qPrintable(outcome.message);
     }
     EXPECT_EQ(readFile(target("compile/screens/1")), "new screen");
@@ -256,7 +354,7 @@ TEST_F(PackageInstallTest, SevenZipInstallsInTwoRunsAndChecksTheInnerArchive)
     ASSERT_TRUE(QFile::link(QStringLiteral("../../outside"), source("compile/up")));
     SevenZipExtraction sevenZip(QStringLiteral("7zz"));
     const auto refused = PackageInstall::install(package(packageBytes(projectArchive())), target(),
-                                                 PackageInstall::Mode::ReplaceEntries, sevenZip);
+                                                 PackageInstall::Mode::ReplaceEntries, PackageInstall::Reach::project(), sevenZip);
     EXPECT_EQ(refused.status, PackageInstall::Status::UnsafeArchive) << qPrintable(refused.message);
     EXPECT_EQ(readFile(target("compile/project.db")), "old project");
 }

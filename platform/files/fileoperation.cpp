@@ -1,5 +1,7 @@
 #include "fileoperation.h"
 
+#include "storagewrite.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -112,7 +114,11 @@ bool FileOperation::copyFolder(const QString &srcPath, const QString &destPath, 
     const QString sourceAbsolute = QFileInfo(srcPath).absoluteFilePath();
     for (const QFileInfo &entry : entriesOf(srcPath, QDir::Dirs | QDir::NoSymLinks)) {
         const QString name = entry.fileName();
-        QDir().mkpath(destFolder + QLatin1Char('/') + name);
+        QString refusal;
+        if (!StorageWrite::makeFolders(destFolder + QLatin1Char('/') + name, &refusal)) {
+            addError(errors, refusal);
+            continue;
+        }
         const QString destAbsolute = QFileInfo(destFolder).absoluteFilePath();
         if (destAbsolute == sourceAbsolute || destAbsolute.startsWith(sourceAbsolute + QLatin1Char('/'))) {
             addError(errors, subFolderError());
@@ -134,7 +140,11 @@ bool FileOperation::copySingleFile(const QString &srcPath, QString destPath, QSt
         while (QFileInfo(destPath).exists() || QFileInfo(destPath).isSymLink())
             destPath = numberedName(destPath);
     } else {
-        QDir().mkpath(destination.path());
+        QString refusal;
+        if (!StorageWrite::makeFolders(destination.path(), &refusal)) {
+            addError(errors, refusal);
+            return false;
+        }
         destPath = QFileInfo(destination.path()).absoluteFilePath() + QLatin1Char('/') + destination.fileName();
     }
     return writeCopy(srcPath, destPath, errors);

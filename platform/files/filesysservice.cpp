@@ -8,6 +8,7 @@
 #include "kdevice.h"
 #include "kmessagecenter.h"
 #include "rootfolder.h"
+#include "storagewrite.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -312,7 +313,7 @@ void FileSysService::getBackupStoragePath(QString &strBackupStoragePath, QString
         for (QFileInfo &entry : entries) {
             if (!isRemovableDriver(&entry))
                 continue;
-            m_backupStoragePath = enterOrMake(entry.absoluteFilePath(), folderName);
+            m_backupStoragePath = StorageWrite::enterFolders(entry.absoluteFilePath(), folderName);
             break;
         }
     }
@@ -325,10 +326,7 @@ void FileSysService::exportFolderOn(const QString &mount, const QString &name, Q
     // No device, or its folder is gone: the caller's text stays.
     if (mount.isEmpty() || !QFileInfo(mount).isDir())
         return;
-    QDir dir(mount);
-    if (!dir.exists(name))
-        dir.mkdir(name);
-    path = dir.cd(name) ? dir.absolutePath() : QString();
+    path = StorageWrite::enterFolders(mount, name);
 }
 
 void FileSysService::getUSBExportPath(QString &strExportPath)
@@ -376,7 +374,9 @@ QString FileSysService::chooseExportFile(const QString &defaultName)
     dialog.setInputFileName(defaultName);
     if (dialog.zqexec() != 1)
         return QString();
-    const QString folder = enterOrMake(dialog.getSelectedStoragePath(), ExportFolder);
+    const QString folder = StorageWrite::enterFolders(dialog.getSelectedStoragePath(), ExportFolder);
+    if (folder.isEmpty())
+        return QString();
     return folder + QLatin1Char('/') + DriveList::fileNamePart(dialog.getInputFileName()) + QStringLiteral(".txt");
 }
 
@@ -390,10 +390,10 @@ void FileSysService::exportDataInEmbeddedLinux(QString serviceName, QString srcf
     dialog.setPathName(ExportFolder + QLatin1Char('/') + service + QLatin1Char('/') + stamp);
     if (dialog.exec() != 1)
         return;
-    QString folder = enterOrMake(dialog.getSelectedStoragePath(), ExportFolder);
-    if (!service.isEmpty())
-        folder = enterOrMake(folder, service);
-    folder = enterOrMake(folder, stamp);
+    const QString folder = StorageWrite::enterFolders(dialog.getSelectedStoragePath(),
+                                                      QStringList{ExportFolder, service, stamp}.join(QLatin1Char('/')));
+    if (folder.isEmpty())
+        return;
     const QString target = folder + QLatin1Char('/') + DriveList::fileNamePart(dialog.getInputFileName())
                            + QStringLiteral(".csv");
     moveFile(srcfile, target, isExecuting, strTaskID);

@@ -93,7 +93,7 @@ bool FileFram::openForWriting()
         refuse(errno, 0, tr("it cannot be opened for writing: %1").arg(file->errorString()));
         return false;
     }
-    const StorageWrite allocated = allocateWhole(*file, PFram::Size);
+    const StorageResult allocated = allocateWhole(*file, PFram::Size);
     if (!allocated.ok) {
         // A file that is not whole is no memory: a later write could be
         // refused for want of a block.

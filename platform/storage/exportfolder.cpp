@@ -1,20 +1,17 @@
 #include "exportfolder.h"
 
 #include "kdevice.h"
+#include "storagewrite.h"
 
-#include <QDir>
+#include <QFileInfo>
 
 namespace ExportFolder {
 
 QString below(const QString &mountPoint)
 {
-    static const QString FolderName = QStringLiteral("KExport_Data");
-    if (mountPoint.isEmpty())
+    if (mountPoint.isEmpty() || !QFileInfo(mountPoint).isDir())
         return QString();
-    QDir disk(mountPoint);
-    if (!disk.exists() || !disk.mkpath(FolderName))
-        return QString();
-    return disk.absoluteFilePath(FolderName);
+    return StorageWrite::enterFolders(mountPoint, QStringLiteral("KExport_Data"));
 }
 
 QString of(DeviceType type)

@@ -10,7 +10,8 @@
 namespace ExportFolder {
 
 // The export folder below `mountPoint`, made when missing; empty when the
-// mount point is empty or missing, or the folder cannot be made.
+// mount point is empty or missing, or the folder cannot be made or is a
+// link (which is told, see StorageWrite).
 QString below(const QString &mountPoint);
 
 // The export folder of the USB stick or SD card that the storage watcher

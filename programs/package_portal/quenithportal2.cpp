@@ -91,8 +91,9 @@ void QuenithPortal2::slotInstallWXN()
     }
     progress.setValue(2);
     SevenZipExtraction sevenZip(sevenZipProgram());
-    const PackageInstall::Outcome outcome = PackageInstall::install(*package, AppPaths::applicationDir(),
-                                                                    PackageInstall::Mode::ReplaceEntries, sevenZip);
+    const PackageInstall::Outcome outcome =
+        PackageInstall::install(*package, AppPaths::applicationDir(), PackageInstall::Mode::ReplaceEntries,
+                                PackageInstall::Reach::project(), sevenZip);
     progress.setValue(4);
     if (!outcome.installed())
         MessageBoxHook::warning(this, QStringLiteral("Warning"), failureText(outcome));

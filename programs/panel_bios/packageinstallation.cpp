@@ -33,10 +33,11 @@ std::optional<PackageFile> readPackage(const QString &path, bool *unreadable)
     return package;
 }
 
-PackageInstall::Status unpack(const PackageFile &package, const QString &folder, PackageInstall::Mode mode)
+PackageInstall::Status unpack(const PackageFile &package, const QString &folder, PackageInstall::Mode mode,
+                              const PackageInstall::Reach &reach)
 {
     TarExtraction tar;
-    return PackageInstall::install(package, folder, mode, tar).status;
+    return PackageInstall::install(package, folder, mode, reach, tar).status;
 }
 
 int projectOrFirmwareResult(PackageInstall::Status status)
@@ -76,7 +77,8 @@ int installProject(const PackageFile &package)
         return WrongFirmwareVersion;
     if (!getCurrentRuntimeModel().contains(package.model()))
         return WrongPanelModel;
-    return projectOrFirmwareResult(unpack(package, runtimeFolder(), PackageInstall::Mode::ReplaceEntries));
+    return projectOrFirmwareResult(unpack(package, runtimeFolder(), PackageInstall::Mode::ReplaceEntries,
+                                                   PackageInstall::Reach::project()));
 }
 
 // The first entry of the new runtime folder that ends in ".mo", in the
@@ -97,7 +99,8 @@ int installFirmware(const PackageFile &package)
     if (package.model() != getCurrentRuntimOEM())
         return WrongOemName;
     const int result = projectOrFirmwareResult(
-        unpack(package, RootFolder::path(QStringLiteral("/home")), PackageInstall::Mode::ReplaceEntries));
+        unpack(package, RootFolder::path(QStringLiteral("/home")), PackageInstall::Mode::ReplaceEntries,
+               PackageInstall::Reach::wholeFolder()));
     if (result != Installed)
         return result;
     CommandRunner::instance()->run(QStringLiteral("sync"), {}, -1);
@@ -134,7 +137,8 @@ int installBIOSPackage(const QString &path)
         return NotBiosPackage;
     if (!(versionNumber(getCurrentBIOSVersion()) < package->version()))
         return BiosNotNewer;
-    return biosResult(unpack(*package, BiosFolder::path(), PackageInstall::Mode::MergeIntoFolder));
+    return biosResult(unpack(*package, BiosFolder::path(), PackageInstall::Mode::MergeIntoFolder,
+                            PackageInstall::Reach::wholeFolder()));
 }
 
 QPair<QString, QString> installMessage(int result)

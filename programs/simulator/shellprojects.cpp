@@ -23,7 +23,8 @@ PackageInstall::Outcome installPackage(const QString &packagePath)
     if (!package)
         return {PackageInstall::Status::Damaged, error};
     TarExtraction tar;
-    return PackageInstall::install(*package, AppPaths::applicationDir(), PackageInstall::Mode::ReplaceEntries, tar);
+    return PackageInstall::install(*package, AppPaths::applicationDir(), PackageInstall::Mode::ReplaceEntries,
+                                   PackageInstall::Reach::project(), tar);
 }
 
 bool unpackTestProject(const QString &folder, QString *error)
@@ -40,7 +41,8 @@ bool unpackTestProject(const QString &folder, QString *error)
     }
     TarExtraction tar;
     const PackageInstall::Outcome outcome =
-        PackageInstall::install(*package, folder, PackageInstall::Mode::ReplaceEntries, tar);
+        PackageInstall::install(*package, folder, PackageInstall::Mode::ReplaceEntries,
+                                PackageInstall::Reach::project(), tar);
     if (!outcome.installed()) {
         *error = outcome.message;
         return false;

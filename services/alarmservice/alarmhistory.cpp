@@ -245,7 +245,7 @@ bool AlarmHistory::appendUnwritten()
 {
     if (m_unwritten <= 0)
         return true;
-    const StorageWrite appended = appendWhole(m_historyPath, [this](QFileDevice &file) {
+    const StorageResult appended = appendWhole(m_historyPath, [this](QFileDevice &file) {
         QDataStream out(&file);
         prepare(out);
         for (int i = qMin(m_unwritten, m_items.size()) - 1; i >= 0; --i)
@@ -305,7 +305,7 @@ void AlarmHistory::writeAll()
 
 bool AlarmHistory::rewriteFiles()
 {
-    const StorageWrite written = writeWholeFile(m_historyPath, [this](QFileDevice &file) {
+    const StorageResult written = writeWholeFile(m_historyPath, [this](QFileDevice &file) {
         QDataStream out(&file);
         prepare(out);
         for (auto it = m_items.crbegin(); it != m_items.crend(); ++it)
@@ -412,7 +412,7 @@ bool AlarmHistory::writeText(int count, const QString &fileName)
                + tr("the folder %1 is missing").arg(QDir::toNativeSeparators(folder)));
         return false;
     }
-    const StorageWrite written = writeWholeFile(fileName, [this, count](QFileDevice &file) {
+    const StorageResult written = writeWholeFile(fileName, [this, count](QFileDevice &file) {
         QTextStream out(&file);
         out << "Name , Time , Description , Information\n";
         const int lines = qMin(qMax(count, 0), m_items.size());

@@ -165,8 +165,10 @@ private:
         auto *session = static_cast<Session *>(data);
         MqttClient *client = session->m_client;
         const quint64 number = session->m_number;
+        // One byte over the limit is enough to refuse it; no more is copied.
+        const int kept = qMin(message->payloadlen, MqttMessage::MaxPayloadBytes + 1);
         const MqttMessage received(quint16(message->mid), QString::fromUtf8(message->topic),
-                                   QByteArray(static_cast<const char *>(message->payload), message->payloadlen),
+                                   QByteArray(static_cast<const char *>(message->payload), kept),
                                    quint8(message->qos), message->retain);
         session->post([client, number, received] {
             if (number == client->m_sessionNumber)

@@ -21,6 +21,9 @@ public:
     {
     }
 
+    // The most a received payload may hold; a larger one is refused.
+    static constexpr int MaxPayloadBytes = 1024 * 1024;
+
     quint16 id() const { return m_id; }
     QString topic() const { return m_topic; }
     QByteArray payload() const { return m_payload; }

@@ -5,8 +5,10 @@
 #include "intlist.h"
 #include "jsonemitter.h"
 #include "jsonwrapper.h"
+#include "mqttmessage.h"
 #include "mqttworks.h"
 #include "qreplytimeout.h"
+#include "replybody.h"
 #include "tagsystem.h"
 #include "tagvaluecodec.h"
 
@@ -216,13 +218,18 @@ QNetworkReply *RestApiWorker::send(QNetworkAccessManager *manager, const QString
 // work's own tags among its members.
 void RestApiWorker::watch(QNetworkReply *reply, const RestWork &work, bool writesTags)
 {
-    connect(reply, &QNetworkReply::finished, this, [this, reply, work, writesTags] {
+    auto *body = new ReplyBody(reply, RestReply::MaxBodyBytes);
+    connect(reply, &QNetworkReply::finished, this, [this, reply, body, work, writesTags] {
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const QByteArray body = reply->readAll();
-        if (writesTags && isSuccess(status) && reply->error() == QNetworkReply::NoError) {
+        const QByteArray bytes = body->take();
+        const QString source = QStringLiteral("the reply of ") + work.name;
+        if (body->tooLarge()) {
+            m_restWrites.messageRead(source, QStringLiteral("it is larger than %1 bytes and was refused")
+                                                 .arg(body->maxBytes()));
+        } else if (writesTags && isSuccess(status) && reply->error() == QNetworkReply::NoError) {
             QString fault;
-            const QList<RestReply::NamedValue> values = RestReply::objectMembers(body, &fault);
-            writeValues(m_restWrites, QStringLiteral("the reply of ") + work.name, fault, values, work.tagIDs);
+            const QList<RestReply::NamedValue> values = RestReply::objectMembers(bytes, &fault);
+            writeValues(m_restWrites, source, fault, values, work.tagIDs);
         }
         reply->deleteLater();
         emit replied(work.name, status);
@@ -337,11 +344,17 @@ void RestApiWorker::handleSubReceive(const QString &workName, const QByteArray &
     emit received(workName, payload);
     bool found = false;
     const MqttWork work = getMqttWork(workName, found);
-    if (found && work.role == SubscriberRole) {
-        QString fault;
-        const QList<RestReply::NamedValue> values = RestReply::publishedTags(payload, &fault);
-        writeValues(m_mqttWrites, QStringLiteral("a message of ") + workName, fault, values, work.tagIDs);
+    if (!found || work.role != SubscriberRole)
+        return;
+    const QString source = QStringLiteral("a message of ") + workName;
+    if (payload.size() > MqttMessage::MaxPayloadBytes) {
+        m_mqttWrites.messageRead(
+            source, QStringLiteral("it is larger than %1 bytes and was refused").arg(MqttMessage::MaxPayloadBytes));
+        return;
     }
+    QString fault;
+    const QList<RestReply::NamedValue> values = RestReply::publishedTags(payload, &fault);
+    writeValues(m_mqttWrites, source, fault, values, work.tagIDs);
 }
 
 void RestApiWorker::resetTriggerTag(int tagId)

@@ -2,6 +2,7 @@
 
 #include "apppaths.h"
 #include "filesysservice.h"
+#include "storagewrite.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,8 +41,7 @@ QString RestPayloadBackup::folder() const
     const QString base = storageBase(m_location);
     if (base.isEmpty())
         return QString();
-    const QString path = QDir(base).filePath(QStringLiteral("jsonBackup"));
-    return QDir().mkpath(path) ? path : QString();
+    return StorageWrite::enterFolders(base, QStringLiteral("jsonBackup"));
 }
 
 QStringList RestPayloadBackup::fileNames() const
@@ -56,7 +56,7 @@ bool RestPayloadBackup::append(const QByteArray &payload, const QDateTime &now) 
     if (path.isEmpty())
         return false;
     QFile file(QDir(path).filePath(now.date().toString(QLatin1String(DateFormat))));
-    if (!file.open(QIODevice::Append | QIODevice::Text))
+    if (!StorageWrite::open(file, QIODevice::Append | QIODevice::Text))
         return false;
     const QByteArray line = now.time().toString(QLatin1String(TimeFormat)).toLatin1() + '|' + payload + '\n';
     const bool written = file.write(line) == line.size() && file.flush();

@@ -8,6 +8,9 @@
 // The tag values a peer sends, read with a JSON parser.
 namespace RestReply {
 
+// The most a reply's body may hold; a larger one is refused unread.
+constexpr qint64 MaxBodyBytes = 1024 * 1024;
+
 // A value named in a reply: a string as it stands, true and false as those
 // words, a number as JSON writes it; null, an array or an object as its
 // JSON text, which is no value of a tag.

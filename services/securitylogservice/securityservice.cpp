@@ -1,6 +1,7 @@
 #include "securityservice.h"
 
 #include "messageboxhook.h"
+#include "owneronly.h"
 #include "passworddigest.h"
 #include "securitytables.h"
 #include "usersecuritytablesourcemodel.h"
@@ -74,6 +75,10 @@ SecurityService::SecurityService(QObject *parent, const QString &projectKey)
 {
     setSupportedKActionList();
     initCustomizedWordsTable();
+    // The users' password digests live in that file.
+    QString notPrivate;
+    if (!OwnerOnly::restrictDatabase(database().databaseName(), &notPrivate))
+        qWarning().noquote() << "SecurityService:" << notPrivate;
     // A replaced password is zeroed in the file, not left in its free space.
     QSqlQuery(database()).exec(QStringLiteral("PRAGMA secure_delete = ON"));
     createOrUpgrade(database());

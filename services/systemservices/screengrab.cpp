@@ -1,12 +1,13 @@
 #include "screengrab.h"
 
 #include "khost.h"
+#include "storagewrite.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QDebug>
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QImage>
 #include <QPixmap>
 #include <QWidget>
@@ -25,15 +26,15 @@ QImage picture()
 
 } // namespace
 
-StorageWrite saveScreen(const QString &path)
+StorageResult saveScreen(const QString &path)
 {
     const QImage image = picture();
     if (image.isNull())
-        return StorageWrite::failure(0, QObject::tr("no screen is shown"));
+        return StorageResult::failure(0, QObject::tr("no screen is shown"));
     QByteArray png;
     QBuffer buffer(&png);
     if (!buffer.open(QIODevice::WriteOnly) || !image.rgbSwapped().save(&buffer, "png"))
-        return StorageWrite::failure(0, QObject::tr("the picture cannot be made"));
+        return StorageResult::failure(0, QObject::tr("the picture cannot be made"));
     return writeWholeFile(path, png);
 }
 
@@ -72,7 +73,7 @@ QString freeFileName(const QString &folder, const QString &screenName)
     const QDir dir(folder);
     for (int number = 0; number <= MaxNumber; ++number) {
         const QString path = dir.absoluteFilePath(fileName(screenName, number));
-        if (!QFileInfo::exists(path))
+        if (!StorageWrite::taken(path))
             return path;
     }
     return QString();

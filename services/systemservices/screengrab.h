@@ -15,7 +15,7 @@ class QWidget;
 // screenshots, written whole: under a new name, synced, then renamed, so
 // that no empty or partial file is left. The failure's reason is told;
 // its error is 0 when no picture could be taken (no window).
-StorageWrite saveScreen(const QString &path);
+StorageResult saveScreen(const QString &path);
 bool grabScreen(const QString &path);
 // In `format` ("PPM" for printing), colours as shown.
 bool grabScreenWithFormat(const QString &path, const char *format);

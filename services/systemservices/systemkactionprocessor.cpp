@@ -715,8 +715,8 @@ QString SystemKActionProcessor::ftpScreenshotFolder()
 bool SystemKActionProcessor::screenShot1()
 {
     const QString name = currentScreenName();
-    const StorageWrite result =
-        name.isEmpty() ? StorageWrite::failure(0, tr("no screen is shown"))
+    const StorageResult result =
+        name.isEmpty() ? StorageResult::failure(0, tr("no screen is shown"))
                        : storeScreenshot(QDir(ftpScreenshotFolder()).absoluteFilePath(ScreenGrab::fileName(name)));
     report(tr("Grab Screen"), result);
     return result.ok;
@@ -728,12 +728,12 @@ bool SystemKActionProcessor::screenShot2(const QMap<QString, QVariant> &paramete
     case 0:
         return screenShot1();
     case 1: {
-        const StorageWrite result = screenshotOfDevice(UsbDevice);
+        const StorageResult result = screenshotOfDevice(UsbDevice);
         report(tr("Grab Screen to USB Storage"), result);
         return result.ok;
     }
     case 2: {
-        const StorageWrite result = screenshotOfDevice(SdDevice);
+        const StorageResult result = screenshotOfDevice(SdDevice);
         report(tr("Grab Screen to SD Card"), result);
         return result.ok;
     }
@@ -757,14 +757,14 @@ bool SystemKActionProcessor::screenShotToDevice(int deviceType)
     return screenshotOfDevice(deviceType).ok;
 }
 
-StorageWrite SystemKActionProcessor::screenshotOfDevice(int deviceType)
+StorageResult SystemKActionProcessor::screenshotOfDevice(int deviceType)
 {
     const QString name = currentScreenName();
     if (name.isEmpty())
-        return StorageWrite::failure(0, tr("no screen is shown"));
+        return StorageResult::failure(0, tr("no screen is shown"));
     const QString mount = mountOf(deviceType);
     if (mount.isEmpty())
-        return StorageWrite::failure(0, deviceType == UsbDevice ? tr("no USB storage is mounted")
+        return StorageResult::failure(0, deviceType == UsbDevice ? tr("no USB storage is mounted")
                                                                 : tr("no SD card is mounted"));
     return screenshotInto(mount, name);
 }
@@ -774,19 +774,19 @@ bool SystemKActionProcessor::screenShotToStorage(const QString &folder, const QS
     return screenshotInto(folder, screenName).ok;
 }
 
-StorageWrite SystemKActionProcessor::screenshotInto(const QString &folder, const QString &screenName)
+StorageResult SystemKActionProcessor::screenshotInto(const QString &folder, const QString &screenName)
 {
     const QString file = ScreenGrab::freeFileName(folder, screenName);
     if (file.isEmpty())
-        return StorageWrite::failure(0, tr("every screenshot name of the screen is taken"));
+        return StorageResult::failure(0, tr("every screenshot name of the screen is taken"));
     return storeScreenshot(file);
 }
 
 // A storage that refuses a screenshot is told once as a fault, and again
 // with the count of screenshots lost once one is stored.
-StorageWrite SystemKActionProcessor::storeScreenshot(const QString &path)
+StorageResult SystemKActionProcessor::storeScreenshot(const QString &path)
 {
-    const StorageWrite written = saveScreen(path);
+    const StorageResult written = saveScreen(path);
     if (written.ok)
         m_screenshotFault.resumed();
     else if (written.error != 0)
@@ -848,7 +848,7 @@ void SystemKActionProcessor::report(const QString &title, bool ok)
     KHost::postMessage(this, title, ok ? tr("Success") : tr("Fail"));
 }
 
-void SystemKActionProcessor::report(const QString &title, const StorageWrite &result)
+void SystemKActionProcessor::report(const QString &title, const StorageResult &result)
 {
     KHost::postMessage(this, title, result.ok ? tr("Success") : tr("Fail: %1").arg(result.reason));
 }

@@ -203,10 +203,10 @@ private:
     // Shows the outcome of a screenshot or print as this processor's entry.
     void report(const QString &title, bool ok);
     // "Success", or "Fail" with its reason.
-    void report(const QString &title, const StorageWrite &result);
-    StorageWrite screenshotOfDevice(int deviceType);
-    StorageWrite screenshotInto(const QString &folder, const QString &screenName);
-    StorageWrite storeScreenshot(const QString &path);
+    void report(const QString &title, const StorageResult &result);
+    StorageResult screenshotOfDevice(int deviceType);
+    StorageResult screenshotInto(const QString &folder, const QString &screenName);
+    StorageResult storeScreenshot(const QString &path);
     // An action that cannot be carried out: why is shown as this
     // processor's entry, and the action's outcome is Refused. False.
     bool refuse(const QString &title, const QString &text);

@@ -168,6 +168,17 @@ TEST_F(KCSVLoaderTest, EmptyFileNameOutsideTheApplicationThreadIsAnError)
     EXPECT_TRUE(MessageBoxRecorder::requests().isEmpty());
 }
 
+// A file the operator brings may be of any size: one over the limit is
+// refused before it is read.
+TEST_F(KCSVLoaderTest, AFileLargerThanTheLimitIsRefusedUnread)
+{
+    QByteArray text("a\tb\n");
+    text += QByteArray(int(KCSVLoader::MaxFileBytes) + 1 - text.size(), '1');
+    const LoadResult result = loadInWorker(writeFile(QStringLiteral("large.txt"), text), Tab);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.errors, QStringList{QStringLiteral("The file is larger than 16 MiB.")});
+}
+
 TEST_F(KCSVLoaderTest, FormatErrorIsShownAsNumberedEntryInTheApplicationThread)
 {
     KCSVLoader loader;

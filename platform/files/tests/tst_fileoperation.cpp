@@ -2,6 +2,8 @@
 // deletions and a full target.
 #include "fileoperation.h"
 
+#include "fakestorage.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -253,3 +255,31 @@ TEST_F(FileOperationTest, TheFreeBlockTestAsksTheTargetsFileSystem)
 }
 
 } // namespace
+
+// A stick whose folder is a link to a folder elsewhere: a copy onto it makes
+// no folder and no file outside the stick, and says why.
+TEST(FileOperationOnAStick, ACopyNeverFollowsALinkOnTheStick)
+{
+    FakeStorage storage;
+    const QString usb = storage.plugUsb();
+    QTemporaryDir elsewhere;
+    QTemporaryDir source;
+    QDir().mkpath(source.filePath("tree/inner"));
+    for (const char *name : {"a.csv", "tree/b.csv", "tree/inner/c.csv"}) {
+        QFile file(source.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("abc");
+    }
+    ASSERT_TRUE(QFile::link(elsewhere.path(), usb + "/backup"));
+    FileOperation worker;
+    QStringList errors;
+    EXPECT_FALSE(worker.copyFile(source.filePath("a.csv"), usb + "/backup/sub/a.csv", errors));
+    EXPECT_FALSE(worker.copyFile(source.filePath("tree"), usb + "/backup/tree", errors));
+    EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
+    ASSERT_FALSE(errors.isEmpty());
+    EXPECT_TRUE(errors.first().endsWith("/backup is a link")) << qPrintable(errors.join('\n'));
+
+    errors.clear();
+    EXPECT_TRUE(worker.copyFile(source.filePath("tree"), usb + "/plain/tree", errors)) << qPrintable(errors.join('\n'));
+    EXPECT_TRUE(QFileInfo(usb + "/plain/tree/inner/c.csv").isFile());
+}

@@ -247,6 +247,18 @@ TEST_F(PackageInstallationTest, DamagedOrUnsafePackagesLeaveTheProject)
     EXPECT_EQ(installPackage(work.filePath(QStringLiteral("missing.wxn"))), OpenFileError);
 }
 
+TEST_F(PackageInstallationTest, AProjectPackageInstallsItsCompileFolderAlone)
+{
+    put(dest("drivers/libModbusTCP.so"), "old driver");
+    put(staged("compile/project"), "new project");
+    put(staged("drivers/libModbusTCP.so"), "the package's own code");
+    EXPECT_EQ(installPackage(package(0, RuntimeVersion, QStringLiteral("M34C"),
+                                     {QStringLiteral("compile"), QStringLiteral("drivers")})),
+              UnsafePackage);
+    EXPECT_EQ(content(dest("drivers/libModbusTCP.so")), "old driver");
+    EXPECT_EQ(content(dest("compile/project")), "old project");
+}
+
 TEST_F(PackageInstallationTest, EveryFailureHasAMessageOfItsOwn)
 {
     const int results[] = {OpenFileError, WrongFirmwareVersion, WrongPanelModel, WrongOemName,

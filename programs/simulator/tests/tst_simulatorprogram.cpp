@@ -1,6 +1,7 @@
 // hmi_simulator run as a user runs it, in an application folder of its own
 // made by the fixture builder, on the test's display or offscreen, its
 // operator's steps played by HMI_SIMULATOR_SCRIPT.
+#include "kpackageheader.h"
 #include "waituntil.h"
 
 #include <QCryptographicHash>
@@ -282,6 +283,55 @@ TEST(ShellProgram, ADamagedPackageLeavesTheCompiledProjectAsItWas)
     EXPECT_EQ(screensDigest(folder.appPath()), before);
     EXPECT_FALSE(QFile::exists(QDir(folder.appPath()).filePath("compile/screens/2")));
     // The project there runs again.
+    EXPECT_EQ(run.errors.count("showing screen Plain"), 2) << qPrintable(run.errors);
+}
+
+// A package that brings a driver of its own beside its project: the shell
+// would load it as the application's. Refused by name, nothing installed.
+TEST(ShellProgram, APackageWithADriversFolderInstallsNothing)
+{
+    ShellFolder folder(false);
+    ASSERT_TRUE(folder.error().isEmpty()) << qPrintable(folder.error());
+    QString error;
+    packSample(folder, &error);
+    ASSERT_TRUE(error.isEmpty()) << qPrintable(error);
+    const QString packed = folder.filePath(QStringLiteral("packed"));
+    ASSERT_TRUE(QDir().mkpath(packed + QStringLiteral("/drivers")));
+    {
+        QFile planted(packed + QStringLiteral("/drivers/libmb_tcp_slave_drv.so"));
+        ASSERT_TRUE(planted.open(QIODevice::WriteOnly));
+        planted.write("the package's own code");
+    }
+    QProcess tar;
+    tar.setWorkingDirectory(packed);
+    tar.start(QStringLiteral("tar"), {QStringLiteral("-czf"), QStringLiteral("-"), QStringLiteral("compile"),
+                                      QStringLiteral("drivers")});
+    ASSERT_TRUE(tar.waitForFinished(30000));
+    const QByteArray archive = tar.readAllStandardOutput();
+    KPackageHeader header;
+    header.setOffset(KPackageHeader::HeaderSize);
+    header.setLength(archive.size());
+    header.setChecksum(KPackageHeader::calculateChecksum(archive));
+    const QString package = folder.filePath(QStringLiteral("drivers.wxn"));
+    {
+        QFile file(package);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(header.generateHeader() + archive);
+    }
+    const QString driver = QDir(folder.appPath()).filePath(QStringLiteral("drivers/libmb_tcp_slave_drv.so"));
+    const QByteArray driverDigest = QCryptographicHash::hash(
+        [&] { QFile file(driver); return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray(); }(),
+        QCryptographicHash::Sha1);
+    const QByteArray before = screensDigest(folder.appPath());
+    const ShellRun run = runShell(folder, {"-offline"},
+                                  QStringLiteral("wait 1000;pick %1;trigger Open File;answer OK;wait 500;trigger Exit")
+                                      .arg(package));
+    ASSERT_EQ(run.status, 0) << qPrintable(run.errors);
+    EXPECT_TRUE(run.errors.contains("drivers/")) << qPrintable(run.errors);
+    EXPECT_EQ(screensDigest(folder.appPath()), before);
+    QFile kept(driver);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QCryptographicHash::hash(kept.readAll(), QCryptographicHash::Sha1), driverDigest);
     EXPECT_EQ(run.errors.count("showing screen Plain"), 2) << qPrintable(run.errors);
 }
 

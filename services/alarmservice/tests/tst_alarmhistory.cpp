@@ -470,6 +470,32 @@ TEST(AlarmHistory, AnExportFileThatCannotBeOpenedIsReported)
     EXPECT_TRUE(texts.last().contains("Open file (" + missing)) << qPrintable(texts.last());
 }
 
+// A stick whose export file name is a link to a file elsewhere: the
+// export is refused and told, the file elsewhere unchanged.
+TEST(AlarmHistory, AnExportNeverWritesThroughALink)
+{
+    AlarmFixture fixture;
+    TestHost host;
+    AlarmHistory history;
+    history.initRuntime();
+    const QString usb = fixture.app.mkpath("usb/KExport_Data");
+    const QString victim = fixture.app.filePath("victim");
+    {
+        QFile file(victim);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("untouched");
+    }
+    ASSERT_TRUE(QFile::link(victim, QDir(usb).filePath("history_24_03_09_14_05_59.txt")));
+    history.setStorageFolders([&](int media) { return media == AlarmHistory::UsbMedia ? usb : QString(); });
+    activateAlarms(history, 1);
+    EXPECT_FALSE(history.exportHistoryData(QString(), AlarmHistory::UsbMedia));
+    QFile file(victim);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "untouched");
+    EXPECT_TRUE(postedTexts(host).join('\n').contains("history_24_03_09_14_05_59.txt is a link"))
+        << qPrintable(postedTexts(host).join('\n'));
+}
+
 // An alarm storm through the service: the history never holds more than
 // its limit, stays newest first and loads back as it was; the backup that
 // falls on a trim holds the 2000 records the trim kept.

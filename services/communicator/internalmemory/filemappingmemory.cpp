@@ -21,7 +21,7 @@ namespace {
 // false, told, when the storage cannot hold it.
 bool makeMemoryFile(const QString &path, qint64 size)
 {
-    const StorageWrite made = makeWholeFile(path, size);
+    const StorageResult made = makeWholeFile(path, size);
     if (!made.ok) {
         qDebug() << "getFileMappingPathAndConstructNessaryFile resize ret" << false;
         KHost::postMessage(nullptr, QObject::tr("Storage"),

@@ -299,7 +299,7 @@ bool DataLoggerGroup::runBackup(int framCount, bool manual)
     // A new file is written whole under a name of its own and renamed when
     // complete; lines appended to a file of the day that the storage cut
     // short are cut off again, so that the next backup's lines follow whole ones.
-    const StorageWrite stored = existed ? appendWhole(path, writeLines) : writeWholeFile(path, writeLines);
+    const StorageResult stored = existed ? appendWhole(path, writeLines) : writeWholeFile(path, writeLines);
     if (!stored.ok) {
         qDebug() << "datalogger backup error" << path << stored.reason;
         setLastBackupTime(before, backedUpBefore);

@@ -174,7 +174,7 @@ bool DataLoggerFramRegion::exportFRAM(const QString &path)
     qDebug() << "DataLoggerService::exportFRAM()";
     QByteArray bytes(Capacity, '\0');
     const bool read = PFram::instance()->read(HeadAddress, bytes.data(), Capacity);
-    const StorageWrite written = writeWholeFile(path.isEmpty() ? RootFolder::path(QStringLiteral("/FRAMOUT")) : path, bytes);
+    const StorageResult written = writeWholeFile(path.isEmpty() ? RootFolder::path(QStringLiteral("/FRAMOUT")) : path, bytes);
     if (!written.ok)
         qDebug() << "open FRAMOUT file error!" << written.reason;
     return read && written.ok;
@@ -191,7 +191,7 @@ void DataLoggerFramRegion::initFramInternalMemoryFile()
     if (!QFile::exists(path)) {
         qDebug() << "Driver  internal create pfram file";
         // Every block is given now, so that a full storage cannot refuse a word later.
-        const StorageWrite made = makeWholeFile(path, 2097150);
+        const StorageResult made = makeWholeFile(path, 2097150);
         if (!made.ok) {
             qDebug() << "getFramPathAndConstructFramFile resize ret" << false;
             emit showMessage(tr("Datalog"),

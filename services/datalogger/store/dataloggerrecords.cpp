@@ -499,7 +499,7 @@ bool DataLoggerGroup::writeBatch(QFile &file, bool existed, const QByteArray &ba
     // A new file, one left by a clear, or one of a smaller ring gets its
     // full size, and every block of it: a full storage cannot refuse the
     // moves into a ring that holds all its blocks.
-    const StorageWrite allocated = allocateWhole(file, qMax<qint64>(file.size(), logFileSize()));
+    const StorageResult allocated = allocateWhole(file, qMax<qint64>(file.size(), logFileSize()));
     if (!allocated.ok) {
         ringWriteFailed("Resize datalog buffer file fail ", allocated.error);
         ringFile().close();

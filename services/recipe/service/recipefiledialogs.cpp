@@ -1,28 +1,19 @@
 #include "recipefiledialogs.h"
 
+#include "exportfolder.h"
 #include "filesysservice.h"
 #include "kdevice.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QThread>
-
-namespace {
-
-const QString ExportFolderName = QStringLiteral("KExport_Data");
-
-} // namespace
 
 QString StorageRecipeFileDialogs::exportFolder()
 {
     KDevice *devices = KDevice::getInstance();
     for (DeviceType type : {UsbDevice, SdDevice}) {
-        const QString mount = devices->getMount(type);
-        if (mount.isEmpty())
-            continue;
-        QDir storage(mount);
-        if (storage.exists() && storage.mkpath(ExportFolderName))
-            return storage.absoluteFilePath(ExportFolderName);
+        const QString folder = ExportFolder::below(devices->getMount(type));
+        if (!folder.isEmpty())
+            return folder;
     }
     return QString();
 }

@@ -5,12 +5,14 @@
 #include "clock.h"
 #include "commandrunner.h"
 #include "mosquittopeer.h"
+#include "mqttmessage.h"
 #include "payloadtesting.h"
 #include "restendpoint.h"
 #include "restapiworker.h"
 #include "restpayloadbackup.h"
 #include "tagsystem.h"
 #include "tempappdir.h"
+#include "testhost.h"
 #include "waituntil.h"
 
 #include <QDir>
@@ -117,6 +119,22 @@ protected:
         return bytes.toHex();
     }
 
+    // The subscriber work "Commands" on hmi/commands, writing Motor, started.
+    MqttWork subscribeToCommands(const MosquittoBroker &broker)
+    {
+        MqttWork subscriber;
+        subscriber.name = QStringLiteral("Commands");
+        subscriber.role = QStringLiteral("Subscriber");
+        subscriber.topic = QStringLiteral("hmi/commands");
+        subscriber.port = broker.port();
+        subscriber.tagIDs = {Motor};
+        subscriber.hostTagId = Host;
+        setValue(Host, QStringLiteral("127.0.0.1"));
+        apply({}, false, {subscriber});
+        worker.generateSubscribers();
+        return subscriber;
+    }
+
     QString backupFolder() const { return QDir(project.app().path()).filePath(QStringLiteral("jsonBackup")); }
 
     ControllerProject project;
@@ -168,6 +186,38 @@ TEST_F(RestApiWorkerTest, ARequestStillRunningAfterEightSecondsIsClosed)
     // The time-out's timer is coarse: it may fire up to 5 % early.
     EXPECT_GE(timer.elapsed(), RestApiWorker::ReplyTimeoutMs * 95 / 100);
     EXPECT_TRUE(writes().isEmpty());
+}
+
+// A reply larger than the limit is refused as it comes, without reading
+// it whole; the worker goes on with the next one.
+TEST_F(RestApiWorkerTest, AReplyLargerThanTheLimitIsRefusedAndTold)
+{
+    TestMessageCenter center;
+    KHost::setMessageCenter(&center);
+    apply({restWork("Read", "GET", "Controls", {Motor})});
+    const QByteArray limit = "/limit/" + QByteArray::number(RestReply::MaxBodyBytes);
+    const QByteArray over = "/limit/" + QByteArray::number(RestReply::MaxBodyBytes + 1);
+    struct Case { const char *path; bool written; };
+    const Case cases[] = {{"/endless", false}, {"/announced", false}, {over.constData(), false},
+                          {limit.constData(), true}};
+    for (const Case &c : cases) {
+        link.log.clear();
+        QElapsedTimer timer;
+        timer.start();
+        runAgainst("Read", c.path, RestApiWorker::ReplyTimeoutMs * 2);
+        EXPECT_EQ(writes().isEmpty(), !c.written) << c.path;
+        if (!c.written)
+            EXPECT_LT(timer.elapsed(), RestApiWorker::ReplyTimeoutMs) << c.path << ": not cut short";
+    }
+    QStringList told;
+    for (const TestMessageCenter::Message &message : center.posted())
+        told << message.text;
+    const QString refused = QStringLiteral("nothing written from the reply of Read: it is larger than %1 bytes and "
+                                           "was refused").arg(RestReply::MaxBodyBytes);
+    EXPECT_TRUE(told.contains(refused)) << qPrintable(told.join('\n'));
+    EXPECT_EQ(runAgainst("Read", "/good"), 200);
+    EXPECT_EQ(writes(), (QMap<int, QString>{{Motor, hexOf(Motor, 7)}}));
+    KHost::setMessageCenter(nullptr);
 }
 
 TEST_F(RestApiWorkerTest, WorksThatMustNotRunSendNothing)
@@ -344,16 +394,7 @@ TEST_F(RestApiWorkerTest, ASubscribersMessageWritesOnlyItsWorksTags)
 {
     MosquittoBroker broker;
     ASSERT_TRUE(broker.start()) << qPrintable(broker.lastError());
-    MqttWork subscriber;
-    subscriber.name = QStringLiteral("Commands");
-    subscriber.role = QStringLiteral("Subscriber");
-    subscriber.topic = QStringLiteral("hmi/commands");
-    subscriber.port = broker.port();
-    subscriber.tagIDs = {Motor};
-    subscriber.hostTagId = Host;
-    setValue(Host, QStringLiteral("127.0.0.1"));
-    apply({}, false, {subscriber});
-    worker.generateSubscribers();
+    const MqttWork subscriber = subscribeToCommands(broker);
     const QByteArray message = R"({"tags":[{"tagName":"Motor","v":"42"},{"tagName":"Temp","v":"1.5"}]})";
     // The subscriber takes a moment to connect; messages before that are lost.
     bool written = false;
@@ -363,4 +404,42 @@ TEST_F(RestApiWorkerTest, ASubscribersMessageWritesOnlyItsWorksTags)
     }
     ASSERT_TRUE(written);
     EXPECT_EQ(writes(), (QMap<int, QString>{{Motor, hexOf(Motor, 42)}}));
+}
+
+// A message larger than the limit writes nothing and is told; the messages
+// after it are read as before.
+TEST_F(RestApiWorkerTest, ASubscribersMessageLargerThanTheLimitIsRefusedAndTold)
+{
+    TestMessageCenter center;
+    KHost::setMessageCenter(&center);
+    MosquittoBroker broker;
+    ASSERT_TRUE(broker.start()) << qPrintable(broker.lastError());
+    const MqttWork subscriber = subscribeToCommands(broker);
+    const auto motorMessage = [](int value, int size) {
+        QByteArray message = R"({"tags":[{"tagName":"Motor","v":")" + QByteArray::number(value) + R"("}],"pad":")";
+        message += QByteArray(qMax(0, size - message.size() - 2), 'x') + "\"}";
+        return message;
+    };
+    const auto written = [&](int value) {
+        return writes().value(Motor) == QString::fromLatin1(hexOf(Motor, value));
+    };
+    bool connected = false;
+    for (int attempt = 0; attempt < 20 && !connected; ++attempt) {
+        ASSERT_TRUE(publishWithMosquittoPub(broker.port(), subscriber.topic, motorMessage(41, 0)));
+        connected = waitUntil([&] { return written(41); }, 500);
+    }
+    ASSERT_TRUE(connected);
+    ASSERT_TRUE(publishWithMosquittoPub(broker.port(), subscriber.topic,
+                                        motorMessage(42, MqttMessage::MaxPayloadBytes + 1)));
+    ASSERT_TRUE(publishWithMosquittoPub(broker.port(), subscriber.topic,
+                                        motorMessage(43, MqttMessage::MaxPayloadBytes)));
+    ASSERT_TRUE(waitUntil([&] { return written(43); }, 10000));
+    EXPECT_FALSE(link.loggedLines().join('\n').contains(QString::fromLatin1(hexOf(Motor, 42))));
+    QStringList told;
+    for (const TestMessageCenter::Message &message : center.posted())
+        told << message.text;
+    EXPECT_TRUE(told.contains(QStringLiteral("nothing written from a message of Commands: it is larger than %1 bytes "
+                                             "and was refused").arg(MqttMessage::MaxPayloadBytes)))
+        << qPrintable(told.join('\n'));
+    KHost::setMessageCenter(nullptr);
 }

@@ -69,6 +69,19 @@ TEST_F(SecurityServiceTest, ANewDatabaseGetsTheThreeTablesAndTheSevenSettings)
     EXPECT_TRUE(service.isAccessDeniedNeedLogin());
 }
 
+// The file holds every user's password digest: whatever mode it came
+// with, only the runtime's user may read it once the service has it.
+TEST_F(SecurityServiceTest, TheDatabaseIsReadableByItsOwnerAlone)
+{
+    ASSERT_TRUE(QFile::setPermissions(db.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                     | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    SecurityService service(nullptr, db.key());
+    service.insertUserData("op", "1234", "Operators", false);
+    EXPECT_EQ(db.sqlite("SELECT userid FROM security_users;"), "op");
+    EXPECT_EQ(QFile::permissions(db.path()), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                 | QFileDevice::ReadUser | QFileDevice::WriteUser);
+}
+
 struct OlderLayout
 {
     const char *name;

@@ -137,8 +137,15 @@ void CodeEditorControlKActionProcessor::processOpenFile(KCodeEditor *editor)
         return;
     QFile file(path);
     QString text;
-    if (file.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        // The file comes from a stick: one of any size would be read whole.
+        if (file.size() > MaxOpenedBytes) {
+            MessageBoxHook::warning(nullptr, tr("Open failed!"),
+                                    tr("The file %1 is larger than %2 MiB.").arg(path).arg(MaxOpenedBytes >> 20));
+            return;
+        }
         text = QTextStream(&file).readAll();
+    }
     editor->setPlainText(text);
 }
 

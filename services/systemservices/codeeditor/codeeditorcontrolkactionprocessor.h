@@ -24,6 +24,9 @@ class CodeEditorControlKActionProcessor : public QObject, public KActionProcesso
     Q_OBJECT
 
 public:
+    // The largest file "Open" reads into the editor.
+    static constexpr qint64 MaxOpenedBytes = 16 * 1024 * 1024;
+
     static CodeEditorControlKActionProcessor *instance();
 
     void setSupportedKActionList() override;

@@ -739,6 +739,22 @@ TEST_F(ScreenshotTest, AFullStickKeepsNoPartOfAScreenshotAndSaysFailWithWhy)
                            "Grab Screen to USB Storage: Success"}));
 }
 
+// A stick laid to lead the picture elsewhere: a dangling link with the
+// screenshot's name is a taken name, and no link is written through.
+TEST_F(ScreenshotTest, LinksOnAStickLeadNowhere)
+{
+    QTemporaryDir stick;
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(QFile::link(elsewhere.filePath("planted.png"), stick.filePath("screen_Main.png")));
+    mounts[1] = stick.path();
+    act("GrabScreen", {{"GrabScreenStorage", 1}}, "2");
+    EXPECT_EQ(messageTexts().last(), "Grab Screen to USB Storage: Success");
+    EXPECT_FALSE(QImage(stick.filePath("screen_Main(1).png")).isNull());
+    EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
+    EXPECT_FALSE(grabScreen(stick.filePath("screen_Main.png")));
+    EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
+}
+
 TEST_F(ScreenshotTest, FreeNamesEndAtNineHundredNinetyNine)
 {
     QTemporaryDir stick;

@@ -294,12 +294,33 @@ TEST_F(DataLoggerBackupTest, WriteFailureIsReportedAndNotCountedAsDone)
 {
     ASSERT_TRUE(record(1));
     QDir().mkpath(sdFile(""));
-    ASSERT_TRUE(QFile::link("/dev/full", sdFile("Oven_20240305_140709.txt")));
+    const FileSizeLimit full(0);
     const QDateTime before = oven()->lastBackupTime();
     QSignalSpy messages(oven(), &DataLoggerGroup::showMessage);
     EXPECT_FALSE(oven()->runBackup(1, false));
-    EXPECT_EQ(messageTexts(messages), (QStringList{"Oven backup start", "Oven backup fail: No space left on device"}));
+    EXPECT_EQ(messageTexts(messages), (QStringList{"Oven backup start", "Oven backup fail: File too large"}));
     EXPECT_EQ(oven()->lastBackupTime(), before) << "the next backup writes the same records";
+}
+
+// A card laid to lead the backup elsewhere: its export folder, or the
+// backup's own file, is a link. Nothing is written outside the card, and
+// the backup is not done.
+TEST_F(DataLoggerBackupTest, LinksOnTheCardLeadNowhere)
+{
+    QTemporaryDir elsewhere;
+    const auto entriesElsewhere = [&] {
+        return QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    ASSERT_TRUE(record(1));
+    ASSERT_TRUE(QFile::link(elsewhere.path(), QDir(media.sd.path()).filePath("KExport_Data")));
+    EXPECT_FALSE(oven()->runBackup(1, false));
+    EXPECT_TRUE(entriesElsewhere().isEmpty());
+
+    ASSERT_TRUE(QFile::remove(QDir(media.sd.path()).filePath("KExport_Data")));
+    QDir().mkpath(sdFile(""));
+    ASSERT_TRUE(QFile::link(QDir(elsewhere.path()).filePath("planted.txt"), sdFile("Oven_20240305_140709.txt")));
+    EXPECT_FALSE(oven()->runBackup(1, false));
+    EXPECT_TRUE(entriesElsewhere().isEmpty());
 }
 
 // A job of the worker pool that throws fails on its own: the waiting

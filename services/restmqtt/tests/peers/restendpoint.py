@@ -8,7 +8,10 @@ gets: {"method", "path", "contentType", "body"}. It answers by path:
 of tags of which only one belongs to the asking work, /flag a Config_flag
 of false among other values, /setpoint a value for the sample project's
 setpoint and one for a register its work does not list, /reply/TEXT the
-percent-decoded TEXT; any other path an empty JSON object.
+percent-decoded TEXT, /limit/N a JSON object of N bytes naming Motor,
+/endless a body without a length that goes on (for at most 30 s or
+1 GiB, or until the client closes), /announced the same after announcing
+4 GiB; any other path an empty JSON object.
 
 Usage: restendpoint.py PORT
 """
@@ -30,13 +33,42 @@ ANSWERS = {
 }
 
 
+STREAM_SECONDS = 30
+STREAM_BYTES = 1 << 30
+
+
+def object_of(size):
+    start, end = '{"Motor": 7, "pad": "', '"}'
+    return start + "x" * (size - len(start) - len(end)) + end
+
+
 class Handler(BaseHTTPRequestHandler):
+    def stream(self, announced):
+        self.send_response(200)
+        self.send_header("Content-Type", "application/json")
+        if announced:
+            self.send_header("Content-Length", str(4 << 30))
+        self.end_headers()
+        chunk = b'{"Motor": 7, "pad": "' + b"x" * 65536
+        sent, until = 0, time.monotonic() + STREAM_SECONDS
+        try:
+            while sent < STREAM_BYTES and time.monotonic() < until:
+                self.wfile.write(chunk)
+                sent += len(chunk)
+        except OSError:
+            pass
+        self.close_connection = True
+
     def answer(self):
         length = int(self.headers.get("Content-Length") or 0)
         body = self.rfile.read(length).decode("utf-8", "replace") if length else ""
         print(json.dumps({"method": self.command, "path": self.path,
                           "contentType": self.headers.get("Content-Type"), "body": body}), flush=True)
+        if self.path in ("/endless", "/announced"):
+            return self.stream(self.path == "/announced")
         status, text = ANSWERS.get(self.path, (200, "{}"))
+        if self.path.startswith("/limit/"):
+            text = object_of(int(self.path[len("/limit/"):]))
         if self.path.startswith("/reply/"):
             text = urllib.parse.unquote(self.path[len("/reply/"):])
         if self.path == "/slow":

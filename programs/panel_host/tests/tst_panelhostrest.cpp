@@ -2,6 +2,7 @@
 // against an HTTP endpoint from Python's standard library and the libmodbus
 // test slave.
 #include "hostrun.h"
+#include "refusedpayloadtag.h"
 #include "samplerestendpoint.h"
 #include "servicewritecases.h"
 #include "waituntil.h"
@@ -254,4 +255,37 @@ TEST_F(PanelHostRest, ASilentDevicesRegistersArePostedAsNull)
     EXPECT_TRUE(waitUntil([&] { return bodies().mid(posted.size()).contains(measured); }, 10000))
         << "measured again once the slave answers";
     terminateTimed(host);
+}
+
+// A "Tags" work sends a tag the device refuses as null, beside a register
+// the device gave: only what the device gave counts as measured.
+TEST_F(SampleRestEndpointTest, ARefusedTagIsPostedAsNull)
+{
+    QJsonArray tags = project->value("tags").toArray();
+    tags.append(refusedRegisterTag());
+    ASSERT_TRUE(project->arriveAgain({{"tags", tags}})) << qPrintable(project->error());
+    QString error;
+    ASSERT_TRUE(setWorkTags(*project, "SendRegisters", {1, RefusedRegisterTag}, &error)) << qPrintable(error);
+    QProcess host;
+    host.start(hostProgram(), {"--project", project->path(), "--duration", "60", "--watch", "hr1_u16,refused_register",
+                               "--write", "rest_url=" + endpoint.url("/registers"), "--request", "SendRegisters",
+                               "--request-every", "0.5"});
+    ASSERT_TRUE(host.waitForStarted(5000));
+    const auto bodies = [&] {
+        QList<QJsonObject> posted;
+        for (const QJsonObject &request : endpoint.requests())
+            posted << QJsonDocument::fromJson(request.value("body").toString().toUtf8()).object();
+        return posted;
+    };
+    QByteArray err;
+    ASSERT_TRUE(waitForErrorText(host, err, "refused_register")) << err.constData();
+    const int before = bodies().size();
+    const bool heard = waitUntil([&] { return bodies().size() >= before + 3; }, 15000);
+    terminateTimed(host);
+    err += host.readAllStandardError();
+    ASSERT_TRUE(heard) << err.constData();
+    const QList<QJsonObject> posted = bodies();
+    for (const QJsonObject &body : posted)
+        EXPECT_TRUE(body.value("refused_register").isNull()) << qPrintable(QJsonDocument(body).toJson());
+    EXPECT_EQ(posted.last(), (QJsonObject{{"counter", 10}, {"refused_register", QJsonValue()}}));
 }

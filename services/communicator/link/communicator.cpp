@@ -206,6 +206,13 @@ QString Communicator::refusalOf(const CommunicatorCommand &command) const
     return m_refusals.reason(stationOf(command), command.address);
 }
 
+// A refused address, or one failing alone while its station answers,
+// keeps the bytes it had before: they are not the device's now.
+bool Communicator::isMeasured(const CommunicatorCommand &command)
+{
+    return CommunicatorInterface::isMeasured(command) && refusalOf(command).isEmpty();
+}
+
 // --- device access ----------------------------------------------------------
 
 DriverSetting *Communicator::stationSetting(int station) const

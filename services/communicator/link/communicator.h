@@ -101,6 +101,7 @@ public:
     // `enabled` is false when that station is switched off.
     int writeStation(const CommunicatorCommand &command, bool &enabled) const;
     bool writeStationSound(const CommunicatorCommand &command) override;
+    bool isMeasured(const CommunicatorCommand &command) override;
     bool pushCommand(const CommunicatorCommand &command, const QByteArray &data, bool = false);
     bool pushPairCommand(const CommunicatorCommand &command, const QByteArray &data,
                          const CommunicatorCommand &pairCommand, bool = false);

@@ -39,6 +39,10 @@ public:
         return ModbusTestSlave::writeRegistersAt(m_port, address, values);
     }
 
+    // A start value (as "--set" takes it) the slave holds from its next
+    // return on: a device that changed while it was away.
+    void holdOnReturn(const QString &set) { m_sets << set; }
+
     void leave()
     {
         keepWrites();

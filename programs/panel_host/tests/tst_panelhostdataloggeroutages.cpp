@@ -79,7 +79,73 @@ QList<QDateTime> backedUpTimes(const QString &folder)
     return times;
 }
 
+// The records in the backup files of `folder`, as time and value texts.
+QList<QPair<QDateTime, QString>> backedUpRecords(const QString &folder)
+{
+    QList<QPair<QDateTime, QString>> records;
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList(QDir::Files, QDir::Name)) {
+        QFile file(dir.filePath(name));
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+            continue;
+        for (const QByteArray &line : file.readAll().split('\n')) {
+            const QString text = QString::fromUtf8(line);
+            const QDateTime time =
+                QDateTime::fromString(text.section(QStringLiteral(" , "), 0, 0), "yyyy-MM-dd HH:mm:ss");
+            if (time.isValid())
+                records.append({time, text.section(QLatin1Char(','), 1, 1).trimmed()});
+        }
+    }
+    return records;
+}
+
 } // namespace
+
+// The device comes back from an outage holding another value: no record
+// after its return carries the value from before it, however soon after the
+// return the group samples (every 50 ms here, so that a sample falls
+// between the station's first answer and the next read of the value).
+TEST(PanelHostDataLoggerOutages, NoRecordAfterAnOutageCarriesTheValueFromBeforeIt)
+{
+    ReturningSlave slave({"HR:0=100"});
+    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
+    SampleProject project(slave.port());
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    QString error;
+    const QJsonObject eachRecord{{"enabled", true},  {"byTime", false},       {"count", 1},
+                                 {"destination", 2}, {"fileName", "probe"}, {"localFolder", "probelog"}};
+    ASSERT_TRUE(addProbeGroup(project, {{"highPrecision", 10}}, eachRecord, &error)) << qPrintable(error);
+
+    RunningHost host({"--project", project.path(), "--watch", "hr1_u16", "--duration", "60"});
+    ASSERT_TRUE(host.waitForValue("hr1_u16", "100", 30000)) << "the device was never read";
+    const QString backups = project.app().filePath("probelog");
+    ASSERT_TRUE(waitUntil([&] { return !backedUpRecords(backups).isEmpty(); }, 20000)) << "nothing recorded";
+    slave.leave();
+    slave.holdOnReturn("HR:0=200");
+    sleepUntil(QDateTime::currentDateTime().addSecs(7));
+    const QDateTime back = QDateTime::currentDateTime();
+    ASSERT_TRUE(slave.comeBack()) << qPrintable(slave.lastError());
+    waitUntil(
+        [&] {
+            const QList<QPair<QDateTime, QString>> records = backedUpRecords(backups);
+            return !records.isEmpty() && records.last().first > back.addSecs(3);
+        },
+        20000);
+    const HostRun run = host.stop();
+    ASSERT_TRUE(run.finished) << qPrintable(run.err);
+
+    const QList<QPair<QDateTime, QString>> records = backedUpRecords(backups);
+    ASSERT_FALSE(records.isEmpty());
+    EXPECT_EQ(records.first().second, "100");
+    EXPECT_EQ(records.last().second, "200");
+    // The backups give whole seconds: a record of the second the device
+    // came back in may be after it.
+    for (const auto &record : records) {
+        if (record.first > back)
+            EXPECT_EQ(record.second, "200") << qPrintable(record.first.toString("HH:mm:ss") + " back "
+                                                          + back.toString("HH:mm:ss.zzz"));
+    }
+}
 
 // The device goes away for 6 s: while its station is in error no record is
 // taken (its last value would read as measured), the outage is told as it

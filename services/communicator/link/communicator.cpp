@@ -20,6 +20,7 @@
 #include <QThread>
 
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -433,8 +434,21 @@ int Communicator::roundsBeforeError(int station) const
 void Communicator::stationAnswered(int station)
 {
     m_reconnectPacing.release(station);
-    if (m_status.status(station) != CommunicatorStatus::Normal)
-        m_status.clearError(station);
+    const int status = m_status.status(station);
+    if (status == CommunicatorStatus::Normal)
+        return;
+    if (status != CommunicatorStatus::Unknown) {
+        // Back from an outage: the rest of this round and the whole next one.
+        QMutexLocker locker(&m_republishLock);
+        m_republishUntil.insert(station, m_pollRound + 2);
+    }
+    m_status.clearError(station);
+}
+
+bool Communicator::republishes(const CommunicatorCommand &command)
+{
+    QMutexLocker locker(&m_republishLock);
+    return !m_republishUntil.isEmpty() && m_republishUntil.contains(stationOf(command));
 }
 
 // --- reading ----------------------------------------------------------------
@@ -833,7 +847,7 @@ void Communicator::readdataUpdateCachedValue(const CommunicatorCommand &command,
                                              const QByteArray &data)
 {
     QMutexLocker updating(&m_cacheUpdateLock);
-    updateRegisterValue(command, key, force, data);
+    updateRegisterValue(command, key, force || republishes(command), data);
 }
 
 void Communicator::updateRegisterValue(const CommunicatorCommand &command, const QString &key, bool force,
@@ -869,7 +883,7 @@ void Communicator::readbitUpdateCachedValue(const CommunicatorCommand &command, 
     if (!newValueAfterRead(command, data, value))
         return;
     const QByteArray previous = m_cache.value(key);
-    if (previous.isEmpty())
+    if (previous.isEmpty() || republishes(command))
         force = true;
     const bool sameHead = compareByteArrayHead(value, previous);
     if (!sameHead)
@@ -1297,6 +1311,10 @@ bool Communicator::reconnect(int station)
 void Communicator::nextPollRound()
 {
     m_rounds.nextRound();
+    QMutexLocker locker(&m_republishLock);
+    ++m_pollRound;
+    for (auto it = m_republishUntil.begin(); it != m_republishUntil.end();)
+        it = it.value() <= m_pollRound ? m_republishUntil.erase(it) : std::next(it);
 }
 
 void Communicator::setRoundEndReads(bool on)

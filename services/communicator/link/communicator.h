@@ -422,6 +422,13 @@ private:
     // The stations whose last lost connection the device refused or closed.
     QSet<int> m_unreachable;
     mutable QMutex m_unreachableLock;
+    // By station: the poll round until which its values are published even
+    // when unchanged, after it answered again: an observer that set aside
+    // what it held of a station in error learns the values it has now.
+    QHash<int, quint64> m_republishUntil;
+    quint64 m_pollRound = 0;
+    mutable QMutex m_republishLock;
+    bool republishes(const CommunicatorCommand &command);
     std::atomic<bool> m_roundEndReads{false};
     std::atomic<quint64> m_deferredReads{0};
     WriteFailure m_lastWriteFailure;

@@ -257,6 +257,8 @@ private:
     int elementOffset(int i) const;
     bool appendRecordClock(QByteArray &record) const;
     bool elementsMeasured();
+    // Whether the value buffer holds a value of every element.
+    bool elementsRead() const;
     static void appendValue(QByteArray &record, QByteArray value, int size);
     bool writeRecord(int slot, const QByteArray &record);
     QFile *openForMove(bool &existed);

@@ -1,6 +1,7 @@
 // The sample's REST works run by the action "CallRestApi" in the host,
 // against an HTTP endpoint from Python's standard library and the libmodbus
 // test slave.
+#include "busycores.h"
 #include "hostrun.h"
 #include "refusedpayloadtag.h"
 #include "samplerestendpoint.h"
@@ -288,4 +289,25 @@ TEST_F(SampleRestEndpointTest, ARefusedTagIsPostedAsNull)
     for (const QJsonObject &body : posted)
         EXPECT_TRUE(body.value("refused_register").isNull()) << qPrintable(QJsonDocument(body).toJson());
     EXPECT_EQ(posted.last(), (QJsonObject{{"counter", 10}, {"refused_register", QJsonValue()}}));
+}
+
+// The "Controls" work asked every second for 20 s beside a busy loop on
+// each core: every request reaches the endpoint while the run lasts (the
+// last may still be on its way as the host ends), or the host tells why not.
+TEST_F(PanelHostRest, ARequestEverySecondReachesTheEndpointOnABusyMachine)
+{
+    HostRun run;
+    {
+        BusyCores busy;
+        run = runHost({"--project", project->path(), "--duration", "20", "--write",
+                       "rest_url=" + endpoint.url("/setpoint"), "--request", "ReadSetpoint", "--request-every", "1"},
+                      60000);
+    }
+    ASSERT_TRUE(run.finished) << qPrintable(run.err);
+    const int requested = ServiceWriteCases::linesWith(run.err, QStringLiteral("requested ReadSetpoint"));
+    const int received = endpoint.requests().size();
+    const int notSent = ServiceWriteCases::linesWith(run.err, QStringLiteral("REST ReadSetpoint not sent"));
+    EXPECT_GE(requested, 10) << qPrintable(run.err);
+    EXPECT_GE(received + notSent, requested - 1)
+        << requested << " requested, " << received << " received\n" << qPrintable(run.err);
 }

@@ -30,6 +30,23 @@ QString callRestApi(const QString &work)
 class PanelHostRest : public SampleRestEndpointTest
 {
 protected:
+    // The host posting "SendRegisters" to /registers every 0.5 s, watching `watch`.
+    void startPosting(QProcess &host, const QString &watch)
+    {
+        host.start(hostProgram(), {"--project", project->path(), "--duration", "60", "--watch", watch, "--write",
+                                   "rest_url=" + endpoint.url("/registers"), "--request", "SendRegisters",
+                                   "--request-every", "0.5"});
+        ASSERT_TRUE(host.waitForStarted(5000));
+    }
+    // The bodies the endpoint received, in order.
+    QList<QJsonObject> postedBodies()
+    {
+        QList<QJsonObject> posted;
+        for (const QJsonObject &request : endpoint.requests())
+            posted << QJsonDocument::fromJson(request.value("body").toString().toUtf8()).object();
+        return posted;
+    }
+
     HostRun runWork(const char *work, const char *path, const QStringList &more = {})
     {
         const QString url = QStringLiteral("rest_url=") + endpoint.url(path);
@@ -231,16 +248,8 @@ TEST_F(PanelHostRestWrites, AReplyNamingATagTwiceWritesNothing)
 TEST_F(PanelHostRest, ASilentDevicesRegistersArePostedAsNull)
 {
     QProcess host;
-    host.start(hostProgram(), {"--project", project->path(), "--duration", "30", "--watch", "hr1_u16,hr2_u16",
-                               "--write", "rest_url=" + endpoint.url("/registers"), "--request", "SendRegisters",
-                               "--request-every", "0.5"});
-    ASSERT_TRUE(host.waitForStarted(5000));
-    const auto bodies = [&] {
-        QList<QJsonObject> posted;
-        for (const QJsonObject &request : endpoint.requests())
-            posted << QJsonDocument::fromJson(request.value("body").toString().toUtf8()).object();
-        return posted;
-    };
+    ASSERT_NO_FATAL_FAILURE(startPosting(host, "hr1_u16,hr2_u16"));
+    const auto bodies = [this] { return postedBodies(); };
     const QJsonObject measured{{"counter", 10}, {"hr2_u16", 20}};
     ASSERT_TRUE(waitUntil([&] { return bodies().contains(measured); }, 15000));
     ASSERT_TRUE(slave.pause());
@@ -260,7 +269,7 @@ TEST_F(PanelHostRest, ASilentDevicesRegistersArePostedAsNull)
 
 // A "Tags" work sends a tag the device refuses as null, beside a register
 // the device gave: only what the device gave counts as measured.
-TEST_F(SampleRestEndpointTest, ARefusedTagIsPostedAsNull)
+TEST_F(PanelHostRest, ARefusedTagIsPostedAsNull)
 {
     QJsonArray tags = project->value("tags").toArray();
     tags.append(refusedRegisterTag());
@@ -268,16 +277,8 @@ TEST_F(SampleRestEndpointTest, ARefusedTagIsPostedAsNull)
     QString error;
     ASSERT_TRUE(setWorkTags(*project, "SendRegisters", {1, RefusedRegisterTag}, &error)) << qPrintable(error);
     QProcess host;
-    host.start(hostProgram(), {"--project", project->path(), "--duration", "60", "--watch", "hr1_u16,refused_register",
-                               "--write", "rest_url=" + endpoint.url("/registers"), "--request", "SendRegisters",
-                               "--request-every", "0.5"});
-    ASSERT_TRUE(host.waitForStarted(5000));
-    const auto bodies = [&] {
-        QList<QJsonObject> posted;
-        for (const QJsonObject &request : endpoint.requests())
-            posted << QJsonDocument::fromJson(request.value("body").toString().toUtf8()).object();
-        return posted;
-    };
+    ASSERT_NO_FATAL_FAILURE(startPosting(host, "hr1_u16,refused_register"));
+    const auto bodies = [this] { return postedBodies(); };
     QByteArray err;
     ASSERT_TRUE(waitForErrorText(host, err, "refused_register")) << err.constData();
     const int before = bodies().size();

@@ -1,7 +1,6 @@
 #include "scheduleservice.h"
 
 #include "communicator.h"
-
 #include "kactionioaccessparameterhelper.h"
 #include "kmessagecenter.h"
 #include "scheduletagitem.h"

@@ -441,14 +441,18 @@ void Communicator::stationAnswered(int station)
         // Back from an outage: the rest of this round and the whole next one.
         QMutexLocker locker(&m_republishLock);
         m_republishUntil.insert(station, m_pollRound + 2);
+        m_republishing.store(true, std::memory_order_relaxed);
     }
     m_status.clearError(station);
 }
 
+// Asked for every value read: without a returning station, no lock.
 bool Communicator::republishes(const CommunicatorCommand &command)
 {
+    if (!m_republishing.load(std::memory_order_relaxed))
+        return false;
     QMutexLocker locker(&m_republishLock);
-    return !m_republishUntil.isEmpty() && m_republishUntil.contains(stationOf(command));
+    return m_republishUntil.contains(stationOf(command));
 }
 
 // --- reading ----------------------------------------------------------------
@@ -1315,6 +1319,7 @@ void Communicator::nextPollRound()
     ++m_pollRound;
     for (auto it = m_republishUntil.begin(); it != m_republishUntil.end();)
         it = it.value() <= m_pollRound ? m_republishUntil.erase(it) : std::next(it);
+    m_republishing.store(!m_republishUntil.isEmpty(), std::memory_order_relaxed);
 }
 
 void Communicator::setRoundEndReads(bool on)

@@ -427,6 +427,7 @@ private:
     // what it held of a station in error learns the values it has now.
     QHash<int, quint64> m_republishUntil;
     quint64 m_pollRound = 0;
+    std::atomic<bool> m_republishing{false};
     mutable QMutex m_republishLock;
     bool republishes(const CommunicatorCommand &command);
     std::atomic<bool> m_roundEndReads{false};

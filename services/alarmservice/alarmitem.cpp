@@ -228,6 +228,9 @@ void AlarmItem::triggerProcess()
     m_triggered = true;
     m_triggerTime = AlarmClock::now();
     ++m_triggerCount;
+    // An acknowledgement is of one occurrence: a new one is not handled yet.
+    m_ack = false;
+    m_ackTime = QDateTime();
     emit alarmTrigger(this);
 }
 

@@ -208,6 +208,13 @@ void FtpService::start()
         message(tr("This panel has no FTP server"));
         return;
     }
+    // Starting it again would run its scripts again and drop its sessions;
+    // the accounts it serves are brought up to date.
+    if (m_serverRunning) {
+        writeOutUsers();
+        message(tr("Server already running"));
+        return;
+    }
     message(tr("Server starting..."));
     initDir();
     writeOutUsers();

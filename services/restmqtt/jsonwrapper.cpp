@@ -100,7 +100,7 @@ bool jsonWrapper::isMeasured(int tagId)
     bool ok = false;
     const CommunicatorCommand command = tags()->getCommunicatorCommandByIndex(tagId, ok);
     CommunicatorInterface *link = m_links.value(tags()->getCommunicatorID(tagId));
-    return ok && link && link->writeStationSound(command);
+    return ok && link && link->isMeasured(command);
 }
 
 jsonWrapper::ValueText jsonWrapper::valueText(int tagId)

@@ -32,9 +32,10 @@ class TagSystem;
 // from the link's cache, else from the last bytes the process's shared value
 // cache kept, else zeros of the tag's size. Texts are JSON-escaped.
 //
-// A value is passed on as measured only while its link reads the tag's
-// station: otherwise (the station silent, switched off or never read) the
-// V2 form gives it the quality "Bad" and the simple form null.
+// A value is passed on as measured only when the link holds what the device
+// gave for that tag: otherwise (the address refused or failing alone, no
+// value read yet, the station silent, switched off or never read) the V2
+// form gives it the quality "Bad" and the simple form null.
 //
 // A wrapper runs on a thread of its own; its slots are called there, queued.
 class jsonWrapper : public QObject
@@ -58,8 +59,7 @@ public:
     QByteArray getValueFromCache(int tagId, bool &ok);
     // The tag's value as JSON: a number, or a text between double quotes.
     QString getTagValueStr(int tagId);
-    // Whether the tag's latest bytes are the device's: its link reads the
-    // tag's station.
+    // Whether the tag's latest bytes are the device's measurement of it.
     bool isMeasured(int tagId);
 
     // The time stamp of the V2 payloads; local time by default.

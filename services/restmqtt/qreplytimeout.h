@@ -6,8 +6,8 @@
 class QNetworkReply;
 
 // Ends a request that takes too long: once the time is up, a reply that is
-// still running is closed, which finishes it with what has arrived. A child
-// of the reply, so it goes with it.
+// still running is aborted, which finishes it and frees its connection. A
+// child of the reply, so it goes with it.
 class QReplyTimeout : public QObject
 {
     Q_OBJECT

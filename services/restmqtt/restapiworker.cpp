@@ -5,6 +5,7 @@
 #include "intlist.h"
 #include "jsonemitter.h"
 #include "jsonwrapper.h"
+#include "kmessagecenter.h"
 #include "mqttmessage.h"
 #include "mqttworks.h"
 #include "qreplytimeout.h"
@@ -155,8 +156,10 @@ void RestApiWorker::restRequest(const RestWork &work)
     }
     if (m_setting.getBackUpEnabled() && work.method != QLatin1String("GET"))
         runRetention();
-    if (urls.isEmpty())
+    if (urls.isEmpty()) {
+        tellRequestFault(work.name, QStringLiteral("not sent: its URL tags hold no URL"));
         return;
+    }
     if (work.kind == Controls) {
         getControls(work, urls);
     } else if (work.kind == Tags) {
@@ -221,6 +224,11 @@ void RestApiWorker::watch(QNetworkReply *reply, const RestWork &work, bool write
     auto *body = new ReplyBody(reply, RestReply::MaxBodyBytes);
     connect(reply, &QNetworkReply::finished, this, [this, reply, body, work, writesTags] {
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (status == 0)
+            tellRequestFault(work.name, QStringLiteral("not answered by %1: %2")
+                                            .arg(reply->url().toString(), reply->errorString()));
+        else
+            requestAnswered(work.name);
         const QByteArray bytes = body->take();
         const QString source = QStringLiteral("the reply of ") + work.name;
         if (body->tooLarge()) {
@@ -240,10 +248,34 @@ void RestApiWorker::getControls(const RestWork &work, const QStringList &urls)
 {
     if (work.method != QLatin1String("GET"))
         return;
-    for (const QString &url : urls) {
-        if (QNetworkReply *reply = send(requestManager(), url, "GET", QByteArray()))
-            watch(reply, work, true);
-    }
+    for (const QString &url : urls)
+        sendWork(work, url, "GET", QByteArray(), true);
+}
+
+void RestApiWorker::sendWork(const RestWork &work, const QString &url, const QByteArray &method,
+                             const QByteArray &body, bool writesTags)
+{
+    if (QNetworkReply *reply = send(requestManager(), url, method, body))
+        watch(reply, work, writesTags);
+    else
+        tellRequestFault(work.name, QStringLiteral("not sent: \"%1\" is no URL").arg(url.left(80)));
+}
+
+void RestApiWorker::tellRequestFault(const QString &work, const QString &fault)
+{
+    QSet<QString> &told = m_toldRequestFaults[work];
+    if (told.contains(fault))
+        return;
+    told.insert(fault);
+    QObject *&entry = m_requestFaultEntries[work];
+    if (!entry)
+        entry = new QObject(this);
+    KHost::postMessage(entry, QStringLiteral("REST"), QStringLiteral("%1 %2").arg(work, fault));
+}
+
+void RestApiWorker::requestAnswered(const QString &work)
+{
+    m_toldRequestFaults.remove(work);
 }
 
 void RestApiWorker::sendTags(const RestWork &work, const QStringList &urls, const QByteArray &json)
@@ -254,10 +286,8 @@ void RestApiWorker::sendTags(const RestWork &work, const QStringList &urls, cons
         qDebug() << "REST work" << work.name << ": the payload could not be kept in the backup";
     if (!isSendMethod(work.method))
         return;
-    for (const QString &url : urls) {
-        if (QNetworkReply *reply = send(requestManager(), url, work.method.toLatin1(), json))
-            watch(reply, work, true);
-    }
+    for (const QString &url : urls)
+        sendWork(work, url, work.method.toLatin1(), json, true);
 }
 
 void RestApiWorker::resend(const RestWork &work, const QStringList &urls)
@@ -269,10 +299,8 @@ void RestApiWorker::resend(const RestWork &work, const QStringList &urls)
     if (!endRead || !isSendMethod(work.method))
         return;
     const QByteArray body = RestPayloadBackup::resendBody(m_backup.select(from, to));
-    for (const QString &url : urls) {
-        if (QNetworkReply *reply = send(requestManager(), url, work.method.toLatin1(), body))
-            watch(reply, work, false);
-    }
+    for (const QString &url : urls)
+        sendWork(work, url, work.method.toLatin1(), body, false);
 }
 
 // The tag of a nickname, else of a tag name; -1 for neither.

@@ -40,8 +40,9 @@ class QNetworkReply;
 // REST reply only when its status is 2xx; each tag once, with the last value
 // it names, converted by the tag's type and range. What cannot be written
 // (no value of the tag, refused by the device, its station silent for
-// longer than a write waits) is told in the message center. A request still running after
-// ReplyTimeoutMs is closed. Beside the works, a reachability test pings
+// longer than a write waits) is told in the message center, as is a request
+// that could not be sent or got no answer. A request still running after
+// ReplyTimeoutMs is aborted. Beside the works, a reachability test pings
 // three public sites and a host from a tag and writes each exit code into
 // a tag.
 //
@@ -103,6 +104,9 @@ private:
     QNetworkReply *send(QNetworkAccessManager *manager, const QString &url, const QByteArray &method,
                         const QByteArray &body);
     void watch(QNetworkReply *reply, const RestWork &work, bool writesTags);
+    // Sends one request of `work` and watches its reply; told when it cannot go.
+    void sendWork(const RestWork &work, const QString &url, const QByteArray &method, const QByteArray &body,
+                  bool writesTags);
     void writeValues(ServiceTagWrites &writes, const QString &source, const QString &fault,
                      const QList<RestReply::NamedValue> &values, const QList<int> &allowedTags);
     int tagOfName(const QString &name) const;
@@ -110,6 +114,10 @@ private:
     MqttWorks *mqttWorks();
     bool ping(const QString &host, int resultTag);
     QNetworkAccessManager *requestManager();
+    // Why a request of `work` was not sent or not answered, told once in
+    // the message center until one of the work's requests is answered.
+    void tellRequestFault(const QString &work, const QString &fault);
+    void requestAnswered(const QString &work);
 
     WorkTagAccess m_tags;
     // Children: they move to the service's thread with the worker.
@@ -120,6 +128,9 @@ private:
     QHash<QString, std::shared_ptr<TagsWork>> m_tagsWorks;
     std::unique_ptr<MqttWorks> m_mqttWorks;
     QNetworkAccessManager *m_requestManager = nullptr;
+    // By work: the faults told since its last answer, and its message entry.
+    QHash<QString, QSet<QString>> m_toldRequestFaults;
+    QHash<QString, QObject *> m_requestFaultEntries;
     RestPayloadBackup m_backup;
     DailyRetention m_retention;
     int m_retentionDays = 30;

@@ -103,6 +103,18 @@ public:
     // The end of the window `now` lies in, for an item with an end time;
     // invalid outside its window or without an end time.
     QDateTime windowEnd(const QDateTime &now) const;
+    // Whether `now` lies strictly inside the item's window.
+    bool isInsideWindow(const QDateTime &now) const;
+    // The action that holds the state the window gives `now`: the start
+    // action inside the window, the end action outside.
+    const KAction &stateAction(const QDateTime &now) const;
+    // Whether the item holds a state (a window with an end) that is ready
+    // to be brought into step: enabled, its power-on step done and every
+    // tag it depends on read.
+    bool holdsState() const
+    {
+        return m_useEndTime && m_enabled && !m_autoRunPowerOn && everyTagRead();
+    }
 
     // Tag side (scheduleitemtags.cpp).
     void initTagIndexMap();
@@ -117,6 +129,8 @@ public:
     bool isEveryTagUpdated();
     // Whether every dynamic time tag of the item has delivered a value.
     bool dynamicTagsRead() const;
+    // The same, and the enable tag too when the item has one.
+    bool everyTagRead() const;
     // The tag observers, in the order they were made.
     QList<ConnectObserverInterface *> observers() const;
     QList<ScheduleTagItem *> tagItems() const { return m_tagItems; }

@@ -42,14 +42,26 @@ bool ScheduleItem::isTimeMatched(const QDateTime &now)
         m_lastUpdateTime = now;
         return matched;
     }
-    // The first update after loading brings the item into step once.
-    const QPair<QDateTime, QDateTime> window = transFormScheduleItemTime(now);
-    const bool inside = window.first.isValid() && window.second.isValid() && window.first < now
-                        && now < window.second;
-    emitAction(inside ? m_startAction : m_endAction);
+    // The first update after loading brings the item into step once, with
+    // the times its tags hold: until each has given a value, the item's
+    // times are the project's, which the plant may long have replaced.
+    if (!everyTagRead())
+        return false;
+    emitAction(isInsideWindow(now) ? m_startAction : m_endAction);
     m_lastUpdateTime = now;
     m_autoRunPowerOn = false;
     return true;
+}
+
+bool ScheduleItem::isInsideWindow(const QDateTime &now) const
+{
+    const QPair<QDateTime, QDateTime> window = transFormScheduleItemTime(now);
+    return window.first.isValid() && window.second.isValid() && window.first < now && now < window.second;
+}
+
+const KAction &ScheduleItem::stateAction(const QDateTime &now) const
+{
+    return isInsideWindow(now) ? m_startAction : m_endAction;
 }
 
 bool ScheduleItem::compareTime(const ScheduleItemTime &time, const QDateTime &now, bool isEnd) const

@@ -109,6 +109,14 @@ bool ScheduleItem::dynamicTagsRead() const
     });
 }
 
+bool ScheduleItem::everyTagRead() const
+{
+    const bool enableRead = std::none_of(m_tagItems.cbegin(), m_tagItems.cend(), [this](const ScheduleTagItem *tagItem) {
+        return tagItem->type() == ENABLE_TAG_INDEX && tagItem->tag() >= 0 && !m_updatedTags.value(ENABLE_TAG_INDEX);
+    });
+    return enableRead && dynamicTagsRead();
+}
+
 int ScheduleItem::validateDynamicTime()
 {
     const bool clocksValid =

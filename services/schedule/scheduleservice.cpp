@@ -1,5 +1,6 @@
 #include "scheduleservice.h"
 
+#include "communicator.h"
 #include "kactionioaccessparameterhelper.h"
 #include "kmessagecenter.h"
 #include "scheduletagitem.h"
@@ -41,29 +42,86 @@ void ScheduleService::setLinks(const QHash<int, CommunicatorInterface *> &links)
 {
     m_writes.setLinks(links);
     m_writesLinked = !links.isEmpty();
+    for (const QMetaObject::Connection &connection : qAsConst(m_statusConnections))
+        disconnect(connection);
+    m_statusConnections.clear();
+    m_stationsDown.clear();
+    m_links = links;
+    for (CommunicatorInterface *link : links) {
+        if (auto *device = dynamic_cast<Communicator *>(link))
+            m_statusConnections << connect(device, &Communicator::statusChanged, this,
+                                           &ScheduleService::stationStatusChanged);
+    }
 }
 
-// A window's start writes wait for their station until the window ends;
-// other writes (an end, an item without end time) as long as any service's.
 void ScheduleService::relay(const ScheduleItem *item, const KACTION_PACKDATA &pack)
 {
     if (!m_writesLinked) {
         emit triggerAction(pack);
         return;
     }
+    const KACTION_PACKDATA rest = writeTags(item, pack, [](const KActionIOAccessParameterHelper::TagWrite &) {
+        return true;
+    });
+    if (!rest.isEmpty())
+        emit triggerAction(rest);
+}
+
+// A window's start writes wait for their station until the window ends;
+// other writes (an end, an item without end time) as long as any service's.
+KACTION_PACKDATA ScheduleService::writeTags(const ScheduleItem *item, const KACTION_PACKDATA &pack,
+                                            const WritePick &pick)
+{
     QList<KActionIOAccessParameterHelper::TagWrite> writes;
     const KACTION_PACKDATA rest = KActionIOAccessParameterHelper::takeTagWrites(pack, writes);
     const QDateTime end = m_now.isValid() ? item->windowEnd(m_now) : QDateTime();
     m_writes.setHoldMs(end.isValid() ? int(qMax<qint64>(0, m_now.msecsTo(end))) : ServiceTagWrites::DefaultHoldMs);
     for (const KActionIOAccessParameterHelper::TagWrite &write : qAsConst(writes)) {
-        tellStartNotWritten(write.tagId);
+        if (!pick(write))
+            continue;
+        const HeldStart start{item->name(), write.value.toString()};
+        // The same window's start again keeps its note.
+        const auto held = m_heldStarts.constFind(write.tagId);
+        if (!end.isValid() || held == m_heldStarts.constEnd() || held->item != start.item || held->text != start.text)
+            tellStartNotWritten(write.tagId);
         // Noted first: a write to the panel's own memory lands within the call.
         if (end.isValid())
-            m_heldStarts.insert(write.tagId, {item->name(), write.value.toString()});
+            m_heldStarts.insert(write.tagId, start);
         m_writes.writeValue(write.tagId, write.value);
     }
-    if (!rest.isEmpty())
-        emit triggerAction(rest);
+    return rest;
+}
+
+void ScheduleService::stationStatusChanged(int linkId, int station, bool sound)
+{
+    const QString key = QStringLiteral("%1/%2").arg(linkId).arg(station);
+    if (!sound) {
+        m_stationsDown.insert(key);
+        return;
+    }
+    // A first answer is no return: the power-on step brings the items into step.
+    if (m_stationsDown.remove(key))
+        bringIntoStep(linkId, station);
+}
+
+// What the device held may be gone with the outage (a restarted controller),
+// and an end write held for it given up: the window's state is written again.
+void ScheduleService::bringIntoStep(int linkId, int station)
+{
+    auto *device = dynamic_cast<Communicator *>(m_links.value(linkId));
+    const TagSystem *tags = TagSystem::instance();
+    if (!device || !tags || !m_now.isValid())
+        return;
+    auto onStation = [&](const KActionIOAccessParameterHelper::TagWrite &write) {
+        bool found = false;
+        bool enabled = false;
+        const CommunicatorCommand command = tags->getCommunicatorCommandByIndex(write.tagId, found);
+        return found && tags->getCommunicatorID(write.tagId) == linkId && device->writeStation(command, enabled) == station;
+    };
+    for (const ScheduleItem *item : qAsConst(m_items)) {
+        if (item->holdsState())
+            writeTags(item, item->stateAction(m_now).getSetting(), onStation);
+    }
 }
 
 void ScheduleService::tellStartNotWritten(int tagId)

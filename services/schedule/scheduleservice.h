@@ -2,6 +2,7 @@
 #define SCHEDULESERVICE_H
 
 #include "kaction.h"
+#include "kactionioaccessparameterhelper.h"
 #include "kcontrolinterface.h"
 #include "scheduleitem.h"
 #include "servicetagwrites.h"
@@ -10,6 +11,9 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
+
+#include <functional>
 
 class CommunicatorInterface;
 class ConnectObserverInterface;
@@ -30,7 +34,11 @@ public:
 // the state of an open window is held, not sent once. Such a write that
 // meets its station in error waits for it until the window ends, and one
 // the device refuses, or that never lands, is told in the message center
-// with the tag and the reason. GUI thread only.
+// with the tag and the reason. A window's output is a state: whenever a
+// station answers again after an outage, however long, the items with a
+// window write what their window says now (the start action's tag writes
+// inside it, the end action's outside) to the tags of that station.
+// GUI thread only.
 class ScheduleService : public QObject, public AbstractScheduleService, public KActionSignalEmitter
 {
     Q_OBJECT
@@ -70,9 +78,16 @@ private:
     // Sends what `item` emitted: its tag writes through m_writes, the rest
     // on through triggerAction.
     void relay(const ScheduleItem *item, const KACTION_PACKDATA &pack);
+    // Writes the tag writes of `pack`, an action of `item`, for the
+    // window `now` lies in; `onStation` picks the writes to make.
+    using WritePick = std::function<bool(const KActionIOAccessParameterHelper::TagWrite &)>;
+    KACTION_PACKDATA writeTags(const ScheduleItem *item, const KACTION_PACKDATA &pack, const WritePick &pick);
     // A window's start write still waiting for its station when a later
     // write of its tag (the window's end) takes its place is told.
     void tellStartNotWritten(int tagId);
+    void stationStatusChanged(int linkId, int station, bool sound);
+    // Brings the outputs of the tags on `station` of `linkId` into step.
+    void bringIntoStep(int linkId, int station);
 
     struct HeldStart
     {
@@ -84,6 +99,10 @@ private:
     ServiceTagWrites m_writes;
     // By tag: the start writes of open windows that have not landed yet.
     QHash<int, HeldStart> m_heldStarts;
+    QHash<int, CommunicatorInterface *> m_links;
+    QList<QMetaObject::Connection> m_statusConnections;
+    // The stations, as "link/station", that went silent since they answered.
+    QSet<QString> m_stationsDown;
     bool m_writesLinked = false;
     QDateTime m_now;
 };

@@ -162,6 +162,7 @@ public:
     struct Answering
     {
         bool trace = false;
+        bool logWrites = false;
         int longestRead = 0;
     };
 
@@ -322,9 +323,48 @@ private:
             std::printf("request %d %d %d\n", function, address, count);
             std::fflush(stdout);
         }
+        if (m_answering.logWrites)
+            logWrite(pdu);
         const bool registerRead = function == MODBUS_FC_READ_HOLDING_REGISTERS
                                   || function == MODBUS_FC_READ_INPUT_REGISTERS;
         return registerRead && m_answering.longestRead > 0 && count > m_answering.longestRead;
+    }
+
+    // "write HR|CO ADDRESS VALUE[,VALUE...] MS": what a register or coil
+    // write carries and when it arrived, in ms since the epoch, so that a
+    // test judges what the device received and when.
+    static void logWrite(const uint8_t *pdu)
+    {
+        const int function = pdu[0];
+        const int address = (pdu[1] << 8) | pdu[2];
+        QStringList values;
+        const char *area = "HR";
+        switch (function) {
+        case MODBUS_FC_WRITE_SINGLE_REGISTER:
+            values << QString::number((pdu[3] << 8) | pdu[4]);
+            break;
+        case MODBUS_FC_WRITE_MULTIPLE_REGISTERS:
+            for (int i = 0; i < ((pdu[3] << 8) | pdu[4]) && i < pdu[5] / 2; ++i)
+                values << QString::number((pdu[6 + 2 * i] << 8) | pdu[7 + 2 * i]);
+            break;
+        case MODBUS_FC_WRITE_SINGLE_COIL:
+            area = "CO";
+            values << QString::number(pdu[3] == 0xFF ? 1 : 0);
+            break;
+        case MODBUS_FC_WRITE_MULTIPLE_COILS:
+            area = "CO";
+            for (int i = 0; i < ((pdu[3] << 8) | pdu[4]) && i / 8 < pdu[5]; ++i)
+                values << QString::number((pdu[6 + i / 8] >> (i % 8)) & 1);
+            break;
+        default:
+            return;
+        }
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count();
+        std::printf("write %s %d %s %lld\n", area, address, qPrintable(values.join(QLatin1Char(','))),
+                    static_cast<long long>(ms));
+        std::fflush(stdout);
     }
 
     // A request for another station makes libmodbus take the next frame
@@ -403,6 +443,7 @@ int main(int argc, char **argv)
         {"ramp", "Count AREA:ADDRESS[:COUNT] up (bits: toggle) every period. Repeatable.", "range"},
         {"period", "Ramp period in milliseconds.", "ms", "100"},
         {"trace", "Prints \"request FUNCTION ADDRESS COUNT\" for each request."},
+        {"log-writes", "Prints \"write HR|CO ADDRESS VALUES MS\" for each write, MS since the epoch."},
         {"longest-read", "Refuses register reads of more than <count> registers (exception 2).", "count", "0"},
     });
     parser.process(application);
@@ -423,6 +464,7 @@ int main(int argc, char **argv)
 
     SlaveLoop::Answering answering;
     answering.trace = parser.isSet(QStringLiteral("trace"));
+    answering.logWrites = parser.isSet(QStringLiteral("log-writes"));
     answering.longestRead = intOption(parser, QStringLiteral("longest-read"), 0);
     SlaveLoop loop(bank, std::chrono::milliseconds(intOption(parser, QStringLiteral("period"), 1)), answering);
     QStringList served;

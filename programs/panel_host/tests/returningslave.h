@@ -39,13 +39,40 @@ public:
         return ModbusTestSlave::writeRegistersAt(m_port, address, values);
     }
 
-    void leave() { m_slave.reset(); }
+    // A start value (as "--set" takes it) the slave holds from its next
+    // return on: a device that changed while it was away.
+    void holdOnReturn(const QString &set) { m_sets << set; }
+
+    void leave()
+    {
+        keepWrites();
+        m_slave.reset();
+    }
     bool comeBack() { return startOn(m_port); }
 
+    // Every write the slave received so far, in every life, in order, as
+    // its "--log-writes" prints them: "write HR ADDRESS VALUES MS".
+    QStringList writes()
+    {
+        keepWrites();
+        return m_writes;
+    }
+
 private:
+    void keepWrites()
+    {
+        if (!m_slave)
+            return;
+        QStringList lines = QString::fromLatin1(m_slave->output(QProcess::StandardOutput)).split('\n');
+        lines.removeLast(); // not ended yet, or empty
+        m_writes += lines.mid(m_linesKept).filter(QRegularExpression("^write "));
+        m_linesKept = lines.size();
+    }
+
     bool startOn(quint16 port)
     {
-        QStringList arguments{"--tcp", QString::number(port)};
+        m_linesKept = 0;
+        QStringList arguments{"--tcp", QString::number(port), "--log-writes"};
         for (const QString &set : m_sets)
             arguments << "--set" << set;
         m_slave = std::make_unique<PeerProcess>(QStringLiteral(HMI_MODBUS_TEST_SLAVE), arguments);
@@ -57,6 +84,9 @@ private:
     }
 
     QStringList m_sets;
+    QStringList m_writes;
+    // The output lines of the running slave already looked at.
+    int m_linesKept = 0;
     std::unique_ptr<PeerProcess> m_slave;
     quint16 m_port = 0;
 };

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 constexpr int ClearTag = 1990;  // DO1990, coil 1989 of the slave
@@ -60,43 +62,113 @@ int storedProbeRecords(const SampleProject &project)
     return run.exitCode == 0 && match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
-// The times of the records in the backup files of `folder`.
-QList<QDateTime> backedUpTimes(const QString &folder)
+// The records in the backup files of `folder`, as time and value texts.
+QList<QPair<QDateTime, QString>> backedUpRecords(const QString &folder)
 {
-    QList<QDateTime> times;
+    QList<QPair<QDateTime, QString>> records;
     const QDir dir(folder);
     for (const QString &name : dir.entryList(QDir::Files, QDir::Name)) {
         QFile file(dir.filePath(name));
         if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
             continue;
         for (const QByteArray &line : file.readAll().split('\n')) {
+            const QString text = QString::fromUtf8(line);
             const QDateTime time =
-                QDateTime::fromString(QString::fromUtf8(line).section(QStringLiteral(" , "), 0, 0), "yyyy-MM-dd HH:mm:ss");
+                QDateTime::fromString(text.section(QStringLiteral(" , "), 0, 0), "yyyy-MM-dd HH:mm:ss");
             if (time.isValid())
-                times << time;
+                records.append({time, text.section(QLatin1Char(','), 1, 1).trimmed()});
         }
     }
+    return records;
+}
+
+// The times of the records in the backup files of `folder`.
+QList<QDateTime> backedUpTimes(const QString &folder)
+{
+    QList<QDateTime> times;
+    for (const auto &record : backedUpRecords(folder))
+        times << record.first;
     return times;
 }
 
+// The sample with the group "Probe" (its trigger given `trigger`) backing
+// up each record into "probelog", its PLC link on a slave that holds 100 in
+// HR1 and goes away and comes back, and the host watching hr1_u16 once it
+// has read it.
+class ProbeOnReturningSlave
+{
+public:
+    ::testing::AssertionResult start(const QJsonObject &trigger)
+    {
+        if (!slave.start())
+            return ::testing::AssertionFailure() << qPrintable(slave.lastError());
+        project = std::make_unique<SampleProject>(slave.port());
+        QString error = project->error();
+        const QJsonObject eachRecord{{"enabled", true},  {"byTime", false},       {"count", 1},
+                                     {"destination", 2}, {"fileName", "probe"}, {"localFolder", "probelog"}};
+        if (!project->isValid() || !addProbeGroup(*project, trigger, eachRecord, &error))
+            return ::testing::AssertionFailure() << qPrintable(error);
+        host = std::make_unique<RunningHost>(
+            QStringList{"--project", project->path(), "--watch", "hr1_u16", "--duration", "60"});
+        if (!host->waitForValue("hr1_u16", "100", 30000))
+            return ::testing::AssertionFailure() << "the device was never read";
+        return ::testing::AssertionSuccess();
+    }
+    QString backups() const { return project->app().filePath("probelog"); }
+
+    ReturningSlave slave{{"HR:0=100"}};
+    std::unique_ptr<SampleProject> project;
+    std::unique_ptr<RunningHost> host;
+};
+
 } // namespace
+
+// The device comes back from an outage holding another value: no record
+// after its return carries the value from before it, however soon after the
+// return the group samples (every 50 ms here, so that a sample falls
+// between the station's first answer and the next read of the value).
+TEST(PanelHostDataLoggerOutages, NoRecordAfterAnOutageCarriesTheValueFromBeforeIt)
+{
+    ProbeOnReturningSlave probe;
+    ASSERT_TRUE(probe.start({{"highPrecision", 10}}));
+    ReturningSlave &slave = probe.slave;
+    const QString backups = probe.backups();
+    ASSERT_TRUE(waitUntil([&] { return !backedUpRecords(backups).isEmpty(); }, 20000)) << "nothing recorded";
+    slave.leave();
+    slave.holdOnReturn("HR:0=200");
+    sleepUntil(QDateTime::currentDateTime().addSecs(7));
+    const QDateTime back = QDateTime::currentDateTime();
+    ASSERT_TRUE(slave.comeBack()) << qPrintable(slave.lastError());
+    waitUntil(
+        [&] {
+            const QList<QPair<QDateTime, QString>> records = backedUpRecords(backups);
+            return !records.isEmpty() && records.last().first > back.addSecs(3);
+        },
+        20000);
+    const HostRun run = probe.host->stop();
+    ASSERT_TRUE(run.finished) << qPrintable(run.err);
+
+    const QList<QPair<QDateTime, QString>> records = backedUpRecords(backups);
+    ASSERT_FALSE(records.isEmpty());
+    EXPECT_EQ(records.first().second, "100");
+    EXPECT_EQ(records.last().second, "200");
+    // The backups give whole seconds: a record of the second the device
+    // came back in may be after it.
+    for (const auto &record : records) {
+        if (record.first > back)
+            EXPECT_EQ(record.second, "200") << qPrintable(record.first.toString("HH:mm:ss") + " back "
+                                                          + back.toString("HH:mm:ss.zzz"));
+    }
+}
 
 // The device goes away for 6 s: while its station is in error no record is
 // taken (its last value would read as measured), the outage is told as it
 // starts and with its count as it ends, and recording goes on after it.
 TEST(PanelHostDataLoggerOutages, NoRecordIsTakenWhileTheStationIsInError)
 {
-    ReturningSlave slave({"HR:0=100"});
-    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-    SampleProject project(slave.port());
-    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
-    QString error;
-    const QJsonObject eachRecord{{"enabled", true},  {"byTime", false},       {"count", 1},
-                                 {"destination", 2}, {"fileName", "probe"}, {"localFolder", "probelog"}};
-    ASSERT_TRUE(addProbeGroup(project, {}, eachRecord, &error)) << qPrintable(error);
-
-    RunningHost host({"--project", project.path(), "--watch", "hr1_u16", "--duration", "60"});
-    ASSERT_TRUE(host.waitForValue("hr1_u16", "100", 30000)) << "the device was never read";
+    ProbeOnReturningSlave probe;
+    ASSERT_TRUE(probe.start({}));
+    ReturningSlave &slave = probe.slave;
     sleepUntil(QDateTime::currentDateTime().addSecs(4));
     slave.leave();
     const QDateTime gone = QDateTime::currentDateTime();
@@ -104,14 +176,14 @@ TEST(PanelHostDataLoggerOutages, NoRecordIsTakenWhileTheStationIsInError)
     const QDateTime back = QDateTime::currentDateTime();
     ASSERT_TRUE(slave.comeBack()) << qPrintable(slave.lastError());
     // Until records come again, however long a loaded machine takes.
-    const QString backups = project.app().filePath("probelog");
+    const QString backups = probe.backups();
     waitUntil(
         [&] {
             const QList<QDateTime> times = backedUpTimes(backups);
             return !times.isEmpty() && times.last() > back.addSecs(1);
         },
         20000);
-    const HostRun run = host.stop();
+    const HostRun run = probe.host->stop();
     ASSERT_TRUE(run.finished) << qPrintable(run.err);
 
     EXPECT_TRUE(run.err.contains(QLatin1String("Datalog: Probe: no samples are recorded while the station of \"hr1\" "

@@ -4,6 +4,7 @@
 #include "modbustestslave.h"
 #include "mosquittopeer.h"
 #include "payloadtesting.h"
+#include "refusedpayloadtag.h"
 #include "restapisetting.h"
 #include "restapisettingfile.h"
 #include "sampleonslave.h"
@@ -380,4 +381,69 @@ TEST_F(PanelHostMqttRegisters, NoPayloadOfASilentDeviceSaysGood)
             << "payload " << payload.tid << ", " << askedBefore << " asked for before the silence was told";
     EXPECT_GE(silent.size(), SilentPayloads) << "the link found the silence after " << askedBefore << " payloads\n"
                                              << err.constData();
+}
+
+namespace {
+
+// The sample publishing HR1 and a register the slave refuses.
+class PanelHostMqttRefusedTag : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
+        project = std::make_unique<SampleProject>(slave.port(), QJsonObject{}, QJsonObject{},
+                                                  QJsonArray{refusedRegisterTag()});
+        ASSERT_TRUE(project->isValid()) << qPrintable(project->error());
+        ASSERT_TRUE(broker.start()) << qPrintable(broker.lastError());
+        QString error;
+        ASSERT_TRUE(useBroker(*project, broker.port(), &error)) << qPrintable(error);
+        ASSERT_TRUE(setWorkTags(*project, "PublishRegisters", {1, RefusedRegisterTag}, &error)) << qPrintable(error);
+        sub = std::make_unique<MosquittoSubscription>(broker.port(), "hmi/sample/registers");
+        ASSERT_TRUE(sub->start()) << qPrintable(sub->lastError());
+    }
+
+    ModbusTestSlave slave{{"HR:0=10,20"}};
+    std::unique_ptr<SampleProject> project;
+    MosquittoBroker broker;
+    std::unique_ptr<MosquittoSubscription> sub;
+};
+
+} // namespace
+
+// The device refuses one tag while it answers the other: that tag is never
+// published as Good, whatever bytes are kept for it, and the other is.
+TEST_F(PanelHostMqttRefusedTag, ARefusedTagIsNeverGood)
+{
+    QProcess host;
+    host.start(hostProgram(), {"--project", project->path(), "--duration", "60", "--write", "mqtt_broker=127.0.0.1",
+                               "--request", "PublishRegisters", "--request-every", "0.5"});
+    ASSERT_TRUE(host.waitForStarted(5000));
+    // Each payload's tags as "name value quality".
+    const auto received = [&] {
+        QList<QStringList> payloads;
+        for (const QByteArray &payload : sub->payloads()) {
+            QStringList tags;
+            for (const QJsonValue &tag : QJsonDocument::fromJson(payload).object().value("tags").toArray()) {
+                const QJsonObject entry = tag.toObject();
+                tags << entry.value("tagName").toString() + ' ' + entry.value("v").toString() + ' '
+                            + entry.value("quality").toString();
+            }
+            payloads << tags;
+        }
+        return payloads;
+    };
+    QByteArray err;
+    ASSERT_TRUE(waitForErrorText(host, err, "refused_register")) << err.constData();
+    const int before = received().size();
+    const bool heard = waitUntil([&] { return received().size() >= before + 3; }, 15000);
+    terminateTimed(host);
+    err += host.readAllStandardError();
+    ASSERT_TRUE(heard) << err.constData();
+    const QList<QStringList> payloads = received();
+    for (const QStringList &tags : payloads) {
+        ASSERT_EQ(tags.size(), 2);
+        EXPECT_FALSE(tags.at(1).endsWith(" Good")) << qPrintable(tags.join(", "));
+    }
+    EXPECT_EQ(payloads.last().first(), "counter 10 Good");
 }

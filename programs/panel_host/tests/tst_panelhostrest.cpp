@@ -1,7 +1,9 @@
 // The sample's REST works run by the action "CallRestApi" in the host,
 // against an HTTP endpoint from Python's standard library and the libmodbus
 // test slave.
+#include "busycores.h"
 #include "hostrun.h"
+#include "refusedpayloadtag.h"
 #include "samplerestendpoint.h"
 #include "servicewritecases.h"
 #include "waituntil.h"
@@ -28,6 +30,23 @@ QString callRestApi(const QString &work)
 class PanelHostRest : public SampleRestEndpointTest
 {
 protected:
+    // The host posting "SendRegisters" to /registers every 0.5 s, watching `watch`.
+    void startPosting(QProcess &host, const QString &watch)
+    {
+        host.start(hostProgram(), {"--project", project->path(), "--duration", "60", "--watch", watch, "--write",
+                                   "rest_url=" + endpoint.url("/registers"), "--request", "SendRegisters",
+                                   "--request-every", "0.5"});
+        ASSERT_TRUE(host.waitForStarted(5000));
+    }
+    // The bodies the endpoint received, in order.
+    QList<QJsonObject> postedBodies()
+    {
+        QList<QJsonObject> posted;
+        for (const QJsonObject &request : endpoint.requests())
+            posted << QJsonDocument::fromJson(request.value("body").toString().toUtf8()).object();
+        return posted;
+    }
+
     HostRun runWork(const char *work, const char *path, const QStringList &more = {})
     {
         const QString url = QStringLiteral("rest_url=") + endpoint.url(path);
@@ -229,16 +248,8 @@ TEST_F(PanelHostRestWrites, AReplyNamingATagTwiceWritesNothing)
 TEST_F(PanelHostRest, ASilentDevicesRegistersArePostedAsNull)
 {
     QProcess host;
-    host.start(hostProgram(), {"--project", project->path(), "--duration", "30", "--watch", "hr1_u16,hr2_u16",
-                               "--write", "rest_url=" + endpoint.url("/registers"), "--request", "SendRegisters",
-                               "--request-every", "0.5"});
-    ASSERT_TRUE(host.waitForStarted(5000));
-    const auto bodies = [&] {
-        QList<QJsonObject> posted;
-        for (const QJsonObject &request : endpoint.requests())
-            posted << QJsonDocument::fromJson(request.value("body").toString().toUtf8()).object();
-        return posted;
-    };
+    ASSERT_NO_FATAL_FAILURE(startPosting(host, "hr1_u16,hr2_u16"));
+    const auto bodies = [this] { return postedBodies(); };
     const QJsonObject measured{{"counter", 10}, {"hr2_u16", 20}};
     ASSERT_TRUE(waitUntil([&] { return bodies().contains(measured); }, 15000));
     ASSERT_TRUE(slave.pause());
@@ -254,4 +265,50 @@ TEST_F(PanelHostRest, ASilentDevicesRegistersArePostedAsNull)
     EXPECT_TRUE(waitUntil([&] { return bodies().mid(posted.size()).contains(measured); }, 10000))
         << "measured again once the slave answers";
     terminateTimed(host);
+}
+
+// A "Tags" work sends a tag the device refuses as null, beside a register
+// the device gave: only what the device gave counts as measured.
+TEST_F(PanelHostRest, ARefusedTagIsPostedAsNull)
+{
+    QJsonArray tags = project->value("tags").toArray();
+    tags.append(refusedRegisterTag());
+    ASSERT_TRUE(project->arriveAgain({{"tags", tags}})) << qPrintable(project->error());
+    QString error;
+    ASSERT_TRUE(setWorkTags(*project, "SendRegisters", {1, RefusedRegisterTag}, &error)) << qPrintable(error);
+    QProcess host;
+    ASSERT_NO_FATAL_FAILURE(startPosting(host, "hr1_u16,refused_register"));
+    const auto bodies = [this] { return postedBodies(); };
+    QByteArray err;
+    ASSERT_TRUE(waitForErrorText(host, err, "refused_register")) << err.constData();
+    const int before = bodies().size();
+    const bool heard = waitUntil([&] { return bodies().size() >= before + 3; }, 15000);
+    terminateTimed(host);
+    err += host.readAllStandardError();
+    ASSERT_TRUE(heard) << err.constData();
+    const QList<QJsonObject> posted = bodies();
+    for (const QJsonObject &body : posted)
+        EXPECT_TRUE(body.value("refused_register").isNull()) << qPrintable(QJsonDocument(body).toJson());
+    EXPECT_EQ(posted.last(), (QJsonObject{{"counter", 10}, {"refused_register", QJsonValue()}}));
+}
+
+// The "Controls" work asked every second for 20 s beside a busy loop on
+// each core: every request reaches the endpoint while the run lasts (the
+// last may still be on its way as the host ends), or the host tells why not.
+TEST_F(PanelHostRest, ARequestEverySecondReachesTheEndpointOnABusyMachine)
+{
+    HostRun run;
+    {
+        BusyCores busy;
+        run = runHost({"--project", project->path(), "--duration", "20", "--write",
+                       "rest_url=" + endpoint.url("/setpoint"), "--request", "ReadSetpoint", "--request-every", "1"},
+                      60000);
+    }
+    ASSERT_TRUE(run.finished) << qPrintable(run.err);
+    const int requested = ServiceWriteCases::linesWith(run.err, QStringLiteral("requested ReadSetpoint"));
+    const int received = endpoint.requests().size();
+    const int notSent = ServiceWriteCases::linesWith(run.err, QStringLiteral("REST ReadSetpoint not sent"));
+    EXPECT_GE(requested, 10) << qPrintable(run.err);
+    EXPECT_GE(received + notSent, requested - 1)
+        << requested << " requested, " << received << " received\n" << qPrintable(run.err);
 }

@@ -5,7 +5,11 @@
 #include "peerprocess.h"
 #include "returningslave.h"
 
+#include "waituntil.h"
+
 #include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QRegularExpression>
 
 #include <memory>
@@ -13,6 +17,61 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// The schedule's output HR1310 in the slave's table, which counts from 0.
+constexpr int OutputRegister = 1309;
+// A moment runs at the clock update of its second, and its write goes with
+// the link's next exchange: the device has it within that second and the
+// time of one exchange (a local slave's, on a loaded machine).
+constexpr qint64 TickBoundMs = 1500;
+
+// A write the slave received, from its own log.
+struct ReceivedWrite
+{
+    QString values;
+    QDateTime at;
+};
+
+// The writes of holding register `address` in a log of "--log-writes" lines.
+QList<ReceivedWrite> writesOf(const QStringList &log, int address)
+{
+    QList<ReceivedWrite> writes;
+    for (const QString &line : log) {
+        const QStringList fields = line.trimmed().split(QLatin1Char(' '));
+        if (fields.size() == 5 && fields.at(0) == "write" && fields.at(1) == "HR"
+            && fields.at(2).toInt() == address)
+            writes.append({fields.at(3), QDateTime::fromMSecsSinceEpoch(fields.at(4).toLongLong())});
+    }
+    return writes;
+}
+
+QStringList valuesOf(const QList<ReceivedWrite> &writes)
+{
+    QStringList values;
+    for (const ReceivedWrite &write : writes)
+        values << write.values;
+    return values;
+}
+
+QString shown(const QList<ReceivedWrite> &writes)
+{
+    QStringList lines;
+    for (const ReceivedWrite &write : writes)
+        lines << write.values + " at " + write.at.toString("hh:mm:ss.zzz");
+    return lines.join(QLatin1String(", "));
+}
+
+// Whether the slave received the write within the bound of the tick of the
+// second `moment` lies in.
+::testing::AssertionResult receivedAtTick(const ReceivedWrite &write, const QDateTime &moment)
+{
+    const qint64 after = moment.addMSecs(-moment.time().msec()).msecsTo(write.at);
+    if (after >= 0 && after <= TickBoundMs)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << qPrintable(write.values) << " received at "
+                                         << qPrintable(write.at.toString("hh:mm:ss.zzz")) << ", "
+                                         << after << " ms after " << qPrintable(moment.toString("hh:mm:ss"));
+}
 
 // The seconds ("hh:mm:ss") at which a watched tag took the value.
 QStringList secondsOf(const HostRun &run, const QString &tag, const QString &value)
@@ -97,7 +156,7 @@ protected:
 
 TEST(PanelHostSchedules, TheSampleScheduleWritesTheSlaveAtTheSecondsItsRegistersHold)
 {
-    PeerProcess slave(QStringLiteral(HMI_MODBUS_TEST_SLAVE), {"--tcp", "0"});
+    PeerProcess slave(QStringLiteral(HMI_MODBUS_TEST_SLAVE), {"--tcp", "0", "--log-writes"});
     slave.setReadyLine(QRegularExpression("^ready (\\d+)$"));
     ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
     SampleProject project(slave.readyMatch().captured(1).toUShort());
@@ -123,9 +182,65 @@ TEST(PanelHostSchedules, TheSampleScheduleWritesTheSlaveAtTheSecondsItsRegisters
     EXPECT_EQ(statuses.last(), "1") << qPrintable(statuses.join(' '));
 
     EXPECT_EQ(run.values("sched_output"), QStringList({"0", "1", "0"})) << qPrintable(run.out.join('\n'));
-    EXPECT_EQ(secondsOf(run, "sched_output", "1"), QStringList{start.toString("hh:mm:ss")});
-    EXPECT_EQ(secondsOf(run, "sched_output", "0").value(1), end.toString("hh:mm:ss"));
+    // What the device received and when, not when a later read of it was printed.
+    const QList<ReceivedWrite> writes =
+        writesOf(QString::fromLatin1(slave.output(QProcess::StandardOutput)).split('\n'), OutputRegister);
+    ASSERT_EQ(valuesOf(writes), QStringList({"1", "0"})) << qPrintable(shown(writes));
+    EXPECT_TRUE(receivedAtTick(writes.at(0), start));
+    EXPECT_TRUE(receivedAtTick(writes.at(1), end));
 }
+
+// The sample's schedule brought into step at power on, the panel started
+// inside the window its registers hold while the project's own times lie
+// outside it: the output is switched on once the time tags were read, and
+// never off, also when the device answers only some seconds after the start.
+class PanelHostPowerOnSchedule : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P(PanelHostPowerOnSchedule, StartedInsideItsWindowTheOutputGoesOnAndNeverOff)
+{
+    const int silentSeconds = GetParam();
+    const QDateTime start = QDateTime::currentDateTime().addSecs(-5);
+    const QDateTime end = start.addSecs(90);
+    if (start.date() != end.date())
+        GTEST_SKIP() << "the window would cross midnight";
+    QStringList registers;
+    for (quint16 value : scheduleRegisters(start, end))
+        registers << QString::number(value);
+    ReturningSlave slave({"HR:1300=" + registers.join(',')});
+    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
+    SampleProject project(slave.port());
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    QJsonArray schedules = project.value("schedules").toArray();
+    QJsonObject schedule = schedules.first().toObject();
+    schedule.insert("powerOn", true);
+    schedules.replace(0, schedule);
+    ASSERT_TRUE(project.arriveAgain({{"schedules", schedules}})) << qPrintable(project.error());
+
+    if (silentSeconds > 0)
+        slave.leave();
+    RunningHost host({"--project", project.path(), "--watch", "sched_status,sched_output", "--duration", "90"});
+    if (silentSeconds > 0) {
+        sleepUntil(QDateTime::currentDateTime().addSecs(silentSeconds));
+        ASSERT_TRUE(slave.comeBack()) << qPrintable(slave.lastError());
+    }
+    const bool on = host.waitForValue("sched_output", "1", 30000);
+    // A few clock updates more: nothing switches it off.
+    sleepUntil(QDateTime::currentDateTime().addSecs(3));
+    const HostRun run = host.stop();
+    ASSERT_TRUE(on) << qPrintable(run.out.join('\n') + run.err);
+    ASSERT_TRUE(run.finished) << qPrintable(run.err);
+
+    const QList<ReceivedWrite> writes = writesOf(slave.writes(), OutputRegister);
+    ASSERT_FALSE(writes.isEmpty());
+    EXPECT_EQ(valuesOf(writes).filter("0"), QStringList()) << qPrintable(shown(writes));
+    EXPECT_EQ(run.lastValue("sched_output"), "1") << qPrintable(run.out.join('\n'));
+    EXPECT_FALSE(run.err.contains(QLatin1String("cannot write"))) << qPrintable(run.err);
+}
+
+// Seconds the device is silent after the host starts.
+INSTANTIATE_TEST_SUITE_P(AnsweringAtOnceOrLater, PanelHostPowerOnSchedule, ::testing::Values(0, 7));
 
 // The device is gone for 6 s around the start of the window (what it was
 // sent meanwhile is lost with it): the start's write waits for its station
@@ -170,4 +285,32 @@ TEST_F(PanelHostScheduleOutages, AWindowThatEndsInTheOutageTellsItsStartWasNotWr
 
     EXPECT_TRUE(run.values("sched_output").filter("1").isEmpty()) << qPrintable(run.out.join('\n'));
     EXPECT_TRUE(run.err.contains(QLatin1String("Schedule: cannot write \"1\" to sched_output: "))) << qPrintable(run.err);
+}
+
+// The device is gone for 20 s over the window's end: the end's write waits
+// as long as any service's and is told as not written, and when the station
+// answers again the output is written to what the window says now: off.
+TEST_F(PanelHostScheduleOutages, AnEndInALongOutageIsWrittenWhenTheStationAnswersAgain)
+{
+    plan(8, 10);
+    if (start.date() != end.date())
+        GTEST_SKIP() << "the window would cross midnight";
+    ASSERT_TRUE(takeWindow());
+    const QDateTime answersAgain = end.addSecs(15);
+    ASSERT_TRUE(outage(end.addSecs(-5), answersAgain));
+    const auto offWritten = [this, &answersAgain] {
+        const QList<ReceivedWrite> writes = writesOf(slave.writes(), OutputRegister);
+        return !writes.isEmpty() && writes.last().values == "0" && writes.last().at >= answersAgain;
+    };
+    waitUntil(offWritten, 30000);
+    const HostRun run = host->stop();
+    ASSERT_TRUE(run.finished) << qPrintable(run.err);
+
+    const QList<ReceivedWrite> writes = writesOf(slave.writes(), OutputRegister);
+    ASSERT_GE(writes.size(), 2) << qPrintable(shown(writes) + "\n" + run.err);
+    EXPECT_TRUE(receivedAtTick(writes.first(), start));
+    EXPECT_EQ(writes.first().values, "1");
+    EXPECT_EQ(writes.last().values, "0") << qPrintable(shown(writes));
+    EXPECT_GE(writes.last().at, answersAgain) << qPrintable(shown(writes));
+    EXPECT_TRUE(run.err.contains(QLatin1String("Schedule: cannot write \"0\" to sched_output: "))) << qPrintable(run.err);
 }

@@ -310,6 +310,33 @@ TEST_F(AlarmServiceTest, AcknowledgementsAreKeptInThePersistFile)
     EXPECT_FALSE(service.isAck(5));
 }
 
+// An alarm on, acknowledged, off and on again: the new occurrence is not
+// acknowledged, shows no acknowledgement time, and one Ack. acknowledges it.
+TEST_F(AlarmServiceTest, ANewOccurrenceIsUnacknowledgedUntilItsOwnAck)
+{
+    start({alarm("Pump")});
+    AlarmServiceFileFunctions persist(1);
+    AlarmPersistFileItem record;
+    raise(service, 0, true);
+    service.setAck(0, true);
+    ASSERT_TRUE(service.isAck(0));
+    raise(service, 0, false);
+    fixture.clock.advance(5000);
+    raise(service, 0, true);
+    EXPECT_FALSE(service.isAck(0));
+    EXPECT_EQ(service.dataAt(0, 2), "Non Ack.");
+    EXPECT_EQ(service.dataAt(0, 3), QString());
+    ASSERT_TRUE(persist.getItem(0, record));
+    EXPECT_EQ(record.ack, 0);
+
+    fixture.clock.advance(1000);
+    service.setAck(0, true);
+    EXPECT_TRUE(service.isAck(0));
+    EXPECT_EQ(service.ackTime(0).toMSecsSinceEpoch(), fixture.clock.wallMs());
+    ASSERT_TRUE(persist.getItem(0, record));
+    EXPECT_EQ(record.ack, 1);
+}
+
 TEST_F(AlarmServiceTest, TextsByIdReachNamesDescriptionsAndCustomizedWords)
 {
     AlarmItem first = alarm("Pump");

@@ -20,6 +20,7 @@
 #include <QThread>
 
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -205,6 +206,13 @@ QString Communicator::refusedAddresses(int station)
 QString Communicator::refusalOf(const CommunicatorCommand &command) const
 {
     return m_refusals.reason(stationOf(command), command);
+}
+
+// A refused address, or one failing alone while its station answers,
+// keeps the bytes it had before: they are not the device's now.
+bool Communicator::isMeasured(const CommunicatorCommand &command)
+{
+    return CommunicatorInterface::isMeasured(command) && refusalOf(command).isEmpty();
 }
 
 // --- device access ----------------------------------------------------------
@@ -468,8 +476,25 @@ void Communicator::laneAnswered(int station, const QString &laneKey)
 void Communicator::stationAnswered(int station)
 {
     m_reconnectPacing.release(station);
-    if (m_status.status(station) != CommunicatorStatus::Normal)
-        m_status.clearError(station);
+    const int status = m_status.status(station);
+    if (status == CommunicatorStatus::Normal)
+        return;
+    if (status != CommunicatorStatus::Unknown) {
+        // Back from an outage: the rest of this round and the whole next one.
+        QMutexLocker locker(&m_republishLock);
+        m_republishUntil.insert(station, m_pollRound + 2);
+        m_republishing.store(true, std::memory_order_relaxed);
+    }
+    m_status.clearError(station);
+}
+
+// Asked for every value read: without a returning station, no lock.
+bool Communicator::republishes(const CommunicatorCommand &command)
+{
+    if (!m_republishing.load(std::memory_order_relaxed))
+        return false;
+    QMutexLocker locker(&m_republishLock);
+    return m_republishUntil.contains(stationOf(command));
 }
 
 // --- reading ----------------------------------------------------------------
@@ -876,7 +901,7 @@ void Communicator::readdataUpdateCachedValue(const CommunicatorCommand &command,
                                              const QByteArray &data)
 {
     QMutexLocker updating(&m_cacheUpdateLock);
-    updateRegisterValue(command, key, force, data);
+    updateRegisterValue(command, key, force || republishes(command), data);
 }
 
 void Communicator::updateRegisterValue(const CommunicatorCommand &command, const QString &key, bool force,
@@ -912,7 +937,7 @@ void Communicator::readbitUpdateCachedValue(const CommunicatorCommand &command, 
     if (!newValueAfterRead(command, data, value))
         return;
     const QByteArray previous = m_cache.value(key);
-    if (previous.isEmpty())
+    if (previous.isEmpty() || republishes(command))
         force = true;
     const bool sameHead = compareByteArrayHead(value, previous);
     if (!sameHead)
@@ -1340,6 +1365,11 @@ bool Communicator::reconnect(int station)
 void Communicator::nextPollRound()
 {
     m_rounds.nextRound();
+    QMutexLocker locker(&m_republishLock);
+    ++m_pollRound;
+    for (auto it = m_republishUntil.begin(); it != m_republishUntil.end();)
+        it = it.value() <= m_pollRound ? m_republishUntil.erase(it) : std::next(it);
+    m_republishing.store(!m_republishUntil.isEmpty(), std::memory_order_relaxed);
 }
 
 void Communicator::setRoundEndReads(bool on)

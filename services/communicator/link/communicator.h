@@ -102,6 +102,7 @@ public:
     // `enabled` is false when that station is switched off.
     int writeStation(const CommunicatorCommand &command, bool &enabled) const;
     bool writeStationSound(const CommunicatorCommand &command) override;
+    bool isMeasured(const CommunicatorCommand &command) override;
     bool pushCommand(const CommunicatorCommand &command, const QByteArray &data, bool = false);
     bool pushPairCommand(const CommunicatorCommand &command, const QByteArray &data,
                          const CommunicatorCommand &pairCommand, bool = false);
@@ -441,6 +442,14 @@ private:
     // The stations whose last lost connection the device refused or closed.
     QSet<int> m_unreachable;
     mutable QMutex m_unreachableLock;
+    // By station: the poll round until which its values are published even
+    // when unchanged, after it answered again: an observer that set aside
+    // what it held of a station in error learns the values it has now.
+    QHash<int, quint64> m_republishUntil;
+    quint64 m_pollRound = 0;
+    std::atomic<bool> m_republishing{false};
+    mutable QMutex m_republishLock;
+    bool republishes(const CommunicatorCommand &command);
     std::atomic<bool> m_roundEndReads{false};
     std::atomic<quint64> m_deferredReads{0};
     WriteFailure m_lastWriteFailure;

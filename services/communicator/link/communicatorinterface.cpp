@@ -23,3 +23,8 @@ bool CommunicatorInterface::writeStationSound(const CommunicatorCommand &)
 {
     return !hasError();
 }
+
+bool CommunicatorInterface::isMeasured(const CommunicatorCommand &command)
+{
+    return writeStationSound(command) && !readCache(command).isEmpty();
+}

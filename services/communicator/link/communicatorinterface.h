@@ -95,6 +95,11 @@ public:
     // whose last access went well (a station never reported is not). A
     // link without stations is sound while it reports no error.
     virtual bool writeStationSound(const CommunicatorCommand &command);
+    // Whether the link holds a measurement of `command`: bytes the device
+    // gave for it, its station sound and the address not refused. A tag
+    // with no value yet, a refused one and one of a station in error are
+    // no measurement, whatever bytes are kept for them.
+    virtual bool isMeasured(const CommunicatorCommand &command);
 
 protected:
     ~CommunicatorInterface() = default;

@@ -267,6 +267,8 @@ private:
     bool elementsMeasured();
     bool isSampleDue();
     void ringWriteFailed(const char *text, int error);
+    // Whether the value buffer holds a value of every element.
+    bool elementsRead() const;
     static void appendValue(QByteArray &record, QByteArray value, int size);
     bool writeRecord(int slot, const QByteArray &record);
     QFile *openForMove(bool &existed);

@@ -7,6 +7,7 @@
 #include "abstractservicefactory.h"
 #include "apppaths.h"
 #include "clock.h"
+#include "communicator.h"
 #include "communicatorinterface.h"
 #include "dataloggervaluebuffer.h"
 #include "pfram.h"
@@ -172,11 +173,12 @@ void DataLoggerGroup::appendValue(QByteArray &record, QByteArray value, int size
         record.append(QByteArray(size - value.size(), '\0'));
 }
 
-// A station in error leaves its last value in the buffer and the link's
-// cache: recorded, it would read as measured. Such a sample is left out,
-// as one of a station that has not answered yet (there is no value). An
-// outage is told as it starts, and again with its count when samples are
-// taken again.
+// A station in error leaves its last value in the link's cache: recorded,
+// it would read as measured. Such a sample is left out, as one of a station
+// that has not answered yet, and one taken before each value was read
+// again after the station answered (the value buffer sets aside what it
+// held of a station in error). An outage is told as it starts, and again
+// with its count when samples are taken again.
 bool DataLoggerGroup::elementsMeasured()
 {
     CommunicatorInterface *silentLink = nullptr;
@@ -200,12 +202,31 @@ bool DataLoggerGroup::elementsMeasured()
         }
         return false;
     }
+    if (!elementsRead()) {
+        ++m_samplesLeftOut;
+        return false;
+    }
     if (m_outageTold)
         emit showMessage(tr("Datalog"),
                          tr("%1: samples are recorded again; %2 were left out").arg(m_logName).arg(m_samplesLeftOut),
                          true);
     m_outageTold = false;
     m_samplesLeftOut = 0;
+    return true;
+}
+
+bool DataLoggerGroup::elementsRead() const
+{
+    DataLoggerValueBuffer *buffer = DataLoggerValueBuffer::instance();
+    if (!buffer)
+        return true;
+    for (int i = 0; i < m_elementCommands.size(); ++i) {
+        // The panel's own memory always holds its values.
+        const int linkId = m_elementLinkIDs.value(i, -1);
+        if (dynamic_cast<Communicator *>(m_links.value(linkId, nullptr))
+            && !buffer->doseBufferHaveData(linkId, m_elementCommands.at(i).stringKey()))
+            return false;
+    }
     return true;
 }
 

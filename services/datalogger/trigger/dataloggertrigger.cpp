@@ -27,6 +27,8 @@ DataLoggerTrigger &DataLoggerTrigger::operator=(const DataLoggerTrigger &other)
 DataLoggerTrigger::~DataLoggerTrigger()
 {
     stopTimerThread();
+    for (const QMetaObject::Connection &connection : qAsConst(m_statusConnections))
+        disconnect(connection);
     qDeleteAll(m_linkObservers);
     if (DataLoggerValueBuffer::instance() == this)
         DataLoggerValueBuffer::setInstance(nullptr);

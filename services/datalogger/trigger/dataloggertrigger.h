@@ -181,6 +181,13 @@ private:
     void registerTag(int tag, GroupsByKey &table, int g, QList<CommunicatorCommand> *tagCommands = nullptr);
     void addToInterval(int g, int interval);
     void attachToLinks(const QMap<int, CommunicatorInterface *> &links);
+    // Whether a value of `key` from link `link` is a measurement: read while
+    // its station answers. One delivered later (read before the station
+    // fell silent) is not.
+    bool isMeasured(int link, const QString &key) const;
+    // Sets aside the values of `station` of `link`: read before its outage,
+    // they are none of the device's once it answers again.
+    void forgetStation(int link, int station);
     QList<int> activeGroups(const QSet<int> &groups) const;
     void recordFromBuffer(const QString &key);
 
@@ -203,6 +210,10 @@ private:
     QHash<int, qint64> m_intervalBaseTimes;
     mutable QMutex m_intervalMutex;
     QHash<QObject *, int> m_linkNumbers;
+    // Link number -> the link and the commands the trigger observes there by key.
+    QHash<int, CommunicatorInterface *> m_links;
+    QHash<int, QHash<QString, CommunicatorCommand>> m_linkCommands;
+    QList<QMetaObject::Connection> m_statusConnections;
     // Link number -> the trigger's observer there, owned.
     QMap<int, DataLoggerTriggerLinkObserver *> m_linkObservers;
     // Last: it stops first, while the tables it reads still exist.

@@ -1,6 +1,8 @@
 // Set-up, the links' notifications, and what they make the groups do.
 #include "dataloggertrigger.h"
 
+#include "communicator.h"
+
 #include "communicatorinterface.h"
 #include "dataloggerservice.h"
 #include "dataloggertriggerlinkobserver.h"
@@ -123,9 +125,47 @@ void DataLoggerTrigger::attachToLinks(const QMap<int, CommunicatorInterface *> &
         const QList<CommunicatorCommand> commands = commandsAtLink(it.key());
         if (commands.isEmpty() || !it.value())
             continue;
+        const int link = it.key();
+        m_links.insert(link, it.value());
+        for (const CommunicatorCommand &command : commands)
+            m_linkCommands[link].insert(command.stringKey(), command);
+        // In the poll thread, as the station falls silent: before any
+        // value of it is delivered again.
+        if (auto *device = dynamic_cast<Communicator *>(it.value()))
+            m_statusConnections << connect(
+                device, &Communicator::statusChanged, this,
+                [this, link](int, int station, bool sound) {
+                    if (!sound)
+                        forgetStation(link, station);
+                },
+                Qt::DirectConnection);
         auto *observer = new DataLoggerTriggerLinkObserver(this, commands);
         it.value()->attachObserverToGlobal(observer);
-        m_linkObservers.insert(it.key(), observer);
+        m_linkObservers.insert(link, observer);
+    }
+}
+
+bool DataLoggerTrigger::isMeasured(int link, const QString &key) const
+{
+    CommunicatorInterface *device = m_links.value(link);
+    const auto commands = m_linkCommands.constFind(link);
+    if (!device || commands == m_linkCommands.constEnd())
+        return true;
+    const auto command = commands->constFind(key);
+    return command == commands->constEnd() || device->writeStationSound(command.value());
+}
+
+void DataLoggerTrigger::forgetStation(int link, int station)
+{
+    auto *device = dynamic_cast<Communicator *>(m_links.value(link));
+    if (!device)
+        return;
+    const QHash<QString, CommunicatorCommand> commands = m_linkCommands.value(link);
+    QMutexLocker locker(&m_bufferMutex);
+    for (auto it = commands.cbegin(); it != commands.cend(); ++it) {
+        bool enabled = false;
+        if (device->writeStation(it.value(), enabled) == station)
+            m_valueBuffer.remove(linkStringKey(link, it.key()));
     }
 }
 
@@ -202,7 +242,7 @@ void DataLoggerTrigger::recordFromBuffer(const QString &key)
 void DataLoggerTrigger::update(QObject *source, const QString &key, const QByteArray &value)
 {
     const int link = getLinkID(source);
-    if (isSameData(link, key, value))
+    if (!isMeasured(link, key) || isSameData(link, key, value))
         return;
     writeToBuffer(link, key, value);
     recordFromBuffer(key);
@@ -221,7 +261,7 @@ void DataLoggerTrigger::bitupdate(QObject *source, const QString &key, bool valu
     if (!m_service)
         return;
     const int link = getLinkID(source);
-    if (isSameBitData(link, key, value))
+    if (!isMeasured(link, key) || isSameBitData(link, key, value))
         return;
     // A bit's first value after start is its state, not a change to on: a
     // clear bit the device holds on must not wipe the log at every start.

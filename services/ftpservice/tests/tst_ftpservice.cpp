@@ -167,6 +167,26 @@ TEST_F(FtpServiceTest, TheServerGetsTheAccountsOfItsGroupExactlyInAPrivateFileAn
     EXPECT_EQ(messages(), QStringList({"Server starting...", "Server started", "Server stopping...", "Server stopped"}));
 }
 
+// FtpStart on a running server leaves it running: no script runs again and
+// its sessions stay; the accounts file it serves is written again.
+TEST_F(FtpServiceTest, ASecondStartLeavesTheRunningServerAlone)
+{
+    addUser("anna", "Operators");
+    setFtpPasswords({{"anna", "a pass"}});
+    FtpSettingStream stream;
+    stream.userGroup = "Operators";
+    applySetting(stream);
+    service()->process(QStringLiteral("FtpStart"), {}, QString());
+    ASSERT_TRUE(service()->isServerRunning());
+    runner.clear();
+    QFile::remove(FtpAccounts::serverFilePath());
+    service()->process(QStringLiteral("FtpStart"), {}, QString());
+    EXPECT_TRUE(service()->isServerRunning());
+    EXPECT_EQ(runner.commands(), QList<QStringList>()) << "no script ran again";
+    EXPECT_EQ(fileBytes(FtpAccounts::serverFilePath()), "anna a pass\n");
+    EXPECT_EQ(messages(), QStringList({"Server starting...", "Server started", "Server already running"}));
+}
+
 TEST_F(FtpServiceTest, ASettingWithTheServerOffStopsARunningServerAndTellsIt)
 {
     applySetting(FtpSettingStream());
@@ -399,7 +419,7 @@ TEST_F(FtpServiceTest, OnAPcTwoStartsAndTheEndMountNothingAndLeaveNothing)
 
     const QString accounts = FtpAccounts::serverFilePath();
     const QStringList start{"sh", FtpService::startScript(), accounts};
-    EXPECT_EQ(runner.commands(), QList<QStringList>({start, start, {"sh", FtpService::stopScript(), accounts}}))
+    EXPECT_EQ(runner.commands(), QList<QStringList>({start, {"sh", FtpService::stopScript(), accounts}}))
         << "nothing else reached the runner";
     EXPECT_EQ(changes.told, QStringList({"chmod 770 " + memory, "mount " + memory + " " + ftp("/file_mapping_memory"),
                                          "mount " + stick + " " + ftp("/usb"),

@@ -137,6 +137,20 @@ TEST_F(JsonWrapperTest, ATagOfASilentStationGoesAsBadAndAsNull)
     EXPECT_FALSE(parsedByPython(device).startsWith("error"));
 }
 
+// A tag its sound station has given no value for yet is no measurement:
+// neither the zeros kept for it nor the last bytes another wrapper kept.
+TEST_F(JsonWrapperTest, ATagWithNoValueYetGoesAsBadAndAsNull)
+{
+    setValue(Temp, 21.5);
+    cache->update(Motor, QByteArray(), QByteArray("\x34\x12", 2));
+    auto json = wrapper();
+    EXPECT_EQ(simplePayload(*json, {Temp, Motor}), QByteArray(R"({"Temp":21.5,"Motor":null})"));
+    EXPECT_TRUE(devicePayload(*json, {Temp, Motor}).contains(R"({"tagName": "Motor","v": "4660","quality": "Bad"})"))
+        << devicePayload(*json, {Temp, Motor}).constData();
+    setValue(Motor, 7);
+    EXPECT_EQ(simplePayload(*json, {Motor}), QByteArray(R"({"Motor":7})"));
+}
+
 TEST_F(JsonWrapperTest, ValuesTakeTheFormOfTheirType)
 {
     struct Case {

@@ -8,6 +8,7 @@
 #include "mqttmessage.h"
 #include "payloadtesting.h"
 #include "restendpoint.h"
+#include "messagecapture.h"
 #include "restapiworker.h"
 #include "restpayloadbackup.h"
 #include "tagsystem.h"
@@ -180,12 +181,37 @@ TEST_F(RestApiWorkerTest, AConfigFlagOfFalseHoldsTheOtherValuesBack)
 TEST_F(RestApiWorkerTest, ARequestStillRunningAfterEightSecondsIsClosed)
 {
     apply({restWork("Read", "GET", "Controls", {Temp, Motor})});
+    MessageCapture capture;
     QElapsedTimer timer;
     timer.start();
     EXPECT_EQ(runAgainst("Read", "/slow", 12000), 0);
     // The time-out's timer is coarse: it may fire up to 5 % early.
     EXPECT_GE(timer.elapsed(), RestApiWorker::ReplyTimeoutMs * 95 / 100);
     EXPECT_TRUE(writes().isEmpty());
+    EXPECT_TRUE(waitUntil(
+        [&] { return capture.linesContaining("Read not answered by " + endpoint.url("/slow")).size() == 1; }, 2000))
+        << qPrintable(capture.lines().join('\n'));
+}
+
+// A request that cannot go is told, once until the work is answered again.
+TEST_F(RestApiWorkerTest, ARequestThatCannotGoIsToldOnce)
+{
+    apply({restWork("Read", "GET", "Controls", {Temp, Motor})});
+    MessageCapture capture;
+    // Debug output quotes the text: the URL's quotes come escaped.
+    const auto told = [&capture] { return capture.linesContaining("x\\\" is no URL").size(); };
+    setValue(Url, QStringLiteral("x"));
+    worker.request("Read");
+    worker.request("Read");
+    // The message center takes messages in the GUI thread: the answer that
+    // follows comes after both have reached it.
+    EXPECT_EQ(runAgainst("Read", "/good"), 200);
+    EXPECT_TRUE(waitUntil([&] { return told() > 0; }, 2000));
+    EXPECT_EQ(told(), 1) << qPrintable(capture.lines().join('\n'));
+    setValue(Url, QStringLiteral("x"));
+    worker.request("Read");
+    EXPECT_TRUE(waitUntil([&] { return told() == 2; }, 2000)) << qPrintable(capture.lines().join('\n'));
+    EXPECT_EQ(endpoint.requests().size(), 1);
 }
 
 // A reply larger than the limit is refused as it comes, without reading

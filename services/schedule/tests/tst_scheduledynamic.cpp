@@ -383,3 +383,42 @@ TEST(ScheduleDynamicValues, EveryTagUpdatedOnlyOnceEachRoleOfTheDateTypeDelivere
     other.setDateType(9);
     EXPECT_TRUE(other.isEveryTagUpdated()) << "no roles to wait for";
 }
+
+// Started inside the window its tags give, the project's own times lying
+// outside it: the power-on step waits for every time tag and the enable tag,
+// then switches the output on, never off first.
+TEST_F(ScheduleDynamic, ThePowerOnStepWaitsForEveryTagAndUsesTheTimesTheyGive)
+{
+    Item item;
+    markActions(item);
+    item.setDynamic(true);
+    item.setUseEndTime(true);
+    item.setAutoRunPowerOn(true);
+    item.setEnableBitTag(EnableTag);
+    item.setStartTime(ScheduleItemTime(1, 127, 0, 0, 0));
+    item.setEndTime(ScheduleItemTime(1, 127, 0, 0, 1));
+    ScheduleTags tags;
+    tags.setTags({WordStatus, DayTag, HourTag, MinuteTag, SecondTag, HourTag, MinuteTag, SecondTag});
+    item.setDynamicTags(tags);
+    item.setCommunicatorCommand();
+    EmittedActions emitted(&item);
+    QDateTime now = localTime("2024-01-01 10:00:00");
+    const auto tick = [&] {
+        item.isTimeMatched(now);
+        now = now.addSecs(1);
+        return marksOf(emitted.packages.isEmpty() ? KACTION_PACKDATA() : emitted.packages.takeLast());
+    };
+    // Monday 09:00:00 to 11:00:00, the enable tag last.
+    const QList<QPair<int, int>> values{{Item::START_DAY_TAG_INDEX, 1},  {Item::START_HOUR_TAG_INDEX, 9},
+                                        {Item::START_MINUTE_TAG_INDEX, 0}, {Item::START_SECOND_TAG_INDEX, 0},
+                                        {Item::END_HOUR_TAG_INDEX, 11},    {Item::END_MINUTE_TAG_INDEX, 0},
+                                        {Item::END_SECOND_TAG_INDEX, 0},   {Item::ENABLE_TAG_INDEX, 1}};
+    for (const auto &value : values) {
+        EXPECT_EQ(tick(), "-") << "before role " << value.first;
+        item.tagItemValueChanged(value.first, value.second);
+        emitted.packages.clear(); // the status writes
+    }
+    EXPECT_EQ(tick(), "start");
+    EXPECT_FALSE(item.autoRunPowerOn());
+    EXPECT_EQ(tick(), "-");
+}

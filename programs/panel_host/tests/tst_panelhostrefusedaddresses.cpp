@@ -174,7 +174,8 @@ namespace {
 // The family's row of unusedCodes() named `name`, its device answering with
 // `code` instead (the fault's "code", "char" or "number"), told `codeText`,
 // with four good words.
-UnusedCode withCode(const std::string &name, const QJsonValue &code, const QString &codeText, const char *suffix)
+UnusedCode withCode(const std::string &name, const QJsonValue &code, const QString &codeText,
+                    const std::string &suffix)
 {
     const QList<UnusedCode> rows = unusedCodes();
     const auto found = std::find_if(rows.begin(), rows.end(), [&](const UnusedCode &r) { return r.family.name == name; });
@@ -207,12 +208,12 @@ QList<UnusedCode> onceLineCodeAnswers()
         rows << withCode(family, "13", QStringLiteral("end code: 13"), "Code13");
     for (const char *code : {"01", "02", "03", "04", "05"})
         rows << withCode("ComputerLink", code, QStringLiteral("error code=") + QLatin1String(code),
-                         (std::string("Nak") + code).c_str());
+                         std::string("Nak") + code);
     const struct { const char *family, *code, *text; } computerLinks[] = {
         {"ComputerLinkAnA", "01", "error code=01"}, {"ComputerLinkFormat4", "02", "error code=02"},
         {"ComputerLinkFx3u", "04", "error code:04"}, {"ComputerLinkFx", "05", "error code:05"}};
     for (const auto &link : computerLinks)
-        rows << withCode(link.family, link.code, QLatin1String(link.text), (std::string("Nak") + link.code).c_str());
+        rows << withCode(link.family, link.code, QLatin1String(link.text), std::string("Nak") + link.code);
     for (const char *family : {"FenmarFbs", "FenmarFbsTcp"})
         rows << withCode(family, "5", QStringLiteral("error code 5H"), "Char5");
     rows << withCode("PbaVarCom", 2, QStringLiteral("ERR 2"), "Err2");
@@ -220,10 +221,8 @@ QList<UnusedCode> onceLineCodeAnswers()
         {0x0101, "0101"}, {0x0205, "0205"}, {0x0302, "0302"}, {0x0501, "0501"}};
     for (const auto &fins : finsCodes) {
         const std::string suffix = std::string("End") + fins.text;
-        rows << withCode("Fins", fins.code, QStringLiteral("end code = %1H").arg(QLatin1String(fins.text)),
-                         suffix.c_str());
-        rows << withCode("FinsHostLink", fins.code, QStringLiteral("error code: ") + QLatin1String(fins.text),
-                         suffix.c_str());
+        rows << withCode("Fins", fins.code, QStringLiteral("end code = %1H").arg(QLatin1String(fins.text)), suffix);
+        rows << withCode("FinsHostLink", fins.code, QStringLiteral("error code: ") + QLatin1String(fins.text), suffix);
     }
     return rows;
 }

@@ -171,11 +171,68 @@ INSTANTIATE_TEST_SUITE_P(Families, PanelHostUnusedErrorCode, ::testing::ValuesIn
 
 namespace {
 
+// The family's row of unusedCodes() named `name`, its device answering with
+// `code` instead (the fault's "code", "char" or "number"), told `codeText`,
+// with four good words.
+UnusedCode withCode(const std::string &name, const QJsonValue &code, const QString &codeText,
+                    const std::string &suffix)
+{
+    const QList<UnusedCode> rows = unusedCodes();
+    const auto found = std::find_if(rows.begin(), rows.end(), [&](const UnusedCode &r) { return r.family.name == name; });
+    if (found == rows.end())
+        qFatal("no row %s in the table of unused codes", name.c_str());
+    UnusedCode row = *found;
+    row.family.name += suffix;
+    row.family.fault = {};
+    row.family.count = 4;
+    row.codeText = codeText;
+    for (QJsonObject &fault : row.faults) {
+        for (const char *key : {"code", "char", "number"}) {
+            if (fault.contains(QLatin1String(key)))
+                fault[QLatin1String(key)] = code;
+        }
+    }
+    return row;
+}
+
+// The codes the drivers once took for a fault of the line or of the
+// station on the way, each the device's answer: Host Link C mode's end
+// code 13 (its FCS error), the computer links' NAK 01 to 05 (the faults
+// the PLC found in the request; all five on the AJ71, one on each other
+// plug-in), the FBs error character 5, VarCom's ERR 2 and the FINS main
+// codes 01, 02, 03 and 05 on TCP and on Host Link.
+QList<UnusedCode> onceLineCodeAnswers()
+{
+    QList<UnusedCode> rows;
+    for (const char *family : {"HostLinkCMode", "HostLinkDpa"})
+        rows << withCode(family, "13", QStringLiteral("end code: 13"), "Code13");
+    for (const char *code : {"01", "02", "03", "04", "05"})
+        rows << withCode("ComputerLink", code, QStringLiteral("error code=") + QLatin1String(code),
+                         std::string("Nak") + code);
+    const struct { const char *family, *code, *text; } computerLinks[] = {
+        {"ComputerLinkAnA", "01", "error code=01"}, {"ComputerLinkFormat4", "02", "error code=02"},
+        {"ComputerLinkFx3u", "04", "error code:04"}, {"ComputerLinkFx", "05", "error code:05"}};
+    for (const auto &link : computerLinks)
+        rows << withCode(link.family, link.code, QLatin1String(link.text), std::string("Nak") + link.code);
+    for (const char *family : {"FenmarFbs", "FenmarFbsTcp"})
+        rows << withCode(family, "5", QStringLiteral("error code 5H"), "Char5");
+    rows << withCode("PbaVarCom", 2, QStringLiteral("ERR 2"), "Err2");
+    const struct { int code; const char *text; } finsCodes[] = {
+        {0x0101, "0101"}, {0x0205, "0205"}, {0x0302, "0302"}, {0x0501, "0501"}};
+    for (const auto &fins : finsCodes) {
+        const std::string suffix = std::string("End") + fins.text;
+        rows << withCode("Fins", fins.code, QStringLiteral("end code = %1H").arg(QLatin1String(fins.text)), suffix);
+        rows << withCode("FinsHostLink", fins.code, QStringLiteral("error code: ") + QLatin1String(fins.text), suffix);
+    }
+    return rows;
+}
+
 // The NAK families: the Lust drive's bare NAK of a parameter it does not
 // have (99), and the FR-A700's NAK with the error characters 0, 2, 4 and 7
-// (the faults it found in the request) for the read and write of Pr.50.
-// Each with the bytes of the refused read and write and of the first good
-// word's read, and the reason told.
+// (the faults it found in the request) for the read and write of Pr.50;
+// and the codes once taken for the line's. Each with the bytes of the
+// refused read and write and of the first good word's read, and the reason
+// told.
 QList<UnusedCode> nakAnswers()
 {
     // EOT, station "A", "70", the parameter, the index; a write has STX
@@ -195,7 +252,7 @@ QList<UnusedCode> nakAnswers()
             row.faults.append(QJsonObject{{"mode", "nak"}, {"code", code}, {"match", requestText(bytes.first())}});
         rows.append(row);
     }
-    return rows;
+    return rows + onceLineCodeAnswers();
 }
 
 using PanelHostNakAnswer = RefusingDeviceTest<UnusedCode>;

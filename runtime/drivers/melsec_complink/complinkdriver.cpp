@@ -66,11 +66,9 @@ QByteArray ComplinkDriver::refuse(const QString &text)
 
 bool ComplinkDriver::failNak()
 {
-    const QString text = m_texts.refusal(reply());
-    if (ComplinkNakIsLineFault(reply()))
-        setCommError(text);
-    else
-        setAddressRefused(text);
+    // Whatever the code (01 to 05, the faults the PLC found in the
+    // request, too), the PLC answered this request.
+    setAddressRefused(m_texts.refusal(reply()));
     return false;
 }
 

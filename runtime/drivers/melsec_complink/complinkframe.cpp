@@ -121,12 +121,6 @@ QByteArray ComplinkNakCodeText(const char *reply)
     return QByteArray(reply + ComplinkReplyDataOffset, 2);
 }
 
-bool ComplinkNakIsLineFault(const char *reply)
-{
-    const int code = ComplinkNakCode(reply);
-    return code >= 0x01 && code <= 0x05;
-}
-
 bool ComplinkReplySumIsValid(const char *reply, int length, ComplinkFormat format)
 {
     const int sumAt = length - sumLength - trailerLength(format);

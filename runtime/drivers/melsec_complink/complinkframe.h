@@ -62,10 +62,6 @@ int ComplinkReplyPcNumber(const char *reply);
 // A refusal's error code as a number (0 when not hexadecimal), and as the
 // two characters that came.
 int ComplinkNakCode(const char *reply);
-// Whether a NAK's code tells a request the line damaged (01 to 05: parity,
-// sum check, protocol, framing and overrun errors), to be sent again. Every
-// other code is the PLC's answer to the request alone.
-bool ComplinkNakIsLineFault(const char *reply);
 QByteArray ComplinkNakCodeText(const char *reply);
 // Whether the two sum characters of a data reply of `length` bytes (either
 // case; not hexadecimal reads as 0) are the sum of everything after STX up

@@ -3,7 +3,6 @@
 #include "abstractdeviceinterface.h"
 #include "communicatorcommand.h"
 #include "drivertools.h"
-#include "finsendcode.h"
 #include "finshostlinkaddress.h"
 #include "finsmemory.h"
 #include "omronbcd.h"
@@ -185,11 +184,9 @@ bool DriverOmronFinsHostLink::readExchange(AbstractDeviceInterface *channel, con
 
 void DriverOmronFinsHostLink::setEndCodeError(const QByteArray &endCode)
 {
-    const QString text = QStringLiteral("error code: ") + QLatin1String(endCode);
-    if (FinsEndCodeIsNetworkFault(endCode.toUInt(nullptr, 16)))
-        setCommError(text);
-    else
-        setAddressRefused(text);
+    // Whatever its main code (a node or routing error too), the PLC
+    // answered this command.
+    setAddressRefused(QStringLiteral("error code: ") + QLatin1String(endCode));
 }
 
 bool DriverOmronFinsHostLink::writeExchange(AbstractDeviceInterface *channel, const QByteArray &body)

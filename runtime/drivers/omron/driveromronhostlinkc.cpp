@@ -162,11 +162,9 @@ void DriverOmronHostLinkC::tryOnce(AbstractDeviceInterface *channel, const QByte
 
 void DriverOmronHostLinkC::failEndCode(const QByteArray &code)
 {
-    const QString text = QStringLiteral("end code: %1").arg(QLatin1String(code));
-    if (HostLinkExchange::endCodeIsLineFault(code))
-        setCommError(text);
-    else
-        setAddressRefused(text);
+    // Whatever the code (13, the PLC's FCS error, too), the PLC answered
+    // this command.
+    setAddressRefused(QStringLiteral("end code: %1").arg(QLatin1String(code)));
 }
 
 QByteArray DriverOmronHostLinkC::answerText(int size) const

@@ -45,8 +45,7 @@ private:
     // `answerLength` characters passes its checks; false with the error set.
     bool transact(AbstractDeviceInterface *channel, const QByteArray &text, int answerLength);
     void tryOnce(AbstractDeviceInterface *channel, const QByteArray &headerCode, int answerLength);
-    // The answer's end code other than 00: a refusal of the command's address
-    // for 15, a failure otherwise.
+    // The answer's end code other than 00: the PLC's answer to the command.
     void failEndCode(const QByteArray &code);
     QByteArray answerText(int size) const;
 

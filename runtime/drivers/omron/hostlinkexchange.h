@@ -50,10 +50,6 @@ public:
     bool answerMatchesUnitAndHeader(const char *headerCode) const;
     // The answer's two characters of its end code.
     QByteArray answerEndCode() const { return m_answer.mid(5, 2); }
-    // Whether a C-mode end code tells a request the line damaged: 13, the
-    // PLC's FCS error. Every other end code is the PLC's answer to the
-    // command alone.
-    static bool endCodeIsLineFault(const QByteArray &code) { return code == "13"; }
 
     // The FCS of `size` characters as two upper-case hexadecimal digits.
     static QByteArray fcsOf(const char *text, int size);

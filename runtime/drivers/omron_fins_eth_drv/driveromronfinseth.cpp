@@ -3,7 +3,6 @@
 #include "abstractdeviceinterface.h"
 #include "communicatorcommand.h"
 #include "drivertools.h"
-#include "finsendcode.h"
 #include "finsaddress.h"
 
 #include <QtEndian>
@@ -276,12 +275,10 @@ bool DriverOmronFinsEth::checkResponse(AbstractDeviceInterface *channel)
     if (m_receive[25] != m_send[25])
         return failTransport(channel, QStringLiteral("illegal SID"));
     const int endCode = qFromBigEndian<quint16>(m_receive + 28);
+    // Whatever its main code (a node or routing error too), the PLC
+    // answered this command.
     if (endCode != 0) {
-        const QString text = QString::asprintf("end code = %04XH", endCode);
-        if (FinsEndCodeIsNetworkFault(unsigned(endCode)))
-            setCommError(text);
-        else
-            setAddressRefused(text);
+        setAddressRefused(QString::asprintf("end code = %04XH", endCode));
         return false;
     }
     return true;

@@ -376,11 +376,9 @@ bool DriverPbaVarCom::rspHasError(int length)
     const QRegExp &error = m_variables.patterns().error;
     if (error.indexIn(replyText(length)) < 0)
         return false;
-    const QString text = QStringLiteral("ERR ") + error.cap(1);
-    if (VarCom::errorIsLineFault(error.cap(1)))
-        setCommError(text);
-    else
-        setAddressRefused(text);
+    // Whatever the number (2, a checksum the drive could not match, too),
+    // the drive answered this line.
+    setAddressRefused(QStringLiteral("ERR ") + error.cap(1));
     return true;
 }
 

@@ -24,11 +24,6 @@ ReplyPatterns::ReplyPatterns()
 {
 }
 
-bool errorIsLineFault(const QString &number)
-{
-    return number == QLatin1String("2");
-}
-
 } // namespace VarCom
 
 namespace {

@@ -47,11 +47,6 @@ struct ReplyPatterns
     QRegExp hexList;  // capture 1: 'H'-prefixed hexadecimal numbers
 };
 
-// Whether the drive's "ERR n" tells a line it could not make out: 2, a
-// checksum that does not fit. Every other number is the drive's answer to
-// the line's variable or value alone.
-bool errorIsLineFault(const QString &number);
-
 } // namespace VarCom
 
 // The name, then one argument per letter of `format` ('d' a double written

@@ -162,9 +162,8 @@ bool FenmarFbsDriver::recvAndCheck(AbstractDeviceInterface *channel, const Subje
     // to another request.
     if (!replyAnswers(m_reply, hexByteField(channel->getStationId()), command))
         return fail(subject, QStringLiteral("reply of another station or command"));
+    // Any character but 0 (5 too) is the PLC's answer to this request.
     const char code = m_reply.at(Fenmar::ReplyErrorOffset);
-    if (code != '0' && replyErrorIsLineFault(code))
-        return fail(subject, QStringLiteral("error code %1H").arg(QLatin1Char(code)));
     if (code != '0') {
         setAddressRefused(subject.text() + QStringLiteral("error code %1H").arg(QLatin1Char(code)));
         return false;

@@ -100,6 +100,7 @@ TEST(DriverFenmarTCP, FailuresThatLeaveTheStreamInDoubtDropTheConnection)
         {fbFrame("01460" + QByteArray(300, '0')), "read R0: packet loss", true},
         {badSum, "read R0: LRC error", false},
         {fbFrame("01464"), "read R0: error code 4H", false},
+        {fbFrame("01465"), "read R0: error code 5H", false},
     };
     for (const auto &c : cases) {
         ScriptedConnection connection;

@@ -218,6 +218,8 @@ TEST(DriverFenmarV2, RepliesAreCheckedInTurnAndNoFailureGivesValues)
         {fbFrame("02460" "00FF0A0B"), "read R10: reply of another station or command"},
         {fbFrame("01440" "00FF0A0B"), "read R10: reply of another station or command"},
         {fbFrame("01464"), "read R10: error code 4H"},
+        // 5 too: what the PLC makes of the request is its answer.
+        {fbFrame("01465"), "read R10: error code 5H"},
         {fbFrame("01460" "00FF0A"), "read R10: packet loss"},
         {fbFrame("01460" "00FF0A0B00"), "read R10: packet loss"},
         {fbFrame("01460" "00FG0A0B"), "read R10: invalid data"},
@@ -233,7 +235,7 @@ TEST(DriverFenmarV2, RepliesAreCheckedInTurnAndNoFailureGivesValues)
         EXPECT_EQ(driver.getLastError(), QLatin1String(c.text));
         // Tried 1 + 2 times, but the PLC's error answer once.
         const bool answered = driver.lastErrorKind() == DriverInterface::ErrorKind::AddressRefused;
-        EXPECT_EQ(answered, QByteArray(c.text).contains("error code 4H")) << c.text;
+        EXPECT_EQ(answered, QByteArray(c.text).contains("error code")) << c.text;
         EXPECT_EQ(channel.sent.size(), answered ? 1 : 3) << c.text;
     }
 }
@@ -242,7 +244,9 @@ TEST(DriverFenmarV2, AFailedAttemptIsMendedByTheNextAndWritesAreNotRepeated)
 {
     ScriptedChannel channel;
     channel.setRetryTimes(3);
-    channel.answerInTurn({fbFrame("01465"), fbsReply("46", "1234")});
+    QByteArray badSum = fbsReply("46", "1234");
+    badSum[badSum.size() - 2] = badSum.at(badSum.size() - 2) == '0' ? '1' : '0';
+    channel.answerInTurn({badSum, fbsReply("46", "1234")});
     DriverFenmarV2 driver;
     EXPECT_EQ(driver.read(&channel, driverCommand("R0", CommunicatorCommand::WordType)), bytes({0x34, 0x12}));
     EXPECT_FALSE(driver.hasError());

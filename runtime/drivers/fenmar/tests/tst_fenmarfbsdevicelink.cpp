@@ -191,10 +191,14 @@ TEST_F(FbsTcpLink, ATimedOutReadDropsTheConnectionAndTheNextReadConnectsAgain)
     // not asked again.
     ASSERT_TRUE(device.fault("bad_sum", 1));
     EXPECT_EQ(read("R10", CommunicatorCommand::WordType).toHex(), QByteArray("3412"));
-    ASSERT_TRUE(device.fault("error", 1));
-    EXPECT_TRUE(read("R10", CommunicatorCommand::WordType).isEmpty());
-    EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused);
-    EXPECT_EQ(read("R10", CommunicatorCommand::WordType).toHex(), QByteArray("3412"));
+    for (const char *code : {"4", "5"}) {
+        SCOPED_TRACE(code);
+        ASSERT_TRUE(device.fault("error", 1, {{"char", code}}));
+        EXPECT_TRUE(read("R10", CommunicatorCommand::WordType).isEmpty());
+        EXPECT_EQ(driver.getLastError(), QStringLiteral("read R10: error code %1H").arg(QLatin1String(code)));
+        EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused);
+        EXPECT_EQ(read("R10", CommunicatorCommand::WordType).toHex(), QByteArray("3412"));
+    }
     EXPECT_EQ(device.acceptedConnections(), 2);
 }
 

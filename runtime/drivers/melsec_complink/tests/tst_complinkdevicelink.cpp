@@ -279,6 +279,8 @@ TEST_P(ComplinkDeviceLink, RefusedShortForeignAndDamagedRepliesAreNoValueAndValu
     } faults[] = {
         {"nak", {}, fx ? "error code:06" : "error code=06"},
         {"nak", {{"code", "1A"}}, fx ? "error code:1A" : "error code=1A"},
+        // A fault the PLC found in the request is its answer too.
+        {"nak", {{"code", "03"}}, fx ? "error code:03" : "error code=03"},
         {"nak", {{"keep", 5}}, fx ? "pakcet loss" : "packet loss"},
         {"other_station", {}, "invalid station id from PLC"},
         {"other_pc", {}, fx ? nullptr : "invalid station id from PLC"},
@@ -315,6 +317,7 @@ TEST_P(ComplinkDeviceLink, RefusedAndForeignAcknowledgementsAreFailedWrites)
         bool written;     // whether the PLC carried it out
     } faults[] = {
         {"nak", {}, fx ? "error code:06" : "error code=06", false},
+        {"nak", {{"code", "02"}}, fx ? "error code:02" : "error code=02", false},
         {"nak", {{"keep", 5}}, "packet loss", false},
         {"other_station", {}, fx ? "packet loss" : "invalid PLC station id from PLC", true},
         {"other_pc", {}, fx ? nullptr : "invalid HMI station id from PLC", true},

@@ -299,6 +299,34 @@ TEST_F(ComplinkLine, FaultyRepliesAreErrorsAndNeverValues)
     }
 }
 
+// A NAK is the PLC's answer, whatever its code (01 to 05, the faults it
+// found in the request, too): the read or write fails alone, sent once
+// whatever the retries.
+TEST_F(ComplinkLine, EveryNakFailsItsCommandOnce)
+{
+    for (const char *kind : {"AJ71", "AnA", "Format4", "FX3U", "FX"}) {
+        const bool fx = QByteArray(kind).startsWith("FX");
+        for (const char *code : {"01", "02", "03", "04", "05", "06"}) {
+            SCOPED_TRACE(std::string(kind) + " " + code);
+            ScriptedChannel line;
+            line.setStation(0);
+            line.setRetryTimes(3);
+            line.setResponder(answersEveryRequest(nakReply(code, QByteArray(kind) == "Format4")));
+            auto driver = makeDriver(kind);
+            const QString text = QLatin1String(fx ? "error code:" : "error code=") + QLatin1String(code);
+            const CommunicatorCommand word = complinkCommand("D100", Type::WordType);
+            EXPECT_TRUE(driver->read(&line, word).isEmpty());
+            EXPECT_EQ(driver->getLastError(), text);
+            EXPECT_EQ(driver->lastErrorKind(), DriverInterface::ErrorKind::AddressRefused);
+            EXPECT_EQ(line.sent.size(), 1);
+            EXPECT_FALSE(driver->write(&line, word, hex("3412")));
+            EXPECT_EQ(driver->getLastError(), text);
+            EXPECT_EQ(driver->lastErrorKind(), DriverInterface::ErrorKind::AddressRefused);
+            EXPECT_EQ(line.sent.size(), 2);
+        }
+    }
+}
+
 TEST_F(ComplinkLine, DataNotOfItsFormIsNoValue)
 {
     for (const QByteArray &data : {QByteArray("12G4"), QByteArray("-123")}) {
@@ -361,7 +389,7 @@ TEST_F(ComplinkLine, ALaterAttemptThatSucceedsClearsTheError)
     channel.setResponder([&requests](const QByteArray &frame) {
         if (!frame.startsWith('\x05'))
             return QByteArray();
-        return ++requests == 1 ? nakReply("02") : dataReply("0001");
+        return ++requests == 1 ? nakReply("02").left(5) : dataReply("0001");
     });
     DriverMelsecAJ71 driver;
     EXPECT_EQ(driver.read(&channel, complinkCommand("D100", Type::WordType)), hex("0100"));

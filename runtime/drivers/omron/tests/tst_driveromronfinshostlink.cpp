@@ -240,8 +240,6 @@ TEST(DriverOmronFinsHostLink, ReadAnswersThatFailTheirChecksAreRetriedWithTheirR
         {"silence", [](const QByteArray &) { return QByteArray(); }, "PLC no response"},
         {"cut in the head", [](const QByteArray &a) { return a.left(20); }, "packet loss"},
         {"cut in the data", [](const QByteArray &a) { return a.left(30); }, "packet loss"},
-        // A fault on the way to the PLC, not its answer.
-        {"response code 0205", [](const QByteArray &a) { return hostLinkFrame(a.left(19) + "0205"); }, "error code: 0205"},
         {"refusal with a wrong FCS", [=](const QByteArray &a) { return flipFcs(hostLinkFrame(a.left(19) + "1101")); },
          "checksum error"},
         {"wrong FCS", flipFcs, "checksum error"},
@@ -273,7 +271,6 @@ TEST(DriverOmronFinsHostLink, ReadAnswersThatFailTheirChecksAreRetriedWithTheirR
 TEST(DriverOmronFinsHostLink, WriteAnswersThatFailTheirChecks)
 {
     const struct { const char *name; std::function<QByteArray(const QByteArray &)> bad; const char *error; } cases[] = {
-        {"response code 0205", [](const QByteArray &a) { return hostLinkFrame(a.left(19) + "0205"); }, "error code: 0205"},
         {"silence", [](const QByteArray &) { return QByteArray(); }, "PLC no response"},
         {"no terminator", [](const QByteArray &a) { return a.left(a.size() - 2) + "**"; }, "invalid PLC response"},
         {"another unit", [](const QByteArray &a) { return hostLinkFrame("@07" + a.mid(3, 20)); }, "invalid PLC response"},
@@ -288,6 +285,31 @@ TEST(DriverOmronFinsHostLink, WriteAnswersThatFailTheirChecks)
         EXPECT_FALSE(driver.write(&plc.line, hostLinkCommand("D100", CommunicatorCommand::WordType), QByteArray(2, '\0')));
         EXPECT_EQ(driver.getLastError(), QLatin1String(c.error));
         EXPECT_EQ(plc.line.sent.size(), 3);
+    }
+}
+
+// A response code other than 0000 is the PLC's answer, whatever its main
+// code (the local node, destination node, controller and routing errors
+// too, with or without the relay bit): the read or write fails alone and
+// is not asked again.
+TEST(DriverOmronFinsHostLink, EveryResponseCodeFailsItsCommandOnce)
+{
+    for (const char *code : {"0105", "0205", "0302", "0501", "8205", "1101"}) {
+        SCOPED_TRACE(code);
+        Plc plc;
+        plc.line.setRetryTimes(3);
+        plc.change = [code](const QByteArray &, const QByteArray &answer) {
+            return hostLinkFrame(answer.left(19) + code);
+        };
+        DriverOmronFinsHostLink driver;
+        EXPECT_TRUE(driver.read(&plc.line, hostLinkCommand("D100", CommunicatorCommand::WordType)).isEmpty());
+        EXPECT_EQ(driver.getLastError(), QStringLiteral("error code: ") + QLatin1String(code));
+        EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused);
+        EXPECT_EQ(plc.line.sent.size(), 1);
+        EXPECT_FALSE(driver.write(&plc.line, hostLinkCommand("D100", CommunicatorCommand::WordType), QByteArray(2, '\0')));
+        EXPECT_EQ(driver.getLastError(), QStringLiteral("error code: ") + QLatin1String(code));
+        EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused);
+        EXPECT_EQ(plc.line.sent.size(), 2);
     }
 }
 

@@ -253,7 +253,6 @@ TEST(DriverOmronHostLinkC, AnswersThatFailTheirChecksAreRetriedWithTheirReasons)
     const struct { const char *name; std::function<QByteArray(const QByteArray &)> bad; const char *error; } cases[] = {
         {"wrong FCS", [](const QByteArray &a) { QByteArray b = a; b[b.size() - 3] = b.at(b.size() - 3) == '0' ? '1' : '0'; return b; },
          "checksum error"},
-        {"end code 13", [](const QByteArray &) { return hostLinkFrame("@00RD13"); }, "end code: 13"},
         {"another station", [](const QByteArray &a) { return hostLinkFrame("@01" + a.mid(3, a.size() - 7)); },
          "invalid response"},
         {"another header", [](const QByteArray &a) { return hostLinkFrame("@00RH" + a.mid(5, a.size() - 9)); },
@@ -285,19 +284,29 @@ TEST(DriverOmronHostLinkC, AnswersThatFailTheirChecksAreRetriedWithTheirReasons)
     }
 }
 
-// The PLC's end code is its answer: not asked again.
-TEST(DriverOmronHostLinkC, AWriteWithAnErrorEndCodeFailsOnce)
+// The PLC's end code is its answer, whatever the code (13, its FCS error,
+// too): the read or write fails alone and is not asked again.
+TEST(DriverOmronHostLinkC, AnErrorEndCodeFailsItsCommandOnce)
 {
-    Plc plc;
-    plc.change = [](const QByteArray &request, const QByteArray &answer) {
-        return request.mid(3, 2) == "WD" ? hostLinkFrame("@00WD01") : answer;
-    };
-    plc.line.setRetryTimes(3);
-    DriverOmronHostLinkC driver;
-    EXPECT_FALSE(driver.write(&plc.line, hostLinkCommand("DM0100", CommunicatorCommand::WordType), QByteArray(2, '\0')));
-    EXPECT_EQ(driver.getLastError(), QStringLiteral("end code: 01"));
-    EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused);
-    EXPECT_EQ(plc.headers().count("WD"), 1);
+    for (const char *code : {"01", "13", "15"}) {
+        SCOPED_TRACE(code);
+        Plc plc;
+        plc.change = [code](const QByteArray &request, const QByteArray &answer) {
+            const QByteArray header = request.mid(3, 2);
+            return header == "WD" || header == "RD" ? hostLinkFrame("@00" + header + code) : answer;
+        };
+        plc.line.setRetryTimes(3);
+        DriverOmronHostLinkC driver;
+        EXPECT_TRUE(driver.read(&plc.line, hostLinkCommand("DM0100", CommunicatorCommand::WordType)).isEmpty());
+        EXPECT_EQ(driver.getLastError(), QStringLiteral("end code: ") + QLatin1String(code));
+        EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused);
+        EXPECT_EQ(plc.headers().count("RD"), 1);
+        EXPECT_FALSE(
+            driver.write(&plc.line, hostLinkCommand("DM0100", CommunicatorCommand::WordType), QByteArray(2, '\0')));
+        EXPECT_EQ(driver.getLastError(), QStringLiteral("end code: ") + QLatin1String(code));
+        EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused);
+        EXPECT_EQ(plc.headers().count("WD"), 1);
+    }
 }
 
 TEST(DriverOmronHostLinkC, LongRequestsAreSplitIntoFramesOf255Words)

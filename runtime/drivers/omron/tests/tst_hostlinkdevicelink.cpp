@@ -130,9 +130,14 @@ TEST_F(HostLinkCDeviceLink, AfterMisbehaviourValuesResumeWithNothingWrongBetween
         }
         EXPECT_TRUE(link.readsResume(driver, dm0, "5c2a"));
     }
+    // End code 13, the PLC's FCS error, is its answer like any end code:
+    // the read fails once, not asked again.
     ASSERT_TRUE(link.device.fault("link_end_code", 4, {{"code", "13"}, {"on", "RD"}}));
+    ASSERT_TRUE(link.device.clearLog());
     EXPECT_TRUE(driver.read(&link.channel, dm0).isEmpty());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("end code: 13"));
+    EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused);
+    EXPECT_EQ(receivedHeaders(link.device), QStringList{"RD"});
     EXPECT_TRUE(link.readsResume(driver, dm0, "5c2a"));
 }
 
@@ -225,13 +230,18 @@ TEST_F(FinsHostLinkDeviceLink, AfterMisbehaviourValuesResumeWithNothingWrongBetw
         EXPECT_EQ(driver.getLastError(), QLatin1String(f.error));
         EXPECT_TRUE(link.readsResume(driver, d0, "5c2a"));
     }
-    ASSERT_TRUE(link.device.clearLog());
-    ASSERT_TRUE(link.device.fault("end_code", 4, {{"code", 0x110B}}));
-    EXPECT_FALSE(driver.write(&link.channel, d0, QByteArray(2, '\0')));
-    EXPECT_EQ(driver.getLastError(), QStringLiteral("error code: 110B"));
-    EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused);
-    EXPECT_EQ(link.device.requests().size(), 1) << "the PLC's answer is not asked again";
-    EXPECT_EQ(link.device.get("D", 0, 1), QList<int>{0x2A5C});
+    // A destination node error (main code 02) is the PLC's answer too.
+    const struct { int code; const char *text; } answers[] = {{0x110B, "110B"}, {0x0205, "0205"}};
+    for (const auto &answer : answers) {
+        SCOPED_TRACE(answer.text);
+        ASSERT_TRUE(link.device.clearLog());
+        ASSERT_TRUE(link.device.fault("end_code", 1, {{"code", answer.code}}));
+        EXPECT_FALSE(driver.write(&link.channel, d0, QByteArray(2, '\0')));
+        EXPECT_EQ(driver.getLastError(), QStringLiteral("error code: ") + QLatin1String(answer.text));
+        EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused);
+        EXPECT_EQ(link.device.requests().size(), 1) << "the PLC's answer is not asked again";
+        EXPECT_EQ(link.device.get("D", 0, 1), QList<int>{0x2A5C});
+    }
 }
 
 // The FINS command of an FA frame (request or answer) behind the FINS

@@ -295,23 +295,34 @@ TEST(DriverOmronFinsEth, AReplyOfTheLongestLengthIsTaken)
     EXPECT_FALSE(driver.hasError()) << qPrintable(driver.getLastError());
 }
 
-// The PLC's end code is its answer: not asked again, and the connection stays.
+// The PLC's end code is its answer, whatever its main code (the local
+// node, destination node, controller and routing errors too, with or
+// without the relay bit): not asked again, and the connection stays.
 TEST(DriverOmronFinsEth, AnEndCodeIsNotAskedAgainAndKeepsTheConnection)
 {
-    Plc plc;
-    plc.line.setRetryTimes(2);
-    plc.change = [](const QByteArray &request, const QByteArray &reply) {
-        return isNodeAddressRequest(request) ? reply : finsReply(request, 0x0401);
+    const struct { int code; const char *text; } codes[] = {
+        {0x0401, "0401"}, {0x0101, "0101"}, {0x0205, "0205"}, {0x0302, "0302"}, {0x0501, "0501"}, {0x8205, "8205"},
     };
-    DriverOmronFinsEth driver;
-    EXPECT_TRUE(driver.read(&plc.line, command("D100", CommunicatorCommand::WordType)).isEmpty());
-    EXPECT_EQ(driver.getLastError(), QStringLiteral("read D100> end code = 0401H"));
-    EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused);
-    EXPECT_EQ(plc.requests().size(), 1);
-    EXPECT_EQ(plc.nodeRequests(), 1);
-    EXPECT_EQ(plc.line.disconnects, 0);
-    EXPECT_FALSE(driver.write(&plc.line, command("D100", CommunicatorCommand::WordType), hex("0100")));
-    EXPECT_EQ(driver.getLastError(), QStringLiteral("write D100> end code = 0401H"));
+    for (const auto &c : codes) {
+        SCOPED_TRACE(c.text);
+        Plc plc;
+        plc.line.setRetryTimes(2);
+        const int code = c.code;
+        plc.change = [code](const QByteArray &request, const QByteArray &reply) {
+            return isNodeAddressRequest(request) ? reply : finsReply(request, code);
+        };
+        DriverOmronFinsEth driver;
+        EXPECT_TRUE(driver.read(&plc.line, command("D100", CommunicatorCommand::WordType)).isEmpty());
+        EXPECT_EQ(driver.getLastError(), QStringLiteral("read D100> end code = %1H").arg(QLatin1String(c.text)));
+        EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused);
+        EXPECT_EQ(plc.requests().size(), 1);
+        EXPECT_EQ(plc.nodeRequests(), 1);
+        EXPECT_EQ(plc.line.disconnects, 0);
+        EXPECT_FALSE(driver.write(&plc.line, command("D100", CommunicatorCommand::WordType), hex("0100")));
+        EXPECT_EQ(driver.getLastError(), QStringLiteral("write D100> end code = %1H").arg(QLatin1String(c.text)));
+        EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused);
+        EXPECT_EQ(plc.requests().size(), 2);
+    }
 }
 
 // Its retries open no connection of their own: the next read does.

@@ -188,8 +188,15 @@ TEST_F(FinsController, RetriesCarryAReadPastOneMisbehaviour)
 {
     useLink(1);
     ASSERT_TRUE(device.set("D", 100, {7}));
-    // A network fault on the way is asked again too.
+    // A destination node error is the PLC's answer too: the read fails
+    // once, not asked again, and the next one gives the value.
+    ASSERT_EQ(read("D100", CommunicatorCommand::WordType).toHex(), QByteArray("0700"));
     ASSERT_TRUE(device.fault(QStringLiteral("end_code"), 1, {{"code", 0x0205}}));
+    ASSERT_TRUE(device.clearLog());
+    EXPECT_TRUE(read("D100", CommunicatorCommand::WordType).isEmpty());
+    EXPECT_EQ(driver.getLastError(), QStringLiteral("read D100> end code = 0205H"));
+    EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused);
+    EXPECT_EQ(device.requests().size(), 1);
     EXPECT_EQ(read("D100", CommunicatorCommand::WordType).toHex(), QByteArray("0700"));
     EXPECT_FALSE(driver.hasError()) << qPrintable(driver.getLastError());
     const char *const modes[] = {"wrong_sid", "wrong_source", "tcp_error", "long_length",

@@ -194,8 +194,8 @@ TEST_F(DriverPbaVarComTest, AFailedSetUpIsTriedAgainOnTheNextCall)
     }
 }
 
-// The drive's answer is not asked again; ERR 2, a line it could not make
-// out, is.
+// The drive's answer is not asked again, whatever its number (ERR 2, a
+// checksum it could not match, too).
 TEST_F(DriverPbaVarComTest, ADriveErrorIsAskedOnceAndKeptAsTheText)
 {
     ASSERT_NO_FATAL_FAILURE(setUpDrive());
@@ -215,23 +215,18 @@ TEST_F(DriverPbaVarComTest, ADriveErrorIsAskedOnceAndKeptAsTheText)
     drive.errors["KCP"] = 2;
     EXPECT_TRUE(driver.read(&drive, driverCommand("KCP0", CommunicatorCommand::QWordType)).isEmpty());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("ERR 2"));
-    EXPECT_EQ(drive.sent.count("KCP<DE>\r\n"), 3);
+    EXPECT_EQ(drive.sent.count("KCP<DE>\r\n"), 1);
 }
 
-// Every ERR is the drive's answer to the variable or its value alone, but
-// ERR 2, a line the drive could not make out.
+// Every ERR is the drive's answer to the variable or its value alone.
 TEST_F(DriverPbaVarComTest, DriveErrorsOfTheVariableAreRefusals)
 {
     ASSERT_NO_FATAL_FAILURE(setUpDrive());
-    using Kind = DriverInterface::ErrorKind;
-    for (const auto &c : {std::make_pair(3, Kind::AddressRefused), std::make_pair(4, Kind::AddressRefused),
-                          std::make_pair(5, Kind::AddressRefused), std::make_pair(1, Kind::AddressRefused),
-                          std::make_pair(7, Kind::AddressRefused),
-                          std::make_pair(2, Kind::DeviceFailure)}) {
-        drive.errors["KCP"] = c.first;
+    for (int number : {3, 4, 5, 1, 7, 2}) {
+        drive.errors["KCP"] = number;
         EXPECT_TRUE(driver.read(&drive, driverCommand("KCP0", CommunicatorCommand::QWordType)).isEmpty());
-        EXPECT_EQ(driver.getLastError(), QStringLiteral("ERR %1").arg(c.first));
-        EXPECT_EQ(driver.lastErrorKind(), c.second) << c.first;
+        EXPECT_EQ(driver.getLastError(), QStringLiteral("ERR %1").arg(number));
+        EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused) << number;
     }
 }
 

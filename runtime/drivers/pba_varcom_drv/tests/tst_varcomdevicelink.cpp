@@ -206,17 +206,24 @@ TEST_F(VarComLine, EveryKindOfVariableIsWrittenIntoTheDrive)
     EXPECT_EQ(memory("PFB"), numbers({2}));
 }
 
+// Whatever its number: ERR 2, a checksum the drive could not match, too.
 TEST_F(VarComLine, ADriveErrorIsAskedOnce)
 {
     ASSERT_NO_FATAL_FAILURE(setUpDrive());
-    link.useStation(2, 5);
-    ASSERT_TRUE(fault("error", 3, {{"name", "KCP"}}));
-    EXPECT_TRUE(read("KCP0", CommunicatorCommand::QWordType).isEmpty());
-    EXPECT_EQ(driver.getLastError(), QStringLiteral("ERR 3"));
-    EXPECT_EQ(requests().count("KCP<DE>\r\n"), 1);
-    EXPECT_EQ(requests().count("\\5<91>\r\n"), 1);
-    ASSERT_TRUE(preset("KCP", numbers({0.5})));
-    EXPECT_TRUE(link.readsResume(driver, driverCommand("KCP0", CommunicatorCommand::QWordType), doubleBytes(0.5)));
+    for (int number : {3, 2}) {
+        SCOPED_TRACE(number);
+        link.useStation(2, 5);
+        ASSERT_TRUE(link.device.clearLog());
+        ASSERT_TRUE(fault("error", 3, {{"name", "KCP"}, {"number", number}}));
+        EXPECT_TRUE(read("KCP0", CommunicatorCommand::QWordType).isEmpty());
+        EXPECT_EQ(driver.getLastError(), QStringLiteral("ERR %1").arg(number));
+        EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused);
+        EXPECT_EQ(requests().count("KCP<DE>\r\n"), 1);
+        EXPECT_EQ(requests().count("\\5<91>\r\n"), 1);
+        ASSERT_TRUE(preset("KCP", numbers({0.5 * number})));
+        EXPECT_TRUE(link.readsResume(driver, driverCommand("KCP0", CommunicatorCommand::QWordType),
+                                     doubleBytes(0.5 * number)));
+    }
 }
 
 TEST_F(VarComLine, StationOneHundredSendsNothing)

@@ -66,6 +66,15 @@ QStringList pymodbus(quint16 port, const QStringList &requests)
 class ResidentMemoryMeasured
 {
 public:
+    // The most a host may grow by, in KiB: the sanitizer's allocator keeps
+    // a header and a guard zone beside each block, which doubles the
+    // memory small blocks take.
+#ifdef __SANITIZE_ADDRESS__
+    static constexpr qint64 GrowthKiB = 2 * 3 * 1024;
+#else
+    static constexpr qint64 GrowthKiB = 3 * 1024;
+#endif
+
     ResidentMemoryMeasured()
         : m_options(qgetenv("ASAN_OPTIONS"))
     {
@@ -503,7 +512,7 @@ TEST(PanelHostModbusServer, AMasterThatReadsLateIsSlowedDownNotReset)
         wrong += replies.at(index).transaction != quint16(index) || replies.at(index).pdu != QByteArray::fromHex("030210e1");
     EXPECT_EQ(wrong, 0);
     const qint64 after = residentKiB(sample.host->processId());
-    EXPECT_LT(after - before, 3 * 1024) << before << " KiB before, " << after << " KiB after";
+    EXPECT_LT(after - before, ResidentMemoryMeasured::GrowthKiB) << before << " KiB before, " << after << " KiB after";
 }
 
 // A master that streams requests faster than they are answered does not
@@ -536,7 +545,7 @@ TEST(PanelHostModbusServer, AStreamingMasterCostsNoMemory)
     garbage.exchange(QByteArray(1024 * 1024, '\xff'), 0, 5000);
     EXPECT_TRUE(garbage.closedWithin(10000));
     const qint64 after = residentKiB(sample.host->processId());
-    EXPECT_LT(after - before, 3 * 1024) << before << " KiB before, " << after << " KiB after";
+    EXPECT_LT(after - before, ResidentMemoryMeasured::GrowthKiB) << before << " KiB before, " << after << " KiB after";
     EXPECT_EQ(pymodbus(sample.port, {R"(["holding", 0, 1])"}), QStringList{R"({"values": [4321]})"});
     const QStringList closings = sample.host->stop().err.split('\n').filter("closing the connection of");
     EXPECT_EQ(closings.filter(QRegularExpression(": the master sent bytes that begin no Modbus TCP frame$")).size(), 1)
@@ -642,7 +651,7 @@ TEST(PanelHostModbusServer, AMasterWithManyRequestsOnTheDeviceIsSlowedDownNotClo
         EXPECT_EQ(sample.slave.readRegister(0), value) << c.name << ": the last write lands last";
     }
     const qint64 after = residentKiB(sample.host->processId());
-    EXPECT_LT(after - before, 3 * 1024) << before << " KiB before, " << after << " KiB after";
+    EXPECT_LT(after - before, ResidentMemoryMeasured::GrowthKiB) << before << " KiB before, " << after << " KiB after";
     const QStringList closings = sample.host->stop().err.split('\n').filter("closing the connection of");
     // pymodbus' and the masters' ends are told, the last master's unless the
     // host ended first.

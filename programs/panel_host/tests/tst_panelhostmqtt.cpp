@@ -241,7 +241,7 @@ protected:
 } // namespace
 
 // Values that are no value of their tag never reach the device and are
-// told once each, even when a message names one 200,000 times; a message
+// told once each, even when a message names one 20,000 times; a message
 // naming a tag many times writes its last value once; a write the device
 // refuses is told with its reason.
 TEST_F(PanelHostMqttWrites, BadValuesAreNeverWrittenAndToldOnceAndAMessageWritesATagOnce)
@@ -259,11 +259,12 @@ TEST_F(PanelHostMqttWrites, BadValuesAreNeverWrittenAndToldOnceAndAMessageWrites
                                             R"({"tags":[{"tagName":"svc_null","v":null}]})"));
     }
     ASSERT_TRUE(publishWithMosquittoPub(broker.port(), "hmi/sample/setpoints", tagsMessage(table)));
-    // The same bad value again, 200,000 times in one message, is not told again.
+    // The same bad value again, 20,000 times in one message (within the
+    // payload's limit), is not told again.
     ASSERT_TRUE(publishWithMosquittoPub(broker.port(), "hmi/sample/setpoints",
-                                        tagsMessage(NamedValues(200000, qMakePair(QStringLiteral("svc_a"), QStringLiteral("abc"))))));
-    // 200,000 values of one tag: the last is written, once.
-    NamedValues many(199999, qMakePair(QStringLiteral("svc_ok"), QStringLiteral("5")));
+                                        tagsMessage(NamedValues(20000, qMakePair(QStringLiteral("svc_a"), QStringLiteral("abc"))))));
+    // 20,000 values of one tag: the last is written, once.
+    NamedValues many(19999, qMakePair(QStringLiteral("svc_ok"), QStringLiteral("5")));
     many.append(qMakePair(QStringLiteral("svc_ok"), QStringLiteral("7")));
     ASSERT_TRUE(publishWithMosquittoPub(broker.port(), "hmi/sample/setpoints", tagsMessage(many)));
     ASSERT_TRUE(waitUntil([&] { return slave.readRegister(303) == 7; }, 15000)) << err.constData();

@@ -302,9 +302,10 @@ TEST_F(ControlPanelTest, TheRowsFollowTheAlarmsWhileThePageIsOpen)
     fixture.clock.advance(5000);
     raise(service, 1, false);
     EXPECT_EQ(row(1), QStringList({"Ack.", "24/03/09 14:06:04", "Deactivated"}));
+    // On again: a new occurrence, not yet acknowledged.
     raise(service, 1, true);
     raise(service, 0, true);
-    EXPECT_EQ(row(1), QStringList({"Ack.", "24/03/09 14:06:04", "Activated"}));
+    EXPECT_EQ(row(1), QStringList({"Non Ack.", "", "Activated"}));
     EXPECT_EQ(row(0), QStringList({"Non Ack.", "", "Activated"}));
     EXPECT_EQ(row(2), QStringList({"Non Ack.", "", "Deactivated"}));
     // The full refresh says the same as the rows that followed.

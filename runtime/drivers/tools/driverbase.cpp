@@ -208,11 +208,11 @@ bool DriverBase::failAndDisconnect(AbstractDeviceInterface *channel, const QStri
     return false;
 }
 
-bool DriverBase::clearLineForRequest(AbstractDeviceInterface *channel)
+bool DriverBase::clearLineForRequest(AbstractDeviceInterface *channel, quint32 replyShape)
 {
     const bool quiet = m_repliesNameTheStation
-        ? m_lateReplies.beginExchangeWith(channel, channel->getStationId())
-        : m_lateReplies.beginExchange(channel);
+        ? m_lateReplies.beginExchangeWith(channel, channel->getStationId(), replyShape)
+        : m_lateReplies.beginExchange(channel, replyShape);
     if (quiet)
         return true;
     setCommError(LateReplyGuard::notQuietText());

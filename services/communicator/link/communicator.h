@@ -129,6 +129,9 @@ public:
     // connect, or closed the connection), rather than silent on a
     // connection it held.
     bool isStationGone(int station) const;
+    // The address of the command whose failure put `station` in error last
+    // (empty when none did): any thread.
+    QString errorCommand(int station) const;
     // The last write's failure: its reason, and whether the device refused
     // it or answered it with an error. Poll thread only.
     struct WriteFailure
@@ -421,6 +424,8 @@ private:
     // The stations whose last lost connection the device refused or closed.
     QSet<int> m_unreachable;
     mutable QMutex m_unreachableLock;
+    QHash<int, QString> m_errorCommands;
+    mutable QMutex m_errorCommandsLock;
     std::atomic<bool> m_roundEndReads{false};
     std::atomic<quint64> m_deferredReads{0};
     WriteFailure m_lastWriteFailure;

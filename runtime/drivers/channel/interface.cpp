@@ -78,7 +78,6 @@ int Interface::read(char *buf, int len)
             countLostConnection();
             break;
         }
-        heard();
         total += count;
     }
     return total;
@@ -94,8 +93,6 @@ int Interface::readSome(char *buf, int len)
     const int count = m_device->device_read(buf, len);
     if (count <= 0)
         countLostConnection();
-    else
-        heard();
     return count;
 }
 
@@ -105,8 +102,6 @@ int Interface::write(char *buf, int len)
     const int written = m_deviceType == DEVICE_RS485 ? rs485writen(buf, len) : writen(buf, len);
     if (written < len)
         countLostConnection();
-    // The line carries the request until its last character has left.
-    m_lastHeardMs = monotonicMs() + transmitTimeMs(written);
     if (m_writesAwaitReply && getTimeout() > 0) {
         m_replyDeadline = QDeadlineTimer(getTimeout() + transmitTimeMs(written), Qt::PreciseTimer);
         m_awaitingReply = true;
@@ -453,12 +448,8 @@ bool Interface::discardUntilQuiet(int quietMs)
     constexpr int longestFrameBytes = 256;
     const QDeadlineTimer limit(qMax(getTimeout(), quietMs) + transmitTimeMs(longestFrameBytes), Qt::PreciseTimer);
     char discarded[256];
-    // The silence since the line last carried anything counts: after a
-    // request that got no reply in its time-out there is nothing to wait.
-    const qint64 silentMs = m_lastHeardMs < 0 ? 0 : monotonicMs() - m_lastHeardMs;
-    int waitMs = int(qBound<qint64>(0, quietMs - silentMs, quietMs));
     for (;;) {
-        const int ready = waitReadable(QDeadlineTimer(waitMs, Qt::PreciseTimer));
+        const int ready = waitReadable(QDeadlineTimer(quietMs, Qt::PreciseTimer));
         if (ready == 0)
             return true;
         if (ready < 0 || limit.hasExpired())
@@ -467,19 +458,7 @@ bool Interface::discardUntilQuiet(int quietMs)
             countLostConnection();
             return false;
         }
-        heard();
-        waitMs = quietMs;
     }
-}
-
-qint64 Interface::monotonicMs()
-{
-    return QDeadlineTimer::current(Qt::PreciseTimer).deadline();
-}
-
-void Interface::heard()
-{
-    m_lastHeardMs = monotonicMs();
 }
 
 bool Interface::awaitSilence(int silentMs)

@@ -21,8 +21,7 @@ class DeviceObject;
 // write before it since the channel connected has the time-out to itself.
 //
 // Flushing (code 12) with a positive value discards what arrives until the
-// line has been quiet that many milliseconds (the silence since it last
-// carried a byte either way counting), for at most the station's
+// line has been quiet that many milliseconds, for at most the station's
 // time-out: the way to get past the tail of an unwanted reply. It fails
 // when the line does not go quiet, the peer has gone or the read fails.
 // Awaiting silence (code 16) for n milliseconds succeeds when nothing
@@ -122,9 +121,6 @@ private:
     // How long `len` bytes take on the serial line; 0 on sockets.
     int transmitTimeMs(int len) const;
     bool discardUntilQuiet(int quietMs);
-    static qint64 monotonicMs();
-    // A byte came in: the line was not quiet.
-    void heard();
     bool awaitSilence(int silentMs);
     bool isSerialType() const;
     bool isSocketType() const;
@@ -145,9 +141,6 @@ private:
     QDeadlineTimer m_replyDeadline;
     bool m_awaitingReply = false;
     bool m_writesAwaitReply = true;
-    // When the line last carried a byte (a request's last leaving, a reply's
-    // coming in), in monotonicMs(); -1 before the first.
-    qint64 m_lastHeardMs = -1;
     std::atomic<quint64> m_uses{0};
     std::atomic<quint64> m_lostConnections{0};
     std::atomic<bool> m_waitsCancelled{false};

@@ -291,32 +291,6 @@ TEST(TcpChannel, FlushingUntilQuietDropsTheTailOfAReply)
     EXPECT_EQ(QByteArray(buffer, 2), QByteArray("XY"));
 }
 
-// The silence since the line last carried a byte counts towards the quiet
-// time: after a request that got no reply in its time-out the line is
-// quiet already, and a byte heard starts the quiet time anew.
-TEST(TcpChannel, TheSilenceAfterAnUnansweredRequestCountsTowardsTheQuietTime)
-{
-    constexpr int timeoutMs = 400;
-    LoopbackTcpServer server;
-    TcpTestLink link(server, timeoutMs);
-    ASSERT_TRUE(link.connected);
-    char request[] = "?";
-    ASSERT_EQ(link.channel.write(request, 1), 1);
-    char buffer[4];
-    EXPECT_EQ(link.channel.read(buffer, sizeof buffer), 0);
-    QElapsedTimer timer;
-    timer.start();
-    EXPECT_TRUE(link.channel.configure(IOCTL_FLUSH, timeoutMs));
-    EXPECT_LT(timer.elapsed(), timeoutMs / 2) << "the time-out was silent";
-
-    server.send("x");
-    ASSERT_EQ(link.channel.read(buffer, 1), 1);
-    timer.restart();
-    EXPECT_TRUE(link.channel.configure(IOCTL_FLUSH, timeoutMs));
-    // The clock's granularity aside.
-    EXPECT_GE(timer.elapsed(), timeoutMs - 5);
-}
-
 TEST(TcpChannel, FlushingUntilQuietFailsOnAStreamThatNeverStops)
 {
     LoopbackTcpServer server;

@@ -56,9 +56,9 @@ void StationRounds::failedAlone(int station, const QString &key, bool roundEnd)
     Station &state = m_stations[station];
     state.deferred.insert(key);
     noteFailure(key);
-    // Its rest grows with each failure in a row: 0, 1, 3, 7 rounds (the end
-    // of this round counted too).
-    static constexpr int rests[] = {0, 1, 3, MostRestingRounds};
+    // Its rest grows with each failure in a row: 3, 7, 15 rounds (the end of
+    // this round counted too).
+    static constexpr int rests[] = {3, 7, MostRestingRounds};
     Resting &resting = m_resting[key];
     resting.failuresInRow = qMin(resting.failuresInRow + 1, int(std::size(rests)));
     resting.roundsLeft = rests[resting.failuresInRow - 1] + 1;

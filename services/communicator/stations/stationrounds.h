@@ -23,10 +23,10 @@
 //   round's end aside), so that a station falling silent in the middle of a
 //   round costs one time-out there too;
 // - a deferred command that keeps failing alone rests for more rounds
-//   after each failure in a row (none after the first, then 1, 3 and at
-//   most MostRestingRounds), so that the failure and the line's waits after
-//   it cost the station's round about one time-out on average; answered, it
-//   is asked every round again.
+//   after each failure in a row (3, then 7, then MostRestingRounds), so
+//   that the failure and the line's waits after it (up to five time-outs
+//   more on a serial line, see LateReplyGuard) cost the station's round
+//   about one time-out on average; answered, it is asked every round again.
 // The failures in a row of a silent station tell when its attempts are
 // spent. Any thread; a link whose stations all answer costs one atomic
 // read a command.
@@ -36,7 +36,7 @@ public:
     // Resting: a deferred command's round-end read skipped this round.
     enum class Skip { None, Silent, Deferred, Resting };
 
-    static constexpr int MostRestingRounds = 7;
+    static constexpr int MostRestingRounds = 15;
 
     // Whether the poll thread's read of `key` at `station` goes to the
     // device now. `roundEnd`: the deferred reads of the round are asked.

@@ -84,13 +84,13 @@ TEST(StationRounds, TheDeferredReadThatFailedLongestAgoComesFirst)
 }
 
 // A command that keeps failing alone is asked at the round's end less and
-// less often (the rounds it rests: none after the first failure, then 1,
-// 3 and 7), so that its failures cost its station about one time-out a
-// round; once answered it is asked every round again.
+// less often (the rounds it rests: 3 after the first failure, then 7 and
+// 15), so that its failures cost its station about one time-out a round;
+// once answered it is asked every round again.
 TEST(StationRounds, ACommandFailingAloneRestsLongerAfterEachFailureInARowUntilAnswered)
 {
     StationRounds rounds;
-    // The rounds in which A is asked at the round's end, over 20 rounds.
+    // The rounds in which A is asked at the round's end, of the next `count`.
     const auto askedRounds = [&rounds](int count) {
         QList<int> asked;
         for (int round = 0; round < count; ++round) {
@@ -110,11 +110,11 @@ TEST(StationRounds, ACommandFailingAloneRestsLongerAfterEachFailureInARowUntilAn
     rounds.answered(1, "B");
     rounds.failedAlone(1, "A", true);
     rounds.nextRound();
-    EXPECT_EQ(askedRounds(20), QList<int>({0, 2, 6, 14})) << "after failures 1, 2, 3 and 4";
+    EXPECT_EQ(askedRounds(50), QList<int>({3, 11, 27, 43})) << "after failures 1, 2, 3 and 4";
     rounds.answered(1, "A");
     rounds.nextRound();
     EXPECT_EQ(rounds.skip(1, "A", false), Skip::None) << "answered, it is in its place again";
     rounds.failedAlone(1, "A", true);
     rounds.nextRound();
-    EXPECT_EQ(askedRounds(3), QList<int>({0, 2})) << "its failures in a row count from the answer on";
+    EXPECT_EQ(askedRounds(12), QList<int>({3, 11})) << "its failures in a row count from the answer on";
 }

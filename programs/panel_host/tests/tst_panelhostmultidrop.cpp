@@ -562,6 +562,123 @@ TEST_P(PanelHostMultidrop, InTheRoundTheOtherFallsSilentTheSoundStationsValuesCo
         << "the poll cycle took " << cycle << " ms before\n" << qPrintable(run.err);
 }
 
+namespace {
+
+// The node's time-out of the neighbour tests.
+constexpr int neighbourTimeoutMs = 300;
+
+} // namespace
+
+// The mean wait between the sound station's values while its word changes
+// every 100 ms, the other station answering every request, and then the
+// same with the other station answering every request four time-outs late
+// (a station that answers, but never in time): the late station costs the
+// sound one at most 2.5 time-outs a round on average (one, as a silent
+// station does, passes; five fail), and never puts it in error.
+TEST_P(PanelHostMultidrop, ANeighbourAnsweringFourTimeOutsLateCostsTheSoundStationAtMostItsTimeOutAndNeverItsStatus)
+{
+    const MultidropFamily &family = GetParam();
+    if (family.silenceTimeouts > 1)
+        GTEST_SKIP() << "its frames name no station: a reply that late can pass for the other station's "
+                        "(docs/not-done.md)";
+    if (QLatin1String(family.driver) == QLatin1String("yamatake_dmc_drv"))
+        GTEST_SKIP() << "its polling thread keeps the quiet wait alone (docs/not-done.md)";
+    QStringList addresses;
+    for (int i = 0; i < goodTags; ++i) {
+        addresses.append(wordAddress(family, i));
+        ASSERT_TRUE(other().set(area(family.otherStation), wordElement(family, i), elementsOf(family, 3000 + i)));
+    }
+    const QString error = buildProject(addresses, neighbourTimeoutMs);
+    ASSERT_TRUE(error.isEmpty()) << qPrintable(error);
+    HostRootFolder hostRoot(root.path());
+    // The host's mean wait between good0's values over 4 s of changes.
+    const auto meanWaitMs = [&](HostRun &run) -> double {
+        RunningHost host({"--project", project.path(), "--watch", (QStringList{goodName(0)} + others).join(',')});
+        if (!host.waitForValues(goodName(0), [](const QStringList &values) { return !values.isEmpty(); }, 20000))
+            return 1e9;
+        const QTime start = QTime::currentTime();
+        QElapsedTimer clock;
+        clock.start();
+        for (int value = 1; clock.elapsed() < 4000; ++value) {
+            EXPECT_TRUE(sound().set(area(family.station), wordElement(family, 0), elementsOf(family, value % 500)));
+            QThread::msleep(100);
+        }
+        const QTime end = QTime::currentTime();
+        run = host.stop();
+        int count = 0;
+        for (const QTime &time : printedTimes(run, goodName(0)))
+            count += time > start && time <= end;
+        return count > 0 ? double(start.msecsTo(end)) / count : 1e9;
+    };
+    HostRun clean;
+    const double cleanWait = meanWaitMs(clean);
+    ASSERT_LT(cleanWait, 1e9) << qPrintable(clean.err);
+    ASSERT_TRUE(other().fault(QStringLiteral("slow"), 1000000, {{"ms", 4 * neighbourTimeoutMs}}));
+    HostRun late;
+    const double lateWait = meanWaitMs(late);
+    EXPECT_LE(lateWait, cleanWait + 2.5 * neighbourTimeoutMs)
+        << "the sound station's values came every " << cleanWait << " ms beside a sound neighbour\n"
+        << qPrintable(late.err);
+    EXPECT_FALSE(late.err.contains(QStringLiteral("station %1 in error").arg(family.station))) << qPrintable(late.err);
+    EXPECT_FALSE(clean.err.contains(QStringLiteral(" in error"))) << qPrintable(clean.err);
+}
+
+// The same beside a neighbour that leaves one of its addresses unanswered
+// and answers its others: the failing command costs the sound station at
+// most 2.5 time-outs a round on average (asked less often while it keeps
+// failing), and neither station is put in error after the first round.
+// The address left unanswered is word 40 of the other station, which the
+// device knows by its number as the request spells it.
+TEST_P(PanelHostMultidrop, ANeighbourLeavingOneAddressUnansweredCostsTheSoundStationAtMostItsTimeOut)
+{
+    const MultidropFamily &family = GetParam();
+    if (!family.writable)
+        GTEST_SKIP() << "its one group request reads every gauge";
+    constexpr int unanswered = 40;
+    QStringList addresses{wordAddress(family, unanswered)};
+    for (int i = 0; i < goodTags; ++i) {
+        addresses.append(wordAddress(family, i));
+        ASSERT_TRUE(other().set(area(family.otherStation), wordElement(family, i), elementsOf(family, 3000 + i)));
+    }
+    const QString error = buildProject(addresses, neighbourTimeoutMs);
+    ASSERT_TRUE(error.isEmpty()) << qPrintable(error);
+    HostRootFolder hostRoot(root.path());
+    const auto meanWaitMs = [&](HostRun &run) -> double {
+        RunningHost host({"--project", project.path(), "--watch", (QStringList{goodName(0)} + others).join(',')});
+        if (!host.waitForValues(others.at(1), [](const QStringList &values) { return !values.isEmpty(); }, 20000))
+            return 1e9;
+        const QTime start = QTime::currentTime();
+        QElapsedTimer clock;
+        clock.start();
+        for (int value = 1; clock.elapsed() < 4000; ++value) {
+            EXPECT_TRUE(sound().set(area(family.station), wordElement(family, 0), elementsOf(family, value % 500)));
+            QThread::msleep(100);
+        }
+        const QTime end = QTime::currentTime();
+        run = host.stop();
+        int count = 0;
+        for (const QTime &time : printedTimes(run, goodName(0)))
+            count += time > start && time <= end;
+        return count > 0 ? double(start.msecsTo(end)) / count : 1e9;
+    };
+    HostRun clean;
+    const double cleanWait = meanWaitMs(clean);
+    ASSERT_LT(cleanWait, 1e9) << qPrintable(clean.err);
+    const QByteArray number =
+        QString::number(wordElement(family, unanswered), family.base).toUpper().toLatin1();
+    ASSERT_TRUE(other().fault(QStringLiteral("silence"), 1000000, {{"match", QString::fromLatin1(number.toHex())}}));
+    HostRun faulty;
+    const double faultyWait = meanWaitMs(faulty);
+    if (!faulty.values(others.at(0)).isEmpty())
+        GTEST_SKIP() << "its requests do not spell the address's number";
+    EXPECT_LE(faultyWait, cleanWait + 2.5 * neighbourTimeoutMs)
+        << "the sound station's values came every " << cleanWait << " ms beside a sound neighbour\n"
+        << qPrintable(faulty.err);
+    EXPECT_FALSE(faulty.err.contains(QStringLiteral("station %1 in error").arg(family.station)))
+        << qPrintable(faulty.err);
+    EXPECT_LE(faulty.err.count(QStringLiteral(" in error")), 1) << qPrintable(faulty.err);
+}
+
 INSTANTIATE_TEST_SUITE_P(Families, PanelHostMultidrop, ::testing::ValuesIn(families),
                          [](const ::testing::TestParamInfo<MultidropFamily> &info) { return info.param.name; });
 

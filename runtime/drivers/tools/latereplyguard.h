@@ -29,9 +29,11 @@ class AbstractDeviceInterface;
 // which would fail its checks; and since a device answers in order, it
 // shows the line in step: it is used at once, and no silence is waited for.
 // Another station's answer is not held back, nor does a request to another
-// station pay for a failed one's confirmation (it waits for that station's
-// next answer): a late reply of the failed station names that station where
-// the frames carry one, and fails the exchange as foreign. After an
+// station pay for a failed one's confirmation where the driver takes replies
+// only from the station asked (beginExchangeWith; that station's next
+// answer is confirmed instead): a late reply of the failed station names
+// that station where the frames carry one, and fails the exchange as
+// foreign. After an
 // exchange that went well on a line in step, and on stream sockets (whose
 // drivers close the connection after a failure), only what waits unread is
 // dropped: a sound line waits for nothing.

@@ -377,6 +377,11 @@ protected:
         }
     }
 
+    // The host on the project, once `first` showed a value: the mean wait
+    // between good0's values while the sound station's word changes every
+    // 100 ms for 4 s, and what the host printed in `run`.
+    double meanSoundWaitMs(const QString &first, HostRun &run);
+
     std::vector<std::unique_ptr<ScriptedDevice>> devices;
 };
 
@@ -562,6 +567,30 @@ TEST_P(PanelHostMultidrop, InTheRoundTheOtherFallsSilentTheSoundStationsValuesCo
         << "the poll cycle took " << cycle << " ms before\n" << qPrintable(run.err);
 }
 
+double PanelHostMultidrop::meanSoundWaitMs(const QString &first, HostRun &run)
+{
+    const MultidropFamily &family = GetParam();
+    HostRootFolder hostRoot(root.path());
+    RunningHost host({"--project", project.path(), "--watch", (QStringList{goodName(0)} + others).join(',')});
+    if (!host.waitForValues(first, [](const QStringList &values) { return !values.isEmpty(); }, 20000)) {
+        run = host.stop();
+        return 1e9;
+    }
+    const QTime start = QTime::currentTime();
+    QElapsedTimer clock;
+    clock.start();
+    for (int value = 1; clock.elapsed() < 4000; ++value) {
+        EXPECT_TRUE(sound().set(area(family.station), wordElement(family, 0), elementsOf(family, value % 500)));
+        QThread::msleep(100);
+    }
+    const QTime end = QTime::currentTime();
+    run = host.stop();
+    int count = 0;
+    for (const QTime &time : printedTimes(run, goodName(0)))
+        count += time > start && time <= end;
+    return count > 0 ? double(start.msecsTo(end)) / count : 1e9;
+}
+
 namespace {
 
 // The node's time-out of the neighbour tests.
@@ -590,32 +619,12 @@ TEST_P(PanelHostMultidrop, ANeighbourAnsweringFourTimeOutsLateCostsTheSoundStati
     }
     const QString error = buildProject(addresses, neighbourTimeoutMs);
     ASSERT_TRUE(error.isEmpty()) << qPrintable(error);
-    HostRootFolder hostRoot(root.path());
-    // The host's mean wait between good0's values over 4 s of changes.
-    const auto meanWaitMs = [&](HostRun &run) -> double {
-        RunningHost host({"--project", project.path(), "--watch", (QStringList{goodName(0)} + others).join(',')});
-        if (!host.waitForValues(goodName(0), [](const QStringList &values) { return !values.isEmpty(); }, 20000))
-            return 1e9;
-        const QTime start = QTime::currentTime();
-        QElapsedTimer clock;
-        clock.start();
-        for (int value = 1; clock.elapsed() < 4000; ++value) {
-            EXPECT_TRUE(sound().set(area(family.station), wordElement(family, 0), elementsOf(family, value % 500)));
-            QThread::msleep(100);
-        }
-        const QTime end = QTime::currentTime();
-        run = host.stop();
-        int count = 0;
-        for (const QTime &time : printedTimes(run, goodName(0)))
-            count += time > start && time <= end;
-        return count > 0 ? double(start.msecsTo(end)) / count : 1e9;
-    };
     HostRun clean;
-    const double cleanWait = meanWaitMs(clean);
+    const double cleanWait = meanSoundWaitMs(goodName(0), clean);
     ASSERT_LT(cleanWait, 1e9) << qPrintable(clean.err);
     ASSERT_TRUE(other().fault(QStringLiteral("slow"), 1000000, {{"ms", 4 * neighbourTimeoutMs}}));
     HostRun late;
-    const double lateWait = meanWaitMs(late);
+    const double lateWait = meanSoundWaitMs(goodName(0), late);
     EXPECT_LE(lateWait, cleanWait + 2.5 * neighbourTimeoutMs)
         << "the sound station's values came every " << cleanWait << " ms beside a sound neighbour\n"
         << qPrintable(late.err);
@@ -634,6 +643,9 @@ TEST_P(PanelHostMultidrop, ANeighbourLeavingOneAddressUnansweredCostsTheSoundSta
     const MultidropFamily &family = GetParam();
     if (!family.writable)
         GTEST_SKIP() << "its one group request reads every gauge";
+    if (QLatin1String(family.driver) == QLatin1String("yamatakesdc"))
+        GTEST_SKIP() << "its words come from a session refresh a second, not from the poll round: four of them "
+                        "in the timed window are too few to time";
     constexpr int unanswered = 40;
     QStringList addresses{wordAddress(family, unanswered)};
     for (int i = 0; i < goodTags; ++i) {
@@ -642,33 +654,14 @@ TEST_P(PanelHostMultidrop, ANeighbourLeavingOneAddressUnansweredCostsTheSoundSta
     }
     const QString error = buildProject(addresses, neighbourTimeoutMs);
     ASSERT_TRUE(error.isEmpty()) << qPrintable(error);
-    HostRootFolder hostRoot(root.path());
-    const auto meanWaitMs = [&](HostRun &run) -> double {
-        RunningHost host({"--project", project.path(), "--watch", (QStringList{goodName(0)} + others).join(',')});
-        if (!host.waitForValues(others.at(1), [](const QStringList &values) { return !values.isEmpty(); }, 20000))
-            return 1e9;
-        const QTime start = QTime::currentTime();
-        QElapsedTimer clock;
-        clock.start();
-        for (int value = 1; clock.elapsed() < 4000; ++value) {
-            EXPECT_TRUE(sound().set(area(family.station), wordElement(family, 0), elementsOf(family, value % 500)));
-            QThread::msleep(100);
-        }
-        const QTime end = QTime::currentTime();
-        run = host.stop();
-        int count = 0;
-        for (const QTime &time : printedTimes(run, goodName(0)))
-            count += time > start && time <= end;
-        return count > 0 ? double(start.msecsTo(end)) / count : 1e9;
-    };
     HostRun clean;
-    const double cleanWait = meanWaitMs(clean);
+    const double cleanWait = meanSoundWaitMs(others.at(1), clean);
     ASSERT_LT(cleanWait, 1e9) << qPrintable(clean.err);
     const QByteArray number =
         QString::number(wordElement(family, unanswered), family.base).toUpper().toLatin1();
     ASSERT_TRUE(other().fault(QStringLiteral("silence"), 1000000, {{"match", QString::fromLatin1(number.toHex())}}));
     HostRun faulty;
-    const double faultyWait = meanWaitMs(faulty);
+    const double faultyWait = meanSoundWaitMs(others.at(1), faulty);
     if (!faulty.values(others.at(0)).isEmpty())
         GTEST_SKIP() << "its requests do not spell the address's number";
     EXPECT_LE(faultyWait, cleanWait + 2.5 * neighbourTimeoutMs)

@@ -296,6 +296,7 @@ TEST_P(PanelHostLoneFailingAddress, TheGoodTagsAreReadNearlyAsOftenAsWithoutTheF
         return sinceFirst.isValid() && heard > first ? double(sinceFirst.elapsed()) / (heard - first) : 1e9;
     };
     const double clean = meanRoundMs(false);
+    ASSERT_LT(clean, 1e9) << "no rounds without the fault";
     for (const QJsonObject &fault : failure.faults)
         ASSERT_NO_FATAL_FAILURE(orderFault(fault));
     const double faulty = meanRoundMs(true);

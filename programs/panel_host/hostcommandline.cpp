@@ -42,8 +42,9 @@ HostCommandLine::Result HostCommandLine::parse(const QStringList &arguments, con
     const QCommandLineOption writeWait("write-wait",
                                        QStringLiteral("How long the writes and actions wait for the first values of "
                                                       "the watched tags and for the written tags' stations to answer "
-                                                      "(default: 2 seconds, or a written station's time-out times its "
-                                                      "tries if longer)."),
+                                                      "(default: 2 seconds, or longer for the first round a written "
+                                                      "station needs: its time-out twice for each try and five times "
+                                                      "more, and 2 seconds)."),
                                        QStringLiteral("SECONDS"));
     const QCommandLineOption action("action", QStringLiteral("Runs a stored action (the text a control keeps) "
                                                              "after the writes, as a press would. Repeatable."),

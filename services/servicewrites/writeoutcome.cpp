@@ -20,14 +20,21 @@ QString notSentReason(CommunicatorInterface *link, int linkId, const Communicato
     switch (status) {
     case CommunicatorStatus::Unknown:
         return QStringLiteral("station %1 of link %2 did not answer yet").arg(station).arg(linkId);
-    case CommunicatorStatus::Error:
+    case CommunicatorStatus::Error: {
         // A device that took the connection and is silent on it is no
         // device that would not connect.
-        return QString::fromLatin1(device->isStationGone(station) ? "link %1 did not connect to station %2 (%3)"
-                                                                  : "station %2 of link %1 did not answer (%3)")
-            .arg(linkId)
+        if (device->isStationGone(station))
+            return QStringLiteral("link %1 did not connect to station %2 (%3)")
+                .arg(linkId)
+                .arg(station)
+                .arg(device->getErrorDescription(station));
+        // The command it left unanswered: it may answer others.
+        const QString failed = device->errorCommand(station);
+        return QStringLiteral("station %1 of link %2 did not answer %3(%4)")
             .arg(station)
-            .arg(device->getErrorDescription(station));
+            .arg(linkId)
+            .arg(failed.isEmpty() ? QString() : failed + QLatin1Char(' '), device->getErrorDescription(station));
+    }
     default:
         // A station that answers: the link refuses only when its queue is full.
         return QStringLiteral("the write queue of link %1 is full").arg(linkId);

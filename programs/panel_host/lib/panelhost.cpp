@@ -1293,10 +1293,16 @@ void PanelHost::scheduleWrites()
     m_writeDeadline.start(readyToWrite() ? 0 : int(writeWaitMs()));
 }
 
-// --write-wait, or longer where a written tag's station takes longer to
-// time out on each try of its first read: that read's outcome is then known.
+// --write-wait, or longer where a written tag's station needs longer for
+// the first round the link asks of it: each try of a first read its device
+// leaves unanswered and the line's quiet wait after it, the wait to
+// confirm the next answer after them (up to five time-outs on a serial
+// line or datagram socket) and two seconds for the link to start. The writes
+// go as soon as the first values came.
 qint64 PanelHost::writeWaitMs() const
 {
+    constexpr int confirmationTimeouts = 5;
+    constexpr qint64 linkStartMs = 2000;
     qint64 wait = m_options.firstValuesWaitMs;
     for (const TagWrite &write : qAsConst(m_writes)) {
         const int linkId = m_tags->getCommunicatorID(write.tagId);
@@ -1304,7 +1310,9 @@ qint64 PanelHost::writeWaitMs() const
             bool enabled = false;
             const int station = device->writeStation(write.command, enabled);
             const int tries = qMax(device->getRetryTimes(station), 0) + 1;
-            wait = qMax<qint64>(wait, qint64(device->getTimeOut(station)) * tries);
+            wait = qMax<qint64>(wait,
+                                qint64(device->getTimeOut(station)) * (2 * tries + confirmationTimeouts)
+                                    + linkStartMs);
         }
     }
     return wait;

@@ -86,10 +86,10 @@ protected:
     ScriptedDevice &device() { return m_line.device; }
 
     // The good tags, then `others` (name, address) ahead of them in the
-    // poll order, on station 1 at 19200 with the node's time-out and retry,
-    // for 4 s or, with `done`, until it holds (runUntil()).
+    // poll order, on station 1 at 19200 with a time-out of `timeoutMs` and
+    // one retry, for 4 s or, with `done`, until it holds (runUntil()).
     HostRun runBeside(const QList<QPair<QString, QString>> &others, const QStringList &extraArguments = {},
-                      const std::function<bool(const HostRun &)> &done = {})
+                      const std::function<bool(const HostRun &)> &done = {}, int timeoutMs = 300)
     {
         QJsonArray tags;
         QStringList names;
@@ -99,7 +99,7 @@ protected:
         }
         for (int i = 0; i < goodCount; ++i)
             tags.append(RefusedNeighbours::tag(100 + i, RefusedNeighbours::goodName(i), 4, goodAddress(i)));
-        const SerialLinkProject project({{"mb_rtu_slave_drv", "Modbus RTU", 19200, 1, 300}}, tags);
+        const SerialLinkProject project({{"mb_rtu_slave_drv", "Modbus RTU", 19200, 1, timeoutMs}}, tags);
         EXPECT_TRUE(project.error().isEmpty()) << qPrintable(project.error());
         const HostRootFolder root(m_root.path());
         QStringList watched = names;
@@ -236,6 +236,24 @@ TEST_F(PanelHostLoneFailures, AnAddressNeverAnsweredFirstInThePollLeavesTheStati
     const int silentReads = requestsStarting(requestHead(3, 0));
     for (int i = 0; i < goodCount; ++i)
         EXPECT_GE(requestsStarting(requestHead(3, registerOf(i))), silentReads - 1) << i;
+}
+
+// The same with the writes' default wait, on a station whose time-out
+// is 500 ms with one retry (the project of the report): the wait covers
+// the first round the station needs, its failing first read's tries and
+// the line's confirmation of its next answer, so the four writes land.
+TEST_F(PanelHostLoneFailures, TheWritesDefaultWaitCoversTheFirstRoundBesideAnAddressNeverAnswered)
+{
+    ASSERT_TRUE(device().fault(QStringLiteral("silence"), 100000, {{"match", requestHead(3, 0)}}));
+    for (int run = 0; run < 2; ++run) {
+        for (int i = 0; i < goodCount; ++i)
+            ASSERT_TRUE(device().set(QStringLiteral("HR"), registerOf(i), {100 + i}));
+        const auto writesDone = [](const HostRun &host) {
+            return goodTagsWritten(host) || host.err.contains(QStringLiteral("not sent"));
+        };
+        const HostRun written = runBeside({{"silent", "HR1"}}, {}, writesDone, 500);
+        EXPECT_NO_FATAL_FAILURE(expectGoodTagsServed(written, true)) << run;
+    }
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include "instrumentrows.h"
 #include "refusingfamilies.h"
 
+#include <QElapsedTimer>
 #include <QJsonObject>
 #include <QRegularExpression>
 
@@ -254,6 +255,61 @@ TEST_P(PanelHostLoneFailingAddress, TheGoodTagsHaveTheirValuesEveryRound)
     const int goodReads = requestsHolding(device(), failure.row.goodRead);
     EXPECT_GE(failingReads, 2) << "rounds\n" << qPrintable(log);
     EXPECT_GE(goodReads, failingReads - 2) << qPrintable(log);
+}
+
+namespace {
+
+// The rounds a run is timed over, from the station's first good read on.
+constexpr int timedRounds = 12;
+// The rows' nodes' time-out.
+constexpr double rowTimeoutMs = 300;
+
+} // namespace
+
+// The good tags' rounds with the failing read beside the same run without
+// the fault, timed from the station's first good read (a round is a read
+// of the first good word): the fault may add at most 2.5 of the station's
+// time-outs to the average round. A fault that costs one time-out a round
+// passes; one that costs five, as the line's waits after every failure did,
+// fails.
+TEST_P(PanelHostLoneFailingAddress, TheGoodTagsAreReadNearlyAsOftenAsWithoutTheFault)
+{
+    const LoneFailure &failure = GetParam();
+    if (failure.row.family.name == "YamatakeSdc")
+        GTEST_SKIP() << "its session's random read holds the failing word until it fails: the read timed here is "
+                        "the one that leaves it out, which a run without the fault never sends";
+    const QString path = buildProject();
+    ASSERT_FALSE(path.isEmpty());
+    QStringList watched{"refused"};
+    for (int i = 0; i < family().count; ++i)
+        watched << RefusedNeighbours::goodName(i);
+    const QStringList arguments{"--project", path, "--watch", watched.join(',')};
+    // The mean round over timedRounds rounds once the first good read came.
+    const auto meanRoundMs = [&](bool withTheFault) -> double {
+        const int before = requestsHolding(device(), failure.row.goodRead);
+        QElapsedTimer sinceFirst;
+        int first = 0;
+        int heard = 0;
+        const HostRun run = runUntil(arguments, [&](const HostRun &) {
+            heard = requestsHolding(device(), failure.row.goodRead) - before;
+            if (heard > 0 && !sinceFirst.isValid()) {
+                sinceFirst.start();
+                first = heard;
+            }
+            return heard >= first + timedRounds && first > 0;
+        });
+        EXPECT_TRUE(run.finished);
+        if (withTheFault)
+            EXPECT_TRUE(run.values("refused").isEmpty()) << "the fault missed its requests";
+        return sinceFirst.isValid() && heard > first ? double(sinceFirst.elapsed()) / (heard - first) : 1e9;
+    };
+    const double clean = meanRoundMs(false);
+    ASSERT_LT(clean, 1e9) << "no rounds without the fault";
+    for (const QJsonObject &fault : failure.faults)
+        ASSERT_NO_FATAL_FAILURE(orderFault(fault));
+    const double faulty = meanRoundMs(true);
+    EXPECT_LE(faulty, clean + 2.5 * rowTimeoutMs)
+        << "a round took " << clean << " ms without the fault, " << faulty << " ms with it";
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, PanelHostLoneFailingAddress, ::testing::ValuesIn(loneFailures()), loneFailureName);

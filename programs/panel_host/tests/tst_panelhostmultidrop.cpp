@@ -377,6 +377,11 @@ protected:
         }
     }
 
+    // The host on the project, once `first` showed a value: the mean wait
+    // between good0's values while the sound station's word changes every
+    // 100 ms for 4 s, and what the host printed in `run`.
+    double meanSoundWaitMs(const QString &first, HostRun &run);
+
     std::vector<std::unique_ptr<ScriptedDevice>> devices;
 };
 
@@ -560,6 +565,111 @@ TEST_P(PanelHostMultidrop, InTheRoundTheOtherFallsSilentTheSoundStationsValuesCo
     // silent station, takes longer.
     EXPECT_LE(afterAway, cycle + family.silenceTimeouts * timeoutMs + roomMs)
         << "the poll cycle took " << cycle << " ms before\n" << qPrintable(run.err);
+}
+
+double PanelHostMultidrop::meanSoundWaitMs(const QString &first, HostRun &run)
+{
+    const MultidropFamily &family = GetParam();
+    HostRootFolder hostRoot(root.path());
+    RunningHost host({"--project", project.path(), "--watch", (QStringList{goodName(0)} + others).join(',')});
+    if (!host.waitForValues(first, [](const QStringList &values) { return !values.isEmpty(); }, 20000)) {
+        run = host.stop();
+        return 1e9;
+    }
+    const QTime start = QTime::currentTime();
+    QElapsedTimer clock;
+    clock.start();
+    for (int value = 1; clock.elapsed() < 4000; ++value) {
+        EXPECT_TRUE(sound().set(area(family.station), wordElement(family, 0), elementsOf(family, value % 500)));
+        QThread::msleep(100);
+    }
+    const QTime end = QTime::currentTime();
+    run = host.stop();
+    int count = 0;
+    for (const QTime &time : printedTimes(run, goodName(0)))
+        count += time > start && time <= end;
+    return count > 0 ? double(start.msecsTo(end)) / count : 1e9;
+}
+
+namespace {
+
+// The node's time-out of the neighbour tests.
+constexpr int neighbourTimeoutMs = 300;
+
+} // namespace
+
+// The mean wait between the sound station's values while its word changes
+// every 100 ms, the other station answering every request, and then the
+// same with the other station answering every request four time-outs late
+// (a station that answers, but never in time): the late station costs the
+// sound one at most 2.5 time-outs a round on average (one, as a silent
+// station does, passes; five fail), and never puts it in error.
+TEST_P(PanelHostMultidrop, ANeighbourAnsweringFourTimeOutsLateCostsTheSoundStationAtMostItsTimeOutAndNeverItsStatus)
+{
+    const MultidropFamily &family = GetParam();
+    if (family.silenceTimeouts > 1)
+        GTEST_SKIP() << "its frames name no station: a reply that late can pass for the other station's "
+                        "(docs/not-done.md)";
+    if (QLatin1String(family.driver) == QLatin1String("yamatake_dmc_drv"))
+        GTEST_SKIP() << "its polling thread keeps the quiet wait alone (docs/not-done.md)";
+    QStringList addresses;
+    for (int i = 0; i < goodTags; ++i) {
+        addresses.append(wordAddress(family, i));
+        ASSERT_TRUE(other().set(area(family.otherStation), wordElement(family, i), elementsOf(family, 3000 + i)));
+    }
+    const QString error = buildProject(addresses, neighbourTimeoutMs);
+    ASSERT_TRUE(error.isEmpty()) << qPrintable(error);
+    HostRun clean;
+    const double cleanWait = meanSoundWaitMs(goodName(0), clean);
+    ASSERT_LT(cleanWait, 1e9) << qPrintable(clean.err);
+    ASSERT_TRUE(other().fault(QStringLiteral("slow"), 1000000, {{"ms", 4 * neighbourTimeoutMs}}));
+    HostRun late;
+    const double lateWait = meanSoundWaitMs(goodName(0), late);
+    EXPECT_LE(lateWait, cleanWait + 2.5 * neighbourTimeoutMs)
+        << "the sound station's values came every " << cleanWait << " ms beside a sound neighbour\n"
+        << qPrintable(late.err);
+    EXPECT_FALSE(late.err.contains(QStringLiteral("station %1 in error").arg(family.station))) << qPrintable(late.err);
+    EXPECT_FALSE(clean.err.contains(QStringLiteral(" in error"))) << qPrintable(clean.err);
+}
+
+// The same beside a neighbour that leaves one of its addresses unanswered
+// and answers its others: the failing command costs the sound station at
+// most 2.5 time-outs a round on average (asked less often while it keeps
+// failing), and neither station is put in error after the first round.
+// The address left unanswered is word 40 of the other station, which the
+// device knows by its number as the request spells it.
+TEST_P(PanelHostMultidrop, ANeighbourLeavingOneAddressUnansweredCostsTheSoundStationAtMostItsTimeOut)
+{
+    const MultidropFamily &family = GetParam();
+    if (!family.writable)
+        GTEST_SKIP() << "its one group request reads every gauge";
+    if (QLatin1String(family.driver) == QLatin1String("yamatakesdc"))
+        GTEST_SKIP() << "its words come from a session refresh a second, not from the poll round: four of them "
+                        "in the timed window are too few to time";
+    constexpr int unanswered = 40;
+    QStringList addresses{wordAddress(family, unanswered)};
+    for (int i = 0; i < goodTags; ++i) {
+        addresses.append(wordAddress(family, i));
+        ASSERT_TRUE(other().set(area(family.otherStation), wordElement(family, i), elementsOf(family, 3000 + i)));
+    }
+    const QString error = buildProject(addresses, neighbourTimeoutMs);
+    ASSERT_TRUE(error.isEmpty()) << qPrintable(error);
+    HostRun clean;
+    const double cleanWait = meanSoundWaitMs(others.at(1), clean);
+    ASSERT_LT(cleanWait, 1e9) << qPrintable(clean.err);
+    const QByteArray number =
+        QString::number(wordElement(family, unanswered), family.base).toUpper().toLatin1();
+    ASSERT_TRUE(other().fault(QStringLiteral("silence"), 1000000, {{"match", QString::fromLatin1(number.toHex())}}));
+    HostRun faulty;
+    const double faultyWait = meanSoundWaitMs(others.at(1), faulty);
+    if (!faulty.values(others.at(0)).isEmpty())
+        GTEST_SKIP() << "its requests do not spell the address's number";
+    EXPECT_LE(faultyWait, cleanWait + 2.5 * neighbourTimeoutMs)
+        << "the sound station's values came every " << cleanWait << " ms beside a sound neighbour\n"
+        << qPrintable(faulty.err);
+    EXPECT_FALSE(faulty.err.contains(QStringLiteral("station %1 in error").arg(family.station)))
+        << qPrintable(faulty.err);
+    EXPECT_LE(faulty.err.count(QStringLiteral(" in error")), 1) << qPrintable(faulty.err);
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, PanelHostMultidrop, ::testing::ValuesIn(families),

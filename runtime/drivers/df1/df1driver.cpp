@@ -42,6 +42,9 @@ Df1Driver::Df1Driver(const DriverIdentity &identity, QObject *parent)
     : DriverBase(identity, parent)
     , m_buffer(receiveBufferSize, '\0')
 {
+    // Each request has a transaction number of its own that its reply
+    // must carry (checkMinReadRsp).
+    takeRepliesOnlyToTheRequestAsked();
 }
 
 QByteArray Df1Driver::exchangeRead(AbstractDeviceInterface *channel, const QByteArray &frame,

@@ -5,6 +5,8 @@
 #include "drivertools.h"
 #include "fenmarframe.h"
 
+#include <QHash>
+
 namespace {
 
 const DriverIdentity fenmarIdentity = {
@@ -259,7 +261,10 @@ bool DriverFenmar::exchange(AbstractDeviceInterface *channel, const char *comman
     if (station.isEmpty())
         return false;
     QByteArray request = packFenmarRequest(station, command, body);
-    if (!clearLineForRequest(channel))
+    // What the checks take of the reply: its command and its count of data
+    // characters (a reply of another length misses its ETX or its count).
+    const quint32 replyShape = qHash(QByteArray(command)) << 12 ^ quint32(dataCharacters);
+    if (!clearLineForRequest(channel, replyShape == LateReplyGuard::AnyReply ? 1 : replyShape))
         return false;
     channel->write(request.data(), request.size());
 

@@ -7,6 +7,24 @@
 
 #include <cstring>
 
+namespace {
+
+// A read's reply is known by its function and its length: the transport
+// reads as many bytes as the read's reply has and checks the CRC over
+// them, so a late reply of another length fails it.
+bool isRead(const ModbusRequest &request)
+{
+    return request.function() >= 1 && request.function() <= 4;
+}
+
+quint32 replyShape(const ModbusRequest &request)
+{
+    return isRead(request) ? quint32(request.function()) << 16 | quint32(request.replyBodySize)
+                           : LateReplyGuard::AnyReply;
+}
+
+} // namespace
+
 ModbusTransport::~ModbusTransport() = default;
 
 ModbusRtuTransport::ModbusRtuTransport(ModbusErrorState &errors)
@@ -20,7 +38,7 @@ bool ModbusRtuTransport::exchange(AbstractDeviceInterface *channel, const Modbus
                                   QByteArray &replyBody)
 {
     // A reply counts only from the station its address names.
-    if (!m_lateReplies.beginExchangeWith(channel, request.station)) {
+    if (!m_lateReplies.beginExchangeWith(channel, request.station, replyShape(request))) {
         m_errors.set(LateReplyGuard::notQuietText());
         return false;
     }

@@ -216,7 +216,12 @@ bool DriverPanasonicPlc::exchange(AbstractDeviceInterface *channel, const QByteA
                                   QByteArray &data)
 {
     QByteArray frame = request;
-    if (!clearLineForRequest(channel))
+    // What checkAnswer takes of the reply: the command's letters and the
+    // length, its CR last.
+    const quint32 replyShape = request.size() > 5
+        ? quint32(uchar(request.at(4))) << 24 | quint32(uchar(request.at(5))) << 16 | quint32(expectedLength & 0xFFFF)
+        : LateReplyGuard::AnyReply;
+    if (!clearLineForRequest(channel, replyShape))
         return false;
     channel->write(frame.data(), frame.size());
 

@@ -208,15 +208,15 @@ bool DriverBase::failAndDisconnect(AbstractDeviceInterface *channel, const QStri
     return false;
 }
 
-bool DriverBase::clearLineForRequest(AbstractDeviceInterface *channel)
+bool DriverBase::clearLineForRequest(AbstractDeviceInterface *channel, quint32 replyShape)
 {
-    return clearLineForRequest(channel, channel->getStationId());
+    return clearLineForRequestTo(channel, channel->getStationId(), replyShape);
 }
 
-bool DriverBase::clearLineForRequest(AbstractDeviceInterface *channel, int station)
+bool DriverBase::clearLineForRequestTo(AbstractDeviceInterface *channel, int station, quint32 replyShape)
 {
-    const bool quiet = m_repliesNameTheStation ? m_lateReplies.beginExchangeWith(channel, station)
-                                               : m_lateReplies.beginExchange(channel);
+    const bool quiet = m_repliesNameTheStation ? m_lateReplies.beginExchangeWith(channel, station, replyShape)
+                                               : m_lateReplies.beginExchange(channel, replyShape);
     if (quiet)
         return true;
     setCommError(LateReplyGuard::notQuietText());

@@ -148,11 +148,15 @@ protected:
     // time-out (and confirms an answer of the attempt before it). Opens the
     // exchange whose failure (setCommError) makes the next request wait.
     // False, with the error set, when the line did not go quiet: the
-    // request is not to be sent.
-    bool clearLineForRequest(AbstractDeviceInterface *channel);
+    // request is not to be sent. `replyShape`: what the driver's checks of
+    // the reply take, as a number (LateReplyGuard): an answer of a shape no
+    // failed request of the station awaited is used without waiting for
+    // silence after it.
+    bool clearLineForRequest(AbstractDeviceInterface *channel, quint32 replyShape = LateReplyGuard::AnyReply);
     // The same for a request to `station`, which a frame made elsewhere
     // (a pass-through client's) names instead of the channel's.
-    bool clearLineForRequest(AbstractDeviceInterface *channel, int station);
+    bool clearLineForRequestTo(AbstractDeviceInterface *channel, int station,
+                               quint32 replyShape = LateReplyGuard::AnyReply);
     // For a driver that fails every reply whose frame names another station
     // than the one asked (and takes no value or acknowledgement from a frame
     // that names none): after a failed exchange, a request to another
@@ -160,6 +164,13 @@ protected:
     // failed one can only fail that exchange. A station that falls silent on
     // a shared line then costs the others no more than its own time-out.
     void takeRepliesOnlyFromTheAskedStation() { m_repliesNameTheStation = true; }
+    // For a driver whose replies name their request (a transaction number
+    // it checks): a late reply fails the exchange it meets, so after a
+    // failure the line only waits for quiet, no answer waits for silence.
+    void takeRepliesOnlyToTheRequestAsked()
+    {
+        m_lateReplies.setAfterFailure(LateReplyGuard::AfterFailure::QuietOnly);
+    }
     // Ends the open exchange; whether, with no error standing, its answer
     // may be used (LateReplyGuard::answersInStep), the error set when not;
     // an error answer is not confirmed, being no value. runAttempts ends every attempt with it, so an

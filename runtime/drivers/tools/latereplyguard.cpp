@@ -4,22 +4,29 @@
 
 #include <QVariant>
 
-bool LateReplyGuard::beginExchange(AbstractDeviceInterface *channel)
+bool LateReplyGuard::beginExchange(AbstractDeviceInterface *channel, quint32 replyShape)
 {
-    return begin(channel, channel->getStationId(), false);
+    return begin(channel, channel->getStationId(), replyShape, false);
 }
 
-bool LateReplyGuard::beginExchangeWith(AbstractDeviceInterface *channel, int station)
+bool LateReplyGuard::beginExchangeWith(AbstractDeviceInterface *channel, int station, quint32 replyShape)
 {
-    return begin(channel, station, true);
+    return begin(channel, station, replyShape, true);
 }
 
-bool LateReplyGuard::begin(AbstractDeviceInterface *channel, int station, bool quietForTheSameStationOnly)
+bool LateReplyGuard::begin(AbstractDeviceInterface *channel, int station, quint32 replyShape,
+                           bool quietForTheSameStationOnly)
 {
+    // An answer its driver used without asking: a request to another
+    // station, whose reply names its own, does not wait for its silence;
+    // that station's next answer is confirmed instead.
+    if (m_unconfirmed && quietForTheSameStationOnly && m_unconfirmedStation != station && !m_unconfirmedOfItsOwnShape)
+        m_unconfirmed = nullptr;
     if (!confirmPending())
         return false;
     m_open = keepsLateReplies(channel) ? channel : nullptr;
     m_openStation = station;
+    m_openShape = replyShape;
     m_openFailed = false;
     m_openSince.start();
     const int quietMs = channel->getTimeout();
@@ -55,17 +62,29 @@ void LateReplyGuard::exchangeFailed()
     m_openFailed = true;
     OutOfStep &line = m_outOfStep[m_open];
     line.quietPending = true;
-    if (m_afterFailure == AfterFailure::ConfirmTheFirstAnswer && !line.failedStations.contains(m_openStation))
-        line.failedStations.insert(m_openStation, m_openSince);
+    if (m_afterFailure != AfterFailure::ConfirmTheFirstAnswer)
+        return;
+    auto failed = line.failedStations.find(m_openStation);
+    if (failed == line.failedStations.end())
+        failed = line.failedStations.insert(m_openStation, {m_openSince, {}});
+    failed->shapes.insert(m_openShape);
 }
 
 void LateReplyGuard::endExchange()
 {
     if (m_open && !m_openFailed) {
         const auto line = m_outOfStep.constFind(m_open);
-        if (line != m_outOfStep.constEnd() && line->failedStations.contains(m_openStation)) {
+        const FailedStation *failed = nullptr;
+        if (line != m_outOfStep.constEnd()) {
+            const auto station = line->failedStations.constFind(m_openStation);
+            if (station != line->failedStations.constEnd())
+                failed = &station.value();
+        }
+        if (failed) {
             m_unconfirmed = m_open;
             m_unconfirmedStation = m_openStation;
+            m_unconfirmedOfItsOwnShape =
+                m_openShape != AnyReply && !failed->shapes.contains(m_openShape) && !failed->shapes.contains(AnyReply);
         }
     }
     m_open = nullptr;
@@ -100,8 +119,9 @@ bool LateReplyGuard::confirmPending()
     if (station == line->failedStations.end())
         return true;
     const int timeoutMs = channel->getTimeout();
-    const qint64 onItsWayMs = qMin(station->elapsed(), qint64(LongestLateTimeouts) * timeoutMs);
-    if (!channel->configure(IOCTL_AWAIT_SILENCE, QVariant(int(onItsWayMs) + timeoutMs))) {
+    const qint64 onItsWayMs = qMin(station->since.elapsed(), qint64(LongestLateTimeouts) * timeoutMs);
+    if (!m_unconfirmedOfItsOwnShape
+        && !channel->configure(IOCTL_AWAIT_SILENCE, QVariant(int(onItsWayMs) + timeoutMs))) {
         line->quietPending = true;
         return false;
     }

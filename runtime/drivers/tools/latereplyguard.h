@@ -3,6 +3,7 @@
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 class AbstractDeviceInterface;
@@ -22,12 +23,20 @@ class AbstractDeviceInterface;
 //   in order, so an answer that was in fact a late reply is followed by the
 //   reply to the request that got it within that time: anything arriving
 //   then fails the exchange, and the line waits for quiet again.
-// Another station's answer is not held back: a late reply of the failed
-// station names that station where the frames carry one, and fails the
-// exchange as foreign. After an exchange that went well on a line in step,
-// and on stream sockets (whose drivers close the connection after a
-// failure), only what waits unread is dropped: a sound line waits for
-// nothing.
+// Where the driver tells the shape of the reply each request awaits (what
+// its checks take: command, length), an answer of a shape that none of the
+// station's failed requests awaited cannot be one of their late replies,
+// which would fail its checks; and since a device answers in order, it
+// shows the line in step: it is used at once, and no silence is waited for.
+// Another station's answer is not held back, nor does a request to another
+// station pay for a failed one's confirmation where the driver takes replies
+// only from the station asked (beginExchangeWith; that station's next
+// answer is confirmed instead): a late reply of the failed station names
+// that station where the frames carry one, and fails the exchange as
+// foreign. After an
+// exchange that went well on a line in step, and on stream sockets (whose
+// drivers close the connection after a failure), only what waits unread is
+// dropped: a sound line waits for nothing.
 //
 // A driver holds one guard and tells it where each exchange begins and
 // whether it failed; the guard keeps apart the lines it has served.
@@ -35,14 +44,21 @@ class LateReplyGuard
 {
 public:
     // What follows a failure: the quiet wait and the confirmation of the
-    // first answer, or the quiet wait alone, for a driver whose polling
-    // cannot hold the silence (see docs/not-done.md).
+    // first answer, or the quiet wait alone, for a driver whose replies name
+    // their request (a transaction number: a late reply fails its checks) or
+    // whose polling cannot hold the silence (see docs/not-done.md).
     enum class AfterFailure { ConfirmTheFirstAnswer, QuietOnly };
 
     explicit LateReplyGuard(AfterFailure afterFailure = AfterFailure::ConfirmTheFirstAnswer)
         : m_afterFailure(afterFailure)
     {
     }
+    void setAfterFailure(AfterFailure afterFailure) { m_afterFailure = afterFailure; }
+
+    // The shape of a reply (see the class comment): any number the driver
+    // makes of what its checks take; AnyReply for a request whose reply
+    // the driver does not tell apart.
+    static constexpr quint32 AnyReply = 0;
 
     // The lateness, in time-outs, up to which an answer is watched for the
     // reply that would follow it.
@@ -53,7 +69,7 @@ public:
     // exchange before was followed by another reply: the request must not
     // be sent (and what the exchange before gave must not be used), and the
     // line stays out of step.
-    bool beginExchange(AbstractDeviceInterface *channel);
+    bool beginExchange(AbstractDeviceInterface *channel, quint32 replyShape = AnyReply);
     // The open exchange failed: its line is out of step.
     void exchangeFailed();
     // Ends the open exchange; a failure reported after it is not the line's
@@ -82,36 +98,46 @@ public:
     // goes out after a plain flush, whatever that one's exchange came to (a
     // late reply of that station then fails the exchange, it is never a
     // value), so a silent station costs the next one no quiet time.
-    bool beginExchangeWith(AbstractDeviceInterface *channel, int station);
+    bool beginExchangeWith(AbstractDeviceInterface *channel, int station, quint32 replyShape = AnyReply);
 
     // Whether a failed exchange on `channel` can leave a reply on its way
     // that no connection close would shed: serial lines and datagrams.
     static bool keepsLateReplies(AbstractDeviceInterface *channel);
 
 private:
+    // A station whose answers wait to be shown in step: the time since the
+    // first request of its failures went out, and the reply shapes those
+    // requests awaited.
+    struct FailedStation
+    {
+        QElapsedTimer since;
+        QSet<quint32> shapes;
+    };
     // What a line still has to show after failures.
     struct OutOfStep
     {
         bool quietPending = false;
-        // The stations whose answers wait to be shown in step, each with
-        // the time since the first request of its failures went out.
-        QHash<int, QElapsedTimer> failedStations;
+        QHash<int, FailedStation> failedStations;
     };
 
-    bool begin(AbstractDeviceInterface *channel, int station, bool quietForTheSameStationOnly);
+    bool begin(AbstractDeviceInterface *channel, int station, quint32 replyShape, bool quietForTheSameStationOnly);
     // Confirms the answer that waits for it, if any (see answersInStep).
     bool confirmPending();
     void forgetIfInStep(QHash<const AbstractDeviceInterface *, OutOfStep>::iterator line);
 
-    const AfterFailure m_afterFailure;
+    AfterFailure m_afterFailure;
     // The line of the open exchange, when it is one that keeps late replies.
     AbstractDeviceInterface *m_open = nullptr;
     int m_openStation = 0;
+    quint32 m_openShape = AnyReply;
     QElapsedTimer m_openSince;
     bool m_openFailed = false;
     // The line and station whose answer waits to be confirmed.
     AbstractDeviceInterface *m_unconfirmed = nullptr;
     int m_unconfirmedStation = 0;
+    // Its shape is none its station's failed requests awaited: it shows
+    // the line in step without a silence.
+    bool m_unconfirmedOfItsOwnShape = false;
     QHash<const AbstractDeviceInterface *, OutOfStep> m_outOfStep;
     QHash<const AbstractDeviceInterface *, int> m_lastStations;
 };

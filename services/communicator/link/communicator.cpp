@@ -364,8 +364,13 @@ Communicator::AccessResult Communicator::deviceAccess(const CommunicatorCommand 
     }
     const bool spent = next.paceReconnect || !polling || access == Access::Write
         || failedRounds >= roundsBeforeError(result.station);
-    if (spent || m_status.status(result.station) == CommunicatorStatus::Error)
+    if (spent || m_status.status(result.station) == CommunicatorStatus::Error) {
+        {
+            QMutexLocker locker(&m_errorCommandsLock);
+            m_errorCommands.insert(result.station, deviceCommand(command).address);
+        }
         m_status.setErrorMessage(result.station, error);
+    }
     return result;
 }
 
@@ -435,6 +440,12 @@ void Communicator::noteLostConnection(int station, quint64 lostBefore, AccessVer
     }
     facts.connectionLost = refused;
     facts.connectionEnded = !refused;
+}
+
+QString Communicator::errorCommand(int station) const
+{
+    QMutexLocker locker(&m_errorCommandsLock);
+    return m_errorCommands.value(station);
 }
 
 bool Communicator::isStationGone(int station) const

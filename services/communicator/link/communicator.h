@@ -131,6 +131,9 @@ public:
     // connect, or closed the connection), rather than silent on a
     // connection it held.
     bool isStationGone(int station) const;
+    // The address of the command whose failure put `station` in error last
+    // (empty when none did): any thread.
+    QString errorCommand(int station) const;
     // The last write's failure: its reason, and whether the device refused
     // it or answered it with an error. Poll thread only.
     struct WriteFailure
@@ -450,6 +453,8 @@ private:
     std::atomic<bool> m_republishing{false};
     mutable QMutex m_republishLock;
     bool republishes(const CommunicatorCommand &command);
+    QHash<int, QString> m_errorCommands;
+    mutable QMutex m_errorCommandsLock;
     std::atomic<bool> m_roundEndReads{false};
     std::atomic<quint64> m_deferredReads{0};
     WriteFailure m_lastWriteFailure;

@@ -2,6 +2,8 @@
 
 #include <QMutexLocker>
 
+#include <iterator>
+
 StationRounds::Skip StationRounds::skip(int station, const QString &key, bool roundEnd) const
 {
     if (!m_any.load(std::memory_order_acquire))
@@ -12,9 +14,11 @@ StationRounds::Skip StationRounds::skip(int station, const QString &key, bool ro
         return Skip::None;
     if (it->silent)
         return Skip::Silent;
-    if (!roundEnd && it->deferred.contains(key))
+    if (!it->deferred.contains(key))
+        return Skip::None;
+    if (!roundEnd)
         return Skip::Deferred;
-    return Skip::None;
+    return m_resting.value(key).roundsLeft > 0 ? Skip::Resting : Skip::None;
 }
 
 bool StationRounds::answeredThisRound(int station) const
@@ -43,6 +47,7 @@ void StationRounds::answered(int station, const QString &key)
     state.failedRounds = 0;
     state.deferred.remove(key);
     m_lastFailures.remove(key);
+    m_resting.remove(key);
 }
 
 void StationRounds::failedAlone(int station, const QString &key, bool roundEnd)
@@ -51,6 +56,12 @@ void StationRounds::failedAlone(int station, const QString &key, bool roundEnd)
     Station &state = m_stations[station];
     state.deferred.insert(key);
     noteFailure(key);
+    // Its rest grows with each failure in a row: 3, 7, 15 rounds (the end of
+    // this round counted too).
+    static constexpr int rests[] = {3, 7, MostRestingRounds};
+    Resting &resting = m_resting[key];
+    resting.failuresInRow = qMin(resting.failuresInRow + 1, int(std::size(rests)));
+    resting.roundsLeft = rests[resting.failuresInRow - 1] + 1;
     // Amid the round it may be the first sign of a station falling silent:
     // its other reads wait for the next round, which tells the two apart, so
     // that the round costs the line one time-out, not one a command. At the
@@ -96,5 +107,7 @@ void StationRounds::nextRound()
         it->failedThisRound = false;
         any = any || !it->deferred.isEmpty();
     }
+    for (auto it = m_resting.begin(); it != m_resting.end(); ++it)
+        it->roundsLeft = qMax(0, it->roundsLeft - 1);
     m_any.store(any, std::memory_order_release);
 }

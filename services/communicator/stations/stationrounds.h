@@ -21,14 +21,22 @@
 //   stands before them, until it is answered; the station's
 //   reads after it in its round wait for the next (the deferred ones at the
 //   round's end aside), so that a station falling silent in the middle of a
-//   round costs one time-out there too.
+//   round costs one time-out there too;
+// - a deferred command that keeps failing alone rests for more rounds
+//   after each failure in a row (3, then 7, then MostRestingRounds), so
+//   that the failure and the line's waits after it (up to five time-outs
+//   more on a serial line, see LateReplyGuard) cost the station's round
+//   about one time-out on average; answered, it is asked every round again.
 // The failures in a row of a silent station tell when its attempts are
 // spent. Any thread; a link whose stations all answer costs one atomic
 // read a command.
 class StationRounds
 {
 public:
-    enum class Skip { None, Silent, Deferred };
+    // Resting: a deferred command's round-end read skipped this round.
+    enum class Skip { None, Silent, Deferred, Resting };
+
+    static constexpr int MostRestingRounds = 15;
 
     // Whether the poll thread's read of `key` at `station` goes to the
     // device now. `roundEnd`: the deferred reads of the round are asked.
@@ -41,8 +49,9 @@ public:
     // The station answered `key` (a value or its error answer).
     void answered(int station, const QString &key);
     // `key` failed while the station answered others: it goes to the end
-    // of the next rounds, and, unless it was read at the round's end, the
-    // station's other reads to the next round.
+    // of the next rounds (resting for some after repeated failures), and,
+    // unless it was read at the round's end, the station's other reads to
+    // the next round.
     void failedAlone(int station, const QString &key, bool roundEnd);
     // The station failed `key` before answering anything this round: it is
     // silent for the rest of it. Its failed rounds in a row, this one
@@ -63,6 +72,12 @@ private:
         bool failedThisRound = false;
         QSet<QString> deferred;
     };
+    // A command failing alone, and the rounds it still rests.
+    struct Resting
+    {
+        int failuresInRow = 0;
+        int roundsLeft = 0;
+    };
     int countFailedRound(Station &station);
 
     void noteFailure(const QString &key);
@@ -70,6 +85,7 @@ private:
     mutable QMutex m_lock;
     QHash<int, Station> m_stations;
     QHash<QString, quint64> m_lastFailures;
+    QHash<QString, Resting> m_resting;
     quint64 m_failures = 0;
     // Some station is silent or has deferred commands.
     std::atomic<bool> m_any{false};

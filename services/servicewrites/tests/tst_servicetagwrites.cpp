@@ -185,7 +185,7 @@ TEST_F(ServiceTagWritesTest, AWriteThatWaitsLongerThanItsHoldIsToldOnce)
     }
     ASSERT_EQ(center.lines.size(), 1);
     EXPECT_TRUE(center.lines.first().startsWith(
-        QStringLiteral("MQTT Commands: cannot write \"8\" to setpoint: station 1 of link 2 did not answer (")))
+        QStringLiteral("MQTT Commands: cannot write \"8\" to setpoint: station 1 of link 2 did not answer HR1 (")))
         << qPrintable(center.lines.first());
     EXPECT_TRUE(writesIn(driverLog(driver())).isEmpty());
 }

@@ -33,6 +33,30 @@ TEST(ModbusRtuTransport, OnlyASilentStationAskedAgainWaitsForAQuietLine)
         readHoldingRegisters(10), rtuFrame(hexBytes("018302")), tenRegisterReply());
 }
 
+// After a read the station left unanswered, its answer to a read of
+// another length cannot be that read's late reply (it would miss its length
+// or its CRC): it is used without waiting for silence. An answer to a read
+// of the same length waits for it.
+TEST(ModbusRtuTransport, AfterAFailedReadOnlyAnAnswerOfTheSameLengthWaitsForSilence)
+{
+    ScriptedChannel channel;
+    bool silent = true;
+    channel.setResponder([&silent](const QByteArray &) { return silent ? QByteArray() : tenRegisterReply(); });
+    ModbusErrorState errors;
+    ModbusRtuTransport transport(errors);
+    QByteArray body;
+    EXPECT_FALSE(transport.exchange(&channel, readHoldingRegisters(1), body));
+    silent = false;
+    ASSERT_TRUE(transport.exchange(&channel, readHoldingRegisters(10), body));
+    EXPECT_EQ(channel.silences, 0) << "a read of ten registers";
+
+    silent = true;
+    EXPECT_FALSE(transport.exchange(&channel, readHoldingRegisters(10), body));
+    silent = false;
+    ASSERT_TRUE(transport.exchange(&channel, readHoldingRegisters(10), body));
+    EXPECT_EQ(channel.silences, 1) << "a read of as many registers as the failed one";
+}
+
 TEST(ModbusRtuTransport, SoundReplyGivesTheBodyAfterTheFunctionByte)
 {
     ScriptedChannel channel;

@@ -86,6 +86,7 @@ public:
     }
     bool write(AbstractDeviceInterface *, const CommunicatorCommand &, const QByteArray &) override { return false; }
     void takeRepliesOnlyFromTheStationAsked() { takeRepliesOnlyFromTheAskedStation(); }
+    void takeRepliesOnlyToTheRequest() { takeRepliesOnlyToTheRequestAsked(); }
 
     bool failExchange = false;
     bool refuseFirst = false;
@@ -374,6 +375,83 @@ TEST(LateReplyGuard, AGuardOfTheQuietWaitAloneConfirmsNoAnswer)
     ASSERT_TRUE(guard.beginExchange(&channel));
     EXPECT_TRUE(guard.finishExchange(true));
     EXPECT_FALSE(guard.isUnsettled(&channel));
+    EXPECT_TRUE(channel.silences.isEmpty());
+    EXPECT_EQ(channel.flushes, QList<int>({0, stationTimeoutMs}));
+}
+
+// An answer of a shape that no failed request of its station awaited
+// cannot be one of their late replies, which would fail its checks: it is
+// used without a silence and shows the line in step. An answer of a shape
+// that one awaited, or of a request whose shape the driver does not tell,
+// waits for silence.
+TEST(LateReplyGuard, AnAnswerOfAShapeNoFailedRequestAwaitedWaitsForNoSilence)
+{
+    constexpr quint32 word = 0x0302;
+    constexpr quint32 fourWords = 0x0308;
+    const struct
+    {
+        const char *name;
+        QList<quint32> failed;
+        quint32 answered;
+        bool waitsForSilence;
+    } cases[] = {
+        {"another shape", {word}, fourWords, false},
+        {"the failed one's shape", {word}, word, true},
+        {"one of the failed ones' shapes", {fourWords, word}, word, true},
+        {"a failed request of any shape", {LateReplyGuard::AnyReply}, fourWords, true},
+        {"an answer of any shape", {word}, LateReplyGuard::AnyReply, true},
+    };
+    for (const auto &c : cases) {
+        FlushRecordingChannel channel;
+        LateReplyGuard guard;
+        for (const quint32 shape : c.failed) {
+            ASSERT_TRUE(guard.beginExchange(&channel, shape));
+            EXPECT_FALSE(guard.finishExchange(false));
+        }
+        // A reply follows: an answer that waits for silence is not used.
+        channel.replyFollows = true;
+        ASSERT_TRUE(guard.beginExchange(&channel, c.answered));
+        EXPECT_EQ(guard.finishExchange(true), !c.waitsForSilence) << c.name;
+        EXPECT_EQ(channel.silences.size(), c.waitsForSilence ? 1 : 0) << c.name;
+        EXPECT_EQ(guard.isUnsettled(&channel), c.waitsForSilence) << c.name;
+    }
+}
+
+// A request to another station than the one whose answer its driver used
+// without asking does not wait for that answer's silence: the failed
+// station's next answer does.
+TEST(LateReplyGuard, ARequestToAnotherStationDoesNotPayTheFailedOnesConfirmation)
+{
+    FlushRecordingChannel channel;
+    LateReplyGuard guard;
+    ASSERT_TRUE(guard.beginExchangeWith(&channel, 2));
+    guard.exchangeFailed();
+    guard.endExchange();
+    ASSERT_TRUE(guard.beginExchangeWith(&channel, 2));
+    guard.endExchange(); // its answer used without asking
+    ASSERT_TRUE(guard.beginExchangeWith(&channel, 1));
+    EXPECT_TRUE(guard.finishExchange(true));
+    EXPECT_TRUE(channel.silences.isEmpty());
+    EXPECT_TRUE(guard.isUnsettled(&channel)) << "station 2 is not shown in step";
+    ASSERT_TRUE(guard.beginExchangeWith(&channel, 2));
+    EXPECT_TRUE(guard.finishExchange(true));
+    EXPECT_EQ(channel.silences.size(), 1);
+    EXPECT_FALSE(guard.isUnsettled(&channel));
+}
+
+// A driver whose replies name their request confirms no answer: after a
+// failure its next request waits for a quiet line only.
+TEST(LateReplyGuard, ADriverWhoseRepliesNameTheirRequestWaitsForQuietOnly)
+{
+    FlushRecordingChannel channel;
+    OneExchangeDriver driver;
+    driver.takeRepliesOnlyToTheRequest();
+    CommunicatorCommand command;
+    driver.failExchange = true;
+    EXPECT_TRUE(driver.read(&channel, command).isEmpty());
+    driver.failExchange = false;
+    channel.replyFollows = true;
+    EXPECT_FALSE(driver.read(&channel, command).isEmpty());
     EXPECT_TRUE(channel.silences.isEmpty());
     EXPECT_EQ(channel.flushes, QList<int>({0, stationTimeoutMs}));
 }

@@ -318,7 +318,7 @@ bool DriverVigorBin::send(AbstractDeviceInterface *channel, const QByteArray &fr
     // names a device beyond what the address field holds.
     if (frame.isEmpty())
         return refuse(invalidAddress);
-    if (!clearLineForRequest(channel, station < 0 ? channel->getStationId() : station))
+    if (!clearLineForRequestTo(channel, station < 0 ? channel->getStationId() : station))
         return false;
     QByteArray bytes = frame;
     if (channel->write(bytes.data(), bytes.size()) == bytes.size())

@@ -1,6 +1,8 @@
 // What the stations of a link did in a poll round.
 #include "stationrounds.h"
 
+#include <QList>
+
 #include <gtest/gtest.h>
 
 using Skip = StationRounds::Skip;
@@ -79,4 +81,40 @@ TEST(StationRounds, TheDeferredReadThatFailedLongestAgoComesFirst)
     EXPECT_LT(rounds.lastFailure("A"), rounds.lastFailure("B"));
     rounds.answered(1, "B");
     EXPECT_EQ(rounds.lastFailure("B"), 0u);
+}
+
+// A command that keeps failing alone is asked at the round's end less and
+// less often (the rounds it rests: 3 after the first failure, then 7 and
+// 15), so that its failures cost its station about one time-out a round;
+// once answered it is asked every round again.
+TEST(StationRounds, ACommandFailingAloneRestsLongerAfterEachFailureInARowUntilAnswered)
+{
+    StationRounds rounds;
+    // The rounds in which A is asked at the round's end, of the next `count`.
+    const auto askedRounds = [&rounds](int count) {
+        QList<int> asked;
+        for (int round = 0; round < count; ++round) {
+            rounds.answered(1, "B");
+            EXPECT_EQ(rounds.skip(1, "A", false), Skip::Deferred);
+            const Skip atTheEnd = rounds.skip(1, "A", true);
+            EXPECT_NE(atTheEnd, Skip::Silent);
+            if (atTheEnd == Skip::None) {
+                asked.append(round);
+                rounds.failedAlone(1, "A", true);
+            }
+            EXPECT_EQ(rounds.skip(1, "B", false), Skip::None) << "the station's others are asked every round";
+            rounds.nextRound();
+        }
+        return asked;
+    };
+    rounds.answered(1, "B");
+    rounds.failedAlone(1, "A", true);
+    rounds.nextRound();
+    EXPECT_EQ(askedRounds(50), QList<int>({3, 11, 27, 43})) << "after failures 1, 2, 3 and 4";
+    rounds.answered(1, "A");
+    rounds.nextRound();
+    EXPECT_EQ(rounds.skip(1, "A", false), Skip::None) << "answered, it is in its place again";
+    rounds.failedAlone(1, "A", true);
+    rounds.nextRound();
+    EXPECT_EQ(askedRounds(12), QList<int>({3, 11})) << "its failures in a row count from the answer on";
 }

@@ -43,5 +43,7 @@ bool ScriptedChannel::configure(IoCtlCode code, QVariant value)
         quietFlushes += value.toInt() > 0 ? 1 : 0;
         m_pending.clear();
     }
+    if (code == IOCTL_AWAIT_SILENCE)
+        ++silences;
     return true;
 }

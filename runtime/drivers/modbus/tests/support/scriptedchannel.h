@@ -36,6 +36,8 @@ public:
     // drop what waits as well).
     int flushes = 0;
     int quietFlushes = 0;
+    // Waits for silence after an answer (the late-reply guard's confirmation).
+    int silences = 0;
 
     int read(char *buf, int len) override;
     int write(char *buf, int len) override;

@@ -7,6 +7,7 @@
 // or showing its screens, until the duration ends or SIGINT/SIGTERM arrives.
 #include "apppaths.h"
 #include "hostcommandline.h"
+#include "internalmemory.h"
 #include "khost.h"
 #include "panelhost.h"
 #include "unixsignalnotifier.h"
@@ -80,6 +81,9 @@ int main(int argc, char **argv)
     UnixSignalNotifier unixSignals;
     QObject::connect(&unixSignals, &UnixSignalNotifier::received, &app, stop);
 
+    // This process is a panel's runtime: the "@" words of its root folder
+    // are its own, not those of another host started there before.
+    InternalMemory::instance()->setClaimsWords(true);
     PanelHost host(options, out, err);
     // Precise: a coarse timer may end a run of seconds some 5 % early.
     QTimer duration;

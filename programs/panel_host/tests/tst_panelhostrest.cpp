@@ -312,3 +312,40 @@ TEST_F(PanelHostRest, ARequestEverySecondReachesTheEndpointOnABusyMachine)
     EXPECT_GE(received + notSent, requested - 1)
         << requested << " requested, " << received << " received\n" << qPrintable(run.err);
 }
+
+// Two hosts on one root folder, as two runs side by side on one PC: the
+// second leaves the first one's panel words alone and tells it, so the
+// first host's requests keep going to the URL it wrote, not to the one the
+// second host wrote over it (which left the first endpoint without a
+// request, untold, while the first host went on printing "requested").
+TEST_F(PanelHostRest, ASecondHostOnTheSameRootFolderLeavesTheFirstHostsRequestsAlone)
+{
+    RunningHost first({"--project", project->path(), "--duration", "120", "--write",
+                       "rest_url=" + endpoint.url("/setpoint"), "--request", "ReadSetpoint", "--request-every", "1"});
+    const auto received = [this] { return endpoint.requests().size(); };
+    ASSERT_TRUE(waitUntil([&] { return received() >= 2; }, 30000)) << qPrintable(first.stop().err);
+
+    RestEndpoint secondEndpoint;
+    ASSERT_TRUE(secondEndpoint.start()) << qPrintable(secondEndpoint.lastError());
+    SampleProject secondProject(slave.port());
+    ASSERT_TRUE(secondProject.isValid()) << qPrintable(secondProject.error());
+    const HostRun second =
+        runHost({"--project", secondProject.path(), "--duration", "3", "--write",
+                 "rest_url=" + secondEndpoint.url("/setpoint"), "--request", "ReadSetpoint", "--request-every", "1"},
+                60000);
+    const int before = received();
+    const bool goesOn = waitUntil([&] { return received() >= before + 3; }, 30000);
+    const qint64 firstPid = first.processId();
+    const HostRun firstRun = first.stop();
+
+    ASSERT_TRUE(second.finished) << qPrintable(second.err);
+    EXPECT_TRUE(goesOn) << before << " received before the second host ended, " << received() << " in all\n"
+                        << qPrintable(firstRun.err);
+    EXPECT_EQ(secondEndpoint.requests().size(), 0) << qPrintable(firstRun.err);
+    EXPECT_TRUE(second.err.contains(
+        QStringLiteral("is refused: it belongs to the runtime of process %1 (hmi_panel_host)").arg(firstPid)))
+        << qPrintable(second.err);
+    EXPECT_EQ(ServiceWriteCases::linesWith(second.err, QStringLiteral("REST: ReadSetpoint not sent: its URL tags hold no URL")),
+              1)
+        << qPrintable(second.err);
+}

@@ -1,5 +1,6 @@
 #include "internalmemory.h"
 #include "connectobserverinterface.h"
+#include "panelwordsclaim.h"
 #include "recipetagaccess.h"
 #include "rootfolder.h"
 #include "systemtagaccess.h"
@@ -42,8 +43,13 @@ InternalMemory::~InternalMemory() = default;
 bool InternalMemory::init(DriverInterface *, DeviceSetting *, const QHash<int, DriverSetting *> &, DriverSetting *)
 {
     // The root folder may have moved since this object was made.
-    m_segment.setKey(segmentKey());
-    m_segment.attachAndClear();
+    const QString key = segmentKey();
+    m_segment.setKey(key);
+    QString why;
+    if (m_claimsWords && !PanelWordsClaim::claim(key, &why))
+        m_segment.refuse(why);
+    else
+        m_segment.attachAndClear();
     m_nonVolatile.init();
     m_fileMapping.init();
     return true;

@@ -54,13 +54,18 @@ public:
 
     static int totalSize() { return SharedWordSegment::TotalSize; }
 
-    // Clears the volatile words and sets up the non-volatile and mapped
-    // areas; driver and settings are not used. Always true.
+    // Clears the volatile words (but those another runtime claimed) and
+    // sets up the non-volatile and mapped areas; driver and settings are
+    // not used. Always true.
     bool init(DriverInterface *driver, DeviceSetting *device, const QHash<int, DriverSetting *> &stations,
               DriverSetting *defaultSetting) override;
     void setLinkName(const QString &name) override;
     QString getLinkName() override;
     void setLinkId(int linkId) { m_linkId = linkId; }
+    // A runtime's memory claims the volatile words of its root folder at
+    // init (PanelWordsClaim) and leaves them alone, told, when another
+    // runtime holds them; tests and helper programs claim nothing.
+    void setClaimsWords(bool claims) { m_claimsWords = claims; }
     int linkId() const { return m_linkId; }
 
     bool write(const CommunicatorCommand *command, const QByteArray &data) override;
@@ -177,6 +182,7 @@ private:
     QString m_linkName;
     TagScaleTable m_scaleTable;
     int m_linkId = -1;
+    bool m_claimsWords = false;
     // Set while a call of updateObservers waits in the owner's event queue.
     QAtomicInt m_deliveryPosted = 0;
 };

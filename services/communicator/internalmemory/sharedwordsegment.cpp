@@ -124,6 +124,16 @@ bool SharedWordSegment::attachAndClear()
     return true;
 }
 
+void SharedWordSegment::refuse(const QString &why)
+{
+    QMutexLocker threads(&m_threadLock);
+    if (m_segment.isAttached() && !m_segment.detach())
+        qDebug() << "Unable to detach from shared memory!!";
+    m_segment.setKey(QString());
+    m_failure = why;
+    qWarning().noquote() << QStringLiteral("Internal memory: the segment \"%1\" is refused: %2").arg(m_key, why);
+}
+
 bool SharedWordSegment::contains(int offset, qint64 size) const
 {
     return offset >= 0 && size >= 0 && offset + size <= attachedSize();

@@ -35,6 +35,9 @@ public:
     bool attachExisting();
     // The same, and then fills the segment with zeros.
     bool attachAndClear();
+    // Leaves the segment alone for `why`, told: every access fails until
+    // another key is set.
+    void refuse(const QString &why);
     bool isAttached() const;
     // Usable bytes: the segment's size, at most TotalSize.
     int size() const;

@@ -178,6 +178,7 @@ HostCommandLine::Result HostCommandLine::parse(const QStringList &arguments, con
                                        "not \"%1\"")
                             .arg(parser.value(writeWait)));
         m_options.firstValuesWaitMs = qint64(seconds * 1000 + 0.5);
+        m_options.firstValuesWaitGiven = true;
     }
     if (parser.isSet(duration)) {
         bool ok = false;

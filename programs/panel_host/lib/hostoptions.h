@@ -50,8 +50,10 @@ struct HostOptions
     QList<QPair<QString, QString> > writes;
     // How long the writes wait for the first values of the watched and
     // written tags: a link that starts slowly (a bridge finding its device)
-    // needs longer.
+    // needs longer. Given (--write-wait), it is the user's bound; else the
+    // wait grows to the first round a written station needs.
     qint64 firstValuesWaitMs = 2000;
+    bool firstValuesWaitGiven = false;
     // Stored actions (the Base64 text a control keeps), run as presses
     // after the writes, in the order given.
     QStringList actions;

@@ -1293,8 +1293,8 @@ void PanelHost::scheduleWrites()
     m_writeDeadline.start(readyToWrite() ? 0 : int(writeWaitMs()));
 }
 
-// --write-wait, or longer where a written tag's station needs longer for
-// the first round the link asks of it: each try of a first read its device
+// --write-wait as given, or else 2 s or longer where a written tag's
+// station needs longer for the first round the link asks of it: each try of a first read its device
 // leaves unanswered and the line's quiet wait after it, the wait to
 // confirm the next answer after them (up to five time-outs on a serial
 // line or datagram socket) and two seconds for the link to start. The writes
@@ -1304,6 +1304,8 @@ qint64 PanelHost::writeWaitMs() const
     constexpr int confirmationTimeouts = 5;
     constexpr qint64 linkStartMs = 2000;
     qint64 wait = m_options.firstValuesWaitMs;
+    if (m_options.firstValuesWaitGiven)
+        return wait;
     for (const TagWrite &write : qAsConst(m_writes)) {
         const int linkId = m_tags->getCommunicatorID(write.tagId);
         if (auto *device = dynamic_cast<Communicator *>(m_controller->getCommunicatorInterface(linkId))) {

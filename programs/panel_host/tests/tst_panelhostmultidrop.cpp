@@ -81,11 +81,99 @@ struct MultidropFamily
     // silent: its own one, and where the family's replies do not name
     // their station the line's quiet wait after it (docs/not-done.md).
     int silenceTimeouts = 1;
+    // The parameters of the device's silence fault that leave the read of
+    // element `element` to station `station` unanswered and every other
+    // request answered; null where the request holds the element's number
+    // in ASCII digits of `base`.
+    QJsonObject (*unansweredRead)(int station, int element) = nullptr;
+    // Why no request reads one word alone, where none does.
+    const char *noReadOfOneWord = nullptr;
 };
 
 void PrintTo(const MultidropFamily &family, std::ostream *out)
 {
     *out << family.name;
+}
+
+// How the families' read requests spell an element, for the fault's
+// "match": bytes that only the request of that element holds.
+
+QJsonObject holding(const QByteArray &bytes)
+{
+    return {{"match", QString::fromLatin1(bytes.toHex())}};
+}
+
+QByteArray upperHex(int value, int digits)
+{
+    return QByteArray::number(value, 16).toUpper().rightJustified(digits, '0');
+}
+
+// The S7 item: area V (84), then the bit address in three bytes, high first.
+QJsonObject ppiRead(int, int element)
+{
+    const int bit = element * 8;
+    return holding(QByteArray("\x84") + char(bit >> 16) + char(bit >> 8 & 0xFF) + char(bit & 0xFF));
+}
+
+// ENQ, the station and the instruction code of a parameter below 100 (on
+// page 0): its number, in two hexadecimal digits each.
+QJsonObject frA700Read(int station, int element)
+{
+    return holding('\x05' + upperHex(station, 2) + upperHex(element, 2));
+}
+
+// A read carries its data number alone between STX and ETX.
+QJsonObject mrJ4Read(int, int element)
+{
+    return holding('\x02' + upperHex(element, 2) + '\x03');
+}
+
+// Command 20 (read words) on device A0 (D), then the decimal digits four
+// bits each, the lowest first; a 10 travels doubled.
+QJsonObject vigorVsRead(int, int element)
+{
+    QByteArray bytes("\x20\xA0");
+    for (int i = 0, rest = element; i < 3; ++i, rest /= 100) {
+        bytes.append(char(rest % 10 | (rest / 10 % 10) << 4));
+        if (bytes.endsWith('\x10'))
+            bytes.append('\x10');
+    }
+    return holding(bytes);
+}
+
+// Command 51 and the byte address of D n below 9000, 1C00 + 2n.
+QJsonObject vigorAsciiRead(int, int element)
+{
+    return holding("51" + upperHex(0x1C00 + 2 * element, 4));
+}
+
+// RD and the word number in four hexadecimal digits.
+QJsonObject yamatakeNxRead(int, int element)
+{
+    return holding("RD" + upperHex(element, 4));
+}
+
+// The memory area read 0101 of area 82 (DM words), the word and bit 00.
+QJsonObject finsRead(int, int element)
+{
+    return holding("010182" + upperHex(element, 4) + "00");
+}
+
+// The header: the station, read ('0') of V memory ('1') and the address
+// plus one; the PLC's faults wait for an enquiry unless told the step.
+QJsonObject directNetRead(int station, int element)
+{
+    QJsonObject parameters = holding(upperHex(station, 2) + "01" + upperHex(element + 1, 4));
+    parameters.insert(QStringLiteral("on"), QStringLiteral("header"));
+    return parameters;
+}
+
+// The fault's parameters for `family`'s read of `element` to `station`.
+QJsonObject unansweredRead(const MultidropFamily &family, int station, int element)
+{
+    if (family.unansweredRead)
+        return family.unansweredRead(station, element);
+    return holding(QByteArray::number(element, family.base).toUpper());
 }
 
 const MultidropFamily families[] = {
@@ -116,18 +204,19 @@ const MultidropFamily families[] = {
     {"FenmarFbs", "fenmar_fbs_drv", "FBs/FBe", 9600, "fenmar/fbdevice.py", {}, "--stations", 1, 2, "R%1", 10, "%1:R",
      10, "R10000", {}},
     {"VigorVs", "vigor_bin_drv", "VS Series", 9600, "vigor/vsdevice.py", {}, "--station", 1, 2, "D%1", 10, "D", 100,
-     "D10000", {}},
+     "D10000", {}, 1, {}, 4, true, 1, vigorVsRead},
     {"VigorAscii", "vigor_ascii_drv", "VB/VH/M Series", 9600, "vigor/asciidevice.py", {}, "--station", 1, 2, "D%1",
-     10, "D", 100, nullptr, {{"mode", "error"}}},
+     10, "D", 100, nullptr, {{"mode", "error"}}, 1, {}, 4, true, 1, vigorAsciiRead},
     {"FenmarFb", "fenmar", "Fenmar FB", 9600, "fenmar/fbdevice.py", {}, "--stations", 1, 2, "R%1", 10, "%1:R", 10,
      "R10000", {}},
     {"FrA700", "fr_a700_inverter_drv", "Mitsubishi FR-A700", 9600, "fr_a700/fra700device.py", {}, "--stations", 0, 1,
-     "Pr.%1", 10, "Pr@%1", 1, nullptr, {{"mode", "nak"}, {"code", "4"}}},
+     "Pr.%1", 10, "Pr@%1", 1, nullptr, {{"mode", "nak"}, {"code", "4"}}, 1, {}, 4, true, 1, frA700Read},
     // Only its enquiry's answer names the station, not its data blocks.
     {"Koyo", "koyo_directnet_drv", "Koyo DirectNet Series", 9600, "koyo/directnetdevice.py", {}, "--station", 1, 2,
-     "V%1", 8, "V", 02000, nullptr, {{"mode", "nak"}, {"on", "header"}}, 1, {}, 4, true, 2},
+     "V%1", 8, "V", 02000, nullptr, {{"mode", "nak"}, {"on", "header"}}, 1, {}, 4, true, 2,
+     directNetRead},
     {"YamatakeNx", "yamatake_nx_drv", "NX-D15/25", 9600, "yamatake/cplcontroller.py", {"--model", "nx"}, "--station",
-     1, 2, "W%1", 10, "W", 20, nullptr, {{"mode", "end_code"}, {"code", "41"}}},
+     1, 2, "W%1", 10, "W", 20, nullptr, {{"mode", "end_code"}, {"code", "41"}}, 1, {}, 4, true, 1, yamatakeNxRead},
     {"YamatakeSdc", "yamatakesdc", "YamatakeSdc", 9600, "yamatake/cplcontroller.py", {"--model", "sdc"},
      "--station", 1, 2, "RAM%1", 10, "W", 100, nullptr, {{"mode", "end_code"}, {"code", "41"}}},
     // Its answers are bare values.
@@ -136,15 +225,15 @@ const MultidropFamily families[] = {
     {"OmronC", "omron_hostlink_c_drv", "Omron C", 9600, "omron/finsdevice.py", {"--mode", "monitor"}, "--unit", 0, 1,
      "DM%1", 10, "D", 100, "DM32768", {}},
     {"OmronCsCj", "omron_fins_hostlink_drv", "Omron CS/CJ", 9600, "omron/finsdevice.py", {"--mode", "run"}, "--unit",
-     0, 1, "D%1", 10, "D", 100, "D32768", {}},
+     0, 1, "D%1", 10, "D", 100, "D32768", {}, 1, {}, 4, true, 1, finsRead},
     // Station 3 answers the request to VW20000 with the return code of an
     // address past its V memory.
     {"Ppi", "s7_200_ppi_drv", "S7-200 PPI", 9600, "ppi/ppidevice.py", {}, "--station", 2, 3, "VW%1", 10, "V", 100,
-     "VW20000", {}, 2},
+     "VW20000", {}, 2, {}, 4, true, 1, ppiRead},
     // PC01 to PC08 are plain 16-bit parameters; error code F refuses the
     // data number of every request.
     {"MrJ4", "mr_j4_servo_drv", "Servo Amplifier MR-J4-A", 9600, "mr_j4/mrj4device.py", {}, "--stations", 0, 1,
-     "PC%1", 10, "PC@%1", 1, nullptr, {{"mode", "error"}, {"code", "F"}}},
+     "PC%1", 10, "PC@%1", 1, nullptr, {{"mode", "error"}, {"code", "F"}}, 1, {}, 4, true, 1, mrJ4Read},
     // End code 42: past the controller's 1000 words. Its words are the SDC
     // plug-in's reads.
     {"YamatakeDcp", "yamatakedcp", "YamatakeDcp", 9600, "yamatake/cplcontroller.py",
@@ -169,7 +258,8 @@ const MultidropFamily families[] = {
     // Pressures, read only; "?FF" is the controller's answer to a command
     // it does not take. Its answers name no station.
     {"Xgs600", "agilent_gauge_drv", "XGS-600 Gauge Controller", 9600, "instruments/xgs600device.py", {}, "--station",
-     0, 1, "D%1", 10, "GAUGE", 0, nullptr, {{"mode", "replace"}, {"hex", "3F46460D"}}, 1, {}, 9, false, 2},
+     0, 1, "D%1", 10, "GAUGE", 0, nullptr, {{"mode", "replace"}, {"hex", "3F46460D"}}, 1, {}, 9, false, 2,
+     nullptr, "its one group request reads every gauge"},
 };
 
 // The link's station `station` on the bus, a device of the family.
@@ -636,13 +726,14 @@ TEST_P(PanelHostMultidrop, ANeighbourAnsweringFourTimeOutsLateCostsTheSoundStati
 // and answers its others: the failing command costs the sound station at
 // most 2.5 time-outs a round on average (asked less often while it keeps
 // failing), and neither station is put in error after the first round.
-// The address left unanswered is word 40 of the other station, which the
-// device knows by its number as the request spells it.
+// The address left unanswered is word 40 of the other station: its
+// device stays silent to the request that spells it as the family's table
+// says, and to no other.
 TEST_P(PanelHostMultidrop, ANeighbourLeavingOneAddressUnansweredCostsTheSoundStationAtMostItsTimeOut)
 {
     const MultidropFamily &family = GetParam();
-    if (!family.writable)
-        GTEST_SKIP() << "its one group request reads every gauge";
+    if (family.noReadOfOneWord)
+        GTEST_SKIP() << family.noReadOfOneWord;
     if (QLatin1String(family.driver) == QLatin1String("yamatakesdc"))
         GTEST_SKIP() << "its words come from a session refresh a second, not from the poll round: four of them "
                         "in the timed window are too few to time";
@@ -657,13 +748,16 @@ TEST_P(PanelHostMultidrop, ANeighbourLeavingOneAddressUnansweredCostsTheSoundSta
     HostRun clean;
     const double cleanWait = meanSoundWaitMs(others.at(1), clean);
     ASSERT_LT(cleanWait, 1e9) << qPrintable(clean.err);
-    const QByteArray number =
-        QString::number(wordElement(family, unanswered), family.base).toUpper().toLatin1();
-    ASSERT_TRUE(other().fault(QStringLiteral("silence"), 1000000, {{"match", QString::fromLatin1(number.toHex())}}));
+    ASSERT_TRUE(other().fault(QStringLiteral("silence"), 1000000,
+                              unansweredRead(family, family.otherStation, wordElement(family, unanswered))));
     HostRun faulty;
     const double faultyWait = meanSoundWaitMs(others.at(1), faulty);
-    if (!faulty.values(others.at(0)).isEmpty())
-        GTEST_SKIP() << "its requests do not spell the address's number";
+    RecordProperty("cleanWaitMs", qRound(cleanWait));
+    RecordProperty("faultyWaitMs", qRound(faultyWait));
+    // The fault hit the read of word 40 and no other.
+    EXPECT_TRUE(faulty.values(others.at(0)).isEmpty()) << qPrintable(faulty.out.join('\n'));
+    for (int i = 1; i <= goodTags; ++i)
+        EXPECT_FALSE(faulty.values(others.at(i)).isEmpty()) << qPrintable(faulty.err);
     EXPECT_LE(faultyWait, cleanWait + 2.5 * neighbourTimeoutMs)
         << "the sound station's values came every " << cleanWait << " ms beside a sound neighbour\n"
         << qPrintable(faulty.err);

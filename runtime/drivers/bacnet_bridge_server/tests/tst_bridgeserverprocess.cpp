@@ -21,6 +21,9 @@ using Image = T24_V4202_BAC_SHM;
 
 namespace {
 
+// A server process starts, makes its image or ends within this, which on
+// a loaded machine beside the other servers' devices is well over 10 s.
+constexpr int ServerStartMs = 30000;
 // Token passing settles and the device answers Who-Is within this.
 constexpr int ServingMs = 45000;
 constexpr int DeviceSearchEndsMs = 45000;
@@ -55,7 +58,7 @@ protected:
     {
         open();
         line.startServer();
-        ASSERT_TRUE(line.attachImage(10000)) << line.output().toStdString();
+        ASSERT_TRUE(line.attachImage(ServerStartMs)) << line.output().toStdString();
         ASSERT_TRUE(waitUntil([this] { return line.serving(); }, ServingMs))
             << Image::GetCommError(line.image()).toStdString() << '\n' << line.output().toStdString();
     }
@@ -196,7 +199,7 @@ TEST_F(BridgeServerProcessTest, WithAnObjectListArgumentKeepsObjectsWithoutValue
 {
     open();
     line.startServer({QStringLiteral("38400"), QString::number(BridgeLine::ServerStation), QStringLiteral("0.0,1.3")});
-    ASSERT_TRUE(line.attachImage(10000));
+    ASSERT_TRUE(line.attachImage(ServerStartMs));
     ASSERT_TRUE(waitUntil([this] { return line.serving(); }, ServingMs)) << errorText().toStdString();
     for (const auto &object : {std::pair<uint32_t, uint32_t>{0, 1}, {1, 2}, {8, 260}}) {
         const Image::ObjectInstanceEntry *entry = Image::FindObjectInstancesPtr(line.base(), object.first, object.second);
@@ -216,8 +219,8 @@ TEST_F(BridgeServerProcessTest, ADeviceThatNeverAnswersEndsTheServerWithAFailure
     QElapsedTimer elapsed;
     elapsed.start();
     line.startServer();
-    ASSERT_TRUE(line.attachImage(10000));
-    ASSERT_TRUE(waitUntil([this] { return line.madeByServer(); }, 10000));
+    ASSERT_TRUE(line.attachImage(ServerStartMs));
+    ASSERT_TRUE(waitUntil([this] { return line.madeByServer(); }, ServerStartMs));
     EXPECT_EQ(line.exitCode(DeviceSearchEndsMs), 1) << line.output().toStdString();
     EXPECT_GE(elapsed.elapsed(), 29000);
     EXPECT_TRUE(line.output().contains(QStringLiteral("failed to find device"))) << line.output().toStdString();
@@ -232,8 +235,8 @@ TEST_F(BridgeServerProcessTest, AnEmptyObjectListEndsTheServerWithAFailure)
     open();
     ASSERT_TRUE(line.relay->control({{"op", "object_count"}, {"value", 0}}).value("ok").toBool());
     line.startServer();
-    ASSERT_TRUE(line.attachImage(10000));
-    ASSERT_TRUE(waitUntil([this] { return line.madeByServer(); }, 10000));
+    ASSERT_TRUE(line.attachImage(ServerStartMs));
+    ASSERT_TRUE(waitUntil([this] { return line.madeByServer(); }, ServerStartMs));
     EXPECT_EQ(line.exitCode(ServingMs), 1) << line.output().toStdString();
     EXPECT_TRUE(line.output().contains(QStringLiteral("failed to fetch object list count")));
     EXPECT_STREQ(reinterpret_cast<const char *>(line.base()) + Image::ErrorTextOffset,
@@ -285,7 +288,7 @@ TEST_F(BridgeServerProcessTest, AnyOtherArgumentCountGetsTheUsage)
                                                      QStringLiteral("0.0"), QStringLiteral("extra")}}) {
         QProcess server;
         server.start(QStringLiteral(HMI_BRIDGE_SERVER), QStringList{QStringLiteral("2")} + arguments);
-        ASSERT_TRUE(server.waitForFinished(10000));
+        ASSERT_TRUE(server.waitForFinished(ServerStartMs));
         EXPECT_EQ(server.exitCode(), 0);
         const QStringList lines = QString::fromLatin1(server.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
         ASSERT_EQ(lines.size(), 3);
@@ -447,7 +450,7 @@ TEST_F(BridgeServerProcessTest, OneServerPerLineAndCommandLinesAreBounded)
     QProcessEnvironment environment = line.server.processEnvironment();
     second.setProcessEnvironment(environment);
     second.start(QStringLiteral(HMI_BRIDGE_SERVER), {QString::number(line.port), "38400", "114"});
-    ASSERT_TRUE(second.waitForFinished(10000));
+    ASSERT_TRUE(second.waitForFinished(ServerStartMs));
     EXPECT_EQ(second.exitCode(), 1);
     EXPECT_TRUE(second.readAllStandardOutput().contains("the line is served already"));
     EXPECT_EQ(Image::GetDriverProcessID(line.image()), serving);

@@ -746,11 +746,14 @@ TEST(PanelHostModbusServer, AWriteOfTheLastReadValueToAStoppedDeviceFails)
 TEST(PanelHostModbusServer, AThirtyTwoBitTagIsReadOverItsTwoRegisters)
 {
     const QStringList registers{"HR:0=4321", "HR:9=16416", "HR:10=16417"};
-    ServedSample sync(registers);
-    ASSERT_TRUE(sync.serving) << qPrintable(sync.failure);
-    EXPECT_EQ(pymodbus(sync.port, {R"(["holding", 1, 2])"}), QStringList{R"({"values": [16416, 16417]})"});
+    {
+        ServedSample sync(registers);
+        ASSERT_TRUE(sync.serving) << qPrintable(sync.failure);
+        EXPECT_EQ(pymodbus(sync.port, {R"(["holding", 1, 2])"}), QStringList{R"({"values": [16416, 16417]})"});
+    }
 
-    // The watched tags are polled into the link's cache.
+    // The watched tags are polled into the link's cache, by a host of its
+    // own: the panel words of a root folder are one host's.
     ServedSample cached(registers, QStringLiteral(",cache"), {"--watch", "hr10_float", "--watch", "hr1_u16"});
     ASSERT_TRUE(cached.serving) << qPrintable(cached.failure);
     ASSERT_TRUE(cached.host->waitForValue("hr1_u16", "4321"));

@@ -6,6 +6,27 @@ include(GoogleTest)
 # through a test in a debugger.
 option(HMI_TEST_DEBUG_INFO "Keep debug information in test binaries" OFF)
 
+# The top-level source folders whose test binaries are built and run; empty
+# for all. A test binary outside them is still defined (other folders may
+# refer to it) but built only when asked for, and CTest does not list it.
+# The sanitizer build (scripts/sanitize) keeps to the device road, the
+# services and the programs: each test binary carries its own sanitized
+# copy of what it links, which for every folder would outgrow a
+# developer's disk.
+set(HMI_TEST_FOLDERS "" CACHE STRING "Top-level source folders whose tests are built (empty: all)")
+
+function(hmi_tests_wanted out)
+    set(wanted TRUE)
+    if(HMI_TEST_FOLDERS)
+        file(RELATIVE_PATH relative "${PROJECT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
+        string(REGEX REPLACE "/.*" "" top "${relative}")
+        if(NOT top IN_LIST HMI_TEST_FOLDERS)
+            set(wanted FALSE)
+        endif()
+    endif()
+    set(${out} ${wanted} PARENT_SCOPE)
+endfunction()
+
 # hmi_add_gtest(<target> SOURCES ... [LIBS ...] [LABELS ...] [RESOURCE_LOCK ...])
 #
 # One GoogleTest executable per library folder. Every test case runs in its
@@ -13,7 +34,12 @@ option(HMI_TEST_DEBUG_INFO "Keep debug information in test binaries" OFF)
 # on the offscreen platform so that no test needs a display.
 function(hmi_add_gtest target)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS;RESOURCE_LOCK" ${ARGN})
-    add_executable(${target} ${ARG_SOURCES})
+    hmi_tests_wanted(wanted)
+    if(wanted)
+        add_executable(${target} ${ARG_SOURCES})
+    else()
+        add_executable(${target} EXCLUDE_FROM_ALL ${ARG_SOURCES})
+    endif()
     target_link_libraries(${target} PRIVATE hmi_testmain hmi_testsupport ${ARG_LIBS})
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
     if(NOT HMI_TEST_DEBUG_INFO)
@@ -27,6 +53,9 @@ function(hmi_add_gtest target)
     set(props LABELS "${ARG_LABELS}" ENVIRONMENT "HMI_BUILD_APP_DIR=${HMI_APP_DIR}")
     if(ARG_RESOURCE_LOCK)
         list(APPEND props RESOURCE_LOCK "${ARG_RESOURCE_LOCK}")
+    endif()
+    if(NOT wanted)
+        return()
     endif()
     gtest_discover_tests(${target}
         DISCOVERY_TIMEOUT 60

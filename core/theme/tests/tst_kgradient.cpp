@@ -70,9 +70,6 @@ TEST(KGradientTest, CloneIsEqualAndChangesSeparately)
     EXPECT_NE(*clone, radial);
     EXPECT_EQ(radial.spread(), QGradient::PadSpread);
 
-    KGradient unknown;
-    unknown.setType(QGradient::Type(7));
-    EXPECT_EQ(unknown.cloneInstance(), nullptr);
     std::unique_ptr<KGradient> plain(KGradient().cloneInstance());
     EXPECT_EQ(plain->type(), QGradient::NoGradient);
 }

@@ -5,6 +5,7 @@
 #include "modbustestslave.h"
 #include "peerprocess.h"
 #include "sampleonslave.h"
+#include "sanitizedbuild.h"
 #include "waituntil.h"
 
 #include <gtest/gtest.h>
@@ -69,11 +70,7 @@ public:
     // The most a host may grow by, in KiB: the sanitizer's allocator keeps
     // a header and a guard zone beside each block, which doubles the
     // memory small blocks take.
-#ifdef __SANITIZE_ADDRESS__
-    static constexpr qint64 GrowthKiB = 2 * 3 * 1024;
-#else
-    static constexpr qint64 GrowthKiB = 3 * 1024;
-#endif
+    static constexpr qint64 GrowthKiB = (sanitizedBuild ? 2 : 1) * 3 * 1024;
 
     ResidentMemoryMeasured()
         : m_options(qgetenv("ASAN_OPTIONS"))

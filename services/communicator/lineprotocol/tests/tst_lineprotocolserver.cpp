@@ -4,6 +4,7 @@
 #include "panelmodel.h"
 #include "pollimpl.h"
 #include "polltesting.h"
+#include "sanitizedbuild.h"
 #include "synccommtools.h"
 #include "waituntil.h"
 
@@ -216,6 +217,7 @@ TEST(LineServerPairs, AFreedEndIsLentAgain)
 
 TEST(LineServerPairs, ALinkWhosePairsCannotBeMadeWorksWithoutLineProtocol)
 {
+    SKIP_WHERE_SANITIZERS_NEED_DESCRIPTORS();
     TestLink t;
     t.reportStationNormal();
     rlimit original{};

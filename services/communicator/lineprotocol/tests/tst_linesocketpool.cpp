@@ -2,6 +2,7 @@
 #include "ksockettools.h"
 #include "linesocketpool.h"
 #include "linesyncclient.h"
+#include "sanitizedbuild.h"
 #include "synccommtools.h"
 
 #include <QDir>
@@ -238,6 +239,7 @@ TEST(LineSocketPool, PairsAreMadeWhenFirstAskedFor)
 
 TEST(LineSocketPool, PairsThatCannotBeMadeFailTheirLoanAlone)
 {
+    SKIP_WHERE_SANITIZERS_NEED_DESCRIPTORS();
     rlimit original{};
     ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &original), 0);
     const int open = openDescriptors();

@@ -57,11 +57,22 @@ void checkOnlyEntryPointsExported(const QString &libraryPath, const QStringList 
     // depends on what it links and on the build (a sanitizer's exports them).
     static const QStringList linkerBounds{QStringLiteral("__bss_start"), QStringLiteral("_edata"),
                                           QStringLiteral("_end")};
+    // The sanitizer build's dynamic type checks compare the type
+    // information of the classes a plug-in shares with Qt, which it then
+    // exports ("_ZTI" and "_ZTS" names): data for the checks, no entry point.
+#if defined(__SANITIZE_ADDRESS__)
+    const auto isTypeInformation = [](const QByteArray &name) {
+        return name.startsWith("_ZTI") || name.startsWith("_ZTS");
+    };
+#else
+    const auto isTypeInformation = [](const QByteArray &) { return false; };
+#endif
     QStringList exported;
     const QList<QByteArray> lines = nm.readAllStandardOutput().split('\n');
     for (const QByteArray &line : lines) {
         const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() == 3 && !linkerBounds.contains(QString::fromLatin1(fields.at(2))))
+        if (fields.size() == 3 && !linkerBounds.contains(QString::fromLatin1(fields.at(2)))
+            && !isTypeInformation(fields.at(2)))
             exported << QString::fromLatin1(fields.at(2));
     }
     QStringList expected = extraEntryPoints;

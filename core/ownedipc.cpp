@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
@@ -185,6 +186,12 @@ bool attach(QSharedMemory &memory, QSharedMemory::AccessMode mode, QString *why)
     const QString key = memory.key();
     if (key.isEmpty() || !checkKey(key, why))
         return key.isEmpty() ? refuse(why, QStringLiteral("the shared memory has no key")) : false;
+    // Without a segment Qt's attach would make the lock semaphore and, at
+    // the next try, remove it again: under a creator that is taking it
+    // then, which fails its create (a driver polling for the image of the
+    // server it started made that server fail its start).
+    if (!QFileInfo::exists(segmentKeyFile(key)))
+        return refuse(why, QStringLiteral("no shared-memory segment %1 yet").arg(key));
     if (!memory.attach(mode))
         return refuse(why, memory.errorString());
     if (!checkKey(key, why)) {

@@ -4,6 +4,7 @@
 #include "bacbridgeprotocol.h"
 #include "bacnetipdevice.h"
 #include "drivertools.h"
+#include "ownedipc.h"
 #include "ptypair.h"
 #include "scripteddevice.h"
 #include "t24_v4202_bac_shm.h"
@@ -162,7 +163,8 @@ public:
     bool attachImage(int timeoutMs)
     {
         m_image->setKey(BacBridge::imageKey(QString::number(port)));
-        const bool attached = waitUntil([this] { return m_image->attach(QSharedMemory::ReadOnly); }, timeoutMs);
+        const bool attached =
+            waitUntil([this] { return OwnedIpc::attach(*m_image, QSharedMemory::ReadOnly, nullptr); }, timeoutMs);
         if (attached)
             rememberIpcKeys();
         return attached;

@@ -56,7 +56,7 @@ protected:
     }
     void startServing()
     {
-        open();
+        ASSERT_NO_FATAL_FAILURE(open());
         line.startServer();
         ASSERT_TRUE(line.attachImage(ServerStartMs)) << line.output().toStdString();
         ASSERT_TRUE(waitUntil([this] { return line.serving(); }, ServingMs))
@@ -136,7 +136,7 @@ private:
 
 TEST_F(BridgeServerProcessTest, FillsTheImageAndServesSessionsAndWrites)
 {
-    startServing();
+    ASSERT_NO_FATAL_FAILURE(startServing());
     // Every object with its values, the device name in the head.
     EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(line.base()) + 12), QByteArray("T24-V42BAC"));
     EXPECT_EQ(*Image::ObjectTypeCountPtr(line.base()), 3u);
@@ -197,7 +197,7 @@ TEST_F(BridgeServerProcessTest, FillsTheImageAndServesSessionsAndWrites)
 
 TEST_F(BridgeServerProcessTest, WithAnObjectListArgumentKeepsObjectsWithoutValues)
 {
-    open();
+    ASSERT_NO_FATAL_FAILURE(open());
     line.startServer({QStringLiteral("38400"), QString::number(BridgeLine::ServerStation), QStringLiteral("0.0,1.3")});
     ASSERT_TRUE(line.attachImage(ServerStartMs));
     ASSERT_TRUE(waitUntil([this] { return line.serving(); }, ServingMs)) << errorText().toStdString();
@@ -232,7 +232,7 @@ TEST_F(BridgeServerProcessTest, ADeviceThatNeverAnswersEndsTheServerWithAFailure
 
 TEST_F(BridgeServerProcessTest, AnEmptyObjectListEndsTheServerWithAFailure)
 {
-    open();
+    ASSERT_NO_FATAL_FAILURE(open());
     ASSERT_TRUE(line.relay->control({{"op", "object_count"}, {"value", 0}}).value("ok").toBool());
     line.startServer();
     ASSERT_TRUE(line.attachImage(ServerStartMs));
@@ -246,7 +246,7 @@ TEST_F(BridgeServerProcessTest, AnEmptyObjectListEndsTheServerWithAFailure)
 
 TEST_F(BridgeServerProcessTest, APriorityThatCannotBeRaisedEndsTheServerBeforeAnything)
 {
-    open();
+    ASSERT_NO_FATAL_FAILURE(open());
     QProcessEnvironment refusing;
     refusing.insert(QStringLiteral("HMI_PRIORITY_REFUSED"), QStringLiteral("1"));
     line.startServer({QStringLiteral("38400"), QString::number(BridgeLine::ServerStation)}, refusing);
@@ -300,7 +300,7 @@ TEST_F(BridgeServerProcessTest, AnyOtherArgumentCountGetsTheUsage)
 
 TEST_F(BridgeServerProcessTest, ADeviceThatStopsAnsweringRaisesTheFlagUntilItAnswersAgain)
 {
-    startServing();
+    ASSERT_NO_FATAL_FAILURE(startServing());
     EXPECT_EQ(line.host().command("startsession:0.1\n"), QByteArray("ok\n"));
     ASSERT_TRUE(line.relay->control({{"op", "mute"}, {"on", true}}).value("ok").toBool());
     ASSERT_TRUE(waitUntil([this] { return raised(); }, FailureSeenMs));
@@ -318,7 +318,7 @@ TEST_F(BridgeServerProcessTest, ADeviceThatStopsAnsweringRaisesTheFlagUntilItAns
 // down, polling goes on and the next write is carried out.
 TEST_F(BridgeServerProcessTest, ARefusedWriteIsAnsweredAsSuchAndLeavesTheFlagDown)
 {
-    startServing();
+    ASSERT_NO_FATAL_FAILURE(startServing());
     ASSERT_TRUE(line.relay->control({{"op", "refuse"}, {"service", 15}}).value("ok").toBool());
     EXPECT_EQ(line.host().command("startsession:0.1\n"), QByteArray("ok\n"));
     // The reply carries the device's refusal: class property (2), code
@@ -346,7 +346,7 @@ TEST_F(BridgeServerProcessTest, ARefusedWriteIsAnsweredAsSuchAndLeavesTheFlagDow
 // it is back.
 TEST_F(BridgeServerProcessTest, ALineThatGoesAwayIsToldOnceAndServedAgainWhenItIsBack)
 {
-    startServing();
+    ASSERT_NO_FATAL_FAILURE(startServing());
     EXPECT_EQ(line.host().command("startsession:0.1\n"), QByteArray("ok\n"));
     const QString lost = QStringLiteral("serial line COM%1 lost: ").arg(line.port);
     line.pullLine();
@@ -373,7 +373,7 @@ TEST_F(BridgeServerProcessTest, ALineThatGoesAwayIsToldOnceAndServedAgainWhenItI
 // polled. The image marks what is polled, and unmarks what no longer is.
 TEST_F(BridgeServerProcessTest, EveryHostsSessionIsPolledAndAHostsEndEndsItsOwn)
 {
-    startServing();
+    ASSERT_NO_FATAL_FAILURE(startServing());
     EXPECT_FALSE(markedPolled(0, 1));
     BridgeHost first(line.socketPath());
     BridgeHost second(line.socketPath());
@@ -409,7 +409,7 @@ TEST_F(BridgeServerProcessTest, EveryHostsSessionIsPolledAndAHostsEndEndsItsOwn)
 
 TEST_F(BridgeServerProcessTest, ObjectsTheImageLacksLeaveTheSessionAndANewSessionStartsAtItsFirst)
 {
-    startServing();
+    ASSERT_NO_FATAL_FAILURE(startServing());
     int before = requestCount();
     EXPECT_EQ(line.host().command("startsession:0.1,7.7,1.2,9.9\n"), QByteArray("ok\n"));
     ASSERT_TRUE(waitUntil([&] { return reads(before).size() >= 5; }, 30000));
@@ -444,7 +444,7 @@ TEST_F(BridgeServerProcessTest, ObjectsTheImageLacksLeaveTheSessionAndANewSessio
 // longest line, and the server's memory stays where it was.
 TEST_F(BridgeServerProcessTest, OneServerPerLineAndCommandLinesAreBounded)
 {
-    startServing();
+    ASSERT_NO_FATAL_FAILURE(startServing());
     const qint64 serving = line.server.processId();
     QProcess second;
     QProcessEnvironment environment = line.server.processEnvironment();

@@ -77,3 +77,26 @@ TEST(SharedWordSegmentTest, TheCheckedKeyFilesAreQtsOwn)
     EXPECT_FALSE(handle.attach());
     EXPECT_TRUE(QFileInfo::exists(OwnedIpc::semaphoreKeyFile(key)));
 }
+
+// Polling for a segment that is not there yet makes no lock semaphore of
+// the poller's: Qt's attach would make one and remove it at the next try,
+// from under the handle that is creating the segment meanwhile, whose
+// create then fails (a bridge server started by the driver polling for its
+// image failed so on a loaded machine).
+TEST(SharedWordSegmentTest, AHandlePollingForASegmentNotThereYetMakesNoLockSemaphore)
+{
+    const QString key = QStringLiteral("hmi-test-poll-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QSharedMemory poller;
+    ASSERT_TRUE(OwnedIpc::setKey(poller, key, nullptr));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        QString why;
+        EXPECT_FALSE(OwnedIpc::attach(poller, QSharedMemory::ReadOnly, &why));
+        EXPECT_TRUE(why.contains(QStringLiteral("no shared-memory segment"))) << qPrintable(why);
+        EXPECT_FALSE(QFileInfo::exists(OwnedIpc::semaphoreKeyFile(key))) << attempt;
+    }
+
+    QSharedMemory creator;
+    ASSERT_TRUE(OwnedIpc::setKey(creator, key, nullptr));
+    ASSERT_TRUE(OwnedIpc::create(creator, 64, nullptr));
+    EXPECT_TRUE(OwnedIpc::attach(poller, QSharedMemory::ReadOnly, nullptr)) << "the segment, once made";
+}

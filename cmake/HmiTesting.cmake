@@ -57,7 +57,11 @@ function(hmi_add_gtest target)
     if(NOT wanted)
         return()
     endif()
+    # Names without the parameter's value appended (" # GetParam() = ..."):
+    # CTest's cost data, which scripts/shuffle-tests reads, keeps no name
+    # with a space.
     gtest_discover_tests(${target}
         DISCOVERY_TIMEOUT 60
+        NO_PRETTY_VALUES
         PROPERTIES ${props})
 endfunction()

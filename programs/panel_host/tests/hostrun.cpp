@@ -2,6 +2,7 @@
 
 #include "fixtureproject.h"
 #include "kaction.h"
+#include "waituntil.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -190,6 +191,20 @@ bool waitForErrorText(QProcess &host, QByteArray &err, const QByteArray &text, i
         err += host.readAllStandardError();
     }
     return true;
+}
+
+bool runPastRefusalOf(QProcess &host, const QByteArray &tag, const std::function<int()> &count, QByteArray &err)
+{
+    if (!waitForErrorText(host, err, tag)) {
+        terminateTimed(host);
+        err += host.readAllStandardError();
+        return false;
+    }
+    const int before = count();
+    const bool heard = waitUntil([&] { return count() >= before + 3; }, 15000);
+    terminateTimed(host);
+    err += host.readAllStandardError();
+    return heard;
 }
 
 qint64 processorMs(qint64 pid, const QString &thread)

@@ -102,6 +102,11 @@ HostRun collect(QProcess &process);
 // when the host ends or the time runs out first.
 bool waitForErrorText(QProcess &host, QByteArray &err, const QByteArray &text, int timeoutMs = 10000);
 
+// Runs the host until its stderr names `tag` (its refusal told) and then
+// until `count()` grew by three (what it sends after it); then ends it. True
+// when the three came; `err` holds its stderr either way.
+bool runPastRefusalOf(QProcess &host, const QByteArray &tag, const std::function<int()> &count, QByteArray &err);
+
 // Sends SIGTERM to the running host and waits at most `timeoutMs` for it to
 // end: the milliseconds it took, or -1 when the signal could not be sent or
 // the host did not end in time (it is killed then).

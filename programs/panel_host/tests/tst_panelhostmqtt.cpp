@@ -435,12 +435,7 @@ TEST_F(PanelHostMqttRefusedTag, ARefusedTagIsNeverGood)
         return payloads;
     };
     QByteArray err;
-    ASSERT_TRUE(waitForErrorText(host, err, "refused_register")) << err.constData();
-    const int before = received().size();
-    const bool heard = waitUntil([&] { return received().size() >= before + 3; }, 15000);
-    terminateTimed(host);
-    err += host.readAllStandardError();
-    ASSERT_TRUE(heard) << err.constData();
+    ASSERT_TRUE(runPastRefusalOf(host, "refused_register", [&] { return int(received().size()); }, err)) << err.constData();
     const QList<QStringList> payloads = received();
     for (const QStringList &tags : payloads) {
         ASSERT_EQ(tags.size(), 2);

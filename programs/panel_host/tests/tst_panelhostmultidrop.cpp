@@ -432,6 +432,16 @@ protected:
 
     ScriptedDevice &sound() { return *devices.at(0); }
     ScriptedDevice &other() { return *devices.at(1); }
+    // Appends the other station's words 0 to goodTags - 1 to `addresses`,
+    // the device holding 3000 + i in word i.
+    void addOtherStationsWords(QStringList &addresses)
+    {
+        const MultidropFamily &family = GetParam();
+        for (int i = 0; i < goodTags; ++i) {
+            addresses.append(wordAddress(family, i));
+            ASSERT_TRUE(other().set(area(family.otherStation), wordElement(family, i), elementsOf(family, 3000 + i)));
+        }
+    }
     QString area(int station) const
     {
         const QString area = QLatin1String(GetParam().area);
@@ -538,10 +548,7 @@ TEST_P(PanelHostMultidrop, BothStationsShowTheirOwnValuesAndTakeTheirOwnWrites)
 {
     const MultidropFamily &family = GetParam();
     QStringList addresses;
-    for (int i = 0; i < goodTags; ++i) {
-        addresses.append(wordAddress(family, i));
-        ASSERT_TRUE(other().set(area(family.otherStation), wordElement(family, i), elementsOf(family, 3000 + i)));
-    }
+    ASSERT_NO_FATAL_FAILURE(addOtherStationsWords(addresses));
     // Both answer: a time-out long enough that a busy machine keeping a
     // device from running for a while puts no station in error.
     const QString error = buildProject(addresses, 1500);
@@ -703,10 +710,7 @@ TEST_P(PanelHostMultidrop, ANeighbourAnsweringFourTimeOutsLateCostsTheSoundStati
     if (QLatin1String(family.driver) == QLatin1String("yamatake_dmc_drv"))
         GTEST_SKIP() << "its polling thread keeps the quiet wait alone (docs/not-done.md)";
     QStringList addresses;
-    for (int i = 0; i < goodTags; ++i) {
-        addresses.append(wordAddress(family, i));
-        ASSERT_TRUE(other().set(area(family.otherStation), wordElement(family, i), elementsOf(family, 3000 + i)));
-    }
+    ASSERT_NO_FATAL_FAILURE(addOtherStationsWords(addresses));
     const QString error = buildProject(addresses, neighbourTimeoutMs);
     ASSERT_TRUE(error.isEmpty()) << qPrintable(error);
     HostRun clean;
@@ -739,10 +743,7 @@ TEST_P(PanelHostMultidrop, ANeighbourLeavingOneAddressUnansweredCostsTheSoundSta
                         "in the timed window are too few to time";
     constexpr int unanswered = 40;
     QStringList addresses{wordAddress(family, unanswered)};
-    for (int i = 0; i < goodTags; ++i) {
-        addresses.append(wordAddress(family, i));
-        ASSERT_TRUE(other().set(area(family.otherStation), wordElement(family, i), elementsOf(family, 3000 + i)));
-    }
+    ASSERT_NO_FATAL_FAILURE(addOtherStationsWords(addresses));
     const QString error = buildProject(addresses, neighbourTimeoutMs);
     ASSERT_TRUE(error.isEmpty()) << qPrintable(error);
     HostRun clean;

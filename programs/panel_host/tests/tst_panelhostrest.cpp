@@ -280,12 +280,7 @@ TEST_F(PanelHostRest, ARefusedTagIsPostedAsNull)
     ASSERT_NO_FATAL_FAILURE(startPosting(host, "hr1_u16,refused_register"));
     const auto bodies = [this] { return postedBodies(); };
     QByteArray err;
-    ASSERT_TRUE(waitForErrorText(host, err, "refused_register")) << err.constData();
-    const int before = bodies().size();
-    const bool heard = waitUntil([&] { return bodies().size() >= before + 3; }, 15000);
-    terminateTimed(host);
-    err += host.readAllStandardError();
-    ASSERT_TRUE(heard) << err.constData();
+    ASSERT_TRUE(runPastRefusalOf(host, "refused_register", [&] { return int(bodies().size()); }, err)) << err.constData();
     const QList<QJsonObject> posted = bodies();
     for (const QJsonObject &body : posted)
         EXPECT_TRUE(body.value("refused_register").isNull()) << qPrintable(QJsonDocument(body).toJson());

@@ -477,10 +477,15 @@ protected:
         }
     }
 
-    // The host on the project, once `first` showed a value: the mean wait
-    // between good0's values while the sound station's word changes every
-    // 100 ms for 4 s, and what the host printed in `run`.
-    double meanSoundWaitMs(const QString &first, HostRun &run);
+    // The host on the project, once `first` showed a value: the mean and
+    // the longest wait between good0's values while the sound station's
+    // word changes every 100 ms for 4 s, and what the host printed in `run`.
+    struct SoundWaits
+    {
+        double meanMs = 1e9;
+        int longestMs = 0;
+    };
+    SoundWaits soundWaits(const QString &first, HostRun &run);
 
     std::vector<std::unique_ptr<ScriptedDevice>> devices;
 };
@@ -664,14 +669,14 @@ TEST_P(PanelHostMultidrop, InTheRoundTheOtherFallsSilentTheSoundStationsValuesCo
         << "the poll cycle took " << cycle << " ms before\n" << qPrintable(run.err);
 }
 
-double PanelHostMultidrop::meanSoundWaitMs(const QString &first, HostRun &run)
+PanelHostMultidrop::SoundWaits PanelHostMultidrop::soundWaits(const QString &first, HostRun &run)
 {
     const MultidropFamily &family = GetParam();
     HostRootFolder hostRoot(root.path());
     RunningHost host({"--project", project.path(), "--watch", (QStringList{goodName(0)} + others).join(',')});
     if (!host.waitForValues(first, [](const QStringList &values) { return !values.isEmpty(); }, 20000)) {
         run = host.stop();
-        return 1e9;
+        return {};
     }
     const QTime start = QTime::currentTime();
     QElapsedTimer clock;
@@ -682,10 +687,14 @@ double PanelHostMultidrop::meanSoundWaitMs(const QString &first, HostRun &run)
     }
     const QTime end = QTime::currentTime();
     run = host.stop();
-    int count = 0;
-    for (const QTime &time : printedTimes(run, goodName(0)))
-        count += time > start && time <= end;
-    return count > 0 ? double(start.msecsTo(end)) / count : 1e9;
+    QList<QTime> timed;
+    for (const QTime &time : printedTimes(run, goodName(0))) {
+        if (time > start && time <= end)
+            timed.append(time);
+    }
+    if (timed.isEmpty())
+        return {};
+    return {double(start.msecsTo(end)) / timed.size(), longestWaitMs(timed, start, end)};
 }
 
 namespace {
@@ -714,11 +723,11 @@ TEST_P(PanelHostMultidrop, ANeighbourAnsweringFourTimeOutsLateCostsTheSoundStati
     const QString error = buildProject(addresses, neighbourTimeoutMs);
     ASSERT_TRUE(error.isEmpty()) << qPrintable(error);
     HostRun clean;
-    const double cleanWait = meanSoundWaitMs(goodName(0), clean);
+    const double cleanWait = soundWaits(goodName(0), clean).meanMs;
     ASSERT_LT(cleanWait, 1e9) << qPrintable(clean.err);
     ASSERT_TRUE(other().fault(QStringLiteral("slow"), 1000000, {{"ms", 4 * neighbourTimeoutMs}}));
     HostRun late;
-    const double lateWait = meanSoundWaitMs(goodName(0), late);
+    const double lateWait = soundWaits(goodName(0), late).meanMs;
     EXPECT_LE(lateWait, cleanWait + 2.5 * neighbourTimeoutMs)
         << "the sound station's values came every " << cleanWait << " ms beside a sound neighbour\n"
         << qPrintable(late.err);
@@ -747,14 +756,18 @@ TEST_P(PanelHostMultidrop, ANeighbourLeavingOneAddressUnansweredCostsTheSoundSta
     const QString error = buildProject(addresses, neighbourTimeoutMs);
     ASSERT_TRUE(error.isEmpty()) << qPrintable(error);
     HostRun clean;
-    const double cleanWait = meanSoundWaitMs(others.at(1), clean);
+    const SoundWaits cleanWaits = soundWaits(others.at(1), clean);
+    const double cleanWait = cleanWaits.meanMs;
     ASSERT_LT(cleanWait, 1e9) << qPrintable(clean.err);
     ASSERT_TRUE(other().fault(QStringLiteral("silence"), 1000000,
                               unansweredRead(family, family.otherStation, wordElement(family, unanswered))));
     HostRun faulty;
-    const double faultyWait = meanSoundWaitMs(others.at(1), faulty);
+    const SoundWaits faultyWaits = soundWaits(others.at(1), faulty);
+    const double faultyWait = faultyWaits.meanMs;
     RecordProperty("cleanWaitMs", qRound(cleanWait));
     RecordProperty("faultyWaitMs", qRound(faultyWait));
+    RecordProperty("cleanLongestMs", cleanWaits.longestMs);
+    RecordProperty("faultyLongestMs", faultyWaits.longestMs);
     // The fault hit the read of word 40 and no other.
     EXPECT_TRUE(faulty.values(others.at(0)).isEmpty()) << qPrintable(faulty.out.join('\n'));
     for (int i = 1; i <= goodTags; ++i)
@@ -762,6 +775,15 @@ TEST_P(PanelHostMultidrop, ANeighbourLeavingOneAddressUnansweredCostsTheSoundSta
     EXPECT_LE(faultyWait, cleanWait + 2.5 * neighbourTimeoutMs)
         << "the sound station's values came every " << cleanWait << " ms beside a sound neighbour\n"
         << qPrintable(faulty.err);
+    // Each round pays at most the failing command's own time-out, where the
+    // replies name their station: the longest wait is the clean one's and
+    // that time-out, with some room for a loaded machine.
+    if (family.silenceTimeouts == 1) {
+        constexpr int roomMs = 250;
+        EXPECT_LE(faultyWaits.longestMs, cleanWaits.longestMs + neighbourTimeoutMs + roomMs)
+            << "the sound station's longest wait beside a sound neighbour was " << cleanWaits.longestMs << " ms\n"
+            << qPrintable(faulty.out.join('\n')) << qPrintable(faulty.err);
+    }
     EXPECT_FALSE(faulty.err.contains(QStringLiteral("station %1 in error").arg(family.station)))
         << qPrintable(faulty.err);
     EXPECT_LE(faulty.err.count(QStringLiteral(" in error")), 1) << qPrintable(faulty.err);

@@ -78,6 +78,7 @@ int Interface::read(char *buf, int len)
             countLostConnection();
             break;
         }
+        countSeen(count);
         total += count;
     }
     return total;
@@ -93,6 +94,7 @@ int Interface::readSome(char *buf, int len)
     const int count = m_device->device_read(buf, len);
     if (count <= 0)
         countLostConnection();
+    countSeen(count);
     return count;
 }
 
@@ -227,13 +229,17 @@ bool Interface::applyConfig(DriverSetting *setting)
 
 bool Interface::query(IoCtlCode code, QVariant &value)
 {
+    if (code == IOCTL_BYTES_SEEN) {
+        value = m_bytesSeen.load(std::memory_order_relaxed);
+        return true;
+    }
     return m_device && m_device->device_io_ctl(IOCTL_QUERY, code, value);
 }
 
 bool Interface::configure(IoCtlCode code, QVariant value)
 {
-    if (code == IOCTL_FLUSH && value.toInt() > 0)
-        return discardUntilQuiet(value.toInt());
+    if (code == IOCTL_FLUSH)
+        return value.toInt() > 0 ? discardUntilQuiet(value.toInt()) : flushInput();
     if (code == IOCTL_AWAIT_SILENCE)
         return awaitSilence(value.toInt());
     if (code == IOCTL_AWAIT_REPLIES) {
@@ -454,11 +460,28 @@ bool Interface::discardUntilQuiet(int quietMs)
             return true;
         if (ready < 0 || limit.hasExpired())
             return false;
-        if (m_device->device_read(discarded, sizeof discarded) <= 0) {
+        const int count = m_device->device_read(discarded, sizeof discarded);
+        if (count <= 0) {
             countLostConnection();
             return false;
         }
+        countSeen(count);
     }
+}
+
+bool Interface::flushInput()
+{
+    if (!m_device)
+        return false;
+    char discarded[256];
+    while (m_device->device_wait_readable(0) > 0) {
+        const int count = m_device->device_read(discarded, sizeof discarded);
+        if (count <= 0)
+            break;
+        countSeen(count);
+    }
+    QVariant none;
+    return m_device->device_io_ctl(IOCTL_CONFIGURE, IOCTL_FLUSH, none);
 }
 
 bool Interface::awaitSilence(int silentMs)

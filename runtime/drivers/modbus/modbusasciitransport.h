@@ -24,6 +24,10 @@ public:
     explicit ModbusAsciiTransport(ModbusErrorState &errors);
 
     bool exchange(AbstractDeviceInterface *channel, const ModbusRequest &request, QByteArray &replyBody) override;
+    qint64 msBeforeAsking(AbstractDeviceInterface *channel) const override
+    {
+        return m_lateReplies.msBeforeAsking(channel);
+    }
 
 private:
     // The shortest reply, an exception: ":", 3 hex pairs, the LRC, CR LF.

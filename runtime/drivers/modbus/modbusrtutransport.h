@@ -23,6 +23,10 @@ public:
     explicit ModbusRtuTransport(ModbusErrorState &errors);
 
     bool exchange(AbstractDeviceInterface *channel, const ModbusRequest &request, QByteArray &replyBody) override;
+    qint64 msBeforeAsking(AbstractDeviceInterface *channel) const override
+    {
+        return m_lateReplies.msBeforeAsking(channel);
+    }
 
     // The first test of a reply's 5 bytes: something came, all 5 came,
     // and from the station asked.

@@ -30,6 +30,9 @@ public:
     // without waiting for a reply.
     virtual bool exchange(AbstractDeviceInterface *channel, const ModbusRequest &request, QByteArray &replyBody) = 0;
 
+    // DriverInterface::msBeforeAsking, for framings that keep late replies.
+    virtual qint64 msBeforeAsking(AbstractDeviceInterface *) const { return 0; }
+
     // Whether station 0 is the broadcast address that no slave answers.
     virtual bool broadcastsStationZero() const { return true; }
 };

@@ -20,15 +20,15 @@ bool LateReplyGuard::begin(AbstractDeviceInterface *channel, int station, quint3
     // An answer its driver used without asking: a request to another
     // station, whose reply names its own, does not wait for its silence;
     // that station's next answer is confirmed instead.
-    if (m_unconfirmed && quietForTheSameStationOnly && m_unconfirmedStation != station && !m_unconfirmedOfItsOwnShape)
+    if (m_unconfirmed && quietForTheSameStationOnly && m_unconfirmedStation != station && !m_unconfirmedNeedsNoSilence)
         m_unconfirmed = nullptr;
     if (!confirmPending())
         return false;
-    m_open = keepsLateReplies(channel) ? channel : nullptr;
+    const bool keeps = keepsLateReplies(channel);
+    m_open = keeps ? channel : nullptr;
     m_openStation = station;
     m_openShape = replyShape;
     m_openFailed = false;
-    m_openSince.start();
     const int quietMs = channel->getTimeout();
     if (quietMs <= 0)
         m_outOfStep.remove(channel);
@@ -43,16 +43,43 @@ bool LateReplyGuard::begin(AbstractDeviceInterface *channel, int station, quint3
             last.value() = station;
         }
     }
-    if (!quiet) {
-        channel->configure(IOCTL_FLUSH, QVariant());
-    } else if (!channel->configure(IOCTL_FLUSH, QVariant(quietMs))) {
-        return false;
-    }
-    if (line != m_outOfStep.end()) {
+    if (!keeps)
+        return readyLine(channel, quiet, quietMs);
+    m_watches[channel].stations.insert(station);
+    const quint64 seenBefore = bytesSeen(channel);
+    const bool ready = readyLine(channel, quiet, quietMs);
+    // What the flush or the quiet wait took was no answer to anything.
+    m_watches[channel].seenAtBegin = noteBytesSince(channel, seenBefore);
+    m_openSince.start();
+    if (ready && line != m_outOfStep.end()) {
         line->quietPending = false;
         forgetIfInStep(line);
     }
+    return ready;
+}
+
+bool LateReplyGuard::readyLine(AbstractDeviceInterface *channel, bool quiet, int quietMs)
+{
+    if (quiet)
+        return channel->configure(IOCTL_FLUSH, QVariant(quietMs));
+    // A plain flush cannot fail the request: what it leaves, the reply's
+    // checks meet.
+    channel->configure(IOCTL_FLUSH, QVariant());
     return true;
+}
+
+quint64 LateReplyGuard::bytesSeen(AbstractDeviceInterface *channel)
+{
+    QVariant value;
+    return channel->query(IOCTL_BYTES_SEEN, value) ? value.toULongLong() : UncountedBytes;
+}
+
+quint64 LateReplyGuard::noteBytesSince(AbstractDeviceInterface *channel, quint64 seen)
+{
+    const quint64 now = bytesSeen(channel);
+    if (now == UncountedBytes || now != seen)
+        ++m_watches[channel].disturbances;
+    return now;
 }
 
 void LateReplyGuard::exchangeFailed()
@@ -62,11 +89,16 @@ void LateReplyGuard::exchangeFailed()
     m_openFailed = true;
     OutOfStep &line = m_outOfStep[m_open];
     line.quietPending = true;
+    LineWatch &watch = m_watches[m_open];
+    // Bytes in a failed exchange may be anybody's late reply.
+    watch.seenAtBegin = noteBytesSince(m_open, watch.seenAtBegin);
     if (m_afterFailure != AfterFailure::ConfirmTheFirstAnswer)
         return;
     auto failed = line.failedStations.find(m_openStation);
     if (failed == line.failedStations.end())
-        failed = line.failedStations.insert(m_openStation, {m_openSince, {}});
+        failed = line.failedStations.insert(m_openStation, {m_openSince, m_openSince, 0, {}});
+    failed->lastFailed = m_openSince;
+    failed->disturbances = watch.disturbances;
     failed->shapes.insert(m_openShape);
 }
 
@@ -83,11 +115,38 @@ void LateReplyGuard::endExchange()
         if (failed) {
             m_unconfirmed = m_open;
             m_unconfirmedStation = m_openStation;
-            m_unconfirmedOfItsOwnShape =
+            const bool ofItsOwnShape =
                 m_openShape != AnyReply && !failed->shapes.contains(m_openShape) && !failed->shapes.contains(AnyReply);
+            m_unconfirmedNeedsNoSilence = ofItsOwnShape || shownInStepByTheLine(m_open, *failed, m_openSince);
         }
     }
     m_open = nullptr;
+}
+
+bool LateReplyGuard::shownInStepByTheLine(AbstractDeviceInterface *channel, const FailedStation &failed,
+                                          const QElapsedTimer &asked) const
+{
+    const auto watch = m_watches.constFind(channel);
+    if (watch == m_watches.constEnd() || watch->disturbances != failed.disturbances)
+        return false;
+    const qint64 lateMs = qint64(LongestLateTimeouts) * channel->getTimeout();
+    return failed.lastFailed.msecsTo(asked) >= lateMs;
+}
+
+qint64 LateReplyGuard::msBeforeAsking(AbstractDeviceInterface *channel) const
+{
+    if (m_afterFailure != AfterFailure::ConfirmTheFirstAnswer)
+        return 0;
+    const auto watch = m_watches.constFind(channel);
+    const auto line = m_outOfStep.constFind(channel);
+    if (watch == m_watches.constEnd() || watch->stations.size() < 2 || line == m_outOfStep.constEnd())
+        return 0;
+    const auto failed = line->failedStations.constFind(channel->getStationId());
+    // Once the line was disturbed, the silence after the answer decides.
+    if (failed == line->failedStations.constEnd() || failed->disturbances != watch->disturbances)
+        return 0;
+    const qint64 lateMs = qint64(LongestLateTimeouts) * channel->getTimeout();
+    return qMax<qint64>(0, lateMs - failed->lastFailed.elapsed());
 }
 
 bool LateReplyGuard::answersInStep()
@@ -120,7 +179,7 @@ bool LateReplyGuard::confirmPending()
         return true;
     const int timeoutMs = channel->getTimeout();
     const qint64 onItsWayMs = qMin(station->since.elapsed(), qint64(LongestLateTimeouts) * timeoutMs);
-    if (!m_unconfirmedOfItsOwnShape
+    if (!m_unconfirmedNeedsNoSilence
         && !channel->configure(IOCTL_AWAIT_SILENCE, QVariant(int(onItsWayMs) + timeoutMs))) {
         line->quietPending = true;
         return false;

@@ -33,7 +33,15 @@ class AbstractDeviceInterface;
 // only from the station asked (beginExchangeWith; that station's next
 // answer is confirmed instead): a late reply of the failed station names
 // that station where the frames carry one, and fails the exchange as
-// foreign. After an
+// foreign. On such a line the other stations' exchanges show it in step
+// instead of a silence: a station asked again LongestLateTimeouts
+// time-outs after its failed request, with nothing come on the line since
+// but clean answers to their own requests, has no reply left on its way
+// (any would have met another exchange or a flush), so its answer is used
+// at once; until then the poll leaves it unasked while others are
+// (msBeforeAsking), so that its failure costs the line its own time-out
+// alone. On a line whose channel does not count what it received
+// (IOCTL_BYTES_SEEN) the silence decides. After an
 // exchange that went well on a line in step, and on stream sockets (whose
 // drivers close the connection after a failure), only what waits unread is
 // dropped: a sound line waits for nothing.
@@ -104,14 +112,32 @@ public:
     // that no connection close would shed: serial lines and datagrams.
     static bool keepsLateReplies(AbstractDeviceInterface *channel);
 
+    // For a driver that takes replies only from the station asked: how long
+    // the channel's station should stay unasked, on a line the guard has
+    // seen other stations on, until a late reply of its failed request
+    // would have shown itself in their exchanges; 0 to ask it now.
+    qint64 msBeforeAsking(AbstractDeviceInterface *channel) const;
+
 private:
     // A station whose answers wait to be shown in step: the time since the
-    // first request of its failures went out, and the reply shapes those
-    // requests awaited.
+    // first and the last request of its failures went out, the line's
+    // disturbances when the last failed, and the reply shapes those requests
+    // awaited.
     struct FailedStation
     {
         QElapsedTimer since;
+        QElapsedTimer lastFailed;
+        quint64 disturbances = 0;
         QSet<quint32> shapes;
+    };
+    // What a line showed of itself: the stations asked on it, and the count
+    // of times something came on it that was no clean answer to its own
+    // request (bytes in a failed exchange, or flushed unread).
+    struct LineWatch
+    {
+        QSet<int> stations;
+        quint64 disturbances = 0;
+        quint64 seenAtBegin = 0;
     };
     // What a line still has to show after failures.
     struct OutOfStep
@@ -121,6 +147,18 @@ private:
     };
 
     bool begin(AbstractDeviceInterface *channel, int station, quint32 replyShape, bool quietForTheSameStationOnly);
+    bool readyLine(AbstractDeviceInterface *channel, bool quiet, int quietMs);
+    // The bytes `channel` received (IOCTL_BYTES_SEEN), UncountedBytes when
+    // it cannot tell.
+    static quint64 bytesSeen(AbstractDeviceInterface *channel);
+    static constexpr quint64 UncountedBytes = ~quint64(0);
+    // Counts a disturbance on `channel` when it received bytes since `seen`,
+    // or cannot tell; the bytes seen now.
+    quint64 noteBytesSince(AbstractDeviceInterface *channel, quint64 seen);
+    // Whether a request of `failed`'s station that went out when `asked`
+    // began can have no late reply on its way (see the class comment).
+    bool shownInStepByTheLine(AbstractDeviceInterface *channel, const FailedStation &failed,
+                              const QElapsedTimer &asked) const;
     // Confirms the answer that waits for it, if any (see answersInStep).
     bool confirmPending();
     void forgetIfInStep(QHash<const AbstractDeviceInterface *, OutOfStep>::iterator line);
@@ -135,11 +173,13 @@ private:
     // The line and station whose answer waits to be confirmed.
     AbstractDeviceInterface *m_unconfirmed = nullptr;
     int m_unconfirmedStation = 0;
-    // Its shape is none its station's failed requests awaited: it shows
-    // the line in step without a silence.
-    bool m_unconfirmedOfItsOwnShape = false;
+    // Its shape is none its station's failed requests awaited, or the line
+    // showed no reply can be left on its way: it is in step without a
+    // silence.
+    bool m_unconfirmedNeedsNoSilence = false;
     QHash<const AbstractDeviceInterface *, OutOfStep> m_outOfStep;
     QHash<const AbstractDeviceInterface *, int> m_lastStations;
+    QHash<const AbstractDeviceInterface *, LineWatch> m_watches;
 };
 
 #endif // LATEREPLYGUARD_H

@@ -145,7 +145,8 @@ public:
     // The station `command` goes to: the one in front of its address, else
     // the link's default.
     int stationOf(const CommunicatorCommand &command) const;
-    // Milliseconds until a station held back after a lost connection may be
+    // Milliseconds until a station held back after a lost connection, or
+    // left unasked by its driver (DriverInterface::msBeforeAsking), may be
     // read again; 0 when none is held.
     qint64 readHoldRemainingMs() const;
     // The poll thread's device write; system tag addresses go to the
@@ -356,6 +357,7 @@ private:
     DriverSetting *stationSetting(int station) const;
     // The link's device type is none: there is no transport behind the channel.
     bool isDeviceless() const;
+    bool leftUnasked(bool polling, Access access);
 
     CommunicatorThread *m_thread;
     DriverInterface *m_driver = nullptr;
@@ -462,6 +464,8 @@ private:
     // asking it while it is in error.
     std::unordered_map<int, std::unique_ptr<DriverSetting>> m_probeSettings;
     std::atomic<quint64> m_goneDeviceReads{0};
+    // When the station its driver last left unasked may be asked again.
+    std::atomic<qint64> m_driverHoldEnds{0};
     int m_linkId = -1;
     int m_defaultStation = 0;
     bool m_sessionCapable = false;

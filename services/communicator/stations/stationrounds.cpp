@@ -60,6 +60,7 @@ void StationRounds::failedAlone(int station, const QString &key, bool roundEnd)
     // this round counted too).
     static constexpr int rests[] = {3, 7, MostRestingRounds};
     Resting &resting = m_resting[key];
+    resting.station = station;
     resting.failuresInRow = qMin(resting.failuresInRow + 1, int(std::size(rests)));
     resting.roundsLeft = rests[resting.failuresInRow - 1] + 1;
     // Amid the round it may be the first sign of a station falling silent:
@@ -100,6 +101,10 @@ int StationRounds::countFailedRound(Station &station)
 void StationRounds::nextRound()
 {
     QMutexLocker locker(&m_lock);
+    for (auto it = m_resting.begin(); it != m_resting.end(); ++it) {
+        if (m_stations.value(it->station).answered)
+            it->roundsLeft = qMax(0, it->roundsLeft - 1);
+    }
     bool any = false;
     for (auto it = m_stations.begin(); it != m_stations.end(); ++it) {
         it->answered = false;
@@ -107,7 +112,5 @@ void StationRounds::nextRound()
         it->failedThisRound = false;
         any = any || !it->deferred.isEmpty();
     }
-    for (auto it = m_resting.begin(); it != m_resting.end(); ++it)
-        it->roundsLeft = qMax(0, it->roundsLeft - 1);
     m_any.store(any, std::memory_order_release);
 }

@@ -23,7 +23,9 @@
 //   round's end aside), so that a station falling silent in the middle of a
 //   round costs one time-out there too;
 // - a deferred command that keeps failing alone rests for more rounds
-//   after each failure in a row (3, then 7, then MostRestingRounds), so
+//   after each failure in a row (3, then 7, then MostRestingRounds, each
+//   a round in which its station answered: one its driver left it unasked
+//   in, see DriverInterface::msBeforeAsking, or it was silent, is none), so
 //   that the failure and the line's waits after it (up to five time-outs
 //   more on a serial line, see LateReplyGuard) cost the station's round
 //   about one time-out on average; answered, it is asked every round again.
@@ -72,9 +74,10 @@ private:
         bool failedThisRound = false;
         QSet<QString> deferred;
     };
-    // A command failing alone, and the rounds it still rests.
+    // A command failing alone, its station, and the rounds it still rests.
     struct Resting
     {
+        int station = 0;
         int failuresInRow = 0;
         int roundsLeft = 0;
     };

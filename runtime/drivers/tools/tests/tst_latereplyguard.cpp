@@ -11,6 +11,8 @@
 #include <QList>
 #include <QThread>
 
+#include <utility>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -37,7 +39,15 @@ public:
         if (code != IOCTL_FLUSH)
             return true;
         flushes.append(value.toInt());
+        bytesSeen += std::exchange(bytesOnTheNextFlush, 0);
         return value.toInt() == 0 || !lineStaysBusy;
+    }
+    bool query(IoCtlCode code, QVariant &value) override
+    {
+        if (code != IOCTL_BYTES_SEEN || !countsBytes)
+            return false;
+        value = bytesSeen;
+        return true;
     }
     int read(char *, int) override { return 0; }
     int write(char *, int len) override { return len; }
@@ -48,6 +58,10 @@ public:
     QList<int> silences;
     bool lineStaysBusy = false;
     bool replyFollows = false;
+    // What it tells of the bytes it received (IOCTL_BYTES_SEEN).
+    bool countsBytes = false;
+    quint64 bytesSeen = 0;
+    quint64 bytesOnTheNextFlush = 0;
     int timeoutMs = stationTimeoutMs;
     int station = 1;
 };
@@ -454,4 +468,138 @@ TEST(LateReplyGuard, ADriverWhoseRepliesNameTheirRequestWaitsForQuietOnly)
     EXPECT_FALSE(driver.read(&channel, command).isEmpty());
     EXPECT_TRUE(channel.silences.isEmpty());
     EXPECT_EQ(channel.flushes, QList<int>({0, stationTimeoutMs}));
+}
+
+namespace {
+
+// How a line of two stations went after station 2's failed exchange, on a
+// channel that counts what it received.
+enum class SinceTheFailure { Clean, BytesFlushedUnread, AFailedExchangeWithBytes, Uncounted };
+
+} // namespace
+
+// On a line whose driver takes replies only from the station asked, the
+// other station's clean exchanges show it in step: once a late reply of the
+// failed request would have come (four time-outs after it went out), and
+// nothing but clean answers came since, the failed station's answer is used
+// without a silence after it. Bytes nobody asked for, or a channel that
+// cannot tell, leave the silence to decide.
+TEST(LateReplyGuard, TheOtherStationsCleanExchangesShowTheLineInStepOnceALateReplyWouldHaveCome)
+{
+    constexpr int timeoutMs = 20;
+    const struct
+    {
+        SinceTheFailure since;
+        int askedAfterMs;
+        bool silenceWaited;
+    } cases[] = {
+        {SinceTheFailure::Clean, LateReplyGuard::LongestLateTimeouts * timeoutMs + 10, false},
+        {SinceTheFailure::Clean, 0, true},
+        {SinceTheFailure::BytesFlushedUnread, LateReplyGuard::LongestLateTimeouts * timeoutMs + 10, true},
+        {SinceTheFailure::AFailedExchangeWithBytes, LateReplyGuard::LongestLateTimeouts * timeoutMs + 10, true},
+        {SinceTheFailure::Uncounted, LateReplyGuard::LongestLateTimeouts * timeoutMs + 10, true},
+    };
+    for (const auto &c : cases) {
+        FlushRecordingChannel channel;
+        channel.timeoutMs = timeoutMs;
+        channel.countsBytes = c.since != SinceTheFailure::Uncounted;
+        LateReplyGuard guard;
+        ASSERT_TRUE(guard.beginExchangeWith(&channel, 2));
+        guard.exchangeFailed();
+        guard.endExchange();
+        if (c.since == SinceTheFailure::BytesFlushedUnread)
+            channel.bytesOnTheNextFlush = 5;
+        ASSERT_TRUE(guard.beginExchangeWith(&channel, 1));
+        if (c.since == SinceTheFailure::AFailedExchangeWithBytes) {
+            channel.bytesSeen += 3;
+            EXPECT_FALSE(guard.finishExchange(false));
+        } else {
+            EXPECT_TRUE(guard.finishExchange(true));
+        }
+        QThread::msleep(static_cast<unsigned long>(c.askedAfterMs));
+        ASSERT_TRUE(guard.beginExchangeWith(&channel, 2));
+        EXPECT_TRUE(guard.finishExchange(true));
+        EXPECT_EQ(!channel.silences.isEmpty(), c.silenceWaited) << int(c.since) << " " << c.askedAfterMs;
+    }
+}
+
+namespace {
+
+// A line whose station 2 just failed, its channel counting what it
+// received; station 1 asked before it or not.
+struct FailedStationTwo
+{
+    explicit FailedStationTwo(bool stationOneAsked,
+                              LateReplyGuard::AfterFailure afterFailure = LateReplyGuard::AfterFailure::ConfirmTheFirstAnswer)
+        : guard(afterFailure)
+    {
+        channel.timeoutMs = timeoutMs;
+        channel.countsBytes = true;
+        if (stationOneAsked) {
+            EXPECT_TRUE(guard.beginExchangeWith(&channel, 1));
+            EXPECT_TRUE(guard.finishExchange(true));
+        }
+        EXPECT_TRUE(guard.beginExchangeWith(&channel, 2));
+        guard.exchangeFailed();
+        guard.endExchange();
+    }
+    qint64 unaskedMs(int station)
+    {
+        channel.station = station;
+        return guard.msBeforeAsking(&channel);
+    }
+
+    static constexpr int timeoutMs = 20;
+    FlushRecordingChannel channel;
+    LateReplyGuard guard;
+};
+
+} // namespace
+
+// Until then the poll is told to leave the failed station unasked, where the
+// line has another station to ask: a failure costs that one only its own
+// time-out. A line of one station, a disturbed line and a guard of the quiet
+// wait alone ask it at once.
+TEST(LateReplyGuard, TheFailedStationIsLeftUnaskedOnlyWhileALateReplyWouldShowInTheOthersExchanges)
+{
+    constexpr qint64 lateMs = LateReplyGuard::LongestLateTimeouts * FailedStationTwo::timeoutMs;
+    {
+        FailedStationTwo line(true);
+        const qint64 unasked = line.unaskedMs(2);
+        EXPECT_GT(unasked, 0);
+        EXPECT_LE(unasked, lateMs);
+        EXPECT_EQ(line.unaskedMs(1), 0) << "the sound station is asked";
+        QThread::msleep(static_cast<unsigned long>(lateMs + 5));
+        EXPECT_EQ(line.unaskedMs(2), 0) << "a late reply would have come";
+    }
+    EXPECT_EQ(FailedStationTwo(false).unaskedMs(2), 0) << "a line of one station";
+    {
+        FailedStationTwo line(true);
+        line.channel.bytesOnTheNextFlush = 4;
+        ASSERT_TRUE(line.guard.beginExchangeWith(&line.channel, 1));
+        EXPECT_TRUE(line.guard.finishExchange(true));
+        EXPECT_EQ(line.unaskedMs(2), 0) << "bytes nobody asked for";
+    }
+    EXPECT_EQ(FailedStationTwo(true, LateReplyGuard::AfterFailure::QuietOnly).unaskedMs(2), 0)
+        << "nothing to confirm";
+}
+
+// DriverBase tells the poll so only for a driver that takes replies only
+// from the station asked.
+TEST(LateReplyGuard, ADriverTellsThePollToLeaveAStationUnaskedOnlyWhereRepliesNameTheirStation)
+{
+    for (const bool repliesNameTheStation : {false, true}) {
+        FlushRecordingChannel channel;
+        channel.countsBytes = true;
+        OneExchangeDriver driver;
+        if (repliesNameTheStation)
+            driver.takeRepliesOnlyFromTheStationAsked();
+        CommunicatorCommand command;
+        channel.station = 1;
+        EXPECT_FALSE(driver.read(&channel, command).isEmpty());
+        channel.station = 2;
+        driver.failExchange = true;
+        EXPECT_TRUE(driver.read(&channel, command).isEmpty());
+        EXPECT_EQ(driver.msBeforeAsking(&channel) > 0, repliesNameTheStation);
+    }
 }

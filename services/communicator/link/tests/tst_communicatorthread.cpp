@@ -361,6 +361,49 @@ TEST_F(PollThreadTest, AStationThatDoesNotAnswerIsAskedOnceARound)
     EXPECT_GT(readsOf("Y"), 0) << "the failed read goes behind the others";
 }
 
+// A station its driver leaves unasked for a while (a line showing itself in
+// step after that station failed) sits out the rounds: its reads are not
+// sent, fail nothing and put nothing in error, the other station is read
+// as before, and once the while is over it is read again. A link with
+// nothing else to ask waits for it instead of cycling.
+TEST_F(PollThreadTest, AStationItsDriverLeavesUnaskedSitsOutTheRoundsWithoutFailing)
+{
+    const CommunicatorCommand x = wordCommand(QStringLiteral("2-X"));
+    t.ownDriver.setValue(a.address, "\x01\x00");
+    t.ownDriver.setValue(QStringLiteral("X"), "\x02\x00");
+    constexpr int unaskedMs = 600;
+    t.ownDriver.setUnaskedFor(2, unaskedMs);
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    RecordingObserver observer({a, x});
+    t.link.attachObserverAndCommand(&observer);
+    t.link.startSession();
+    const auto readsOf = [this](const char *address) {
+        return reads(t.ownDriver.log()).filter(QRegularExpression(QStringLiteral("^read %1$").arg(address))).size();
+    };
+    ASSERT_TRUE(waitUntil([&] { return readsOf("X") > 0; }, 5000));
+    EXPECT_GE(sinceStart.elapsed(), unaskedMs - 50);
+    EXPECT_GE(readsOf("A"), 5) << "the other station was read meanwhile";
+    t.link.closeCommunicator();
+    EXPECT_EQ(t.link.status(2), int(CommunicatorStatus::Normal));
+    EXPECT_TRUE(t.link.errorCommand(2).isEmpty());
+}
+
+TEST_F(PollThreadTest, ALinkWhoseOnlyStationIsLeftUnaskedWaitsForItWithoutCycling)
+{
+    const CommunicatorCommand x = wordCommand(QStringLiteral("2-X"));
+    t.ownDriver.setValue(QStringLiteral("X"), "\x02\x00");
+    t.link.setReadingThreadSleepTime(0);
+    constexpr int unaskedMs = 600;
+    t.ownDriver.setUnaskedFor(2, unaskedMs);
+    RecordingObserver observer({x});
+    t.link.attachObserverAndCommand(&observer);
+    t.link.startSession();
+    ASSERT_TRUE(waitUntil([&] { return !reads(t.ownDriver.log()).isEmpty(); }, 5000));
+    EXPECT_LE(server->cycles(), 10) << "a link of no pause cycles without end in 600 ms";
+    t.link.closeCommunicator();
+}
+
 // Priority groups keep their own times, so the wait for a gone device's
 // turn ends when a group is due; it still waits, and never spins.
 TEST_F(PollThreadTest, AGoneDeviceWithPriorityGroupsIsWaitedForToo)

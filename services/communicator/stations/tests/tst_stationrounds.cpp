@@ -114,7 +114,29 @@ TEST(StationRounds, ACommandFailingAloneRestsLongerAfterEachFailureInARowUntilAn
     rounds.answered(1, "A");
     rounds.nextRound();
     EXPECT_EQ(rounds.skip(1, "A", false), Skip::None) << "answered, it is in its place again";
+    rounds.answered(1, "B");
     rounds.failedAlone(1, "A", true);
     rounds.nextRound();
     EXPECT_EQ(askedRounds(12), QList<int>({3, 11})) << "its failures in a row count from the answer on";
+}
+
+// A command rests for rounds in which its station answered: rounds its
+// station sat out (left unasked, or silent) leave its rest as it was, so
+// that a station asked less often is not asked its failing command more.
+TEST(StationRounds, ARestingCommandCountsOnlyTheRoundsItsStationAnswered)
+{
+    StationRounds rounds;
+    rounds.answered(1, "B");
+    rounds.failedAlone(1, "A", true);
+    rounds.nextRound();
+    for (int satOut = 0; satOut < 10; ++satOut) {
+        rounds.answered(2, "C");
+        rounds.nextRound();
+    }
+    int answeredRounds = 0;
+    for (; rounds.skip(1, "A", true) == Skip::Resting; ++answeredRounds) {
+        rounds.answered(1, "B");
+        rounds.nextRound();
+    }
+    EXPECT_EQ(answeredRounds, 3);
 }

@@ -728,6 +728,8 @@ TEST_P(PanelHostMultidrop, ANeighbourAnsweringFourTimeOutsLateCostsTheSoundStati
     ASSERT_TRUE(other().fault(QStringLiteral("slow"), 1000000, {{"ms", 4 * neighbourTimeoutMs}}));
     HostRun late;
     const double lateWait = soundWaits(goodName(0), late).meanMs;
+    RecordProperty("cleanWaitMs", qRound(cleanWait));
+    RecordProperty("lateWaitMs", qRound(lateWait));
     EXPECT_LE(lateWait, cleanWait + 2.5 * neighbourTimeoutMs)
         << "the sound station's values came every " << cleanWait << " ms beside a sound neighbour\n"
         << qPrintable(late.err);

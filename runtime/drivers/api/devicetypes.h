@@ -40,7 +40,8 @@ enum IoCtlCode : int {
     // succeed.
     IOCTL_AWAIT_SILENCE = 16,
     // Query: how many bytes the channel received since it was made, read or
-    // discarded by a flush. Channels that cannot tell fail.
+    // discarded by a flush (of a plain flush, at least one when it dropped
+    // any). Channels that cannot tell fail.
     IOCTL_BYTES_SEEN = 17
 };
 

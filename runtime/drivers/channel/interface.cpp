@@ -473,13 +473,11 @@ bool Interface::flushInput()
 {
     if (!m_device)
         return false;
+    // One read shows whether anything came; the flush drops the rest, so a
+    // line that never stops talking cannot hold the request.
     char discarded[256];
-    while (m_device->device_wait_readable(0) > 0) {
-        const int count = m_device->device_read(discarded, sizeof discarded);
-        if (count <= 0)
-            break;
-        countSeen(count);
-    }
+    if (m_device->device_wait_readable(0) > 0)
+        countSeen(m_device->device_read(discarded, sizeof discarded));
     QVariant none;
     return m_device->device_io_ctl(IOCTL_CONFIGURE, IOCTL_FLUSH, none);
 }

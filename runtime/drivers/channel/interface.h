@@ -121,7 +121,7 @@ private:
     // How long `len` bytes take on the serial line; 0 on sockets.
     int transmitTimeMs(int len) const;
     bool discardUntilQuiet(int quietMs);
-    // Reads and drops what waits unread, counted as seen, then flushes.
+    // Drops what waits unread, the first of it counted as seen.
     bool flushInput();
     bool awaitSilence(int silentMs);
     bool isSerialType() const;

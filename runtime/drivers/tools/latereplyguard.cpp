@@ -45,11 +45,12 @@ bool LateReplyGuard::begin(AbstractDeviceInterface *channel, int station, quint3
     }
     if (!keeps)
         return readyLine(channel, quiet, quietMs);
-    m_watches[channel].stations.insert(station);
+    LineWatch &watch = m_watches[channel];
+    watch.stations.insert(station);
     const quint64 seenBefore = bytesSeen(channel);
     const bool ready = readyLine(channel, quiet, quietMs);
     // What the flush or the quiet wait took was no answer to anything.
-    m_watches[channel].seenAtBegin = noteBytesSince(channel, seenBefore);
+    watch.seenAtBegin = noteBytesSince(channel, watch, seenBefore);
     m_openSince.start();
     if (ready && line != m_outOfStep.end()) {
         line->quietPending = false;
@@ -74,11 +75,11 @@ quint64 LateReplyGuard::bytesSeen(AbstractDeviceInterface *channel)
     return channel->query(IOCTL_BYTES_SEEN, value) ? value.toULongLong() : UncountedBytes;
 }
 
-quint64 LateReplyGuard::noteBytesSince(AbstractDeviceInterface *channel, quint64 seen)
+quint64 LateReplyGuard::noteBytesSince(AbstractDeviceInterface *channel, LineWatch &watch, quint64 seen)
 {
     const quint64 now = bytesSeen(channel);
     if (now == UncountedBytes || now != seen)
-        ++m_watches[channel].disturbances;
+        ++watch.disturbances;
     return now;
 }
 
@@ -91,7 +92,7 @@ void LateReplyGuard::exchangeFailed()
     line.quietPending = true;
     LineWatch &watch = m_watches[m_open];
     // Bytes in a failed exchange may be anybody's late reply.
-    watch.seenAtBegin = noteBytesSince(m_open, watch.seenAtBegin);
+    watch.seenAtBegin = noteBytesSince(m_open, watch, watch.seenAtBegin);
     if (m_afterFailure != AfterFailure::ConfirmTheFirstAnswer)
         return;
     auto failed = line.failedStations.find(m_openStation);

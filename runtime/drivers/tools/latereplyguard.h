@@ -152,9 +152,9 @@ private:
     // it cannot tell.
     static quint64 bytesSeen(AbstractDeviceInterface *channel);
     static constexpr quint64 UncountedBytes = ~quint64(0);
-    // Counts a disturbance on `channel` when it received bytes since `seen`,
-    // or cannot tell; the bytes seen now.
-    quint64 noteBytesSince(AbstractDeviceInterface *channel, quint64 seen);
+    // Counts a disturbance of `watch`, `channel`'s, when the channel
+    // received bytes since `seen`, or cannot tell; the bytes seen now.
+    static quint64 noteBytesSince(AbstractDeviceInterface *channel, LineWatch &watch, quint64 seen);
     // Whether a request of `failed`'s station that went out when `asked`
     // began can have no late reply on its way (see the class comment).
     bool shownInStepByTheLine(AbstractDeviceInterface *channel, const FailedStation &failed,

@@ -251,7 +251,7 @@ void DataLoggerGroup::initRuntimeData(const QMap<int, CommunicatorInterface *> &
     m_logFullNotifyLinkID = -1;
     m_logFullNotifyCommand = CommunicatorCommand::defaultCommand();
 
-    m_lastTriggerTime = Clock::instance()->wallMs();
+    m_lastTriggerTime = Clock::instance()->monotonicMs();
     m_storageFault.setOwner(tr("Datalog group %1").arg(m_logName));
     m_lastBackupTime = Clock::instance()->currentDateTime();
     m_recordSize = 8;

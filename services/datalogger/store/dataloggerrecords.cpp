@@ -275,10 +275,11 @@ void DataLoggerGroup::ringWriteFailed(const char *text, int error)
 
 // A tick that comes less than one timer tick early (it, or the one before
 // it, ran late) is taken: the trigger's grid has made it due, and a record
-// refused here is never made up. A clock set back moves the reference.
+// refused here is never made up. The spacing is an interval, counted on the
+// monotonic clock: a wall clock set either way loses no sample.
 bool DataLoggerGroup::isSampleDue()
 {
-    const qint64 now = Clock::instance()->wallMs();
+    const qint64 now = Clock::instance()->monotonicMs();
     const qint64 sinceLast = now - m_lastTriggerTime;
     if (sinceLast < 0 || sinceLast <= m_timerReactiveLimit - TimerTickMs) {
         if (sinceLast < 0)

@@ -3,6 +3,7 @@
 
 #include "communicatorcommand.h"
 #include "connectobserverinterface.h"
+#include "dailymoment.h"
 #include "dataloggertriggeritem.h"
 #include "dataloggertriggertimerthread.h"
 #include "dataloggervaluebuffer.h"
@@ -203,7 +204,13 @@ private:
     QHash<int, QSet<int>> m_intervalGroups;
     GroupsByKey m_backupTagGroups;
     GroupsByKey m_clearTagGroups;
-    GroupsByKey m_backupTimeGroups;
+    // The groups backed up at each time of day.
+    struct DailyBackup
+    {
+        DailyMoment moment;
+        QSet<int> groups;
+    };
+    QList<DailyBackup> m_dailyBackups;
     GroupsByKey m_activeBitGroups;
     GroupsByKey m_intervalTagGroups;
     GroupsByKey m_changeTagGroups;

@@ -93,7 +93,9 @@ QHash<int, qint64> DataLoggerTrigger::intervalBaseTimes() const
 // The base time moves on by one interval per record, not to the present:
 // periods stay on their grid of whole seconds, and after a stall each tick
 // records once until the grid is caught up. A clock that stepped back
-// restarts the interval from the present, without a record.
+// restarts the interval from the present, without a record. A daily backup
+// runs once for each date whose time has come, also when the wall clock was
+// set over it either way.
 void DataLoggerTrigger::timerTrigger()
 {
     QMutexLocker locker(&m_intervalMutex);
@@ -112,14 +114,15 @@ void DataLoggerTrigger::timerTrigger()
             base = now;
         }
     }
-    tm rtc{};
-    KRtc::getRtc(&rtc);
-    if (rtc.tm_sec != 0)
-        return;
-    const auto due = m_backupTimeGroups.constFind(QTime(rtc.tm_hour, rtc.tm_min).toString(QStringLiteral("HHmm")));
-    if (due == m_backupTimeGroups.constEnd())
-        return;
-    qDebug() << "backup timer trigger!";
-    for (int g : due.value())
-        m_service->backup(g);
+    // The daily backups, once a date each, judged against the panel clock.
+    timeval rtc{};
+    KRtc::getTimeVal(&rtc);
+    const QDateTime wall = QDateTime::fromMSecsSinceEpoch(qint64(rtc.tv_sec) * 1000 + rtc.tv_usec / 1000);
+    for (DailyBackup &daily : m_dailyBackups) {
+        if (!daily.moment.takeDue(wall))
+            continue;
+        qDebug() << "backup timer trigger!";
+        for (int g : qAsConst(daily.groups))
+            m_service->backup(g);
+    }
 }

@@ -441,14 +441,14 @@ TEST_F(DataLoggerRecordsTest, TriggerTakesTheBufferedValuesIntoItsSlot)
     QByteArray taken;
     clock.advance(100);
     EXPECT_FALSE(group.trigger(0, taken)) << "within the 300 ms spacing";
+    // A wall clock set back a second: the spacing still counts from the
+    // last sample, and the record carries the new time.
     clock.setWallTime(QDateTime::fromSecsSinceEpoch(1699999999));
+    clock.advance(200);
     taken.clear();
-    EXPECT_FALSE(group.trigger(0, taken)) << "clock set back";
-    clock.advance(300);
-    taken.clear();
-    ASSERT_TRUE(group.trigger(2, taken));
+    ASSERT_TRUE(group.trigger(2, taken)) << "a clock set back loses no sample";
 
-    const QByteArray expected = record(1699999999, 300, QByteArray::fromHex("1122" "0d0c0b0a" "0d0c"));
+    const QByteArray expected = record(1699999999, 200, QByteArray::fromHex("1122" "0d0c0b0a" "0d0c"));
     EXPECT_EQ(taken.toHex(), expected.toHex());
     EXPECT_EQ(fram.bytes.mid(AreaStart + 2 * 16, 16).toHex(), expected.toHex());
     int slot = 2;

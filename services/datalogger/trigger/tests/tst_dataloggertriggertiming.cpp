@@ -125,7 +125,10 @@ TEST_F(TriggerTimingTest, IntervalsOfZeroOrLessNeverRecord)
         EXPECT_EQ(tickAfter(10), QStringList());
 }
 
-TEST_F(TriggerTimingTest, TheDailyBackupIsAskedForInTheFirstSecondOfItsMinuteOnly)
+// The daily backup runs once for each date whose time the wall clock
+// passed: the tick that finds it passed asks for it once, a clock set back
+// over it does not ask again, one set forward over it catches it up.
+TEST_F(TriggerTimingTest, TheDailyBackupRunsOnceForEachDateWhoseTimeWasPassed)
 {
     DataLoggerGroup daily;
     daily.addElements(I18nString(QStringLiteral("level")), Level);
@@ -141,17 +144,29 @@ TEST_F(TriggerTimingTest, TheDailyBackupIsAskedForInTheFirstSecondOfItsMinuteOnl
     trigger.setUseActiveBit(0, true);  // inactive, backed up all the same
     trigger.setActiveTag(0, Active);
     startWithoutTicks();
-    clock.wall = QDateTime(QDate(2024, 6, 3), QTime(8, 29, 59, 800)).toMSecsSinceEpoch();
-    const Tick ticks[] = {
-        {100, {}},             // 08:29:59.900
-        {100, {"backup 0"}},   // 08:30:00.000
-        {100, {"backup 0"}},
-        {899, {"backup 0"}},   // 08:30:00.999
-        {1, {}},               // 08:30:01.000
-        {59000, {}},           // 08:31:00.000
+    // A tick at `wall`, the wall clock set to just before it.
+    const auto tickAt = [this](const char *wall) {
+        clock.wall = QDateTime::fromString(wall, "yyyy-MM-dd hh:mm:ss.zzz").toMSecsSinceEpoch() - 100;
+        return tickAfter(100);
     };
-    for (const Tick &tick : ticks)
-        EXPECT_EQ(tickAfter(tick.after), tick.calls) << qPrintable(QDateTime::fromMSecsSinceEpoch(clock.wall.load()).toString("hh:mm:ss.zzz"));
+    const struct
+    {
+        const char *wall;
+        QStringList calls;
+    } ticks[] = {
+        {"2024-06-03 08:29:59.900", {}},
+        {"2024-06-03 08:30:00.000", {"backup 0"}},
+        {"2024-06-03 08:30:00.100", {}},
+        {"2024-06-03 08:31:00.000", {}},
+        {"2024-06-03 08:29:00.000", {}}, // set back over it
+        {"2024-06-03 08:30:00.000", {}},
+        {"2024-06-04 07:00:00.000", {}},
+        {"2024-06-04 09:15:00.000", {"backup 0"}}, // set forward over it
+        {"2024-06-04 23:59:59.900", {}},
+        {"2024-06-05 08:30:00.500", {"backup 0"}}, // over midnight, then its time
+    };
+    for (const auto &tick : ticks)
+        EXPECT_EQ(tickAt(tick.wall), tick.calls) << tick.wall;
 }
 
 TEST_F(TriggerTimingTest, AMovedGroupLeavesTheOtherGroupsOfItsIntervalOnTheirGrid)

@@ -9,8 +9,10 @@
 #include "hostcommandline.h"
 #include "internalmemory.h"
 #include "khost.h"
+#include "machinechanges.h"
 #include "panelhost.h"
 #include "unixsignalnotifier.h"
+#include "wallclockoffset.h"
 
 #include <QApplication>
 #include <QDir>
@@ -68,6 +70,8 @@ int main(int argc, char **argv)
     const HostOptions &options = commandLine.options();
     // Drivers, dictionaries and the compiled project all come from there.
     AppPaths::setApplicationDir(QDir(options.projectDir).absolutePath());
+    if (options.wallClockOffsetMs != 0 && !MachineChanges::allowed())
+        WallClockOffset::setOffsetMs(options.wallClockOffsetMs);
 
     // Waits for an operator (a login, a confirmation) end on "isExit", not
     // on quit alone. Quitting also ends a message box that waits during the

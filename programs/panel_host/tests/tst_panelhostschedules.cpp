@@ -1,6 +1,8 @@
 // The sample's schedule in the host: its weekday and times come from
 // registers of the libmodbus test slave, and its actions write the slave's
-// HR1310 at the seconds written there.
+// HR1310 at the seconds written there. The panel's clock is set (on the host
+// only) to the time of day a test needs: a window from registers never spans
+// midnight (its end must follow its start), one of the project's may.
 #include "hostrun.h"
 #include "peerprocess.h"
 #include "returningslave.h"
@@ -32,15 +34,49 @@ struct ReceivedWrite
     QDateTime at;
 };
 
-// The writes of holding register `address` in a log of "--log-writes" lines.
-QList<ReceivedWrite> writesOf(const QStringList &log, int address)
+// The panel's wall clock in a run of the host: the machine's, moved by the
+// offset the host is given, so that a test picks the time of day it needs.
+class PanelTime
+{
+public:
+    // A panel clock that shows `time` of today now.
+    static PanelTime at(const QTime &time)
+    {
+        const QDateTime machine = QDateTime::currentDateTime();
+        return PanelTime{machine.msecsTo(QDateTime(machine.date(), time))};
+    }
+
+    QDateTime now() const { return QDateTime::currentDateTime().addMSecs(offsetMs); }
+    QDateTime onPanel(const QDateTime &machine) const { return machine.addMSecs(offsetMs); }
+    QDateTime onMachine(const QDateTime &panel) const { return panel.addMSecs(-offsetMs); }
+    QStringList arguments() const { return {"--clock-offset", QString::number(offsetMs)}; }
+
+    qint64 offsetMs = 0;
+};
+
+// Seconds from `from` to the second "hh:mm:ss" nearest to it, on either
+// side of midnight.
+qint64 secondsFrom(const QDateTime &from, const QString &second)
+{
+    const QTime time = QTime::fromString(second, "hh:mm:ss");
+    qint64 seconds = QDateTime(from.date(), time).toSecsSinceEpoch() - from.toSecsSinceEpoch();
+    if (seconds > 12 * 3600)
+        seconds -= 24 * 3600;
+    else if (seconds < -12 * 3600)
+        seconds += 24 * 3600;
+    return seconds;
+}
+
+// The writes of holding register `address` in a log of "--log-writes"
+// lines, at the panel's time.
+QList<ReceivedWrite> writesOf(const QStringList &log, int address, const PanelTime &panel)
 {
     QList<ReceivedWrite> writes;
     for (const QString &line : log) {
         const QStringList fields = line.trimmed().split(QLatin1Char(' '));
         if (fields.size() == 5 && fields.at(0) == "write" && fields.at(1) == "HR"
             && fields.at(2).toInt() == address)
-            writes.append({fields.at(3), QDateTime::fromMSecsSinceEpoch(fields.at(4).toLongLong())});
+            writes.append({fields.at(3), panel.onPanel(QDateTime::fromMSecsSinceEpoch(fields.at(4).toLongLong()))});
     }
     return writes;
 }
@@ -113,7 +149,8 @@ protected:
         project = std::make_unique<SampleProject>(slave.port());
         ASSERT_TRUE(project->isValid()) << qPrintable(project->error());
         host = std::make_unique<RunningHost>(
-            QStringList{"--project", project->path(), "--watch", "sched_status,sched_output", "--duration", "120"});
+            QStringList{"--project", project->path(), "--watch", "sched_status,sched_output", "--duration", "120"}
+            + panel.arguments());
         // The fresh registers (weekday 0) are refused once all are read.
         ASSERT_TRUE(host->waitForValue("sched_status", "3", 30000)) << "the schedule's tags were not read";
     }
@@ -121,7 +158,7 @@ protected:
     // The window from `startIn` s from now, `length` s long.
     void plan(int startIn, int length)
     {
-        start = QDateTime::currentDateTime().addSecs(startIn);
+        start = panel.now().addSecs(startIn);
         end = start.addSecs(length);
     }
     ::testing::AssertionResult takeWindow()
@@ -135,16 +172,18 @@ protected:
     // The device gone from `goneFrom` until `answersAgain`.
     ::testing::AssertionResult outage(const QDateTime &goneFrom, const QDateTime &answersAgain)
     {
-        if (QDateTime::currentDateTime() >= goneFrom)
+        if (panel.now() >= goneFrom)
             return ::testing::AssertionFailure() << "too late for the outage";
-        sleepUntil(goneFrom);
+        sleepUntil(panel.onMachine(goneFrom));
         slave.leave();
-        sleepUntil(answersAgain);
+        sleepUntil(panel.onMachine(answersAgain));
         if (!slave.comeBack())
             return ::testing::AssertionFailure() << qPrintable(slave.lastError());
         return ::testing::AssertionSuccess();
     }
 
+    // The windows are planned once the host has read the tags: well inside a day.
+    PanelTime panel = PanelTime::at(QTime(11, 0));
     ReturningSlave slave{QStringList()};
     std::unique_ptr<SampleProject> project;
     std::unique_ptr<RunningHost> host;
@@ -163,14 +202,13 @@ TEST(PanelHostSchedules, TheSampleScheduleWritesTheSlaveAtTheSecondsItsRegisters
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
 
     // Late enough for the writes, which wait for the first values.
-    const QDateTime start = QDateTime::currentDateTime().addSecs(5);
+    const PanelTime panel = PanelTime::at(QTime(11, 0));
+    const QDateTime start = panel.now().addSecs(5);
     const QDateTime end = start.addSecs(2);
-    if (start.date() != end.date())
-        GTEST_SKIP() << "the window would cross midnight";
     const QStringList arguments = QStringList{"--project", project.path(), "--watch", "sched_status,sched_output",
                                               "--write", QStringLiteral("sched_weekday=%1").arg(start.date().dayOfWeek())}
                                   + timeWrites("sched_start", start.time()) + timeWrites("sched_end", end.time())
-                                  + QStringList{"--duration", "9"};
+                                  + QStringList{"--duration", "9"} + panel.arguments();
     const HostRun run = runHost(arguments);
     ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
     EXPECT_TRUE(run.err.contains(QStringLiteral("schedules: Output HR1310"))) << qPrintable(run.err);
@@ -184,7 +222,7 @@ TEST(PanelHostSchedules, TheSampleScheduleWritesTheSlaveAtTheSecondsItsRegisters
     EXPECT_EQ(run.values("sched_output"), QStringList({"0", "1", "0"})) << qPrintable(run.out.join('\n'));
     // What the device received and when, not when a later read of it was printed.
     const QList<ReceivedWrite> writes =
-        writesOf(QString::fromLatin1(slave.output(QProcess::StandardOutput)).split('\n'), OutputRegister);
+        writesOf(QString::fromLatin1(slave.output(QProcess::StandardOutput)).split('\n'), OutputRegister, panel);
     ASSERT_EQ(valuesOf(writes), QStringList({"1", "0"})) << qPrintable(shown(writes));
     EXPECT_TRUE(receivedAtTick(writes.at(0), start));
     EXPECT_TRUE(receivedAtTick(writes.at(1), end));
@@ -201,10 +239,9 @@ class PanelHostPowerOnSchedule : public ::testing::TestWithParam<int>
 TEST_P(PanelHostPowerOnSchedule, StartedInsideItsWindowTheOutputGoesOnAndNeverOff)
 {
     const int silentSeconds = GetParam();
-    const QDateTime start = QDateTime::currentDateTime().addSecs(-5);
+    const PanelTime panel = PanelTime::at(QTime(11, 0));
+    const QDateTime start = panel.now().addSecs(-5);
     const QDateTime end = start.addSecs(90);
-    if (start.date() != end.date())
-        GTEST_SKIP() << "the window would cross midnight";
     QStringList registers;
     for (quint16 value : scheduleRegisters(start, end))
         registers << QString::number(value);
@@ -220,7 +257,8 @@ TEST_P(PanelHostPowerOnSchedule, StartedInsideItsWindowTheOutputGoesOnAndNeverOf
 
     if (silentSeconds > 0)
         slave.leave();
-    RunningHost host({"--project", project.path(), "--watch", "sched_status,sched_output", "--duration", "90"});
+    RunningHost host(QStringList{"--project", project.path(), "--watch", "sched_status,sched_output", "--duration", "90"}
+                     + panel.arguments());
     if (silentSeconds > 0) {
         sleepUntil(QDateTime::currentDateTime().addSecs(silentSeconds));
         ASSERT_TRUE(slave.comeBack()) << qPrintable(slave.lastError());
@@ -232,7 +270,7 @@ TEST_P(PanelHostPowerOnSchedule, StartedInsideItsWindowTheOutputGoesOnAndNeverOf
     ASSERT_TRUE(on) << qPrintable(run.out.join('\n') + run.err);
     ASSERT_TRUE(run.finished) << qPrintable(run.err);
 
-    const QList<ReceivedWrite> writes = writesOf(slave.writes(), OutputRegister);
+    const QList<ReceivedWrite> writes = writesOf(slave.writes(), OutputRegister, panel);
     ASSERT_FALSE(writes.isEmpty());
     EXPECT_EQ(valuesOf(writes).filter("0"), QStringList()) << qPrintable(shown(writes));
     EXPECT_EQ(run.lastValue("sched_output"), "1") << qPrintable(run.out.join('\n'));
@@ -249,8 +287,6 @@ INSTANTIATE_TEST_SUITE_P(AnsweringAtOnceOrLater, PanelHostPowerOnSchedule, ::tes
 TEST_F(PanelHostScheduleOutages, AStartInAnOutageIsWrittenWhenTheStationAnswersAgain)
 {
     plan(8, 14);
-    if (start.date() != end.date())
-        GTEST_SKIP() << "the window would cross midnight";
     ASSERT_TRUE(takeWindow());
     const QDateTime answersAgain = start.addSecs(3);
     ASSERT_TRUE(outage(start.addSecs(-3), answersAgain));
@@ -263,8 +299,8 @@ TEST_F(PanelHostScheduleOutages, AStartInAnOutageIsWrittenWhenTheStationAnswersA
 
     const QStringList on = secondsOf(run, "sched_output", "1");
     ASSERT_EQ(on.size(), 1) << qPrintable(run.out.join('\n') + run.err);
-    EXPECT_GE(on.first(), answersAgain.toString("hh:mm:ss")) << qPrintable(run.out.join('\n'));
-    EXPECT_LT(on.first(), end.toString("hh:mm:ss")) << qPrintable(run.out.join('\n'));
+    EXPECT_GE(secondsFrom(answersAgain, on.first()), 0) << qPrintable(run.out.join('\n'));
+    EXPECT_LT(secondsFrom(end, on.first()), 0) << qPrintable(run.out.join('\n'));
     EXPECT_EQ(run.lastValue("sched_output"), "0");
     EXPECT_EQ(secondsOf(run, "sched_output", "0").last(), end.toString("hh:mm:ss"));
     EXPECT_FALSE(run.err.contains(QLatin1String("cannot write"))) << qPrintable(run.err);
@@ -275,8 +311,6 @@ TEST_F(PanelHostScheduleOutages, AStartInAnOutageIsWrittenWhenTheStationAnswersA
 TEST_F(PanelHostScheduleOutages, AWindowThatEndsInTheOutageTellsItsStartWasNotWritten)
 {
     plan(7, 4);
-    if (start.date() != end.date())
-        GTEST_SKIP() << "the window would cross midnight";
     ASSERT_TRUE(takeWindow());
     ASSERT_TRUE(outage(start.addSecs(-2), end.addSecs(3)));
     sleepUntil(QDateTime::currentDateTime().addSecs(3));
@@ -293,20 +327,18 @@ TEST_F(PanelHostScheduleOutages, AWindowThatEndsInTheOutageTellsItsStartWasNotWr
 TEST_F(PanelHostScheduleOutages, AnEndInALongOutageIsWrittenWhenTheStationAnswersAgain)
 {
     plan(8, 10);
-    if (start.date() != end.date())
-        GTEST_SKIP() << "the window would cross midnight";
     ASSERT_TRUE(takeWindow());
     const QDateTime answersAgain = end.addSecs(15);
     ASSERT_TRUE(outage(end.addSecs(-5), answersAgain));
     const auto offWritten = [this, &answersAgain] {
-        const QList<ReceivedWrite> writes = writesOf(slave.writes(), OutputRegister);
+        const QList<ReceivedWrite> writes = writesOf(slave.writes(), OutputRegister, panel);
         return !writes.isEmpty() && writes.last().values == "0" && writes.last().at >= answersAgain;
     };
     waitUntil(offWritten, 30000);
     const HostRun run = host->stop();
     ASSERT_TRUE(run.finished) << qPrintable(run.err);
 
-    const QList<ReceivedWrite> writes = writesOf(slave.writes(), OutputRegister);
+    const QList<ReceivedWrite> writes = writesOf(slave.writes(), OutputRegister, panel);
     ASSERT_GE(writes.size(), 2) << qPrintable(shown(writes) + "\n" + run.err);
     EXPECT_TRUE(receivedAtTick(writes.first(), start));
     EXPECT_EQ(writes.first().values, "1");

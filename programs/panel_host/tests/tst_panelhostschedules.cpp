@@ -10,6 +10,7 @@
 #include "waituntil.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -26,6 +27,10 @@ constexpr int OutputRegister = 1309;
 // the link's next exchange: the device has it within that second and the
 // time of one exchange (a local slave's, on a loaded machine).
 constexpr qint64 TickBoundMs = 1500;
+// A clock the PLC sets through its clock registers is taken one second after
+// they changed, once the link has read them; the window's write follows
+// within a tick.
+constexpr qint64 ForceUpdateDelayBoundMs = 4000;
 
 // A write the slave received, from its own log.
 struct ReceivedWrite
@@ -345,4 +350,104 @@ TEST_F(PanelHostScheduleOutages, AnEndInALongOutageIsWrittenWhenTheStationAnswer
     EXPECT_EQ(writes.last().values, "0") << qPrintable(shown(writes));
     EXPECT_GE(writes.last().at, answersAgain) << qPrintable(shown(writes));
     EXPECT_TRUE(run.err.contains(QLatin1String("Schedule: cannot write \"0\" to sched_output: "))) << qPrintable(run.err);
+}
+
+namespace {
+
+// The sample's output action, switching HR1310 to `value`.
+QJsonArray outputAction(int value)
+{
+    return QJsonArray{QJsonObject{{"processor", "IOAccessorKActionProcessor"}, {"action", "WriteData"},
+                                  {"argument", "001"},
+                                  {"parameters", QJsonObject{{"AccessTag", 1310}, {"WriteValue", value}}}}};
+}
+
+QJsonObject outputWindow(const char *name, const char *start, const char *end)
+{
+    return QJsonObject{{"name", name},   {"dateType", 0},          {"start", start},
+                       {"end", end},     {"startAction", outputAction(1)}, {"endAction", outputAction(0)}};
+}
+
+} // namespace
+
+// The PLC sets the panel's clock through its clock registers (HR50..HR55,
+// connected to "S>Year" .. "S>Second") while the host runs, the machine's
+// clock untouched: the output of two windows of the project's own times,
+// one at noon and one over midnight, follows every step at once, +30 min
+// into a window, -1 h out of it, -7 s back across its start, +8 s over it,
+// +1 h over its end, on to just before midnight, and the clock running on
+// past midnight ends the second window.
+TEST(PanelHostSchedules, TheOutputFollowsEveryStepOfThePanelClockThePlcSets)
+{
+    const QDate today = QDate::currentDate();
+    const auto clockRegisters = [&today](const QTime &time) {
+        return QVector<quint16>{quint16(today.year()), quint16(today.month()), quint16(today.day()),
+                                quint16(time.hour()),  quint16(time.minute()), quint16(time.second())};
+    };
+    QStringList start;
+    for (quint16 value : clockRegisters(QTime(11, 59, 0)))
+        start << QString::number(value);
+    ReturningSlave slave({"HR:49=" + start.join(',')});
+    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
+    QJsonArray tags;
+    QJsonObject connections;
+    const char *const fields[] = {"Year", "Month", "Day", "Hour", "Minute", "Second"};
+    for (int i = 0; i < 6; ++i) {
+        const QString name = QStringLiteral("plc_%1").arg(QString::fromLatin1(fields[i]).toLower());
+        tags.append(QJsonObject{{"id", 80 + i}, {"name", name}, {"link", 2}, {"type", 4},
+                                {"address", QStringLiteral("HR%1").arg(50 + i)}});
+        connections.insert(QStringLiteral("S>%1").arg(fields[i]), name);
+    }
+    SampleProject project(slave.port(), {}, {}, tags, {}, connections);
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    ASSERT_TRUE(project.arriveAgain({{"schedules", QJsonArray{outputWindow("Noon", "1/127/12/0/0", "1/127/13/0/0"),
+                                                             outputWindow("Midnight", "1/127/23/59/50",
+                                                                          "1/127/0/0/20")}}}))
+        << qPrintable(project.error());
+    const HostRootFolder hostRoot(project.app().mkpath("root"));
+    RunningHost host({"--project", project.path(), "--watch", "S>R_Hour,S>R_Minute,S>R_Second", "--duration", "120"});
+    ASSERT_TRUE(host.waitForValues("S>R_Hour", [](const QStringList &values) { return values.contains("11"); },
+                                   30000))
+        << "the panel clock did not take the PLC's";
+
+    // Sets the PLC's clock and waits for the output write that follows:
+    // the value the device received and how long after the setting.
+    const auto stepTo = [&](const QTime &time) -> QString {
+        const int before = writesOf(slave.writes(), OutputRegister, PanelTime()).size();
+        QElapsedTimer sinceSet;
+        sinceSet.start();
+        if (!slave.setRegisters(49, clockRegisters(time)))
+            return QStringLiteral("the slave took no registers");
+        QList<ReceivedWrite> writes;
+        waitUntil([&] {
+            writes = writesOf(slave.writes(), OutputRegister, PanelTime());
+            return writes.size() > before;
+        },
+                  10000);
+        if (writes.size() <= before)
+            return QStringLiteral("nothing written");
+        const qint64 afterMs = QDateTime::currentDateTime().msecsTo(writes.last().at) + sinceSet.elapsed();
+        qInfo().noquote() << time.toString("hh:mm:ss") << "->" << writes.last().values << "after" << afterMs << "ms";
+        // The PLC's setting is taken a second after it changed (and a poll).
+        if (afterMs > ForceUpdateDelayBoundMs)
+            return QStringLiteral("%1 only after %2 ms").arg(writes.last().values).arg(afterMs);
+        return writes.size() == before + 1 ? writes.last().values
+                                           : QStringLiteral("%1 writes: %2").arg(writes.size() - before).arg(shown(writes));
+    };
+    EXPECT_EQ(stepTo(QTime(12, 30, 0)), "1");
+    EXPECT_EQ(stepTo(QTime(11, 30, 0)), "0");
+    EXPECT_EQ(stepTo(QTime(12, 0, 5)), "1");
+    EXPECT_EQ(stepTo(QTime(11, 59, 58)), "0");
+    EXPECT_EQ(stepTo(QTime(12, 0, 6)), "1");
+    EXPECT_EQ(stepTo(QTime(13, 30, 0)), "0");
+    EXPECT_EQ(stepTo(QTime(23, 59, 55)), "1");
+    // Past midnight by itself, 25 s later: the window's end.
+    const int before = writesOf(slave.writes(), OutputRegister, PanelTime()).size();
+    waitUntil([&] { return writesOf(slave.writes(), OutputRegister, PanelTime()).size() > before; }, 40000);
+    const HostRun run = host.stop();
+    const QList<ReceivedWrite> writes = writesOf(slave.writes(), OutputRegister, PanelTime());
+    ASSERT_EQ(writes.size(), before + 1) << qPrintable(shown(writes) + "\n" + run.err);
+    EXPECT_EQ(writes.last().values, "0");
+    EXPECT_TRUE(run.values("S>R_Hour").contains("0")) << "the panel clock ran past midnight";
+    EXPECT_FALSE(run.err.contains(QLatin1String("cannot write"))) << qPrintable(run.err);
 }

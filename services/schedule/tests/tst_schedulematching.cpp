@@ -206,12 +206,13 @@ TEST(ScheduleMatching, AWindowOverMidnightEndsOnTheNextDay)
     EXPECT_EQ(marksAt(item, localTimes(steps)), (QStringList{"", "start", "", "", "end", "start", "", "end"}));
 }
 
-// An "every day" item (any other date type) has a window every day.
+// An "every day" item (any other date type) has a window every day, which
+// a clock set into it finds open.
 TEST(ScheduleMatching, AnEveryDayItemHasTodaysWindow)
 {
     ScheduleItem item = itemOf(3, "1/1/6/0/0", "1/1/18/0/0");
     const QStringList steps{"2024-01-01 12:00:00", "2024-01-01 18:00:00", "2024-01-02 05:59:59",
-                            "2024-01-02 06:00:00", "2024-01-02 17:00:00"};
+                            "2024-01-02 07:00:00", "2024-01-02 17:00:00"}; // set forward into it
     EXPECT_EQ(marksAt(item, localTimes(steps)), (QStringList{"", "end", "", "start", ""}));
 }
 

@@ -1,6 +1,6 @@
 #include "trendrecordbuffer.h"
 
-#include <limits>
+#include "plotpainting.h"
 
 #include "abstractdataloggerservice.h"
 #include "kxycurve.h"
@@ -124,24 +124,10 @@ void TrendRecordBuffer::interpretRange(quint32 begin, int window, int &from, int
 
 void TrendRecordBuffer::drawnAcrossSteps(int from, int to, QVector<bool> &shown, QVector<bool> &joined) const
 {
-    const int count = from < 0 ? 0 : qMax(0, qMin(to, m_stamps.size() - 1) - from + 1);
-    shown.fill(false, count);
-    joined.fill(false, count);
-    // From the newest back: the earliest time a later run reaches.
-    double laterStart = std::numeric_limits<double>::infinity();
-    double runStart = laterStart;
-    for (int k = count - 1; k >= 0; --k) {
-        const double at = m_stamps.at(from + k).at(m_highPrecision);
-        if (k < count - 1 && at > m_stamps.at(from + k + 1).at(m_highPrecision)) {
-            laterStart = qMin(laterStart, runStart);
-            runStart = std::numeric_limits<double>::infinity();
-        }
-        shown[k] = at < laterStart;
-        runStart = qMin(runStart, at);
-    }
-    for (int k = 1; k < count; ++k)
-        joined[k] = shown.at(k) && shown.at(k - 1)
-                    && m_stamps.at(from + k - 1).at(m_highPrecision) <= m_stamps.at(from + k).at(m_highPrecision);
+    QVector<double> times;
+    for (int i = qMax(from, 0); from >= 0 && i <= to && i < m_stamps.size(); ++i)
+        times << m_stamps.at(i).at(m_highPrecision);
+    PlotPainting::samplesAcrossSteps(times, shown, joined);
 }
 
 void TrendRecordBuffer::append(const QByteArray &record)

@@ -88,11 +88,9 @@ public:
 
     const QVector<TrendTimeStamp> &stamps() const { return m_stamps; }
     // Of the decoded records `from` to `to`, those worth drawing across
-    // clock steps: a record stamped earlier than the one before it (a wall
-    // clock set back) starts a new run of time, whose stretch of the axis
-    // the records before the step no longer draw on; points are joined only
-    // within a run. shown[i - from] tells whether record i is drawn,
-    // joined[i - from] whether a line comes from the record before it.
+    // clock steps (PlotPainting::samplesAcrossSteps): shown[i - from] tells
+    // whether record i is drawn, joined[i - from] whether a line comes from
+    // the record before it.
     void drawnAcrossSteps(int from, int to, QVector<bool> &shown, QVector<bool> &joined) const;
     int rawCount() const { return m_raw.size(); }
     int firstLoadedIndex() const { return m_firstLoaded; }

@@ -2,6 +2,12 @@
 
 #include "localmoments.h"
 
+void DailyMoment::start(const QDateTime &now)
+{
+    if (now.isValid())
+        m_lastDate = latestPassed(now);
+}
+
 bool DailyMoment::takeDue(const QDateTime &now)
 {
     const QDate latest = latestPassed(now);

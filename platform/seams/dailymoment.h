@@ -19,8 +19,11 @@ public:
 
     QTime time() const { return m_time; }
 
-    // Whether the job is to run at `now`; true once per date. The first
-    // call only notes the dates whose time has passed already.
+    // Notes the dates whose time has passed at `now` (an invalid time:
+    // nothing), as the job starts: they are not run.
+    void start(const QDateTime &now);
+    // Whether the job is to run at `now`; true once per date. Without a
+    // start, the first call only notes the dates whose time has passed.
     bool takeDue(const QDateTime &now);
     // Milliseconds from `now` until the job is next due (0 when it is due).
     qint64 msecsToNext(const QDateTime &now) const;

@@ -55,8 +55,12 @@ void FtpSetting::load(const QByteArray &stream)
 
 void FtpSetting::startAlarm()
 {
-    if (m_dailyUpload)
-        startTimer(StartIntervalMs);
+    if (!m_dailyUpload)
+        return;
+    // Dates passed before the upload was switched on are not sent.
+    if (!isTimerActive())
+        m_daily.start(m_clock());
+    startTimer(StartIntervalMs);
 }
 
 bool FtpSetting::isTimerActive() const

@@ -9,6 +9,7 @@
 #include "dataloggervaluebuffer.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QMap>
@@ -204,6 +205,8 @@ private:
     QHash<int, QSet<int>> m_intervalGroups;
     GroupsByKey m_backupTagGroups;
     GroupsByKey m_clearTagGroups;
+    // The panel clock's time, for the daily backups.
+    static QDateTime panelTime();
     // The groups backed up at each time of day.
     struct DailyBackup
     {

@@ -26,7 +26,18 @@ void DataLoggerTrigger::startTiming()
         for (int interval : intervals)
             setPreTriggerTimeHash(interval);
     }
+    // Dates passed before the start are not backed up.
+    const QDateTime wall = panelTime();
+    for (DailyBackup &daily : m_dailyBackups)
+        daily.moment.start(wall);
     m_timerThread.start();
+}
+
+QDateTime DataLoggerTrigger::panelTime()
+{
+    timeval rtc{};
+    KRtc::getTimeVal(&rtc);
+    return QDateTime::fromMSecsSinceEpoch(qint64(rtc.tv_sec) * 1000 + rtc.tv_usec / 1000);
 }
 
 void DataLoggerTrigger::stopTimerThread()
@@ -115,9 +126,7 @@ void DataLoggerTrigger::timerTrigger()
         }
     }
     // The daily backups, once a date each, judged against the panel clock.
-    timeval rtc{};
-    KRtc::getTimeVal(&rtc);
-    const QDateTime wall = QDateTime::fromMSecsSinceEpoch(qint64(rtc.tv_sec) * 1000 + rtc.tv_usec / 1000);
+    const QDateTime wall = panelTime();
     for (DailyBackup &daily : m_dailyBackups) {
         if (!daily.moment.takeDue(wall))
             continue;

@@ -229,6 +229,23 @@ TEST_F(SystemActionsTest, ThePanelClockTakesTheFieldsAsStructTm)
     EXPECT_TRUE(runner.commands().isEmpty());
 }
 
+// Fields set one after another within one second build on each other (no
+// set reads the clock from before the last), and the panel's wall clock,
+// which schedules, stamps and file names read, is the time set.
+TEST_F(SystemActionsTest, FieldsSetWithinASecondAllHoldAndMoveThePanelWallClock)
+{
+    act("setDateTime", {{"datetime value", "2031-05-06T07:08:09"}});
+    act("setMonth", {{"month", 12}});
+    act("setHour", {{"hour", 23}});
+    act("setMinute", {{"minute", 59}});
+    tm time{};
+    KRtc::getRtc(&time);
+    EXPECT_EQ(QStringLiteral("%1-%2 %3:%4").arg(time.tm_mon + 1).arg(time.tm_mday).arg(time.tm_hour).arg(time.tm_min),
+              "12-6 23:59");
+    EXPECT_EQ(Clock::instance()->currentDateTime().toString("yyyy-MM-dd hh:mm"), "2031-12-06 23:59");
+    EXPECT_TRUE(runner.commands().isEmpty());
+}
+
 // Fields given to a clock at 10:20:30 on a date: what it holds afterwards.
 struct ClockFieldsCase
 {

@@ -109,7 +109,8 @@ public:
     // start's moment. Windows over midnight end on the next day.
     bool holdsWindow() const;
     // The item's window around `now`: the one open at `now`, else the last
-    // that began before it; invalid when none did in the last week.
+    // that began before it; invalid when none began as long before as a
+    // window of its date rule can last.
     QPair<QDateTime, QDateTime> transFormScheduleItemTime(const QDateTime &now) const;
     // The end of the window `now` lies in, for an item with an end time;
     // invalid outside its window or without an end time.

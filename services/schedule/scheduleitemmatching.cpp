@@ -11,8 +11,11 @@
 namespace {
 
 // How far back a window may have started and still be open: the longest
-// weekly span, with a day to spare for a daylight-saving date.
-constexpr int LongestWindowDays = 8;
+// weekly span, and the longest other window (a day-of-month window ending
+// the next day, over midnight), each with a day to spare for a
+// daylight-saving date.
+constexpr int LongestSpanDays = 8;
+constexpr int LongestWindowDays = 2;
 
 // A day-of-month rule's month: month minus one, or 12 for every month.
 bool isMonthMatched(int month, const QDate &date)
@@ -174,7 +177,8 @@ QPair<QDateTime, QDateTime> ScheduleItem::transFormScheduleItemTime(const QDateT
     // Without an end time (or with a time no clock shows) there is no window.
     if (!startClock.isValid() || !clockOf(m_endTime).isValid())
         return latest;
-    for (int back = LongestWindowDays; back >= 0; --back) {
+    const int longest = m_dateType == WeeklySpanDateType ? LongestSpanDays : LongestWindowDays;
+    for (int back = longest; back >= 0; --back) {
         const QDate date = today.addDays(-back);
         if (!startsOn(date))
             continue;

@@ -4,6 +4,7 @@
 // only) to the time of day a test needs: a window from registers never spans
 // midnight (its end must follow its start), one of the project's may.
 #include "hostrun.h"
+#include "localzone.h"
 #include "peerprocess.h"
 #include "returningslave.h"
 
@@ -451,3 +452,72 @@ TEST(PanelHostSchedules, TheOutputFollowsEveryStepOfThePanelClockThePlcSets)
     EXPECT_TRUE(run.values("S>R_Hour").contains("0")) << "the panel clock ran past midnight";
     EXPECT_FALSE(run.err.contains(QLatin1String("cannot write"))) << qPrintable(run.err);
 }
+
+namespace {
+
+// A window of the project's own times across a daylight-saving change of a
+// European zone, the panel's clock set to shortly before it (panel times in
+// UTC).
+struct DaylightCase
+{
+    const char *name;
+    const char *panelFrom;
+    const char *start;
+    const char *end;
+    const char *on;
+    const char *off;
+    int seconds;
+};
+
+QDateTime utc(const char *text)
+{
+    QDateTime time = QDateTime::fromString(QString::fromLatin1(text), "yyyy-MM-dd hh:mm:ss");
+    time.setTimeSpec(Qt::UTC);
+    return time;
+}
+
+void PrintTo(const DaylightCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class PanelHostDaylightSchedule : public ::testing::TestWithParam<DaylightCase>
+{
+};
+
+} // namespace
+
+// In Europe/Berlin (the host's zone only): 01:59:45 to 02:00:15 on 28 March
+// 2027 ends when the clock jumps from 02:00 to 03:00; 02:59:45 to 03:00:15
+// on 31 October 2027 lasts its 30 s in the repeated hour, not 1 h 30 s.
+TEST_P(PanelHostDaylightSchedule, TheDeviceGetsTheWindowAsTheClockShowsIt)
+{
+    const DaylightCase c = GetParam();
+    const LocalZone berlin("Europe/Berlin");
+    PeerProcess slave(QStringLiteral(HMI_MODBUS_TEST_SLAVE), {"--tcp", "0", "--log-writes"});
+    slave.setReadyLine(QRegularExpression("^ready (\\d+)$"));
+    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
+    SampleProject project(slave.readyMatch().captured(1).toUShort());
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    ASSERT_TRUE(project.arriveAgain({{"schedules", QJsonArray{outputWindow(c.name, c.start, c.end)}}}))
+        << qPrintable(project.error());
+
+    const PanelTime panel{utc(c.panelFrom).toMSecsSinceEpoch() - QDateTime::currentMSecsSinceEpoch()};
+    const HostRun run = runHost(QStringList{"--project", project.path(), "--duration", QString::number(c.seconds)}
+                                    + panel.arguments(),
+                                (c.seconds + 20) * 1000);
+    ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
+    const QList<ReceivedWrite> writes =
+        writesOf(QString::fromLatin1(slave.output(QProcess::StandardOutput)).split('\n'), OutputRegister, panel);
+    ASSERT_EQ(valuesOf(writes), QStringList({"1", "0"})) << qPrintable(shown(writes));
+    EXPECT_TRUE(receivedAtTick(writes.at(0), utc(c.on)));
+    EXPECT_TRUE(receivedAtTick(writes.at(1), utc(c.off)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EuropeanChanges2027, PanelHostDaylightSchedule,
+    ::testing::Values(DaylightCase{"Spring", "2027-03-28 00:59:35", "1/127/1/59/45", "1/127/2/0/15",
+                                   "2027-03-28 00:59:45", "2027-03-28 01:00:00", 30},
+                      DaylightCase{"Autumn", "2027-10-31 01:59:35", "1/127/2/59/45", "1/127/3/0/15",
+                                   "2027-10-31 01:59:45", "2027-10-31 02:00:15", 45}),
+    [](const ::testing::TestParamInfo<DaylightCase> &info) { return std::string(info.param.name); });

@@ -324,22 +324,27 @@ TEST_F(SystemActionsTest, BacklightOfAnX86PanelGoesToXrandrInFifths)
 
 // Off the panel the display of the machine it runs on keeps its brightness,
 // and the change is told by the time the action ends. (A level other than
-// the one the test before leaves stored, which would change nothing.)
+// the one stored, which the platform keeps from any test before, even a
+// repeat of this one: setting that level again would change nothing.)
 TEST_F(SystemActionsTest, OffThePanelTheBrightnessOfAnX86PanelIsToldNotSet)
 {
     makeX86Panel();
     runner.answer("xrandr", "Screen 0: minimum 8 x 8\neDP-1 connected primary 800x480+0+0\n");
+    const bool storedIsFifteen = Platform::getInstance()->BacklightLevel() == 15;
+    const int brightness = storedIsFifteen ? 4 : 3;
+    const QStringList expected{storedIsFifteen ? "xrandr --output eDP-1 --brightness 0.2"
+                                               : "xrandr --output eDP-1 --brightness 0.15"};
     QStringList told;
     MachineChanges::setListener([&told](const QString &change) { told << change; });
     {
         const MachineChanges::Scope offThePanel(false);
-        act("SetBacklight", {{"brightness", 3}});
+        act("SetBacklight", {{"brightness", brightness}});
         EXPECT_EQ(processor()->lastOutcome(), KActionProcessor::Outcome::Done);
-        EXPECT_EQ(told, QStringList{"xrandr --output eDP-1 --brightness 0.15"}) << "told before the action ended";
+        EXPECT_EQ(told, expected) << "told before the action ended";
         Platform::getInstance()->waitForBacklight();
     }
     MachineChanges::setListener({});
-    EXPECT_EQ(told, QStringList{"xrandr --output eDP-1 --brightness 0.15"});
+    EXPECT_EQ(told, expected);
     EXPECT_EQ(runner.commands(), (QList<QStringList>{{"xrandr", "-q"}}));
 }
 

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -52,6 +53,26 @@ QString folder()
 QString passed(const QString &name)
 {
     return qEnvironmentVariable((PassedPrefix + name).toLocal8Bit().constData());
+}
+
+bool setReadOnly(const QString &folder, bool readOnly)
+{
+    if (!inChild())
+        return false;
+    static QStringList bound;
+    const auto mount = [](const QStringList &arguments) {
+        QProcess process;
+        process.start(QStringLiteral("mount"), arguments);
+        return process.waitForFinished(20000) && process.exitStatus() == QProcess::NormalExit
+               && process.exitCode() == 0;
+    };
+    if (!bound.contains(folder)) {
+        if (!mount({QStringLiteral("--bind"), folder, folder}))
+            return false;
+        bound << folder;
+    }
+    return mount({QStringLiteral("-o"), readOnly ? QStringLiteral("remount,bind,ro") : QStringLiteral("remount,bind,rw"),
+                  folder});
 }
 
 Run runThisTest(const QString &folder, const QStringList &values, int timeoutMs)

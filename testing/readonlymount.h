@@ -32,6 +32,10 @@ bool inChild();
 QString folder();
 // A value the parent passed to the child (see runThisTest).
 QString passed(const QString &name);
+// In the child: turns another folder of the test's own read-only, or
+// writable again, as a storage that changes under the runtime; false when
+// the mount refused.
+bool setReadOnly(const QString &folder, bool readOnly);
 
 // Runs the current test again in the namespace with `folder` read-only,
 // with `values` (name=value) for the child's passed(). Waits up to

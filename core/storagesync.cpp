@@ -16,6 +16,36 @@ namespace {
 
 constexpr qint64 FillChunk = 64 * 1024;
 
+// The new file of a whole-file write: ".<name>.partial-" and six
+// characters. Only files of this form are ever swept.
+const QString PartialMark = QStringLiteral(".partial-");
+
+QString partialPattern(const QString &fileName)
+{
+    return QLatin1Char('.') + fileName + PartialMark + QStringLiteral("XXXXXX");
+}
+
+bool isPartialName(const QString &name)
+{
+    const int mark = name.lastIndexOf(PartialMark);
+    return name.startsWith(QLatin1Char('.')) && mark > 1 && name.size() == mark + PartialMark.size() + 6;
+}
+
+// Removes the regular files of `names` in `folder` that are unfinished
+// whole-file writes; never a link or anything else.
+int removePartials(const QDir &folder, const QStringList &names)
+{
+    int removed = 0;
+    for (const QString &name : names) {
+        const QByteArray path = QFile::encodeName(folder.filePath(name));
+        struct stat info = {};
+        if (isPartialName(name) && ::lstat(path.constData(), &info) == 0 && S_ISREG(info.st_mode)
+            && ::unlink(path.constData()) == 0)
+            ++removed;
+    }
+    return removed;
+}
+
 // A write that failed without an errno value is an I/O error.
 StorageResult failedOn(const QFileDevice &file, int error)
 {
@@ -97,7 +127,11 @@ StorageResult writeWholeFile(const QString &path, const std::function<bool(QFile
                                                   : QObject::tr("%1 is no regular file").arg(QDir::toNativeSeparators(path)));
     if (!QDir(folder).exists())
         return StorageResult::failure(ENOENT, QObject::tr("the folder %1 is missing").arg(QDir::toNativeSeparators(folder)));
-    QTemporaryFile file(QDir(folder).filePath(QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
+    // What a cut left of an earlier write of this file goes first.
+    const QDir dir(folder);
+    removePartials(dir, dir.entryList({QLatin1Char('.') + target.fileName() + PartialMark + QLatin1Char('*')},
+                                      QDir::Files | QDir::Hidden | QDir::System));
+    QTemporaryFile file(dir.filePath(partialPattern(target.fileName())));
     errno = 0;
     if (!file.open())
         return failedOn(file, errno);
@@ -160,4 +194,17 @@ StorageResult appendWhole(const QString &path, const std::function<bool(QFileDev
     file.close();
     QFile::resize(path, before);
     return failed;
+}
+
+int sweepPartialWholeFiles(const QString &root, int depth)
+{
+    const QDir folder(root);
+    if (depth < 0 || !folder.exists())
+        return 0;
+    int removed = removePartials(folder, folder.entryList({QStringLiteral(".*") + PartialMark + QLatin1Char('*')},
+                                                          QDir::Files | QDir::Hidden | QDir::System));
+    // Folders only, never through a link: a stick may hold links anywhere.
+    for (const QString &name : folder.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks))
+        removed += sweepPartialWholeFiles(folder.filePath(name), depth - 1);
+    return removed;
 }

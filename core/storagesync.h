@@ -51,4 +51,10 @@ StorageResult writeWholeFile(const QString &path, const QByteArray &bytes);
 // later append follows whole records, and the reason is told.
 StorageResult appendWhole(const QString &path, const std::function<bool(QFileDevice &file)> &write);
 
+// Removes what a power cut left of whole-file writes (their new files,
+// never renamed) in `root` and its folders down to `depth` levels, links
+// not followed; the number removed. A write of the same file removes what
+// an earlier one left of it, too.
+int sweepPartialWholeFiles(const QString &root, int depth);
+
 #endif // STORAGESYNC_H

@@ -77,10 +77,12 @@ AlarmHistory::AlarmHistory(QObject *parent)
 {
 }
 
+// Records still unwritten are lost with the list: the fault's stop line
+// counts them.
 AlarmHistory::~AlarmHistory()
 {
-    if (m_unwritten > 0 || m_rewriteDue)
-        writePending();
+    if ((m_unwritten > 0 || m_rewriteDue) && !writePending())
+        m_fault.leftOut(m_unwritten);
 }
 
 void AlarmHistory::initRuntime()

@@ -234,7 +234,9 @@ void RestApiWorker::watch(QNetworkReply *reply, const RestWork &work, bool write
         if (body->tooLarge()) {
             m_restWrites.messageRead(source, QStringLiteral("it is larger than %1 bytes and was refused")
                                                  .arg(body->maxBytes()));
-        } else if (writesTags && isSuccess(status) && reply->error() == QNetworkReply::NoError) {
+        } else if (writesTags && isSuccess(status) && reply->error() == QNetworkReply::NoError
+                   && !bytes.trimmed().isEmpty()) {
+            // An empty body carries nothing to write: no fault.
             QString fault;
             const QList<RestReply::NamedValue> values = RestReply::objectMembers(bytes, &fault);
             writeValues(m_restWrites, source, fault, values, work.tagIDs);

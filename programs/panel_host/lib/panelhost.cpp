@@ -3,6 +3,7 @@
 #include "actionmacroservicesmanager.h"
 #include "abstracti18nengine.h"
 #include "activatedtags.h"
+#include "apppaths.h"
 #include "alarmdefinitionfile.h"
 #include "alarmitem.h"
 #include "alarmservice.h"
@@ -27,6 +28,7 @@
 #include "kalarmtablecontrolkactionprocessor.h"
 #include "ktablecontrolkactionprocessor.h"
 #include "ktracepadactionprocessor.h"
+#include "storagesync.h"
 #include "widgetbehaviorkactionprocessor.h"
 #include "kdevice.h"
 #include "kethsetting.h"
@@ -186,6 +188,7 @@ void PanelHost::addServices()
 
     table.add(QStringLiteral("properties and message center"), done([this] { setUpProperties(); }),
               [this] { takeDownProperties(); });
+    table.add(QStringLiteral("unfinished writes"), done([this] { sweepUnfinishedWrites(AppPaths::applicationDir()); }));
     table.add(QStringLiteral("connections"), always(&PanelHost::openProject, this), [this] { m_project.close(); });
     table.add(QStringLiteral("registry"), done([] { ServiceFactory::instance(); }), [this] { dropRegistry(); });
     table.add(QStringLiteral("reserve data"), always(&PanelHost::takeReserveData, this));
@@ -198,7 +201,7 @@ void PanelHost::addServices()
                   ServiceFactory::instance()->systemvariable()->setSettings(m_systemSettings);
               }));
     table.add(QStringLiteral("PC transports"), done([this] { startPcPlatform(); }), {}, Need::Required, when(pc));
-    table.add(QStringLiteral("platform devices"), done([this] { startPlatform(); }));
+    table.add(QStringLiteral("platform devices"), done([this] { startPlatform(); }), [this] { checkAskedSettings(); });
     table.add(QStringLiteral("debug log"), done([this] { startDebugLog(); }));
     table.add(QStringLiteral("security"), done([this] { startSecurity(); }));
     table.add(QStringLiteral("links"), always(&PanelHost::startLinks, this), [this] { stopLinks(); });
@@ -640,6 +643,14 @@ bool PanelHost::startModbusRtuSlave(QString *error)
     return true;
 }
 
+void PanelHost::checkAskedSettings()
+{
+    KSetting *settings = KSetting::getInstance();
+    if (!m_askedSettings || !settings->isUnsaved() || settings->manualSave())
+        return;
+    fail(Failed, QStringLiteral("the settings asked for were held but never stored: %1").arg(settings->saveFault().lastText()));
+}
+
 void PanelHost::stopModbusRtuSlave()
 {
     if (!m_modbusRtuSlaveStarted)
@@ -651,12 +662,19 @@ void PanelHost::stopModbusRtuSlave()
 void PanelHost::startPlatform()
 {
     KSetting *settings = KSetting::getInstance();
+    bool changed = false;
     for (const auto &request : qAsConst(m_options.settings)) {
         if (request.second >= 0)
-            settings->setSettingValue(request.first, request.second);
+            changed = settings->setSettingValue(request.first, request.second) || changed;
         printValue(QStringLiteral("setting%1").arg(request.first),
                    QString::number(settings->getSettingValue(request.first)));
     }
+    // Values asked for on the command line are stored at once; a settings
+    // memory that refuses them is told now, and again at stop when they
+    // could not be stored by then.
+    m_askedSettings = changed;
+    if (changed && !settings->manualSave())
+        message(QStringLiteral("the settings asked for are held but not stored: %1").arg(settings->saveFault().lastText()));
     // An x86 panel sets its backlight through the platform.
     if (!Platform::getInstance()->drivesBuzzerAndBacklight())
         KLcd::getInstance();
@@ -677,13 +695,26 @@ void PanelHost::startPlatform()
     }
 }
 
+// A power cut during a whole-file write leaves its new file, hidden, beside
+// the one it was to replace: the flash is swept at start, a stick or card
+// as it comes.
+void PanelHost::sweepUnfinishedWrites(const QString &root)
+{
+    const int removed = sweepPartialWholeFiles(root, 4);
+    if (removed > 0)
+        message(QStringLiteral("removed %1 unfinished file(s) a cut left in %2").arg(removed).arg(QDir::toNativeSeparators(root)));
+}
+
 void PanelHost::reportStorage(int type, bool mounted)
 {
     const QString kind = type == UsbDevice ? QStringLiteral("USB stick")
                          : type == SdDevice ? QStringLiteral("SD card")
                                             : QStringLiteral("storage device");
-    if (mounted)
-        message(QStringLiteral("%1 at %2").arg(kind, QDir::toNativeSeparators(KDevice::getInstance()->getMount(DeviceType(type)))));
+    if (mounted) {
+        const QString mount = KDevice::getInstance()->getMount(DeviceType(type));
+        message(QStringLiteral("%1 at %2").arg(kind, QDir::toNativeSeparators(mount)));
+        sweepUnfinishedWrites(mount);
+    }
     else
         message(QStringLiteral("%1 removed").arg(kind));
 }

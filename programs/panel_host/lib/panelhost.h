@@ -223,6 +223,10 @@ private:
     void printValue(const QString &name, const QString &value);
     void message(const QString &text);
     bool fail(ExitCode code, const QString &text);
+    // At stop: the run fails when settings changed on the command line
+    // could not be stored.
+    void checkAskedSettings();
+    void sweepUnfinishedWrites(const QString &root);
 
     HostOptions m_options;
     QTextStream &m_out;
@@ -289,6 +293,7 @@ private:
     bool m_written = false;
     bool m_shutDown = false;
     int m_exitCode = Done;
+    bool m_askedSettings = false;
 };
 
 #endif // PANELHOST_H

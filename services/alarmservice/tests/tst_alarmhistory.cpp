@@ -1,17 +1,20 @@
 #include "alarmhistory.h"
 #include "alarmservice.h"
 #include "alarmtesting.h"
+#include "applicationdirscope.h"
 #include "filesizelimit.h"
 #include "filetesting.h"
 #include "khost.h"
 #include "kmessagecenter.h"
 #include "peerprocess.h"
+#include "readonlymount.h"
 #include "testhost.h"
 #include "waituntil.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTextStream>
 
@@ -455,6 +458,39 @@ TEST(AlarmHistory, RecordsAFullStorageRefusedAreWrittenInOrderWhenThereIsSpace)
     AlarmHistory restarted;
     restarted.initRuntime();
     EXPECT_EQ(idsOf(restarted), QList<int>({7, 6, 5, 4, 3, 2, 1, 0}));
+}
+
+// A flash read-only from the start, on a real read-only mount: the records
+// it refuses stay in the list while the run lasts, and the history's stop
+// line counts every one of them as lost.
+TEST(AlarmHistory, AReadOnlyFlashCountsTheRecordsLostAtStop)
+{
+    if (ReadOnlyMount::inChild()) {
+        AlarmClockFixture clock;
+        const ApplicationDirScope app(ReadOnlyMount::passed("app"));
+        TestHost host;
+        AlarmHistory history;
+        history.initRuntime();
+        activateAlarms(history, 81);
+        EXPECT_EQ(history.unwrittenCount(), 81);
+        const QStringList texts = postedTexts(host);
+        ASSERT_FALSE(texts.isEmpty());
+        EXPECT_TRUE(texts.first().contains("which is read-only")) << qPrintable(texts.first());
+        return;
+    }
+    AlarmFixture fixture;
+    recordFiveActivations();
+    const ReadOnlyMount::Run run =
+        ReadOnlyMount::runThisTest(fixture.app.filePath("compile"), {"app=" + fixture.app.path()});
+    if (!run.skipReason.isEmpty())
+        GTEST_SKIP() << qPrintable(run.skipReason);
+    EXPECT_EQ(run.exitCode, 0) << qPrintable(run.out + run.err);
+    EXPECT_TRUE(run.err.contains(QRegularExpression("Alarm history ends while \\S+ is read-only and 81 record\\(s\\) could "
+                                                    "not be stored")))
+        << qPrintable(run.err);
+    AlarmHistory restarted;
+    restarted.initRuntime();
+    EXPECT_EQ(idsOf(restarted), QList<int>({4, 3, 2, 1, 0})) << "what was stored before stays";
 }
 
 TEST(AlarmHistory, AnExportFileThatCannotBeOpenedIsReported)

@@ -247,14 +247,19 @@ bool Communicator::switchDriverSetting(int station, bool once, int &effectiveSta
     DriverSetting *setting = stationSetting(station);
     if (!setting)
         return false;
-    setting->stationId = effectiveStation;
-    if (setting->retry > 0 && once) {
-        std::unique_ptr<DriverSetting> &probe = m_probeSettings[station];
-        if (!probe)
-            probe = std::make_unique<DriverSetting>(*setting);
-        probe->copy(*setting);
-        probe->retry = 0;
-        setting = probe.get();
+    // The stored setting stays as the project gave it, since the operator
+    // views read it while the poll runs: a redirected or single access goes
+    // out on a copy of its own.
+    const bool single = setting->retry > 0 && once;
+    if (single || setting->stationId != effectiveStation) {
+        std::unique_ptr<DriverSetting> &applied = m_probeSettings[station];
+        if (!applied)
+            applied = std::make_unique<DriverSetting>(*setting);
+        applied->copy(*setting);
+        applied->stationId = effectiveStation;
+        if (single)
+            applied->retry = 0;
+        setting = applied.get();
     }
     // Without a device there is nothing to configure for the station.
     return isDeviceless() || m_channel->applyConfig(setting);
@@ -1175,15 +1180,19 @@ QList<CommunicatorCommand> Communicator::allCommands() const
 
 // --- sessions and modes -----------------------------------------------------
 
+// The cache stays: payloads, alarms and the data log read it between
+// screens, and a value measured a round ago is still the device's until a
+// newer reading replaces it or its station fails. The new screen's
+// observers get every value at its first read all the same: the next
+// round publishes whatever it reads.
 void Communicator::startSession()
 {
-    clearBuffer();
     if (m_sessionCapable) {
         const QList<CommunicatorCommand> commands = allCommands();
         QMutexLocker io(&m_ioLock);
         m_driver->setSessionCommand(commands);
     }
-    m_thread->setForceUpdate(true);
+    m_thread->startForcedRound();
     if (!isSuspended()) {
         m_thread->setAbort(false);
         m_thread->startPolling();

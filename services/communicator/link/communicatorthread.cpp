@@ -139,10 +139,14 @@ void CommunicatorThread::plcLoop()
     int roundGone = 0;
     int lastStation = -1;
     forever {
-        if (m_resetRoundRobin.exchange(false)) {
+        // Taken here, before a round's end can clear the flag it sets.
+        const bool forcedRound = m_forcedRoundDue.exchange(false);
+        if (m_resetRoundRobin.exchange(false) || forcedRound) {
             next = 0;
             m_deferred.clear();
         }
+        if (forcedRound)
+            m_forceUpdate = true;
         m_link->pollRequests();
         drainWriteQueue();
         if (endRequested())

@@ -52,7 +52,11 @@ public:
     void setForceUpdate(bool force) { m_forceUpdate = force; }
     bool forceUpdate() const { return m_forceUpdate; }
     void clearForceUpdateFlag() { m_forceUpdate = false; }
-    bool isCacheReady() const { return !m_forceUpdate; }
+    bool isCacheReady() const { return !m_forceUpdate && !m_forcedRoundDue; }
+    // A new screen's session: the next round starts from the pool's first
+    // command and publishes every value it reads, changed or not, so that
+    // the screen gets each one without the cache being emptied.
+    void startForcedRound() { m_forcedRoundDue = true; }
     void setOffline(bool offline) { m_offline = offline; }
     bool isOffline() const { return m_offline; }
     void setSuspended(bool suspended);
@@ -121,6 +125,7 @@ private:
     CommandReferencePool &pool(bool global) { return global ? m_globalPool : m_screenPool; }
 
     std::atomic<bool> m_resetRoundRobin{false};
+    std::atomic<bool> m_forcedRoundDue{false};
     std::atomic<bool> m_abort{false};
     Communicator *m_link;
     CommandReferencePool m_screenPool;

@@ -129,13 +129,20 @@ private:
     void waitForMove(int group, QMutexLocker &locker);
     bool moveFullArea(int group);
     void startBackup(int group, bool manual);
+    // Records in the ring file and in FRAM, read at one moment.
+    struct LogCounts
+    {
+        int inFile = 0;
+        int inFram = 0;
+    };
+    LogCounts logCounts(int group) const;
 
     QList<DataLoggerGroup *> m_groups;
     DataLoggerFramRegion m_region;
     QHash<int, qint64> m_lastBackupStart;
     QHash<int, QFuture<bool>> m_moves;
     QList<QFuture<bool>> m_backups;
-    QMutex m_headLock;
+    mutable QMutex m_headLock;
     QMutex m_backupLock;
 };
 

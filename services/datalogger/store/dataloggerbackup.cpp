@@ -201,6 +201,10 @@ QList<QByteArray> DataLoggerGroup::ringRecordsForBackup(qint64 threshold, Backup
     const int held = m_ringHead.recordsInFile;
     const qint64 oldest = m_recordsMoved - held;
     skipped = BackupMark{oldest, std::numeric_limits<qint64>::min(), m_ringLayout};
+    // Records the ring overwrote before a backup had them.
+    m_overwrittenUnbacked = m_backupMark.layout == m_ringLayout && m_backupMark.next >= 0
+                                ? int(qMax<qint64>(0, oldest - m_backupMark.next))
+                                : 0;
     int from = 0;
     if (m_backupMark.layout == m_ringLayout && m_backupMark.newest < threshold && m_backupMark.next > oldest) {
         // The newest record is read all the same: its time is the backup's last.
@@ -326,6 +330,10 @@ bool DataLoggerGroup::runBackup(int framCount, bool manual)
         return false;
     }
     qDebug() << "DataLoggerGroup::runBackup finish";
-    emit showMessage(tr("Datalog"), m_logName + tr(" backup done"), true);
+    const int leftOut = m_overwrittenUnbacked + m_leftOutSinceBackup.fetchAndStoreRelaxed(0);
+    emit showMessage(tr("Datalog"),
+                     leftOut > 0 ? m_logName + tr(" backup done, but %n record(s) due were left out", nullptr, leftOut)
+                                 : m_logName + tr(" backup done"),
+                     true);
     return true;
 }

@@ -246,8 +246,7 @@ void DataLoggerGroup::initRuntimeData(const QMap<int, CommunicatorInterface *> &
     m_elementLinkIDs = linkIds;
     m_elementCommands = commands;
     m_logFullNoticeSent = false;
-    m_samplesLeftOut = 0;
-    m_outageTold = false;
+    m_elementTruth = QVector<ElementTruth>(commands.size());
     m_logFullNotifyLinkID = -1;
     m_logFullNotifyCommand = CommunicatorCommand::defaultCommand();
 

@@ -6,6 +6,7 @@
 #include "i18nstring.h"
 #include "storagefault.h"
 
+#include <QAtomicInt>
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
@@ -220,6 +221,11 @@ public:
     // when the batch and the new head are stored; on failure the ring head
     // stays and the caller keeps the records in FRAM.
     bool FRAM2File(int count);
+    // The same in two steps, so that the service counts the batch in the
+    // ring and out of FRAM at one moment for its readers: the batch and the
+    // file's head are written, the head readers see changes at commitMove.
+    bool stageMove(int count);
+    void commitMove();
     // The same for an area found full at start or after a failed move: when
     // the ring file already ends with these records (power lost after the
     // file's head was written, before the FRAM counter was), true at once.
@@ -264,13 +270,18 @@ private:
     static bool isRuntime();
     int elementOffset(int i) const;
     bool appendRecordClock(QByteArray &record) const;
-    bool elementsMeasured();
     bool isSampleDue();
     void ringWriteFailed(const char *text, int error);
-    // Whether the value buffer holds a value of every element.
-    bool elementsRead() const;
+    // Why element i has no measurement for this sample, with whether the
+    // reason is known (not merely "not read yet"); empty when it has one.
+    QString missingMeasurement(int i, bool &known) const;
+    // Whether element i has a measurement for this sample (else it is
+    // recorded as the substitute value). Tells once when the element stops
+    // being measured and once when it is measured again.
+    bool elementMeasured(int i);
     static void appendValue(QByteArray &record, QByteArray value, int size);
     bool writeRecord(int slot, const QByteArray &record);
+    bool stageInLogFile(const QByteArray &records, int count);
     QFile *openForMove(bool &existed);
     bool writeBatch(QFile &file, bool existed, const QByteArray &batch, int count);
     bool writeRingHead(QFile &file, const DataLoggerRingHead &head);
@@ -317,12 +328,22 @@ private:
     int m_logFullNotifyLinkID = -1;
     CommunicatorCommand m_logFullNotifyCommand;
     qint64 m_lastTriggerTime = 0;
-    // Samples left out in a row while an element's station did not answer.
-    int m_samplesLeftOut = 0;
-    bool m_outageTold = false;
+    // Per element: whether it was measured at its last sample, whether its
+    // loss of measurement was told, and the samples given the substitute
+    // value since.
+    struct ElementTruth
+    {
+        bool measuredOnce = false;
+        bool lossTold = false;
+        int substituted = 0;
+    };
+    QVector<ElementTruth> m_elementTruth;
     int m_framStart = 0;
     int m_framSize = 0;
     DataLoggerRingHead m_ringHead;
+    // A move written to the file and not yet committed.
+    DataLoggerRingHead m_stagedHead;
+    int m_stagedCount = 0;
     int m_recordSize = 0;
     int m_timerReactiveLimit = 300;
     QDateTime m_lastBackupTime;
@@ -351,6 +372,10 @@ private:
     };
     quint64 m_ringLayout = 1;
     BackupMark m_backupMark;
+    // What the next backup says it left out: samples due that were not
+    // stored, and records the ring overwrote before a backup had them.
+    QAtomicInt m_leftOutSinceBackup;
+    int m_overwrittenUnbacked = 0;
 };
 
 KDataStream &operator<<(KDataStream &stream, const DataLoggerGroup &group);

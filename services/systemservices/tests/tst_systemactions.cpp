@@ -580,18 +580,33 @@ TEST_F(LanguageTest, SwitchIsStoredAnnouncedAndSurvivesARestart)
 
 TEST_F(LanguageTest, UnknownOrUnchangedLanguagesChangeNothing)
 {
+    using Outcome = KActionProcessor::Outcome;
+    TestMessageCenter messages;
+    KHost::setMessageCenter(&messages);
+    // A language the project lacks is refused with the reason; the one
+    // shown already is done, nothing to change.
     const struct
     {
         QVariant parameter;
         QString version;
-    } cases[] = {{"Français", "2"}, {0, "0"}, {2, "1"}, {-1, "1"}, {1, "-1"}, {QVariant(), "0"}};
+        Outcome outcome;
+    } cases[] = {{"Français", "2", Outcome::Refused}, {0, "0", Outcome::Done},       {2, "1", Outcome::Refused},
+                 {-1, "1", Outcome::Refused},       {1, "-1", Outcome::Refused}, {QVariant(), "0", Outcome::Refused}};
+    int refused = 0;
     for (const auto &c : cases) {
         Parameters parameters;
         if (c.parameter.isValid())
             parameters.insert("Language Name", c.parameter);
         act("SetLanguage", parameters, c.version);
-        EXPECT_EQ(current(), "Eng") << c.parameter.toString().toStdString() << " " << c.version.toStdString();
+        const std::string name = c.parameter.toString().toStdString() + " " + c.version.toStdString();
+        EXPECT_EQ(current(), "Eng") << name;
+        EXPECT_EQ(processor()->lastOutcome(), c.outcome) << name;
+        refused += c.outcome == Outcome::Refused;
     }
+    ASSERT_EQ(messages.posted().size(), refused);
+    EXPECT_EQ(messages.posted().first().title + ": " + messages.posted().first().text,
+              QString::fromUtf8("Change Language: The project has no language \"Français\": the language stays as it is."));
+    KHost::setMessageCenter(nullptr);
     EXPECT_EQ(storedRows(), 0);
     EXPECT_FALSE(qApp->property("screen_locale").isValid());
 }

@@ -60,6 +60,31 @@ TEST_F(DataLoggerBackupTest, AutomaticBackupWritesTitleAndNewRecords)
     EXPECT_EQ(oven()->lastBackupTime(), QDateTime(QDate(2024, 3, 5), QTime(14, 7, 10)));
 }
 
+// Samples due that the FRAM refused are no line of the backup: the backup
+// says how many it left out, and the next one, with none left out, is done.
+TEST_F(DataLoggerBackupTest, ABackupSaysHowManyRecordsDueItLeftOut)
+{
+    ASSERT_TRUE(record(1));
+    fram.failWrites = true;
+    EXPECT_FALSE(record(2));
+    EXPECT_FALSE(record(3));
+    fram.failWrites = false;
+    ASSERT_TRUE(record(4));
+    QSignalSpy messages(oven(), &DataLoggerGroup::showMessage);
+    service->backup(0);
+    service->waitForWork();
+    EXPECT_EQ(linesOf(sdFile("Oven_20240305_140712.txt")).size(), 4) << "the title, two records and the end";
+    EXPECT_EQ(messageTexts(messages),
+              (QStringList{"Oven backup start", "Oven backup done, but 2 record(s) due were left out"}));
+
+    clock.advance(2000);
+    ASSERT_TRUE(record(5));
+    messages.clear();
+    service->backup(0);
+    service->waitForWork();
+    EXPECT_EQ(messageTexts(messages), (QStringList{"Oven backup start", "Oven backup done"}));
+}
+
 TEST_F(DataLoggerBackupTest, FilePerDayCollectsTheDaysBackups)
 {
     change([](DataLoggerBackupInfo &info) { info.backupFilePerDay = true; });

@@ -112,6 +112,8 @@ void DataLoggerTrigger::timerTrigger()
             base = now;
         }
     }
+    if (m_service)
+        m_service->syncHeldRecords();
     tm rtc{};
     KRtc::getRtc(&rtc);
     if (rtc.tm_sec != 0)

@@ -174,13 +174,11 @@ void AlarmService::restorePersistData()
     } else {
         qDebug() << "AlarmService::initRuntime init persistance item data";
         const QList<AlarmPersistFileItem> records = m_persistFile.readAllItems();
-        QList<int> taken;
+        AlarmPersistRecordFinder finder(records);
         for (AlarmItem *item : qAsConst(m_items)) {
-            const int found = AlarmServiceFileFunctions::findRecord(records, item->alarmId(),
-                                                                    AlarmServiceFileFunctions::alarmKeyOf(*item), taken);
+            const int found = finder.take(item->alarmId(), AlarmServiceFileFunctions::alarmKeyOf(*item));
             if (found < 0)
                 continue;
-            taken.append(found);
             const AlarmPersistFileItem &record = records.at(found);
             item->setTriggerCount(record.count);
             item->setAck(record.ack != 0);

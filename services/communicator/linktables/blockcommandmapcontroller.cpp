@@ -18,7 +18,7 @@ void BlockCommandMapController::indexZones(int mapIndex)
         for (int id = 0; id < zones.size(); ++id) {
             const QString key = zones.at(id).stringKey();
             if (!m_zonePlaces.contains(key))
-                m_zonePlaces.insert(key, {mapIndex, lane.key(), id});
+                m_zonePlaces.insert(key, {&lane.value(), id});
         }
     }
 }
@@ -81,9 +81,8 @@ bool BlockCommandMapController::hasBlockCommand(const CommunicatorCommand &comma
         zone = BlockHotZone();
         return false;
     }
-    const BlockCommandMemoryLane &lane = m_maps.at(place->mapIndex).lanes().find(place->laneKey).value();
-    laneCommand = lane.command();
-    zone = lane.hotzone(place->zoneId);
+    laneCommand = place->lane->command();
+    zone = place->lane->hotzone(place->zoneId);
     return true;
 }
 

@@ -62,11 +62,11 @@ public:
     KeyedHotZones keyedHotZones(const QString &laneKey) const;
 
 private:
-    // Where the first zone of a command's key lies.
+    // Where the first zone of a command's key lies. The maps are not
+    // changed once added, so their lanes keep their place until clear().
     struct ZonePlace
     {
-        int mapIndex = -1;
-        QString laneKey;
+        const BlockCommandMemoryLane *lane = nullptr;
         int zoneId = -1;
     };
 

@@ -1,7 +1,6 @@
 #include "blockcommandmapcontroller.h"
 #include "commandstreamtesting.h"
 
-#include <QElapsedTimer>
 #include <QMap>
 #include <QThread>
 
@@ -10,6 +9,8 @@
 #include <atomic>
 #include <memory>
 #include <vector>
+
+#include <time.h>
 
 using namespace StreamTesting;
 
@@ -250,24 +251,32 @@ BlockCommandMemoryMap wideMap(int lanes)
     return map;
 }
 
-// Nanoseconds per look-up of `count` tags spread over the map, the best of
-// a few runs.
+// This thread's CPU time: a busy machine that takes the core away does
+// not count.
+qint64 threadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// CPU nanoseconds per look-up of `count` tags spread over the map, the best
+// of a few runs.
 double lookUpNs(const BlockCommandMapController &controller, int tagsInMap, int count)
 {
     QList<CommunicatorCommand> tags;
     for (int n = 0; n < count; ++n)
         tags.append(driverCommand(QStringLiteral("w%1").arg(qint64(n) * 7919 % tagsInMap), CommunicatorCommand::WordType));
     double best = -1;
-    for (int run = 0; run < 5; ++run) {
-        QElapsedTimer timer;
-        timer.start();
+    for (int run = 0; run < 7; ++run) {
+        const qint64 start = threadCpuNs();
         int found = 0;
         for (const CommunicatorCommand &tag : qAsConst(tags)) {
             CommunicatorCommand laneCommand;
             BlockHotZone zone;
             found += controller.hasBlockCommand(tag, laneCommand, zone) ? 1 : 0;
         }
-        const double ns = double(timer.nsecsElapsed()) / count;
+        const double ns = double(threadCpuNs() - start) / count;
         EXPECT_EQ(found, count);
         best = best < 0 ? ns : qMin(best, ns);
     }

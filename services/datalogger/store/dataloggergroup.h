@@ -233,11 +233,13 @@ public:
     bool appendToLogFile(const QByteArray &batch, int count);
     // A group without FRAM area writes each record into its ring file at
     // once, but pushes the records and the head to the storage only when
-    // HeldRecordsMs have passed since the last push or HeldRecordsBytes
-    // wait: a flash page is then written once for many records. A power
-    // cut loses at most the records held: those of the last HeldRecordsMs.
+    // HeldRecordsMs have passed since the last push, or HeldRecordsBytes
+    // wait and a second has: a flash page is then written once for many
+    // records, and a file is pushed at most once a second. A power cut
+    // loses at most the records held: those of the last HeldRecordsMs.
     static constexpr int HeldRecordsMs = 10000;
     static constexpr int HeldRecordsBytes = 16384;
+    static constexpr int LeastPushIntervalMs = 1000;
     // Pushes the held records and the head when due, or at once with
     // `now`; true when nothing is held any more.
     bool syncHeldRecords(bool now);
@@ -291,6 +293,7 @@ private:
     // `sync`; otherwise the batch is held (syncHeldRecords).
     bool appendToRing(const QByteArray &records, int count, bool sync);
     bool syncHeld(QFile &file);
+    bool isPushDue() const;
     bool writeRingHead(QFile &file, const DataLoggerRingHead &head);
     void loadRingHead();
     DataLoggerRingHead headFromSlots(QFile &file, int fileSlots, int &lost) const;

@@ -496,8 +496,7 @@ bool DataLoggerGroup::appendToRing(const QByteArray &records, int count, bool sy
         m_heldBytes += batch.size();
         ringFile().noteOwnWrite();
         m_storageFault.resumed();
-        const qint64 now = Clock::instance()->monotonicMs();
-        if (now - m_lastSyncMs >= HeldRecordsMs || m_heldBytes >= HeldRecordsBytes)
+        if (isPushDue())
             syncHeld(*file);
         return true;
     }
@@ -519,7 +518,7 @@ bool DataLoggerGroup::syncHeldRecords(bool now)
     QMutexLocker locker(&m_fileLock);
     if (m_heldBytes == 0)
         return true;
-    if (!now && Clock::instance()->monotonicMs() - m_lastSyncMs < HeldRecordsMs)
+    if (!now && !isPushDue())
         return false;
     QFile *file = ringFile().open(DataLoggerRingFile::Write);
     if (!file) {
@@ -527,6 +526,12 @@ bool DataLoggerGroup::syncHeldRecords(bool now)
         return false;
     }
     return syncHeld(*file);
+}
+
+bool DataLoggerGroup::isPushDue() const
+{
+    const qint64 sincePush = Clock::instance()->monotonicMs() - m_lastSyncMs;
+    return sincePush >= HeldRecordsMs || (m_heldBytes >= HeldRecordsBytes && sincePush >= LeastPushIntervalMs);
 }
 
 // The held records first, then the head that counts them.

@@ -554,10 +554,23 @@ TEST_F(DataLoggerRecordsTest, GroupWithoutFramAreaPushesItsRecordsToTheStorageTo
         EXPECT_EQ(restarted.ringHead().recordsInFile, 3) << "the fourth is held";
     }
     EXPECT_TRUE(group.syncHeldRecords(true));
-    DataLoggerGroup restarted;
-    prepareTank(restarted, Ring);
-    EXPECT_EQ(restarted.ringHead().recordsInFile, 4);
-    EXPECT_EQ(restarted.getRecordInLogFile(3), fourth);
+    {
+        DataLoggerGroup restarted;
+        prepareTank(restarted, Ring);
+        EXPECT_EQ(restarted.ringHead().recordsInFile, 4);
+        EXPECT_EQ(restarted.getRecordInLogFile(3), fourth);
+    }
+
+    // Records that fill HeldRecordsBytes are pushed sooner, but a file
+    // never twice within a second.
+    for (int i = 0; i <= DataLoggerGroup::HeldRecordsBytes / 16; ++i) {
+        QByteArray record;
+        ASSERT_TRUE(group.trigger(0, record));
+    }
+    EXPECT_EQ(readByPython(group.fileName(), 16, Ring).value("held").toInt(), 4) << "within the second of the push";
+    clock.advance(DataLoggerGroup::LeastPushIntervalMs);
+    EXPECT_TRUE(group.syncHeldRecords(false)) << "a second after the push, with the bytes waiting";
+    EXPECT_EQ(readByPython(group.fileName(), 16, Ring).value("held").toInt(), Ring);
 }
 
 TEST_F(DataLoggerRecordsTest, SnapshotIsTheWholeArea)

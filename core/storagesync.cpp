@@ -97,6 +97,9 @@ StorageResult allocateWhole(QFile &file, qint64 size)
     errno = 0;
     if (::fdatasync(file.handle()) != 0)
         return StorageResult::failure(errno, QString::fromLocal8Bit(::strerror(errno)));
+    // The fill leaves large cached pages behind: a small write later into
+    // one of them would bring the whole page to the storage again.
+    ::posix_fadvise(file.handle(), 0, 0, POSIX_FADV_DONTNEED);
     return {};
 }
 

@@ -1,6 +1,7 @@
 #include "tagroadbench.h"
 
 #include "benchlinks.h"
+#include "benchslave.h"
 #include "benchtable.h"
 #include "callgrindcounter.h"
 #include "costverdict.h"
@@ -72,36 +73,6 @@ void runEventLoopFor(int ms)
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
 }
-
-// The test slave, started and ready; its ports from the "ready" line.
-class Slave
-{
-public:
-    explicit Slave(const QStringList &arguments)
-        : m_process(QStringLiteral(HMI_MODBUS_TEST_SLAVE), arguments)
-    {
-        m_process.setReadyLine(QRegularExpression(QStringLiteral("^ready ([\\d ]+)$")));
-        m_process.setStartTimeout(15000);
-        m_process.setMaxLifetime(30 * 60 * 1000);
-    }
-
-    bool start(QString *error)
-    {
-        if (!m_process.start()) {
-            *error = m_process.lastError();
-            return false;
-        }
-        for (const QString &port : m_process.readyMatch().captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts))
-            m_ports.append(port.toUShort());
-        return true;
-    }
-
-    QList<quint16> ports() const { return m_ports; }
-
-private:
-    PeerProcess m_process;
-    QList<quint16> m_ports;
-};
 
 QStringList portRange(int first, int count)
 {

@@ -5,6 +5,7 @@
 
 #include <QCommandLineParser>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace {
 
@@ -142,11 +143,14 @@ HostCommandLine::Result HostCommandLine::parse(const QStringList &arguments, con
     m_options.projectDir = parser.isSet(project) ? parser.value(project) : defaultProjectDir;
     if (m_options.projectDir.isEmpty())
         return fail(QStringLiteral("--project wants a folder, not an empty name"));
+    QSet<QString> watched;
     for (const QString &list : parser.values(watch)) {
         for (const QString &name : list.split(QLatin1Char(','))) {
             const QString trimmed = name.trimmed();
-            if (!trimmed.isEmpty() && !m_options.watchedTags.contains(trimmed))
+            if (!trimmed.isEmpty() && !watched.contains(trimmed)) {
+                watched.insert(trimmed);
                 m_options.watchedTags.append(trimmed);
+            }
         }
     }
     for (const QString &assignment : parser.values(write)) {

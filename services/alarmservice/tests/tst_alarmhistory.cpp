@@ -415,23 +415,59 @@ TEST(AlarmHistory, BackupsAndExportsGoToTheFolderOfTheirMedium)
 // stay in the list, an append it cut short is cut off again, the fault is
 // told once, and the next record after the space returns brings every
 // record of the list into the file, in order.
+// An alarm's event a quiet second after the one before: written at once.
+void addAfterAQuietSecond(AlarmFixture &fixture, AlarmHistory &history, int id)
+{
+    fixture.clock.advance(AlarmHistory::WriteHoldOffMs);
+    const AlarmItem item = alarmWithId(id);
+    history.addItem(&item, "Activated");
+}
+
+// A storm's events go to the file together, once a second: the first at
+// once, those of the following second when it has passed, in their order;
+// what is held when the history goes is written then.
+TEST(AlarmHistory, AStormIsWrittenOnceASecondInOrder)
+{
+    AlarmFixture fixture;
+    {
+        AlarmHistory history;
+        history.initRuntime();
+        activateAlarms(history, 100);
+        EXPECT_EQ(history.unwrittenCount(), 99);
+        EXPECT_EQ(readByPython(history).size(), 2);
+        fixture.clock.advance(AlarmHistory::WriteHoldOffMs);
+        EXPECT_EQ(history.unwrittenCount(), 0);
+        QStringList stored = readByPython(history);
+        ASSERT_EQ(stored.size(), 101);
+        EXPECT_EQ(stored.at(0), "info 0 100 100");
+        for (int id = 0; id < 100; ++id)
+            EXPECT_TRUE(stored.at(id + 1).startsWith(QString::number(id) + '|')) << qPrintable(stored.at(id + 1));
+
+        // Within the second after that write, events wait for its end.
+        activateAlarms(history, 3);
+        EXPECT_EQ(history.unwrittenCount(), 3);
+    }
+    AlarmHistory restarted;
+    restarted.initRuntime();
+    EXPECT_EQ(restarted.items().size(), 103);
+}
+
 TEST(AlarmHistory, RecordsAFullStorageRefusedAreWrittenInOrderWhenThereIsSpace)
 {
     AlarmFixture fixture;
     TestHost host;
     AlarmHistory history;
     history.initRuntime();
-    activateAlarms(history, 3);
+    for (int id = 0; id < 3; ++id)
+        addAfterAQuietSecond(fixture, history, id);
     const QString path = history.historyFilePath();
     const int before = fileBytes(path).size();
     const int recordSize = before / 3;
     {
         // Room for half of the next record.
         const FileSizeLimit full(rlim_t(before + recordSize / 2));
-        for (int id = 3; id < 7; ++id) {
-            const AlarmItem item = alarmWithId(id);
-            history.addItem(&item, "Activated");
-        }
+        for (int id = 3; id < 7; ++id)
+            addAfterAQuietSecond(fixture, history, id);
     }
     EXPECT_EQ(history.unwrittenCount(), 4);
     EXPECT_EQ(fileBytes(path).size(), before);
@@ -442,8 +478,7 @@ TEST(AlarmHistory, RecordsAFullStorageRefusedAreWrittenInOrderWhenThereIsSpace)
     EXPECT_TRUE(texts.at(0).startsWith("Alarm: Alarm history: cannot write to " + folder + ", which is full"))
         << qPrintable(texts.at(0));
 
-    const AlarmItem item = alarmWithId(7);
-    history.addItem(&item, "Activated");
+    addAfterAQuietSecond(fixture, history, 7);
     EXPECT_EQ(history.unwrittenCount(), 0);
     texts = postedTexts(host);
     ASSERT_EQ(texts.size(), 2);

@@ -359,6 +359,12 @@ bool DataLoggerService::trigger(int g, bool byTag)
     return true;
 }
 
+void DataLoggerService::syncHeldRecords()
+{
+    for (DataLoggerGroup *group : qAsConst(m_groups))
+        group->syncHeldRecords(false);
+}
+
 void DataLoggerService::FRAM2File(int group, int count)
 {
     QMutexLocker locker(&m_headLock);

@@ -85,6 +85,9 @@ public:
     void initRuntimeData(const QMap<int, CommunicatorInterface *> &links);
     virtual bool trigger(int group, bool byTag);
     void FRAM2File(int group, int count);
+    // Pushes the records that groups without FRAM area hold, where due;
+    // the trigger's timer asks at every tick.
+    void syncHeldRecords();
     virtual void backup(int group);
     virtual void manualBackup(int group);
     virtual void clearLog(int group);

@@ -62,6 +62,11 @@ DataLoggerGroup::DataLoggerGroup(const DataLoggerGroup &other)
     copy(other);
 }
 
+DataLoggerGroup::~DataLoggerGroup()
+{
+    syncHeldRecords(true);
+}
+
 DataLoggerGroup &DataLoggerGroup::operator=(const DataLoggerGroup &other)
 {
     if (this != &other)

@@ -19,6 +19,8 @@
 #include <QVariant>
 #include <QVector>
 
+#include <limits>
+
 class CommunicatorInterface;
 class KDataStream;
 class QFile;
@@ -94,6 +96,8 @@ public:
     explicit DataLoggerGroup(QObject *parent = nullptr);
     DataLoggerGroup(const DataLoggerGroup &other);
     DataLoggerGroup &operator=(const DataLoggerGroup &other);
+    // Pushes the held records to the storage.
+    ~DataLoggerGroup() override;
     // Copies the settings, nothing of the runtime data.
     void copy(const DataLoggerGroup &other);
 
@@ -231,8 +235,20 @@ public:
     // file's head was written, before the FRAM counter was), true at once.
     bool moveFramAgain(int count);
     // Appends `count` records (`batch`, whole records) to the ring file, as
-    // a move does; used directly by groups that have no FRAM area.
+    // a move does: the records, then the head, each pushed to the storage.
     bool appendToLogFile(const QByteArray &batch, int count);
+    // A group without FRAM area writes each record into its ring file at
+    // once, but pushes the records and the head to the storage only when
+    // HeldRecordsMs have passed since the last push, or HeldRecordsBytes
+    // wait and a second has: a flash page is then written once for many
+    // records, and a file is pushed at most once a second. A power cut
+    // loses at most the records held: those of the last HeldRecordsMs.
+    static constexpr int HeldRecordsMs = 10000;
+    static constexpr int HeldRecordsBytes = 16384;
+    static constexpr int LeastPushIntervalMs = 1000;
+    // Pushes the held records and the head when due, or at once with
+    // `now`; true when nothing is held any more.
+    bool syncHeldRecords(bool now);
     QByteArray getRecordInLogFile(int i);
     // The whole ring file; false when it exists but cannot be read (bytes
     // then empty), true with no bytes when there is none.
@@ -281,9 +297,14 @@ private:
     bool elementMeasured(int i);
     static void appendValue(QByteArray &record, QByteArray value, int size);
     bool writeRecord(int slot, const QByteArray &record);
-    bool stageInLogFile(const QByteArray &records, int count);
+    // The batch in the ring, then the head, pushed to the storage when
+    // `sync` (the head readers see changes at commitMove); otherwise the
+    // batch is held (syncHeldRecords) and counted at once.
+    bool stageInLogFile(const QByteArray &records, int count, bool sync);
     QFile *openForMove(bool &existed);
-    bool writeBatch(QFile &file, bool existed, const QByteArray &batch, int count);
+    bool writeBatch(QFile &file, bool existed, const QByteArray &batch, int count, bool sync = true);
+    bool syncHeld(QFile &file);
+    bool isPushDue() const;
     bool writeRingHead(QFile &file, const DataLoggerRingHead &head);
     void loadRingHead();
     DataLoggerRingHead headFromSlots(QFile &file, int fileSlots, int &lost) const;
@@ -361,6 +382,10 @@ private:
     // Records moved into the ring since its head was loaded, laid out anew
     // or cleared: the ring holds numbers m_recordsMoved - recordsInFile on.
     qint64 m_recordsMoved = 0;
+    // Bytes written into the ring and not yet pushed to the storage, and
+    // when (monotonic) the ring was last pushed.
+    int m_heldBytes = 0;
+    qint64 m_lastSyncMs = std::numeric_limits<qint64>::min() / 2;
     // Where the last backup left the ring: every record numbered below
     // `next` that is still in the ring has a time (in milliseconds) of at
     // most `newest`. It holds while the ring keeps the layout of `layout`.

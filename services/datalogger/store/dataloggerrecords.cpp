@@ -237,7 +237,7 @@ bool DataLoggerGroup::writeRecord(int slot, const QByteArray &record)
     // A group without FRAM area (beyond the head's counters, or records too
     // large for the region) stores each record straight in its file.
     if (framSlots() == 0) {
-        const bool stored = appendToLogFile(record, 1);
+        const bool stored = stageInLogFile(record, 1, false);
         if (!stored) {
             m_storageFault.leftOut();
             m_leftOutSinceBackup.ref();
@@ -446,7 +446,7 @@ bool DataLoggerGroup::stageMove(int count)
         report("Datalog FRAM read fail");
         return false;
     }
-    return stageInLogFile(batch, count);
+    return stageInLogFile(batch, count, true);
 }
 
 bool DataLoggerGroup::FRAM2File(int count)
@@ -476,7 +476,7 @@ bool DataLoggerGroup::moveFramAgain(int count)
 
 bool DataLoggerGroup::appendToLogFile(const QByteArray &records, int count)
 {
-    if (!stageInLogFile(records, count))
+    if (!stageInLogFile(records, count, true))
         return false;
     commitMove();
     return true;
@@ -492,7 +492,7 @@ void DataLoggerGroup::commitMove()
     m_stagedCount = 0;
 }
 
-bool DataLoggerGroup::stageInLogFile(const QByteArray &records, int count)
+bool DataLoggerGroup::stageInLogFile(const QByteArray &records, int count, bool sync)
 {
     const int size = recordsTotalSize();
     if (m_maxRecords <= 0 || size <= 0 || count <= 0 || records.size() != count * size)
@@ -513,12 +513,24 @@ bool DataLoggerGroup::stageInLogFile(const QByteArray &records, int count)
     const DataLoggerRingHead before = m_ringHead;
     bool existed = false;
     QFile *file = openForMove(existed);
-    if (!file || !writeBatch(*file, existed, batch, count)) {
+    if (!file || !writeBatch(*file, existed, batch, count, sync)) {
         // Slots may hold part of the batch now.
         forgetBackupMark();
         return false;
     }
     logFileRecordsCountAdd(count);
+    if (!sync) {
+        // Nothing to switch over with a FRAM count: the records count at
+        // once. The head in the file still counts what was pushed before: a
+        // power cut loses the held records, never reads slots as records.
+        m_recordsMoved += count;
+        m_heldBytes += batch.size();
+        ringFile().noteOwnWrite();
+        m_storageFault.resumed();
+        if (isPushDue())
+            syncHeld(*file);
+        return true;
+    }
     const DataLoggerRingHead moved = m_ringHead;
     m_ringHead = before;
     if (!writeRingHead(*file, moved)) {
@@ -527,8 +539,49 @@ bool DataLoggerGroup::stageInLogFile(const QByteArray &records, int count)
     }
     m_stagedHead = moved;
     m_stagedCount = count;
+    // The batch's push took the held records with it.
+    m_heldBytes = 0;
+    m_lastSyncMs = Clock::instance()->monotonicMs();
     ringFile().noteOwnWrite();
     m_storageFault.resumed();
+    return true;
+}
+
+bool DataLoggerGroup::syncHeldRecords(bool now)
+{
+    QMutexLocker locker(&m_fileLock);
+    if (m_heldBytes == 0)
+        return true;
+    if (!now && !isPushDue())
+        return false;
+    QFile *file = ringFile().open(DataLoggerRingFile::Write);
+    if (!file) {
+        ringWriteFailed("Open datalog buffer file fail", errno);
+        return false;
+    }
+    return syncHeld(*file);
+}
+
+bool DataLoggerGroup::isPushDue() const
+{
+    const qint64 sincePush = Clock::instance()->monotonicMs() - m_lastSyncMs;
+    return sincePush >= HeldRecordsMs || (m_heldBytes >= HeldRecordsBytes && sincePush >= LeastPushIntervalMs);
+}
+
+// The held records first, then the head that counts them.
+bool DataLoggerGroup::syncHeld(QFile &file)
+{
+    errno = 0;
+    if (!syncToStorage(file)) {
+        ringWriteFailed("Datalog buffer file write fail 2", errno);
+        ringFile().close();
+        return false;
+    }
+    if (!writeRingHead(file, m_ringHead))
+        return false;
+    m_heldBytes = 0;
+    m_lastSyncMs = Clock::instance()->monotonicMs();
+    ringFile().noteOwnWrite();
     return true;
 }
 
@@ -552,7 +605,7 @@ QFile *DataLoggerGroup::openForMove(bool &existed)
 // The batch goes to its slots, the head after it: a move cut short by a
 // power loss leaves the old head, which does not count the batch. A file
 // that failed is let go, so that the next move opens it again.
-bool DataLoggerGroup::writeBatch(QFile &file, bool existed, const QByteArray &batch, int count)
+bool DataLoggerGroup::writeBatch(QFile &file, bool existed, const QByteArray &batch, int count, bool sync)
 {
     // A new file, one left by a clear, or one of a smaller ring gets its
     // full size, and every block of it: a full storage cannot refuse the
@@ -570,7 +623,7 @@ bool DataLoggerGroup::writeBatch(QFile &file, bool existed, const QByteArray &ba
     bool ok = writeAt(file, tailFileOffset(), batch.left(first * size));
     if (ok && count > first)
         ok = writeAt(file, RingHeadSize, batch.mid(first * size));
-    ok = ok && syncToStorage(file);
+    ok = ok && (!sync || syncToStorage(file));
     if (!ok) {
         const int error = errno;
         ringWriteFailed(existed ? "Datalog buffer file write fail 2" : "Datalog buffer file write fail 1", error);
@@ -830,6 +883,7 @@ void DataLoggerGroup::clearLogCountInFile()
     QMutexLocker locker(&m_fileLock);
     m_ringHead = DataLoggerRingHead();
     m_recordsMoved = 0;
+    m_heldBytes = 0;
     forgetBackupMark();
     DataLoggerRingFile &ring = ringFile();
     // The cleared records go with the count: a head lost later cannot bring

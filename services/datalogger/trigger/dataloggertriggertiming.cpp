@@ -125,6 +125,8 @@ void DataLoggerTrigger::timerTrigger()
             base = now;
         }
     }
+    if (m_service)
+        m_service->syncHeldRecords();
     // The daily backups, once a date each, judged against the panel clock.
     const QDateTime wall = panelTime();
     for (DailyBackup &daily : m_dailyBackups) {

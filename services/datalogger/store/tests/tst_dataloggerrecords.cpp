@@ -518,8 +518,10 @@ TEST_F(DataLoggerRecordsTest, NothingIsWrittenWhenNoRecordCanBeTaken)
 // together. A power cut finds the head of the last push.
 TEST_F(DataLoggerRecordsTest, GroupWithoutFramAreaPushesItsRecordsToTheStorageTogether)
 {
-    // On from the wall time the group's start took.
+    // On from the wall time the group's start took; the group started again
+    // under this clock, whose monotonic time its samples are spaced on.
     SteppedClock clock(QDateTime::currentDateTime());
+    prepareTank(group, Ring);
     FakeValueBuffer buffer;
     group.setTimerReactiveLimit(0);
     group.setFramArea(AreaStart, 0);

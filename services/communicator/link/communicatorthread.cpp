@@ -134,9 +134,11 @@ void CommunicatorThread::plcLoop()
 {
     initPriorityIntervalTimer();
     int next = 0;
-    // The round's reads that reached the device and those of a gone device.
+    // The round's reads that went to the device, those of a gone device and
+    // those refused unsent.
     int roundReads = 0;
     int roundGone = 0;
+    int roundRefused = 0;
     int lastStation = -1;
     forever {
         if (m_resetRoundRobin.exchange(false)) {
@@ -160,8 +162,11 @@ void CommunicatorThread::plcLoop()
             m_link->nextPollRound();
             if (roundGone > 0 && roundReads == 0)
                 waitForHeldStations();
+            else if (roundRefused > 0 && roundReads == 0)
+                pause(m_sleepTime);  // a round of refusals alone never spins
             roundReads = 0;
             roundGone = 0;
+            roundRefused = 0;
         }
         if (count == 0) {
             // Only global observers: nothing to read, but never spin. Each
@@ -180,12 +185,20 @@ void CommunicatorThread::plcLoop()
         lastStation = station;
         if (!isReadable(command.command)) {
             pause(m_sleepTime);
-        } else if (readCommand(command)) {
+            continue;
+        }
+        // Nothing that reached no device owes a pause.
+        switch (readCommand(command)) {
+        case Read::WentOut:
             ++roundReads;
             pause(m_sleepTime);
-        } else {
-            // Nothing reached the device: no pause is owed for it.
+            break;
+        case Read::Gone:
             ++roundGone;
+            break;
+        case Read::RefusedUnsent:
+            ++roundRefused;
+            break;
         }
     }
 }
@@ -256,7 +269,7 @@ void CommunicatorThread::readDueGroups()
         updateObservers();
 }
 
-bool CommunicatorThread::readCommand(const CommunicatorCommand &command)
+CommunicatorThread::Read CommunicatorThread::readCommand(const CommunicatorCommand &command)
 {
     return readCommand(KeyedCommand(command));
 }
@@ -276,7 +289,7 @@ int CommunicatorThread::readDeferredCommands()
     for (const KeyedCommand &command : deferred) {
         if (stopRequested())
             break;
-        if (readCommand(command)) {
+        if (readCommand(command) == Read::WentOut) {
             ++reached;
             pause(m_sleepTime);
         }
@@ -285,8 +298,9 @@ int CommunicatorThread::readDeferredCommands()
     return reached;
 }
 
-bool CommunicatorThread::readCommand(const KeyedCommand &keyed)
+CommunicatorThread::Read CommunicatorThread::readCommand(const KeyedCommand &keyed)
 {
+    m_link->takeRefusedUnsentOnly();
     const quint64 goneBefore = m_link->goneDeviceReads();
     const quint64 deferredBefore = m_link->deferredReads();
     const CommunicatorCommand &command = keyed.command;
@@ -298,7 +312,10 @@ bool CommunicatorThread::readCommand(const KeyedCommand &keyed)
         m_link->readbitUpdateCachedValue(command, keyed.key, m_forceUpdate, m_link->readbit(command));
     if (m_link->deferredReads() != deferredBefore)
         m_deferred.append(keyed);
-    return m_link->goneDeviceReads() == goneBefore;
+    const bool refusedOnly = m_link->takeRefusedUnsentOnly();
+    if (m_link->goneDeviceReads() != goneBefore)
+        return Read::Gone;
+    return refusedOnly ? Read::RefusedUnsent : Read::WentOut;
 }
 
 void CommunicatorThread::writeProcess(const WriteQueueCommand &entry)

@@ -68,12 +68,14 @@ public:
     // device's turn ends at once.
     void wakeForWork() { m_pauseSleep.wake(); }
 
-    // Whether the read reached the device and so owes the pause: false when
-    // the reconnect pacing held it back or it found the device gone.
-    bool readCommand(const CommunicatorCommand &command);
-    bool readCommand(const KeyedCommand &command);
+    // What a read came to for the pause: one that went to the device owes
+    // it; one the reconnect pacing held back, one that found the device gone
+    // and one refused before anything was sent do not.
+    enum class Read { WentOut, Gone, RefusedUnsent };
+    Read readCommand(const CommunicatorCommand &command);
+    Read readCommand(const KeyedCommand &command);
     // Reads the commands put off in this round, after all others; how many
-    // reached the device.
+    // went to the device.
     int readDeferredCommands();
     void writeProcess(const WriteQueueCommand &entry);
     // Reads a written value back into the cache and the observers.

@@ -42,8 +42,9 @@ void MbRTUSlaveParseAddress(const QString &text, QByteArray &area, unsigned shor
     int position = areaEnd(text);
     const int areaStart = area.size();
     area.resize(areaStart + position);
+    char *areaChars = area.data() + areaStart;
     for (int i = 0; i < position; ++i)
-        area[areaStart + i] = latin1At(text, i);
+        areaChars[i] = latin1At(text, i);
 
     if (position >= size || !isAsciiDigit(latin1At(text, position))) {
         offset = 0xFFFF;

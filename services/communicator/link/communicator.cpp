@@ -966,7 +966,9 @@ void Communicator::updateRegisterValue(const CommunicatorCommand &command, const
         return;
     const QByteArray previous = m_cache.value(key);
     const bool hadValue = !previous.isEmpty();
-    m_cache.insert(key, value);
+    // A steady block is stored once, not again at every read.
+    if (!hadValue || value != previous)
+        m_cache.insert(key, value);
 
     const BlockCommandMapController::KeyedHotZones zones = m_blockController.keyedHotZones(key);
     if (zones.isEmpty()) {

@@ -104,6 +104,7 @@ void CommunicatorThread::addPriorityCommand(const QMap<int, QList<CommunicatorCo
 {
     QMutexLocker locker(&m_mutex);
     m_priorityCommands.setPriorityCommands(groups);
+    m_hasPriorityGroups = !m_priorityCommands.isEmpty();
 }
 
 void CommunicatorThread::initPriorityIntervalTimer()
@@ -243,6 +244,9 @@ bool CommunicatorThread::processEmptyReadingSleep()
 
 void CommunicatorThread::readDueGroups()
 {
+    // Asked every cycle: most links have no groups, and take no lock for it.
+    if (!m_hasPriorityGroups.load(std::memory_order_relaxed))
+        return;
     const qint64 now = MonotonicClock::now();
     QList<int> due;
     {

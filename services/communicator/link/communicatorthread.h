@@ -137,6 +137,8 @@ private:
     std::atomic<bool> m_clearErrorsWhenIdle{false};
     std::atomic<bool> m_suspended{false};
     PriorityCommands m_priorityCommands;
+    // Whether m_priorityCommands holds any group; set with them.
+    std::atomic<bool> m_hasPriorityGroups{false};
     std::atomic<int> m_sleepTime{50};
     qint64 m_pauseDebtNs = 0;  // lateness not yet made up; poll thread only
     InterruptibleSleep m_pauseSleep;

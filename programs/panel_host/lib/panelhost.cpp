@@ -11,6 +11,7 @@
 #include "communicatorcontroller.h"
 #include "controlkinds.h"
 #include "communicatorinterface.h"
+#include "internalmemory.h"
 #include "compiledproject.h"
 #include "compiledmacrofiles.h"
 #include "debuglog.h"
@@ -858,8 +859,11 @@ void PanelHost::attachObservers()
             continue;
         }
         m_attachedWatchers.append(watcher);
-        if (auto *device = dynamic_cast<Communicator *>(m_controller->getCommunicatorInterface(linkId)))
+        CommunicatorInterface *link = m_controller->getCommunicatorInterface(linkId);
+        if (auto *device = dynamic_cast<Communicator *>(link))
             m_linkStatus.watch(device, linkId, watcher);
+        else if (dynamic_cast<InternalMemory *>(link))
+            m_linkStatus.watchMemoryTag(watcher);
     }
     watchWrittenTags();
     // Recipe and system tag values are pushed, not polled, and may come at
@@ -1413,7 +1417,13 @@ void PanelHost::writeTags()
         auto *device = dynamic_cast<Communicator *>(link);
         if (device)
             listenForWriteResults(device, linkId);
-        if (!link->write(write.command, write.bytes))
+        const QString memoryRefusal =
+            dynamic_cast<InternalMemory *>(link) ? InternalMemory::refusalOf(write.command) : QString();
+        if (!memoryRefusal.isEmpty())
+            fail(Failed, QStringLiteral("link %1 failed to write %2 = %3: refused: %4")
+                             .arg(linkId)
+                             .arg(write.name, write.text, memoryRefusal));
+        else if (!link->write(write.command, write.bytes))
             fail(Failed, QStringLiteral("%1 = %2 not sent: %3")
                              .arg(write.name, write.text, WriteOutcome::notSentReason(link, linkId, write.command)));
         else if (device)

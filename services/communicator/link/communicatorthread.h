@@ -72,12 +72,14 @@ public:
     // device's turn ends at once.
     void wakeForWork() { m_pauseSleep.wake(); }
 
-    // Whether the read reached the device and so owes the pause: false when
-    // the reconnect pacing held it back or it found the device gone.
-    bool readCommand(const CommunicatorCommand &command);
-    bool readCommand(const KeyedCommand &command);
+    // What a read came to for the pause: one that went to the device owes
+    // it; one the reconnect pacing held back, one that found the device gone
+    // and one refused before anything was sent do not.
+    enum class Read { WentOut, Gone, RefusedUnsent };
+    Read readCommand(const CommunicatorCommand &command);
+    Read readCommand(const KeyedCommand &command);
     // Reads the commands put off in this round, after all others; how many
-    // reached the device.
+    // went to the device.
     int readDeferredCommands();
     void writeProcess(const WriteQueueCommand &entry);
     // Reads a written value back into the cache and the observers.
@@ -140,6 +142,8 @@ private:
     std::atomic<bool> m_clearErrorsWhenIdle{false};
     std::atomic<bool> m_suspended{false};
     PriorityCommands m_priorityCommands;
+    // Whether m_priorityCommands holds any group; set with them.
+    std::atomic<bool> m_hasPriorityGroups{false};
     std::atomic<int> m_sleepTime{50};
     qint64 m_pauseDebtNs = 0;  // lateness not yet made up; poll thread only
     InterruptibleSleep m_pauseSleep;

@@ -6,6 +6,7 @@
 // Our stand-in for the panel host: runs a compiled project's links, headless
 // or showing its screens, until the duration ends or SIGINT/SIGTERM arrives.
 #include "apppaths.h"
+#include "descriptorlimit.h"
 #include "hostcommandline.h"
 #include "internalmemory.h"
 #include "khost.h"
@@ -17,30 +18,16 @@
 #include <QTextStream>
 #include <QTimer>
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <limits>
 #include <memory>
 
-namespace {
-
-// Every link keeps sixteen socket pairs for its tag clients, so a project
-// with many links needs more descriptors than the usual soft limit of 1024.
-void raiseDescriptorLimit()
-{
-    rlimit limit;
-    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
-        limit.rlim_cur = limit.rlim_max;
-        setrlimit(RLIMIT_NOFILE, &limit);
-    }
-}
-
-} // namespace
-
 int main(int argc, char **argv)
 {
-    raiseDescriptorLimit();
+    // Every link keeps sixteen socket pairs for its tag clients, so a
+    // project with many links needs more descriptors than the usual soft
+    // limit of 1024.
+    DescriptorLimit::raiseToHard();
     QTextStream out(stdout);
     QTextStream err(stderr);
 
@@ -85,6 +72,7 @@ int main(int argc, char **argv)
     // are its own, not those of another host started there before.
     InternalMemory::instance()->setClaimsWords(true);
     PanelHost host(options, out, err);
+    QObject::connect(&host, &PanelHost::cannotRun, &app, stop);
     // Precise: a coarse timer may end a run of seconds some 5 % early.
     QTimer duration;
     duration.setSingleShot(true);

@@ -7,6 +7,7 @@
 #include "alarmitem.h"
 #include "alarmservice.h"
 #include "communicator.h"
+#include "descriptorlimit.h"
 #include "communicatorcontroller.h"
 #include "controlkinds.h"
 #include "communicatorinterface.h"
@@ -80,6 +81,7 @@
 #include "servicefactory.h"
 #include "systemvariable.h"
 #include "tagsystem.h"
+#include "threadstart.h"
 #include "animationitem.h"
 #include "animationprojectfile.h"
 #include "animationservice.h"
@@ -110,6 +112,11 @@ namespace {
 
 
 const char *const HostProperties[] = {"currentProject", "wxr_env", "offline_simulation"};
+// What a device link opens as it starts: its channel, its poll thread's
+// wake-up and that thread's connection to the address dictionary.
+constexpr int DescriptorsPerLink = 3;
+// The services' files, databases and threads beside the links.
+constexpr int ServiceDescriptors = 24;
 // How long the Modbus RTU slave may take to open its port.
 constexpr int RtuPortWaitMs = 10000;
 
@@ -242,14 +249,13 @@ void PanelHost::addServices()
     // actions run, and they may start macros.
     table.add(QStringLiteral("macro runners"), done([this] { startMacroRunners(); }), {}, Need::Required,
               [] { return QFile::exists(CompiledMacroFiles::mappingFilePath()); });
-    table.add(QStringLiteral("observers"), done([this] {
-                  reportLinks();
-                  attachObservers();
-              }));
-    table.add(QStringLiteral("global polling"), done([this] {
-                  m_controller->startGlobalSession();
-                  m_controller->startSession();
-              }));
+    table.add(QStringLiteral("observers"), done([this] { attachObservers(); }));
+    // What runs is known once the poll threads were asked to start.
+    table.add(QStringLiteral("global polling"), [this](QString *) {
+        m_controller->startGlobalSession();
+        m_controller->startSession();
+        return reportLinks();
+    });
     table.add(QStringLiteral("Modbus TCP server"), done([this] { startModbusServer(); }),
               [this] { stopModbusServer(); }, Need::Required, when(m_options.modbusServer.enabled));
     table.add(QStringLiteral("Modbus RTU slave"), [this](QString *error) { return startModbusRtuSlave(error); },
@@ -291,8 +297,14 @@ void PanelHost::run()
     if (m_shutDown)
         return;
     // The data logger's whole seconds count from now.
-    if (m_dataLoggerTrigger)
-        m_dataLoggerTrigger->startTiming();
+    QString cause;
+    if (m_dataLoggerTrigger && !m_dataLoggerTrigger->startTiming(&cause)) {
+        // A project whose records cannot be kept does not run unseen.
+        fail(Failed, QStringLiteral("the data logger cannot keep its records: cannot start its timer thread: %1")
+                         .arg(cause));
+        emit cannotRun();
+        return;
+    }
     emit running();
 }
 
@@ -402,7 +414,28 @@ bool PanelHost::startLinks()
     // Link control hands the barcode links to the serial input service.
     m_serialInput = std::make_unique<SerialServiceSink>();
     m_controller->initCommunicationDriver();
+    checkDescriptors();
     return true;
+}
+
+// Each device link opens descriptors when it starts, and a thread whose wake-up finds no descriptor cannot start: the
+// operator learns before the links start that some will not.
+void PanelHost::checkDescriptors()
+{
+    int deviceLinks = 0;
+    for (int id : m_controller->getAllLinkIDs())
+        deviceLinks += dynamic_cast<Communicator *>(m_controller->getCommunicatorInterface(id)) ? 1 : 0;
+    const qint64 allowed = DescriptorLimit::soft();
+    const qint64 needed = qint64(DescriptorLimit::openCount()) + deviceLinks * DescriptorsPerLink
+                          + ThreadStart::DescriptorsPerStart + ServiceDescriptors;
+    if (allowed < 0 || needed <= allowed)
+        return;
+    const QString text = QStringLiteral("the project needs about %1 file descriptors, this process may open %2: "
+                                        "some links or services will not start (raise the limit of open files)")
+                             .arg(needed)
+                             .arg(allowed);
+    qWarning().noquote() << text;
+    m_messageCenter.postMessage(messageOwner(QStringLiteral("descriptors")), QStringLiteral("Links"), text);
 }
 
 void PanelHost::stopLinks()
@@ -786,15 +819,29 @@ void PanelHost::startSecurity()
         message(QStringLiteral("users: %1").arg(users.join(", ")));
 }
 
-void PanelHost::reportLinks()
+// Only links whose poll thread runs are named running. No link at all
+// running, when the project has device links, is a start that failed.
+bool PanelHost::reportLinks()
 {
-    const QList<int> running = m_controller->getAllLinkIDs();
     QStringList names;
-    for (int id : running)
-        names << QStringLiteral("%1 %2").arg(id).arg(m_controller->getCommunicatorInterface(id)->getLinkName());
+    QStringList refused;
+    int deviceLinks = 0;
+    const QList<int> present = m_controller->getAllLinkIDs();
+    for (int id : present) {
+        CommunicatorInterface *link = m_controller->getCommunicatorInterface(id);
+        const auto *device = dynamic_cast<Communicator *>(link);
+        deviceLinks += device ? 1 : 0;
+        const QString failure = device ? device->pollThreadFailure() : QString();
+        if (failure.isEmpty())
+            names << QStringLiteral("%1 %2").arg(id).arg(link->getLinkName());
+        else
+            refused << QStringLiteral("link %1 did not start: cannot start its poll thread: %2").arg(id).arg(failure);
+    }
     message(QStringLiteral("links running: %1").arg(names.isEmpty() ? QStringLiteral("none") : names.join(", ")));
+    for (const QString &text : qAsConst(refused))
+        message(text);
     for (int id : m_tags->getAllEnabledLinkID()) {
-        if (running.contains(id))
+        if (present.contains(id))
             continue;
         if (m_serialInput->linkIds().contains(id)) {
             message(QStringLiteral("link %1 reads a barcode reader (serial input service)").arg(id));
@@ -806,6 +853,14 @@ void PanelHost::reportLinks()
         else
             message(QStringLiteral("link %1 did not start: %2").arg(id).arg(driverError));
     }
+    if (refused.isEmpty())
+        return true;
+    // The run goes on with what runs, and does not end as a success.
+    if (m_exitCode == Done)
+        m_exitCode = Failed;
+    if (refused.size() < deviceLinks)
+        return true;
+    return fail(Failed, QStringLiteral("no link can run: the system gives no thread to poll them"));
 }
 
 // The host's own observers (the watched tags, the debug backup tag and the

@@ -272,6 +272,9 @@ public:
     void pollRequests();
 
     CommunicatorThread *readingThread() const { return m_thread; }
+    // Why the poll thread did not start at the last session or resume;
+    // empty while it runs.
+    QString pollThreadFailure() const;
 
 signals:
     void writeDone(const QString &key);
@@ -358,8 +361,13 @@ private:
     // The link's device type is none: there is no transport behind the channel.
     bool isDeviceless() const;
     bool leftUnasked(bool polling, Access access);
+    // Starts the poll thread; a start the system refuses is told in the
+    // message center with its cause, and the link does not poll.
+    void startPollThread();
 
     CommunicatorThread *m_thread;
+    mutable QMutex m_pollFailureLock;
+    QString m_pollThreadFailure;
     DriverInterface *m_driver = nullptr;
     // The driver's object while it lives: a link that outlives its driver
     // (one that never started, say) must not call it when it goes.

@@ -1,6 +1,7 @@
 #include "threadstart.h"
 
 #include "descriptorlimit.h"
+#include "kmessagecenter.h"
 
 #include <QMutex>
 #include <QMutexLocker>
@@ -103,6 +104,28 @@ bool ThreadStart::start(QThread *thread, QThread::Priority priority, QString *ca
     }
     if (cause)
         *cause = causeText(error);
+    return false;
+}
+
+bool ThreadStart::canStart(QString *cause)
+{
+    QMutexLocker locker(&startMutex);
+    int error = refusalFor(nullptr);
+    if (error == 0)
+        error = descriptorShortage();
+    if (error == 0)
+        error = probeStart(DefaultStackBytes);
+    if (error != 0 && cause)
+        *cause = causeText(error);
+    return error == 0;
+}
+
+bool ThreadStart::startTold(QThread *thread, const QString &name, QThread::Priority priority)
+{
+    QString cause;
+    if (start(thread, priority, &cause))
+        return true;
+    KHost::postMessage(thread, QObject::tr("Threads"), QObject::tr("cannot start the %1 thread: %2").arg(name, cause));
     return false;
 }
 

@@ -29,6 +29,15 @@ public:
     static bool start(QThread *thread, QThread::Priority priority, QString *cause);
     static bool start(QThread *thread, QString *cause) { return start(thread, QThread::InheritPriority, cause); }
 
+    // Whether a thread of the default stack could start now (for threads
+    // that a pool starts out of sight); the cause in `cause` when not.
+    static bool canStart(QString *cause);
+
+    // start(), and a refused start told in the message center as the
+    // thread's entry: "cannot start the `name` thread: cause".
+    static bool startTold(QThread *thread, const QString &name,
+                          QThread::Priority priority = QThread::InheritPriority);
+
     // The text for an errno value of a refused start.
     static QString causeText(int error);
 

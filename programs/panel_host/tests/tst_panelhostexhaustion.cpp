@@ -234,3 +234,90 @@ TEST(PanelHostExhaustion, DescriptorLimitOf64AtStartIsToldWithoutAnAbort)
         << qPrintable(run.err);
     EXPECT_FALSE(run.err.contains("Protocol not available")) << qPrintable(run.err);
 }
+
+namespace {
+
+// Mounts a small file system of its own (a tmpfs of 256 inodes) on the
+// first argument in a user and mount namespace of the host's own, copies
+// the second argument's contents onto it when there is one, takes every
+// inode left when FILL is set, and runs the rest.
+const char FullStorageScript[] = R"(mount -t tmpfs -o size=16m,nr_inodes=256 hmi-storage "$1" || exit 97
+if [ -n "$2" ]; then cp -a "$2"/. "$1"/ || exit 98; fi
+if [ -n "$FILL" ]; then i=0; while (: > "$1/.taken$i") 2>/dev/null; do i=$((i+1)); done; fi
+shift 2
+exec "$@"
+)";
+
+struct StorageRun
+{
+    HostRun run;
+    bool mounted = false;
+};
+
+StorageRun runOnOwnStorage(const QString &mountPoint, const QString &copied, bool fill, const QString &rootFolder,
+                           const QStringList &hostArguments)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HMI_ROOT_DIR", rootFolder);
+    if (fill)
+        environment.insert("FILL", "1");
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start("unshare", QStringList{"-Urm", "sh", "-c", FullStorageScript, "sh", mountPoint, copied, hostProgram()}
+                                 + hostArguments);
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished(2000);
+    }
+    StorageRun done;
+    done.run = collect(process);
+    done.mounted = done.run.exitCode != 97 && done.run.exitCode != 98;
+    return done;
+}
+
+} // namespace
+
+// The panel's storage out of inodes while blocks are free: no file can be
+// made, so its free-space tag reads 0 and the operator is told why; beside
+// it, the same storage with inodes left reads its free megabytes.
+TEST(PanelHostExhaustion, AStorageWithoutInodesReadsNoFreeSpaceAndIsToldFull)
+{
+    SampleProject project(1);
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    const QString root = project.app().mkpath("root");
+    const QStringList arguments{"--project", project.path(), "--watch", "S>Flash_free_size", "--duration", "3"};
+
+    const StorageRun spare = runOnOwnStorage(root, QString(), false, root, arguments);
+    if (!spare.mounted)
+        GTEST_SKIP() << "no mount in a namespace of its own here: " << qPrintable(spare.run.err);
+    EXPECT_GT(spare.run.lastValue("S>Flash_free_size").toInt(), 0) << qPrintable(spare.run.err);
+
+    const StorageRun full = runOnOwnStorage(root, QString(), true, root, arguments);
+    ASSERT_TRUE(full.mounted) << qPrintable(full.run.err);
+    EXPECT_EQ(full.run.lastValue("S>Flash_free_size"), "0") << qPrintable(full.run.err);
+    EXPECT_TRUE(full.run.err.contains("The panel's storage is full: no inodes left, no file can be made on it"))
+        << qPrintable(full.run.err);
+}
+
+// The application folder out of inodes: what cannot be stored is told with
+// what ran out, never as a missing file.
+TEST(PanelHostExhaustion, AnApplicationFolderWithoutInodesNamesWhatRanOut)
+{
+    SampleProject project(1);
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    TempAppDir storage;
+    const QString root = project.app().mkpath("root");
+    const QStringList arguments{"--project", storage.path(), "--watch", "im_w0", "--duration", "2"};
+
+    const StorageRun full = runOnOwnStorage(storage.path(), project.path(), true, root, arguments);
+    if (!full.mounted)
+        GTEST_SKIP() << "no mount in a namespace of its own here: " << qPrintable(full.run.err);
+    EXPECT_TRUE(full.run.err.contains(
+        QStringLiteral("The internal memory file %1 cannot be stored: cannot make the folder %2: no inodes left on the "
+                       "storage")
+            .arg(QDir(storage.path()).filePath("reserve/InternalMemory/file_mapping_memory"),
+                 QDir(storage.path()).filePath("reserve/InternalMemory"))))
+        << qPrintable(full.run.err);
+    EXPECT_TRUE(full.run.err.contains("full: no inodes left")) << qPrintable(full.run.err);
+    EXPECT_FALSE(full.run.err.contains("No such file or directory")) << qPrintable(full.run.err);
+}

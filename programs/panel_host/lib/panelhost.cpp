@@ -115,7 +115,8 @@ const char *const HostProperties[] = {"currentProject", "wxr_env", "offline_simu
 // What a device link opens as it starts: its channel, its poll thread's
 // wake-up and that thread's connection to the address dictionary.
 constexpr int DescriptorsPerLink = 3;
-// The services' files, databases and threads beside the links.
+// What the services open beside the links (files, databases, threads'
+// wake-ups), and a thread start's margin.
 constexpr int ServiceDescriptors = 24;
 // How long the Modbus RTU slave may take to open its port.
 constexpr int RtuPortWaitMs = 10000;
@@ -418,24 +419,33 @@ bool PanelHost::startLinks()
     return true;
 }
 
-// Each device link opens descriptors when it starts, and a thread whose wake-up finds no descriptor cannot start: the
-// operator learns before the links start that some will not.
+// Each device link opens descriptors when it starts, and one that finds
+// none left fails over and over. The links beyond what the descriptors
+// allow, in ascending order, do not start: the others run whole.
 void PanelHost::checkDescriptors()
 {
-    int deviceLinks = 0;
-    for (int id : m_controller->getAllLinkIDs())
-        deviceLinks += dynamic_cast<Communicator *>(m_controller->getCommunicatorInterface(id)) ? 1 : 0;
+    QList<Communicator *> devices;
+    for (int id : m_controller->getAllLinkIDs()) {
+        if (auto *device = dynamic_cast<Communicator *>(m_controller->getCommunicatorInterface(id)))
+            devices.append(device);
+    }
     const qint64 allowed = DescriptorLimit::soft();
-    const qint64 needed = qint64(DescriptorLimit::openCount()) + deviceLinks * DescriptorsPerLink
-                          + ThreadStart::DescriptorsPerStart + ServiceDescriptors;
-    if (allowed < 0 || needed <= allowed)
+    const qint64 open = DescriptorLimit::openCount();
+    const qint64 needed = open + devices.size() * DescriptorsPerLink + ServiceDescriptors;
+    if (allowed < 0 || open < 0 || needed <= allowed)
         return;
+    const qint64 fit = qBound<qint64>(0, (allowed - open - ServiceDescriptors) / DescriptorsPerLink, devices.size());
     const QString text = QStringLiteral("the project needs about %1 file descriptors, this process may open %2: "
-                                        "some links or services will not start (raise the limit of open files)")
+                                        "%3 of %4 links start (raise the limit of open files)")
                              .arg(needed)
-                             .arg(allowed);
+                             .arg(allowed)
+                             .arg(fit)
+                             .arg(devices.size());
     qWarning().noquote() << text;
     m_messageCenter.postMessage(messageOwner(QStringLiteral("descriptors")), QStringLiteral("Links"), text);
+    const QString cause = QStringLiteral("no file descriptor is left for it (this process may open %1)").arg(allowed);
+    for (int index = int(fit); index < devices.size(); ++index)
+        devices.at(index)->holdPollThread(cause);
 }
 
 void PanelHost::stopLinks()

@@ -14,8 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include <unistd.h>
 
 namespace {
@@ -219,19 +217,21 @@ TEST(PanelHostExhaustion, DescriptorLimitOf64AtStartIsToldWithoutAnAbort)
     const HostRun &run = limited.run;
     ASSERT_FALSE(limited.crashed) << qPrintable(run.err);
     EXPECT_EQ(run.exitCode, 1) << qPrintable(run.err);
-    EXPECT_TRUE(run.err.contains(QRegularExpression("the project needs about \\d+ file descriptors, this process "
-                                                    "may open 64")))
-        << qPrintable(run.err);
-    const QList<int> refused = refusedLinks(run, QStringLiteral("no file descriptor is left for its event loop "
-                                                                "(this process may open 64)"));
+    const QRegularExpressionMatch told =
+        QRegularExpression("the project needs about \\d+ file descriptors, this process may open 64: (\\d+) of 20 "
+                           "links start")
+            .match(run.err);
+    ASSERT_TRUE(told.hasMatch()) << qPrintable(run.err);
+    const QList<int> refused = refusedLinks(run, QStringLiteral("no file descriptor is left for it"));
     const QList<int> running = runningLinks(run);
     EXPECT_FALSE(refused.isEmpty()) << qPrintable(run.err);
+    EXPECT_LE(running.size(), told.captured(1).toInt()) << qPrintable(run.err);
     EXPECT_EQ(refused.size() + running.size(), LinkCount) << qPrintable(run.err);
     for (int link : refused)
         EXPECT_FALSE(running.contains(link) || everRead(run, link)) << link;
-    // What runs reads on, a link short of a socket told with that cause.
-    EXPECT_TRUE(std::any_of(running.cbegin(), running.cend(), [&run](int link) { return everRead(run, link); }))
-        << qPrintable(run.err);
+    // What runs has what it needs, and reads.
+    for (int link : running)
+        EXPECT_TRUE(everRead(run, link)) << link << qPrintable(run.err);
     EXPECT_FALSE(run.err.contains("Protocol not available")) << qPrintable(run.err);
 }
 

@@ -1227,8 +1227,8 @@ void Communicator::startGlobalSession()
 
 void Communicator::startPollThread()
 {
-    QString cause;
-    const bool started = m_thread->startPolling(&cause);
+    QString cause = pollThreadHeld();
+    const bool started = cause.isEmpty() && m_thread->startPolling(&cause);
     QMutexLocker locker(&m_pollFailureLock);
     if (started == m_pollThreadFailure.isEmpty())
         return;
@@ -1244,6 +1244,18 @@ QString Communicator::pollThreadFailure() const
 {
     QMutexLocker locker(&m_pollFailureLock);
     return m_pollThreadFailure;
+}
+
+void Communicator::holdPollThread(const QString &cause)
+{
+    QMutexLocker locker(&m_pollFailureLock);
+    m_pollThreadHeld = cause;
+}
+
+QString Communicator::pollThreadHeld() const
+{
+    QMutexLocker locker(&m_pollFailureLock);
+    return m_pollThreadHeld;
 }
 
 void Communicator::endGlobalSession()

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include <pthread.h>
+#include <sys/mman.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -66,6 +67,17 @@ void *doNothing(void *)
     return nullptr;
 }
 
+// The system answers "try again" also when it has no address space left
+// for a stack: a mapping of that size tells which.
+int stackShortage(uint stackBytes)
+{
+    void *stack = ::mmap(nullptr, stackBytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (stack == MAP_FAILED)
+        return ENOMEM;
+    ::munmap(stack, stackBytes);
+    return 0;
+}
+
 // QThread keeps the reason of a refused start to itself: the same start,
 // tried once more, gives it.
 int probeStart(uint stackBytes)
@@ -80,6 +92,8 @@ int probeStart(uint stackBytes)
     pthread_attr_destroy(&attributes);
     if (error == 0)
         pthread_join(probe, nullptr);
+    if (error == EAGAIN && stackShortage(stackBytes ? stackBytes : ThreadStart::DefaultStackBytes))
+        return ENOMEM;
     return error;
 }
 

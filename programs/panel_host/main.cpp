@@ -22,12 +22,25 @@
 #include <limits>
 #include <memory>
 
+#include <malloc.h>
+
+namespace {
+
+// The allocator gives each new thread an arena of its own, 64 MiB of
+// address space apiece, up to eight per core: a project of a hundred links
+// would reserve gigabytes it never uses. The poll threads allocate little,
+// and share a few.
+constexpr int AllocatorArenas = 4;
+
+} // namespace
+
 int main(int argc, char **argv)
 {
     // Every link keeps sixteen socket pairs for its tag clients, so a
     // project with many links needs more descriptors than the usual soft
     // limit of 1024.
     DescriptorLimit::raiseToHard();
+    mallopt(M_ARENA_MAX, AllocatorArenas);
     QTextStream out(stdout);
     QTextStream err(stderr);
 

@@ -12,8 +12,8 @@
 #include <cstring>
 
 #include <pthread.h>
-#include <sys/mman.h>
 #include <sys/eventfd.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace {

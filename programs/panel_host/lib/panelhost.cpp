@@ -870,7 +870,7 @@ bool PanelHost::reportLinks()
         m_exitCode = Failed;
     if (refused.size() < deviceLinks)
         return true;
-    return fail(Failed, QStringLiteral("no link can run: the system gives no thread to poll them"));
+    return fail(Failed, QStringLiteral("no link can run: none could start its poll thread"));
 }
 
 // The host's own observers (the watched tags, the debug backup tag and the

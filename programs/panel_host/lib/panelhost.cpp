@@ -1541,9 +1541,13 @@ void PanelHost::reportUnsentWrites()
         bool enabled = false;
         const bool answered =
             device && device->status(device->writeStation(write.command, enabled)) == CommunicatorStatus::Normal;
-        const QString why = device && !answered
-                                ? QStringLiteral(": ") + WriteOutcome::notSentReason(device, linkId, write.command)
-                                : QString();
+        // A link that never polled is no station that did not answer.
+        const QString notPolling = device ? device->pollThreadFailure() : QString();
+        const QString why =
+            !notPolling.isEmpty()
+                ? QStringLiteral(": link %1 is not running (%2)").arg(linkId).arg(notPolling)
+                : device && !answered ? QStringLiteral(": ") + WriteOutcome::notSentReason(device, linkId, write.command)
+                                      : QString();
         fail(Failed, QStringLiteral("the run ended before it wrote %1 = %2%3").arg(write.name, write.text, why));
     }
     for (const QString &text : qAsConst(m_options.actions))

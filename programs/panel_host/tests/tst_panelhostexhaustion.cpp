@@ -83,10 +83,12 @@ struct LimitedRun
     bool crashed = false;
 };
 
-LimitedRun runLimited(const QString &project, const QStringList &prlimit, const QStringList &prefix = {})
+LimitedRun runLimited(const QString &project, const QStringList &prlimit, const QStringList &prefix = {},
+                      const QStringList &more = {})
 {
     QProcess process;
-    const QStringList hostArguments{"--project", project, "--watch", ManyLinksProject::allTags(), "--duration", "3"};
+    const QStringList hostArguments =
+        QStringList{"--project", project, "--watch", ManyLinksProject::allTags(), "--duration", "3"} + more;
     process.start(QStringLiteral("prlimit"), prlimit + QStringList{"--"} + prefix + QStringList{hostProgram()}
                                                  + hostArguments);
     if (!process.waitForFinished(60000)) {
@@ -180,8 +182,9 @@ TEST(PanelHostExhaustion, LinksWithoutAThreadAreToldAndNotListedAsRunning)
     // The host alone takes some ten threads before its links.
     for (const Case &row : {Case{"some", 20, true}, Case{"none", 4, false}}) {
         SCOPED_TRACE(row.name);
-        const LimitedRun limited =
-            runLimited(project.path(), {QStringLiteral("--nproc=%1:%1").arg(row.threads)}, user);
+        // The last link is the one a short start leaves out.
+        const LimitedRun limited = runLimited(project.path(), {QStringLiteral("--nproc=%1:%1").arg(row.threads)}, user,
+                                              {"--write", ManyLinksProject::tagName(LinkCount) + "=5"});
         const HostRun &run = limited.run;
         ASSERT_FALSE(limited.crashed) << qPrintable(run.err);
         EXPECT_EQ(run.exitCode, 1) << qPrintable(run.err);
@@ -194,6 +197,10 @@ TEST(PanelHostExhaustion, LinksWithoutAThreadAreToldAndNotListedAsRunning)
             EXPECT_FALSE(everRead(run, link)) << link;
         }
         if (row.someRun) {
+            // Its write is not blamed on a device that was never asked.
+            EXPECT_TRUE(run.err.contains(QStringLiteral("the run ended before it wrote tag_20 = 5: link 20 is not "
+                                                        "running (the system allows no more threads)")))
+                << qPrintable(run.err);
             EXPECT_FALSE(running.isEmpty()) << qPrintable(run.err);
             for (int link : running)
                 EXPECT_TRUE(everRead(run, link)) << link << qPrintable(run.err);

@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -50,7 +51,16 @@ int removePartials(const QDir &folder, const QStringList &names)
 StorageResult failedOn(const QFileDevice &file, int error)
 {
     return StorageResult::failure(error != 0 ? error : EIO,
-                                 error != 0 ? QString::fromLocal8Bit(::strerror(error)) : file.errorString());
+                                 error != 0 ? storageErrorText(error, file.fileName()) : file.errorString());
+}
+
+// The nearest folder of `path` that is there.
+QString existingFolderOf(const QString &path)
+{
+    QString folder = QFileInfo(path).absoluteFilePath();
+    while (!QFileInfo(folder).isDir() && folder != QFileInfo(folder).absolutePath())
+        folder = QFileInfo(folder).absolutePath();
+    return folder;
 }
 
 bool holdsEveryBlock(QFile &file, qint64 size)
@@ -70,6 +80,44 @@ void syncFolder(const QString &folder)
 }
 
 } // namespace
+
+bool hasNoInodeLeft(const struct statvfs &figures)
+{
+    return figures.f_files > 0 && figures.f_favail == 0;
+}
+
+bool isOutOfInodes(const QString &path)
+{
+    struct statvfs figures = {};
+    return ::statvfs(QFile::encodeName(existingFolderOf(path)).constData(), &figures) == 0 && hasNoInodeLeft(figures);
+}
+
+QString storageErrorText(int error, const QString &path)
+{
+    if (error != ENOSPC)
+        return QString::fromLocal8Bit(::strerror(error));
+    return isOutOfInodes(path) ? QObject::tr("no inodes left on the storage")
+                               : QObject::tr("no space left on the storage");
+}
+
+StorageResult makeFolder(const QString &path)
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (QFileInfo(absolute).isDir())
+        return {};
+    const QString above = QFileInfo(absolute).absolutePath();
+    if (above != absolute) {
+        const StorageResult made = makeFolder(above);
+        if (!made.ok)
+            return made;
+    }
+    errno = 0;
+    if (::mkdir(QFile::encodeName(absolute).constData(), 0755) == 0 || errno == EEXIST)
+        return {};
+    const int error = errno;
+    return StorageResult::failure(error, QObject::tr("cannot make the folder %1: %2")
+                                             .arg(QDir::toNativeSeparators(absolute), storageErrorText(error, absolute)));
+}
 
 bool syncToStorage(QFile &file)
 {
@@ -108,13 +156,24 @@ StorageResult makeWholeFile(const QString &path, qint64 size)
     const bool existed = QFileInfo::exists(path);
     QFile file(path);
     errno = 0;
-    if (!file.open(QIODevice::ReadWrite))
-        return failedOn(file, errno);
+    if (!file.open(QIODevice::ReadWrite)) {
+        const int error = errno;
+        const QString folder = QFileInfo(path).absolutePath();
+        if (error == ENOENT && !QFileInfo(folder).isDir())
+            return StorageResult::failure(ENOENT, QObject::tr("the folder %1 is missing").arg(QDir::toNativeSeparators(folder)));
+        return failedOn(file, error);
+    }
     const StorageResult made = allocateWhole(file, existed ? file.size() : size);
     file.close();
     if (!made.ok && !existed)
         QFile::remove(path);
     return made;
+}
+
+StorageResult makeWholeFileInFolder(const QString &path, qint64 size)
+{
+    const StorageResult folder = makeFolder(QFileInfo(path).absolutePath());
+    return folder.ok ? makeWholeFile(path, size) : folder;
 }
 
 StorageResult writeWholeFile(const QString &path, const std::function<bool(QFileDevice &)> &write)

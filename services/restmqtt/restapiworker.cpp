@@ -12,6 +12,7 @@
 #include "replybody.h"
 #include "tagsystem.h"
 #include "tagvaluecodec.h"
+#include "threadstart.h"
 
 #include <QDebug>
 #include <QMutexLocker>
@@ -55,7 +56,7 @@ struct RestApiWorker::TagsWork
         wrapper->moveToThread(&thread);
         QObject::connect(&emitter, &jsonEmitter::startWrap, wrapper.get(), &jsonWrapper::doWrap);
         thread.setObjectName(QStringLiteral("rest %1").arg(work.name));
-        thread.start(QThread::currentThread()->priority());
+        ThreadStart::startTold(&thread, thread.objectName(), QThread::currentThread()->priority());
     }
 
     ~TagsWork()

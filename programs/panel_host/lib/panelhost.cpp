@@ -8,6 +8,7 @@
 #include "alarmitem.h"
 #include "alarmservice.h"
 #include "communicator.h"
+#include "descriptorlimit.h"
 #include "communicatorcontroller.h"
 #include "controlkinds.h"
 #include "communicatorinterface.h"
@@ -83,6 +84,7 @@
 #include "servicefactory.h"
 #include "systemvariable.h"
 #include "tagsystem.h"
+#include "threadstart.h"
 #include "animationitem.h"
 #include "animationprojectfile.h"
 #include "animationservice.h"
@@ -113,6 +115,12 @@ namespace {
 
 
 const char *const HostProperties[] = {"currentProject", "wxr_env", "offline_simulation"};
+// What a device link opens as it starts: its channel, its poll thread's
+// wake-up and that thread's connection to the address dictionary.
+constexpr int DescriptorsPerLink = 3;
+// What the services open beside the links (files, databases, threads'
+// wake-ups), and a thread start's margin.
+constexpr int ServiceDescriptors = 24;
 // How long the Modbus RTU slave may take to open its port.
 constexpr int RtuPortWaitMs = 10000;
 
@@ -246,14 +254,13 @@ void PanelHost::addServices()
     // actions run, and they may start macros.
     table.add(QStringLiteral("macro runners"), done([this] { startMacroRunners(); }), {}, Need::Required,
               [] { return QFile::exists(CompiledMacroFiles::mappingFilePath()); });
-    table.add(QStringLiteral("observers"), done([this] {
-                  reportLinks();
-                  attachObservers();
-              }));
-    table.add(QStringLiteral("global polling"), done([this] {
-                  m_controller->startGlobalSession();
-                  m_controller->startSession();
-              }));
+    table.add(QStringLiteral("observers"), done([this] { attachObservers(); }));
+    // What runs is known once the poll threads were asked to start.
+    table.add(QStringLiteral("global polling"), [this](QString *) {
+        m_controller->startGlobalSession();
+        m_controller->startSession();
+        return reportLinks();
+    });
     table.add(QStringLiteral("Modbus TCP server"), done([this] { startModbusServer(); }),
               [this] { stopModbusServer(); }, Need::Required, when(m_options.modbusServer.enabled));
     table.add(QStringLiteral("Modbus RTU slave"), [this](QString *error) { return startModbusRtuSlave(error); },
@@ -295,8 +302,14 @@ void PanelHost::run()
     if (m_shutDown)
         return;
     // The data logger's whole seconds count from now.
-    if (m_dataLoggerTrigger)
-        m_dataLoggerTrigger->startTiming();
+    QString cause;
+    if (m_dataLoggerTrigger && !m_dataLoggerTrigger->startTiming(&cause)) {
+        // A project whose records cannot be kept does not run unseen.
+        fail(Failed, QStringLiteral("the data logger cannot keep its records: cannot start its timer thread: %1")
+                         .arg(cause));
+        emit cannotRun();
+        return;
+    }
     emit running();
 }
 
@@ -406,7 +419,37 @@ bool PanelHost::startLinks()
     // Link control hands the barcode links to the serial input service.
     m_serialInput = std::make_unique<SerialServiceSink>();
     m_controller->initCommunicationDriver();
+    checkDescriptors();
     return true;
+}
+
+// Each device link opens descriptors when it starts, and one that finds
+// none left fails over and over. The links beyond what the descriptors
+// allow, in ascending order, do not start: the others run whole.
+void PanelHost::checkDescriptors()
+{
+    QList<Communicator *> devices;
+    for (int id : m_controller->getAllLinkIDs()) {
+        if (auto *device = dynamic_cast<Communicator *>(m_controller->getCommunicatorInterface(id)))
+            devices.append(device);
+    }
+    const qint64 allowed = DescriptorLimit::soft();
+    const qint64 open = DescriptorLimit::openCount();
+    const qint64 needed = open + devices.size() * DescriptorsPerLink + ServiceDescriptors;
+    if (allowed < 0 || open < 0 || needed <= allowed)
+        return;
+    const qint64 fit = qBound<qint64>(0, (allowed - open - ServiceDescriptors) / DescriptorsPerLink, devices.size());
+    const QString text = QStringLiteral("the project needs about %1 file descriptors, this process may open %2: "
+                                        "%3 of %4 links start (raise the limit of open files)")
+                             .arg(needed)
+                             .arg(allowed)
+                             .arg(fit)
+                             .arg(devices.size());
+    qWarning().noquote() << text;
+    m_messageCenter.postMessage(messageOwner(QStringLiteral("descriptors")), QStringLiteral("Links"), text);
+    const QString cause = QStringLiteral("no file descriptor is left for it (this process may open %1)").arg(allowed);
+    for (int index = int(fit); index < devices.size(); ++index)
+        devices.at(index)->holdPollThread(cause);
 }
 
 void PanelHost::stopLinks()
@@ -818,15 +861,29 @@ void PanelHost::startSecurity()
         message(QStringLiteral("users: %1").arg(users.join(", ")));
 }
 
-void PanelHost::reportLinks()
+// Only links whose poll thread runs are named running. No link at all
+// running, when the project has device links, is a start that failed.
+bool PanelHost::reportLinks()
 {
-    const QList<int> running = m_controller->getAllLinkIDs();
     QStringList names;
-    for (int id : running)
-        names << QStringLiteral("%1 %2").arg(id).arg(m_controller->getCommunicatorInterface(id)->getLinkName());
+    QStringList refused;
+    int deviceLinks = 0;
+    const QList<int> present = m_controller->getAllLinkIDs();
+    for (int id : present) {
+        CommunicatorInterface *link = m_controller->getCommunicatorInterface(id);
+        const auto *device = dynamic_cast<Communicator *>(link);
+        deviceLinks += device ? 1 : 0;
+        const QString failure = device ? device->pollThreadFailure() : QString();
+        if (failure.isEmpty())
+            names << QStringLiteral("%1 %2").arg(id).arg(link->getLinkName());
+        else
+            refused << QStringLiteral("link %1 did not start: cannot start its poll thread: %2").arg(id).arg(failure);
+    }
     message(QStringLiteral("links running: %1").arg(names.isEmpty() ? QStringLiteral("none") : names.join(", ")));
+    for (const QString &text : qAsConst(refused))
+        message(text);
     for (int id : m_tags->getAllEnabledLinkID()) {
-        if (running.contains(id))
+        if (present.contains(id))
             continue;
         if (m_serialInput->linkIds().contains(id)) {
             message(QStringLiteral("link %1 reads a barcode reader (serial input service)").arg(id));
@@ -838,6 +895,14 @@ void PanelHost::reportLinks()
         else
             message(QStringLiteral("link %1 did not start: %2").arg(id).arg(driverError));
     }
+    if (refused.isEmpty())
+        return true;
+    // The run goes on with what runs, and does not end as a success.
+    if (m_exitCode == Done)
+        m_exitCode = Failed;
+    if (refused.size() < deviceLinks)
+        return true;
+    return fail(Failed, QStringLiteral("no link can run: none could start its poll thread"));
 }
 
 // The host's own observers (the watched tags, the debug backup tag and the
@@ -1517,9 +1582,13 @@ void PanelHost::reportUnsentWrites()
         bool enabled = false;
         const bool answered =
             device && device->status(device->writeStation(write.command, enabled)) == CommunicatorStatus::Normal;
-        const QString why = device && !answered
-                                ? QStringLiteral(": ") + WriteOutcome::notSentReason(device, linkId, write.command)
-                                : QString();
+        // A link that never polled is no station that did not answer.
+        const QString notPolling = device ? device->pollThreadFailure() : QString();
+        const QString why =
+            !notPolling.isEmpty()
+                ? QStringLiteral(": link %1 is not running (%2)").arg(linkId).arg(notPolling)
+                : device && !answered ? QStringLiteral(": ") + WriteOutcome::notSentReason(device, linkId, write.command)
+                                      : QString();
         fail(Failed, QStringLiteral("the run ended before it wrote %1 = %2%3").arg(write.name, write.text, why));
     }
     for (const QString &text : qAsConst(m_options.actions))

@@ -116,6 +116,9 @@ signals:
     // damaged start screen): a run's time counts from here too, so that
     // the box does not hold a timed run.
     void waitsForOperator();
+    // The project cannot run on after its start (what it needs to keep its
+    // records is missing): the cause was told, the exit code is set.
+    void cannotRun();
 
 private:
     struct TagWrite
@@ -165,7 +168,8 @@ private:
     // The security service of the project; names its users, if it has any.
     void startSecurity();
     void quietRuntimeMessages();
-    void reportLinks();
+    bool reportLinks();
+    void checkDescriptors();
     void attachObservers();
     // Hands the links their block tables and attaches the host's own
     // observers: at start and after each screen session ended.

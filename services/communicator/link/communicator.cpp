@@ -8,6 +8,7 @@
 #include "driverinterface.h"
 #include "driversetting.h"
 #include "interface.h"
+#include "kmessagecenter.h"
 #include "linerequestserver.h"
 #include "monotonicclock.h"
 #include "shortbytes.h"
@@ -1236,7 +1237,7 @@ void Communicator::startSession()
     m_thread->startForcedRound();
     if (!isSuspended()) {
         m_thread->setAbort(false);
-        m_thread->startPolling();
+        startPollThread();
     }
 }
 
@@ -1271,7 +1272,40 @@ void Communicator::startGlobalSession()
     clearBuffer();
     m_thread->setForceUpdate(true);
     m_thread->setAbort(false);
-    m_thread->startPolling();
+    startPollThread();
+}
+
+void Communicator::startPollThread()
+{
+    QString cause = pollThreadHeld();
+    const bool started = cause.isEmpty() && m_thread->startPolling(&cause);
+    QMutexLocker locker(&m_pollFailureLock);
+    if (started == m_pollThreadFailure.isEmpty())
+        return;
+    m_pollThreadFailure = cause;
+    if (started)
+        KHost::removeMessage(m_thread);
+    else
+        KHost::postMessage(m_thread, tr("Links"),
+                           tr("cannot start the poll thread of link %1: %2").arg(m_linkId).arg(cause));
+}
+
+QString Communicator::pollThreadFailure() const
+{
+    QMutexLocker locker(&m_pollFailureLock);
+    return m_pollThreadFailure;
+}
+
+void Communicator::holdPollThread(const QString &cause)
+{
+    QMutexLocker locker(&m_pollFailureLock);
+    m_pollThreadHeld = cause;
+}
+
+QString Communicator::pollThreadHeld() const
+{
+    QMutexLocker locker(&m_pollFailureLock);
+    return m_pollThreadHeld;
 }
 
 void Communicator::endGlobalSession()
@@ -1344,7 +1378,7 @@ void Communicator::resume()
     }
     m_thread->setSuspended(false);
     m_thread->setAbort(false);
-    m_thread->startPolling();
+    startPollThread();
 }
 
 void Communicator::setOffline(bool offline)

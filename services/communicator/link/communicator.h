@@ -276,6 +276,12 @@ public:
     void pollRequests();
 
     CommunicatorThread *readingThread() const { return m_thread; }
+    // Why the poll thread did not start at the last session or resume;
+    // empty while it runs.
+    QString pollThreadFailure() const;
+    // The poll thread is not to start, for `cause` (what it needs is not
+    // there to be had); an empty cause lets it start again.
+    void holdPollThread(const QString &cause);
 
 signals:
     void writeDone(const QString &key);
@@ -366,8 +372,15 @@ private:
     // The link's device type is none: there is no transport behind the channel.
     bool isDeviceless() const;
     bool leftUnasked(bool polling, Access access);
+    // Starts the poll thread; a start the system refuses is told in the
+    // message center with its cause, and the link does not poll.
+    void startPollThread();
+    QString pollThreadHeld() const;
 
     CommunicatorThread *m_thread;
+    mutable QMutex m_pollFailureLock;
+    QString m_pollThreadFailure;
+    QString m_pollThreadHeld;
     DriverInterface *m_driver = nullptr;
     // The driver's object while it lives: a link that outlives its driver
     // (one that never started, say) must not call it when it goes.

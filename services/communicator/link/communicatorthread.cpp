@@ -4,6 +4,7 @@
 #include "connectobserverinterface.h"
 #include "drivertools.h"
 #include "monotonicclock.h"
+#include "threadstart.h"
 #include "writequeuecommand.h"
 
 #include <algorithm>
@@ -113,17 +114,17 @@ void CommunicatorThread::initPriorityIntervalTimer()
     m_priorityCommands.initPTGIntervalTimer();
 }
 
-void CommunicatorThread::startPolling()
+bool CommunicatorThread::startPolling(QString *cause)
 {
     {
         QMutexLocker locker(&m_mutex);
         // A running cycle sees the caller's fresh flags at its next check.
         if (isRunning() && !m_cycleEnded)
-            return;
+            return true;
         m_cycleEnded = false;
     }
     wait();
-    start(QThread::InheritPriority);
+    return ThreadStart::start(this, QThread::InheritPriority, cause);
 }
 
 void CommunicatorThread::run()

@@ -66,8 +66,9 @@ public:
     void setSleepTime(int ms) { m_sleepTime = ms; }
 
     // Starts the cycle unless it runs; a thread that is just leaving its
-    // cycle is waited for first, so that a start is never lost.
-    void startPolling();
+    // cycle is waited for first, so that a start is never lost. False, with
+    // the cause in `cause`, when the system gives no thread for it.
+    bool startPolling(QString *cause);
     // Work came for the cycle (a write, a reconnect): a wait for a gone
     // device's turn ends at once.
     void wakeForWork() { m_pauseSleep.wake(); }

@@ -116,7 +116,9 @@ public:
     void prepareRuntime(DataLoggerService *service, const QMap<int, CommunicatorInterface *> &links);
     // Starts the timer thread, every interval on the grid of whole seconds
     // from the present one, so that no record falls before the start.
-    void startTiming();
+    // False, told in the message center with the cause in `cause`, when
+    // the system gives no thread for it: then no record is made.
+    bool startTiming(QString *cause = nullptr);
     // Stops the timer thread and makes the records that fell due since its
     // last tick: a run ends with the whole seconds it lasted.
     void finishTiming();

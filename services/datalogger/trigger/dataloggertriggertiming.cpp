@@ -3,7 +3,9 @@
 
 #include "clock.h"
 #include "dataloggerservice.h"
+#include "kmessagecenter.h"
 #include "krtc.h"
+#include "threadstart.h"
 
 #include <QDebug>
 #include <QMutexLocker>
@@ -18,7 +20,7 @@ constexpr int MaxIntervalSeconds = std::numeric_limits<int>::max() / 1000;
 
 } // namespace
 
-void DataLoggerTrigger::startTiming()
+bool DataLoggerTrigger::startTiming(QString *cause)
 {
     {
         QMutexLocker locker(&m_intervalMutex);
@@ -30,7 +32,14 @@ void DataLoggerTrigger::startTiming()
     const QDateTime wall = panelTime();
     for (DailyBackup &daily : m_dailyBackups)
         daily.moment.start(wall);
-    m_timerThread.start();
+    QString failure;
+    if (ThreadStart::start(&m_timerThread, &failure))
+        return true;
+    KHost::postMessage(this, tr("Data logger"),
+                       tr("the data logger cannot keep its records: cannot start its timer thread: %1").arg(failure));
+    if (cause)
+        *cause = failure;
+    return false;
 }
 
 QDateTime DataLoggerTrigger::panelTime()

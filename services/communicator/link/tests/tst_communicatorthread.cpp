@@ -4,6 +4,8 @@
 #include "driverplugin.h"
 #include "driverplugintesting.h"
 #include "polltesting.h"
+#include "testhost.h"
+#include "threadstart.h"
 #include "waituntil.h"
 
 #include <QCoreApplication>
@@ -17,6 +19,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <cerrno>
 #include <limits>
 
 namespace {
@@ -136,6 +139,34 @@ TEST_F(PollThreadTest, AScreenChangeKeepsTheMeasuredValues)
     QMutexLocker locker(seenLock.get());
     ASSERT_FALSE(measuredAtCycleStart->isEmpty());
     EXPECT_TRUE(measuredAtCycleStart->first()) << "measured before the new screen's first read";
+}
+
+// A poll thread the system refuses is told once, with its cause, and the
+// link does not poll; the next session that gets a thread polls, and the
+// entry goes.
+TEST_F(PollThreadTest, APollThreadTheSystemRefusesIsToldAndTheNextStartPolls)
+{
+    TestHost host;
+    RecordingObserver observer({a});
+    t.link.attachObserverAndCommand(&observer);
+    ThreadStart::setRefusalForTesting([](const QThread *) { return EAGAIN; });
+    t.link.startGlobalSession();
+    t.link.startSession();
+    ThreadStart::setRefusalForTesting({});
+    QCoreApplication::processEvents();
+
+    EXPECT_FALSE(t.link.readingThread()->isRunning());
+    EXPECT_EQ(t.link.pollThreadFailure(), QStringLiteral("the system allows no more threads"));
+    ASSERT_EQ(host.messageCenter().posted().size(), 1) << "told once for both sessions";
+    EXPECT_EQ(host.messageCenter().posted().at(0).text,
+              QStringLiteral("cannot start the poll thread of link 3: the system allows no more threads"));
+    EXPECT_TRUE(reads(t.ownDriver.log()).isEmpty());
+
+    t.link.startSession();
+    EXPECT_TRUE(waitForReads(2));
+    EXPECT_TRUE(t.link.pollThreadFailure().isEmpty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(host.messageCenter().removed().size(), 1);
 }
 
 TEST_F(PollThreadTest, CycleServesRequestsThenAllWritesThenDueGroupsThenOneRead)

@@ -2,7 +2,13 @@
 // a clock stepping back, daily backups, and the timer thread.
 #include "triggertesting.h"
 
+#include "testhost.h"
+#include "threadstart.h"
 #include "waituntil.h"
+
+#include <QCoreApplication>
+
+#include <cerrno>
 
 using namespace TriggerTesting;
 
@@ -222,4 +228,37 @@ TEST_F(TriggerTimingTest, TheTimerThreadTicksEveryHundredMillisecondsOrTenForHig
         timed.stopTimerThread();
         EXPECT_FALSE(timed.isTimerRunning());
     }
+}
+
+// A timer thread the system refuses: the trigger says so (no record would
+// ever be made), tells the operator, and a later start runs.
+TEST_F(TriggerTimingTest, ATimerThreadTheSystemRefusesIsToldAndNotRunning)
+{
+    TestHost host;
+    DataLoggerTrigger timed;
+    RecordingService recorder;
+    DataLoggerGroup group;
+    group.addElements(I18nString(QStringLiteral("level")), Level);
+    recorder.addLogGroug(group);
+    timed.setUseInterval(0, true);
+    timed.setTriggerInterval(0, 100);
+    recorder.initRuntimeData({});
+    timed.prepareRuntime(&recorder, {});
+
+    ThreadStart::setRefusalForTesting([](const QThread *) { return ENOMEM; });
+    QString cause;
+    const bool started = timed.startTiming(&cause);
+    ThreadStart::setRefusalForTesting({});
+    EXPECT_FALSE(started);
+    EXPECT_FALSE(timed.isTimerRunning());
+    EXPECT_EQ(cause, QStringLiteral("no memory is left for its stack"));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(host.messageCenter().posted().size(), 1);
+    EXPECT_EQ(host.messageCenter().posted().at(0).text,
+              QStringLiteral("the data logger cannot keep its records: cannot start its timer thread: no memory is "
+                             "left for its stack"));
+
+    EXPECT_TRUE(timed.startTiming());
+    EXPECT_TRUE(timed.isTimerRunning());
+    timed.stopTimerThread();
 }

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Finds ports that a test, the bench or the demo borrows from the machine.
+"""Finds ports and names that a test, the bench or the demo borrows from
+the machine.
 
 A port picked free and let go before the program it is meant for binds it
 may be taken by another program meanwhile (a build's test, an outgoing
@@ -10,7 +11,9 @@ which port it got. This check finds the ways of borrowing one:
   - a socket or server whose port is read and which is then closed, or
     whose scope ends, while the number goes on (C++);
   - a function that returns the port of a socket of its own (C++);
-  - a one-line Python probe in a script (bind to port 0, print the port).
+  - a one-line Python probe in a script (bind to port 0, print the port),
+    and a file name a script takes from "mktemp -u" (free when asked,
+    anybody's by the time it is used).
 
 Usage: borrowedports.py SOURCE_ROOT [FILE...]; exits 1 and lists what it
 found, 0 when it found nothing.
@@ -25,6 +28,7 @@ PORT_READ = r"(?:serverPort|localPort|port)\(\)"
 # A local object: "Type name;", "Type name(...)", "Type name{...}".
 DECLARATION = r"^\s*(?:const\s+)?[A-Za-z_][\w:<>]*\s+%s\s*[;({]"
 SHELL_PROBE = re.compile(r"python3\s+-c\s+.*bind\(\([^)]*,\s*0\)\).*getsockname\(\)\[1\]")
+SHELL_NAME = re.compile(r"\bmktemp\s+(?:-\w+\s+)*-u\b")
 
 
 def depths(lines):
@@ -94,12 +98,15 @@ def shell_findings(lines):
     for index, line in enumerate(lines):
         if SHELL_PROBE.search(line):
             yield index, "picks a free port with a probe that lets it go"
+        elif SHELL_NAME.search(line):
+            yield index, "takes a file name that is free now, not when it is used"
 
 
 def is_shell_script(path):
     try:
         with open(path, "rb") as source:
-            return source.readline().startswith(b"#!") and b"sh" in source.readline(0) + b"sh"
+            first = source.readline()
+        return first.startswith(b"#!") and b"sh" in first
     except OSError:
         return False
 
@@ -137,8 +144,8 @@ def main(arguments):
             found += 1
             print("%s:%d: %s" % (os.path.relpath(path, root), line, why))
     if found:
-        print("%d borrowed port(s): hold the port (testing/heldport.h) or let the peer bind port 0 "
-              "and say which it got" % found)
+        print("%d name(s) borrowed from the machine: hold the port (testing/heldport.h), let the peer "
+              "bind port 0 and say which it got, or take the file in a folder of the run's own" % found)
         return 1
     return 0
 

@@ -106,6 +106,10 @@ class BorrowedPorts(unittest.TestCase):
     def test_finds_a_probe_in_a_script(self):
         self.assertEqual(len(self.found(SHELL_PROBE, "scripts/demo")), 1)
 
+    def test_finds_a_name_taken_for_later_in_a_script(self):
+        self.assertEqual(len(self.found('#!/bin/sh\nsocket="$(mktemp -u)"\n', "scripts/demo")), 1)
+        self.assertEqual(self.found('#!/bin/sh\nfolder="$(mktemp -d)"\n', "scripts/demo"), [])
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -13,23 +13,23 @@ QJsonObject refusal(const QString &why)
 
 } // namespace
 
-QJsonObject ControlLine::exchange(QTcpSocket &line, const QJsonObject &order)
+QJsonObject ControlLine::exchange(QTcpSocket &line, const QJsonObject &order, int timeoutMs)
 {
     if (line.state() != QAbstractSocket::ConnectedState)
         return refusal(QStringLiteral("the control line is not open"));
     QElapsedTimer waited;
     waited.start();
-    const auto left = [&] { return int(qMax<qint64>(1, AnswerTimeoutMs - waited.elapsed())); };
+    const auto left = [&] { return int(qMax<qint64>(1, timeoutMs - waited.elapsed())); };
     const auto giveUp = [&](const QString &what) {
         const QString why = line.errorString();
         line.abort();
-        return refusal(QStringLiteral("%1 within %2 ms: %3").arg(what).arg(AnswerTimeoutMs).arg(why));
+        return refusal(QStringLiteral("%1 within %2 ms: %3").arg(what).arg(timeoutMs).arg(why));
     };
     line.write(QJsonDocument(order).toJson(QJsonDocument::Compact) + '\n');
     if (!line.waitForBytesWritten(left()))
         return giveUp(QStringLiteral("order not sent"));
     while (!line.canReadLine()) {
-        if (waited.elapsed() >= AnswerTimeoutMs || !line.waitForReadyRead(left()))
+        if (waited.elapsed() >= timeoutMs || !line.waitForReadyRead(left()))
             return giveUp(QStringLiteral("no answer"));
     }
     QJsonParseError error;

@@ -14,10 +14,10 @@ namespace ControlLine {
 constexpr int AnswerTimeoutMs = 30000;
 
 // Sends `order` on `line` and returns its answer; {"ok": false, "error": ...}
-// when it could not be sent or no answer came within AnswerTimeoutMs. The
-// line is then closed: an answer that came later would be taken for the
-// next order's.
-QJsonObject exchange(QTcpSocket &line, const QJsonObject &order);
+// when it could not be sent or no answer came within `timeoutMs`. The line
+// is then closed: an answer that came later would be taken for the next
+// order's.
+QJsonObject exchange(QTcpSocket &line, const QJsonObject &order, int timeoutMs = AnswerTimeoutMs);
 
 } // namespace ControlLine
 

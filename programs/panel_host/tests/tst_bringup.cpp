@@ -1,3 +1,4 @@
+#include "heldport.h"
 #include "hostactionreceiver.h"
 #include "hostoptions.h"
 #include "hostrun.h"
@@ -7,7 +8,6 @@
 #include "messageboxrecorder.h"
 #include "modbustestslave.h"
 #include "panelhost.h"
-#include "peerprocess.h"
 #include "samplecomtwo.h"
 #include "screencontroller.h"
 #include "screenpropertyservice.h"
@@ -25,7 +25,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 
 namespace {
 
@@ -121,7 +120,8 @@ TEST(BringUp, TheSampleStartsEveryServiceInOrderAndStopsThemInReverse)
         options.gui = mode.pc;
         options.modbusServer.enabled = mode.pc;
         options.modbusServer.address = QStringLiteral("127.0.0.1");
-        options.modbusServer.port = PeerProcess::freeTcpPort();
+        const HeldPort held;
+        options.modbusServer.port = held.port();
         KeptHost kept(options);
         ASSERT_TRUE(kept.host().start()) << mode.name << qPrintable(kept.err());
         kept.host().shutDown();

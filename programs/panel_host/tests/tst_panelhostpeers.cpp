@@ -1,6 +1,7 @@
 // The host end to end on the sample project, against the libmodbus test
 // slave and against a pymodbus server.
 #include "fixtureproject.h"
+#include "heldport.h"
 #include "hostrun.h"
 #include "modbustestslave.h"
 #include "kaction.h"
@@ -105,13 +106,8 @@ TEST(PanelHostPeers, AWriteAloneReachesTheSlave)
 // instead of calling it refused, also when the run ends while it waits.
 TEST(PanelHostPeers, AWriteToAStoppedSlaveIsNotSentAndSaysWhy)
 {
-    quint16 port = 0;
-    {
-        ModbusTestSlave slave;
-        ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-        port = slave.port();
-    }
-    SampleProject project(port);
+    const HeldPort gone;
+    SampleProject project(gone.port());
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
     const QString notSent = "hr1_u16 = 77 not sent: link 2 did not connect to station 1 (";
     const QString endedFirst = "the run ended before it wrote hr1_u16 = 77: link 2 did not connect to station 1 (";

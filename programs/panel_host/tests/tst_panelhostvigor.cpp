@@ -10,6 +10,7 @@
 #include "devicefaults.h"
 #include "devicewrites.h"
 #include "fixtureproject.h"
+#include "heldport.h"
 #include "hostrun.h"
 #include "passthroughclient.h"
 #include "serialsamplehost.h"
@@ -92,13 +93,14 @@ protected:
     void SetUp() override
     {
         SerialSampleHost::SetUp();
-        passThroughPort = PeerProcess::freeTcpPort();
+        passThroughPort = passThroughHold.port();
         ASSERT_TRUE(app.writeFile(QStringLiteral("vigor_passthrough.ini"),
                                   QStringLiteral("address=127.0.0.1\ntcp_port=%1\nudp_port=%1\npeers=127.0.0.1\n")
                                       .arg(passThroughPort)
                                       .toLatin1()));
     }
 
+    const HeldPort passThroughHold{HeldPort::TcpAndFreeUdp};
     quint16 passThroughPort = 0;
 };
 

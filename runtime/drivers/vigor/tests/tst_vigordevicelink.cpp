@@ -6,6 +6,7 @@
 #include "drivervigorascii.h"
 #include "drivervigorbin.h"
 #include "drivervigorbinethernet.h"
+#include "heldport.h"
 #include "messagecapture.h"
 #include "passthroughclient.h"
 #include "readsresume.h"
@@ -170,7 +171,8 @@ TEST_F(VsSerialLine, MisbehavingRepliesGiveNoValueAndValuesResume)
 TEST_F(VsSerialLine, PassThroughClientsOnTcpAndUdpAreAnsweredWhileThePollThreadPolls)
 {
     TempAppDir app;
-    const quint16 tcpPort = PeerProcess::freeTcpPort();
+    const HeldPort held(HeldPort::TcpAndFreeUdp);
+    const quint16 tcpPort = held.port();
     ASSERT_TRUE(app.writeFile(QStringLiteral("vigor_passthrough.ini"),
                               QStringLiteral("address=127.0.0.1\ntcp_port=%1\nudp_port=%1\npeers=127.0.0.1\n")
                                   .arg(tcpPort)
@@ -243,7 +245,8 @@ int pollReadsIn(DriverInterface &driver, AbstractDeviceInterface &channel, int m
 TEST_F(VsSerialLine, PassThroughTakesFramesFromListedPeersAlone)
 {
     TempAppDir app;
-    const quint16 port = PeerProcess::freeTcpPort();
+    const HeldPort held(HeldPort::TcpAndFreeUdp);
+    const quint16 port = held.port();
     ASSERT_TRUE(writePassThroughSettings(app, port, "127.0.0.2"));
     MessageCapture log;
     ASSERT_TRUE(driver.initialize(&channel));
@@ -271,7 +274,8 @@ TEST_F(VsSerialLine, PassThroughTakesFramesFromListedPeersAlone)
 TEST_F(VsSerialLine, AFloodOfUnansweredPassThroughReadsLeavesThePollAtLeastHalfItsRate)
 {
     TempAppDir app;
-    const quint16 port = PeerProcess::freeTcpPort();
+    const HeldPort held(HeldPort::TcpAndFreeUdp);
+    const quint16 port = held.port();
     ASSERT_TRUE(writePassThroughSettings(app, port, "127.0.0.1"));
     MessageCapture log;
     ASSERT_TRUE(driver.initialize(&channel));

@@ -4,9 +4,9 @@
 // taken, and the UDP and TCP variants, which serve no pass-through.
 #include "drivervigorbin.h"
 #include "drivervigorbinethernet.h"
+#include "heldport.h"
 #include "messagecapture.h"
 #include "passthroughclient.h"
-#include "peerprocess.h"
 #include "scriptedchannel.h"
 #include "tempappdir.h"
 #include "vigorlistener.h"
@@ -23,20 +23,13 @@
 
 namespace {
 
-quint16 freeUdpPort()
-{
-    QUdpSocket socket;
-    return socket.bind(QHostAddress(QHostAddress::LocalHost), 0) ? socket.localPort() : 0;
-}
-
 class VigorListenerTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(app.isValid());
-        tcpPort = PeerProcess::freeTcpPort();
-        udpPort = freeUdpPort();
+        tcpPort = udpPort = passThroughPort.port();
         ASSERT_NE(tcpPort, 0);
         ASSERT_NE(udpPort, 0);
         ASSERT_TRUE(app.writeFile(QStringLiteral("vigor_passthrough.ini"),
@@ -53,6 +46,7 @@ protected:
     }
 
     TempAppDir app;
+    const HeldPort passThroughPort{HeldPort::TcpAndFreeUdp};
     quint16 tcpPort = 0;
     quint16 udpPort = 0;
     ScriptedChannel plc;

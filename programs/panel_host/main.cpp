@@ -9,6 +9,7 @@
 #include "hostcommandline.h"
 #include "internalmemory.h"
 #include "khost.h"
+#include "ownedipc.h"
 #include "panelhost.h"
 #include "unixsignalnotifier.h"
 
@@ -43,6 +44,10 @@ int main(int argc, char **argv)
     raiseDescriptorLimit();
     QTextStream out(stdout);
     QTextStream err(stderr);
+    QString tempFolderNote;
+    OwnedIpc::useTempFolderOfOurOwn(&tempFolderNote);
+    if (!tempFolderNote.isEmpty())
+        err << "hmi_panel_host: " << tempFolderNote << '\n';
 
     // The kind of application is chosen before the command line can be read.
     const bool gui = std::any_of(argv + 1, argv + argc, [](const char *arg) { return qstrcmp(arg, "--gui") == 0; });

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 // A process that claims the line's file as the server does and writes the
@@ -223,7 +225,10 @@ TEST(BridgeLineFiles, AFileOfThisUserOpenToOthersIsRefusedWithItsCause)
 {
     TestMessageCenter center;
     KHost::setMessageCenter(&center);
-    const unsigned int port = static_cast<unsigned int>(QCoreApplication::applicationPid()) * 16 + 7;
+    const std::shared_ptr<void> unregister(nullptr, [](void *) { KHost::setMessageCenter(nullptr); });
+    // A port of its own each run: each file is told once per process.
+    static unsigned int run = 0;
+    const unsigned int port = static_cast<unsigned int>(QCoreApplication::applicationPid()) * 16 + 7 + 65536 * ++run;
     QFile file(BridgeLineLock::path(port));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     ASSERT_TRUE(file.setPermissions(QFileDevice::Permissions(0x6666)));
@@ -234,6 +239,5 @@ TEST(BridgeLineFiles, AFileOfThisUserOpenToOthersIsRefusedWithItsCause)
     EXPECT_TRUE(line.refusal().contains(QStringLiteral("mode 0666"))) << qPrintable(line.refusal());
     ASSERT_EQ(center.posted().size(), 1);
     EXPECT_TRUE(center.posted().first().text.contains(line.refusal())) << qPrintable(center.posted().first().text);
-    KHost::setMessageCenter(nullptr);
     QFile::remove(BridgeLineLock::path(port));
 }

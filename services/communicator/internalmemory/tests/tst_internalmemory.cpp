@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QUuid>
 
 #include <functional>
 #include <optional>
@@ -495,8 +496,9 @@ QString claimOrWhy(const QString &key)
 // runtime that ended left its lock file there.
 TEST(PanelWordsClaimTest, AReadOnlyTemporaryFolderIsToldAsTheCause)
 {
+    const QString run = QUuid::createUuid().toString(QUuid::WithoutBraces);
     for (const bool leftByAnEndedRuntime : {false, true}) {
-        const QString key = QStringLiteral("hmi-test-readonly-%1-%2").arg(leftByAnEndedRuntime).arg(::getpid());
+        const QString key = QStringLiteral("hmi-test-readonly-%1-%2").arg(leftByAnEndedRuntime).arg(run);
         // Claimed by a process that ends without letting go.
         if (leftByAnEndedRuntime)
             ASSERT_EQ(inChild(false, [&key] { return claimOrWhy(key); }), QStringLiteral("claimed"));
@@ -507,6 +509,5 @@ TEST(PanelWordsClaimTest, AReadOnlyTemporaryFolderIsToldAsTheCause)
         EXPECT_TRUE(told->contains(QStringLiteral("Read-only file system"))) << qPrintable(*told);
     }
     // Where the folder can be written, the ended runtime's claim is taken over.
-    const QString key = QStringLiteral("hmi-test-readonly-1-%1").arg(::getpid());
-    EXPECT_EQ(claimOrWhy(key), QStringLiteral("claimed"));
+    EXPECT_EQ(claimOrWhy(QStringLiteral("hmi-test-readonly-1-%1").arg(run)), QStringLiteral("claimed"));
 }

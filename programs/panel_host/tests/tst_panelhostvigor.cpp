@@ -19,10 +19,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTcpSocket>
 #include <QThread>
+#include <QUdpSocket>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -238,4 +241,76 @@ TEST_F(PanelHostVigorAscii, APlcThatMisbehavesForAWhileGivesNoWrongValue)
     ASSERT_EQ(watched.exitCode, 0) << qPrintable(watched.err);
     EXPECT_EQ(watched.values("vb_d100"), QStringList({"4660"})) << qPrintable(watched.out.join('\n'));
     EXPECT_GT(device.requests().size(), 8);
+}
+
+namespace {
+
+// What the PLC got in a run of the host: the poll's requests and the
+// pass-through's, while a listed client floods the pass-through on
+// `transport` ("UDP" or "TCP"; none when empty) with reads of station 1.
+struct Heard
+{
+    int polled = 0;
+    int passedThrough = 0;
+};
+
+Heard heardWhileFlooding(ScriptedDevice &plc, quint16 passThroughPort, const QByteArray &transport,
+                         const std::function<HostRun()> &run, HostRun &watched)
+{
+    EXPECT_TRUE(plc.clearLog());
+    const QByteArray request = vsReadRequest(1);
+    std::atomic<bool> flooding{!transport.isEmpty()};
+    std::thread flood([&] {
+        QUdpSocket udp;
+        QTcpSocket tcp;
+        while (flooding) {
+            if (transport == "UDP") {
+                udp.writeDatagram(request, QHostAddress::LocalHost, passThroughPort);
+            } else if (tcp.state() != QAbstractSocket::ConnectedState) {
+                // Until the host's link is up the port refuses the client.
+                tcp.abort();
+                tcp.connectToHost(QHostAddress::LocalHost, passThroughPort);
+                tcp.waitForConnected(100);
+            } else {
+                tcp.write(request);
+                tcp.waitForBytesWritten(100);
+                tcp.readAll();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    watched = run();
+    flooding = false;
+    flood.join();
+    const QString passThroughRead = QString::fromLatin1(request.toHex());
+    Heard heard;
+    for (const QString &received : plc.requests())
+        ++(received == passThroughRead ? heard.passedThrough : heard.polled);
+    return heard;
+}
+
+} // namespace
+
+// A listed client flooding the pass-through with reads of the panel's own
+// station, which the PLC answers, leaves the host's poll at least half the
+// rate it has without the flood: what waits goes to the PLC one request at
+// a time, so that no reply is left on the line for the poll's read to meet.
+TEST_F(PanelHostVigorVs, APassThroughFloodOfThePanelsOwnStationLeavesThePollHalfItsRate)
+{
+    ASSERT_NO_FATAL_FAILURE(setUpMemory(device));
+    const auto watch = [this] { return run({"--watch", "vs_d100", "--duration", "5"}); };
+    HostRun clean;
+    const int alone = heardWhileFlooding(device, passThroughPort, {}, watch, clean).polled;
+    ASSERT_EQ(clean.exitCode, 0) << qPrintable(clean.err);
+    ASSERT_GT(alone, 20);
+    for (const QByteArray transport : {"UDP", "TCP"}) {
+        HostRun flooded;
+        const Heard heard = heardWhileFlooding(device, passThroughPort, transport, watch, flooded);
+        ASSERT_EQ(flooded.exitCode, 0) << qPrintable(flooded.err);
+        EXPECT_GT(heard.passedThrough, 100) << transport.constData();
+        EXPECT_GE(2 * heard.polled, alone) << transport.constData() << ": alone " << alone << " requests, flooded "
+                                           << heard.polled << "\n"
+                                           << qPrintable(flooded.err);
+        EXPECT_EQ(flooded.values("vs_d100"), QStringList{"4660"}) << qPrintable(flooded.out.join('\n'));
+    }
 }

@@ -199,8 +199,10 @@ TEST_F(VsSerialLine, PassThroughClientsOnTcpAndUdpAreAnsweredWhileThePollThreadP
 
     // A reply with another station is not passed back.
     ASSERT_TRUE(plc.fault(QStringLiteral("wrong_station"), 1));
+    MessageCapture messages;
     EXPECT_TRUE(passThroughExchange(app.path(), "TCP", tcpPort, vsReadRequest(1)).isEmpty());
-    EXPECT_EQ(driver.getLastError(), QStringLiteral("invalid response header"));
+    EXPECT_TRUE(messages.contains(QStringLiteral("VS pass-through: nothing passed back: invalid response header")))
+        << qPrintable(messages.lines().join('\n'));
     EXPECT_EQ(passThroughExchange(app.path(), "TCP", tcpPort, vsReadRequest(1)).toHex(' '), reply.toHex(' '));
 }
 

@@ -143,18 +143,36 @@ QString DriverVigorBin::getLastError()
     return DriverBase::getLastError();
 }
 
-QByteArray DriverVigorBin::passThrough(AbstractDeviceInterface *channel, const QByteArray &request, qint64 *lineMs)
+QByteArray DriverVigorBin::passThrough(AbstractDeviceInterface *channel, const QByteArray &request, qint64 *lineMs,
+                                       QString *failure)
 {
     QMutexLocker lock(&m_mutex);
+    // The link asks for the outcome of its last read after the read, so the
+    // pass-through may come between them: it leaves that outcome as it was.
+    const bool pollFailed = DriverBase::hasError();
+    const ErrorKind pollErrorKind = lastErrorKind();
+    const QString pollError = DriverBase::getLastError();
     QElapsedTimer onLine;
     onLine.start();
     clearError();
     // A client's request to a station that does not answer costs that
     // station's requests the wait for a quiet line, not the link's.
-    const bool answered = send(channel, request, requestStation(request)) && readWriteRsp(channel);
+    if (send(channel, request, requestStation(request)))
+        readWriteRsp(channel);
+    // Closed as the poll's exchanges are, so that no error told after it is
+    // taken for the line's; an answer that may be a late reply is dropped.
+    const QByteArray reply = answersInStep() ? m_rawReply : QByteArray();
     if (lineMs)
         *lineMs = onLine.elapsed();
-    return answered ? m_rawReply : QByteArray();
+    if (failure)
+        *failure = reply.isEmpty() ? DriverBase::getLastError() : QString();
+    if (!pollFailed)
+        clearError(pollError);
+    else if (pollErrorKind == ErrorKind::AddressRefused)
+        setAddressRefused(pollError);
+    else
+        setCommError(pollError);
+    return reply;
 }
 
 QByteArray DriverVigorBin::readBytes(AbstractDeviceInterface *channel, const CommunicatorCommand &command)

@@ -47,9 +47,10 @@ public:
     // One pass-through exchange: sends a client's frame unchanged and
     // answers the reply as received (still escaped), or nothing when no
     // reply came that carries the link's station, a right sum and status
-    // 0; the failure stays in the last error. `lineMs` gets how long the
-    // exchange held the line.
-    QByteArray passThrough(AbstractDeviceInterface *channel, const QByteArray &request, qint64 *lineMs = nullptr);
+    // 0; `failure` gets why. The last error stays the poll's. `lineMs`
+    // gets how long the exchange held the line.
+    QByteArray passThrough(AbstractDeviceInterface *channel, const QByteArray &request, qint64 *lineMs = nullptr,
+                           QString *failure = nullptr);
 
 protected:
     enum class Transport {

@@ -247,18 +247,18 @@ namespace {
 
 // What the PLC got in a run of the host: the poll's requests and the
 // pass-through's, while a listed client floods the pass-through on
-// `transport` ("UDP" or "TCP"; none when empty) with reads of station 1.
+// `transport` ("UDP" or "TCP"; none when empty) with reads of `station`.
 struct Heard
 {
     int polled = 0;
     int passedThrough = 0;
 };
 
-Heard heardWhileFlooding(ScriptedDevice &plc, quint16 passThroughPort, const QByteArray &transport,
+Heard heardWhileFlooding(ScriptedDevice &plc, quint16 passThroughPort, const QByteArray &transport, int station,
                          const std::function<HostRun()> &run, HostRun &watched)
 {
     EXPECT_TRUE(plc.clearLog());
-    const QByteArray request = vsReadRequest(1);
+    const QByteArray request = vsReadRequest(station);
     std::atomic<bool> flooding{!transport.isEmpty()};
     std::thread flood([&] {
         QUdpSocket udp;
@@ -292,25 +292,34 @@ Heard heardWhileFlooding(ScriptedDevice &plc, quint16 passThroughPort, const QBy
 } // namespace
 
 // A listed client flooding the pass-through with reads of the panel's own
-// station, which the PLC answers, leaves the host's poll at least half the
-// rate it has without the flood: what waits goes to the PLC one request at
-// a time, so that no reply is left on the line for the poll's read to meet.
+// station, which the PLC answers, or of station 2, which it leaves
+// unanswered, leaves the host's poll at least half the rate it has without
+// the flood: what waits goes to the PLC one request at a time, so that no
+// reply is left on the line for the poll's read to meet.
 TEST_F(PanelHostVigorVs, APassThroughFloodOfThePanelsOwnStationLeavesThePollHalfItsRate)
 {
     ASSERT_NO_FATAL_FAILURE(setUpMemory(device));
     const auto watch = [this] { return run({"--watch", "vs_d100", "--duration", "5"}); };
     HostRun clean;
-    const int alone = heardWhileFlooding(device, passThroughPort, {}, watch, clean).polled;
+    const int alone = heardWhileFlooding(device, passThroughPort, {}, 1, watch, clean).polled;
     ASSERT_EQ(clean.exitCode, 0) << qPrintable(clean.err);
     ASSERT_GT(alone, 20);
-    for (const QByteArray transport : {"UDP", "TCP"}) {
+    const struct
+    {
+        QByteArray transport;
+        int station;
+        int passedThroughAtLeast;
+    } floods[] = {{"UDP", 1, 100}, {"TCP", 1, 100}, {"UDP", 2, 2}};
+    for (const auto &flood : floods) {
+        const QString row = QStringLiteral("%1 to station %2").arg(QLatin1String(flood.transport)).arg(flood.station);
         HostRun flooded;
-        const Heard heard = heardWhileFlooding(device, passThroughPort, transport, watch, flooded);
+        const Heard heard = heardWhileFlooding(device, passThroughPort, flood.transport, flood.station, watch, flooded);
         ASSERT_EQ(flooded.exitCode, 0) << qPrintable(flooded.err);
-        EXPECT_GT(heard.passedThrough, 100) << transport.constData();
-        EXPECT_GE(2 * heard.polled, alone) << transport.constData() << ": alone " << alone << " requests, flooded "
+        EXPECT_GE(heard.passedThrough, flood.passedThroughAtLeast) << qPrintable(row);
+        EXPECT_GE(2 * heard.polled, alone) << qPrintable(row) << ": alone " << alone << " requests, flooded "
                                            << heard.polled << "\n"
                                            << qPrintable(flooded.err);
-        EXPECT_EQ(flooded.values("vs_d100"), QStringList{"4660"}) << qPrintable(flooded.out.join('\n'));
+        EXPECT_EQ(flooded.values("vs_d100"), QStringList{"4660"}) << qPrintable(row) << "\n"
+                                                                  << qPrintable(flooded.out.join('\n'));
     }
 }

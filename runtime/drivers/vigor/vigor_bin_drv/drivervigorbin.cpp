@@ -82,9 +82,21 @@ DriverVigorBin::~DriverVigorBin()
 
 bool DriverVigorBin::initialize(AbstractDeviceInterface *channel)
 {
-    if (m_transport == Transport::Serial && channel && !m_listener)
+    if (m_transport == Transport::Serial && channel && !m_listener) {
+        if (auto *object = dynamic_cast<QObject *>(channel)) {
+            if (object->metaObject()->indexOfSignal("aboutToClose()") >= 0)
+                connect(object, SIGNAL(aboutToClose()), this, SLOT(lineClosing()), Qt::DirectConnection);
+        }
         m_listener.reset(new VigorListener(this, channel, VigorListener::Settings::load()));
+    }
     return true;
+}
+
+void DriverVigorBin::lineClosing()
+{
+    // Waits for the pass-through's exchange in progress.
+    QMutexLocker lock(&m_mutex);
+    m_lineOpen = false;
 }
 
 bool DriverVigorBin::runTransportAttempts(AbstractDeviceInterface *channel, const std::function<void()> &attempt)
@@ -95,6 +107,7 @@ bool DriverVigorBin::runTransportAttempts(AbstractDeviceInterface *channel, cons
 QByteArray DriverVigorBin::read(AbstractDeviceInterface *channel, const CommunicatorCommand &command)
 {
     QMutexLocker lock(&m_mutex);
+    m_lineOpen = true;
     const int type = command.dataType;
     if (!isWordRoad(type) && !isBitRoad(type)) {
         clearError();
@@ -115,6 +128,7 @@ bool DriverVigorBin::write(AbstractDeviceInterface *channel, const CommunicatorC
                            const QByteArray &data)
 {
     QMutexLocker lock(&m_mutex);
+    m_lineOpen = true;
     const int type = command.dataType;
     if (!isWordRoad(type) && !isBitRoad(type) && type != CommunicatorCommand::QWordType) {
         clearError();
@@ -147,6 +161,11 @@ QByteArray DriverVigorBin::passThrough(AbstractDeviceInterface *channel, const Q
                                        QString *failure)
 {
     QMutexLocker lock(&m_mutex);
+    if (!m_lineOpen) {
+        if (failure)
+            *failure = QStringLiteral("the line is closed");
+        return QByteArray();
+    }
     // The link asks for the outcome of its last read after the read, so the
     // pass-through may come between them: it leaves that outcome as it was.
     const bool pollFailed = DriverBase::hasError();

@@ -52,6 +52,11 @@ public:
     QByteArray passThrough(AbstractDeviceInterface *channel, const QByteArray &request, qint64 *lineMs = nullptr,
                            QString *failure = nullptr);
 
+private slots:
+    // The channel is closing (or going): the pass-through keeps off it
+    // until the poll's next call opens it again.
+    void lineClosing();
+
 protected:
     enum class Transport {
         // Serves the pass-through.
@@ -105,6 +110,7 @@ private:
     // a call as well as from outside.
     QRecursiveMutex m_mutex;
     std::unique_ptr<VigorListener> m_listener;
+    bool m_lineOpen = true;
     unsigned char m_reply[VigorBin::MaxReplySize];
     int m_replyLength = 0;
     QByteArray m_rawReply;

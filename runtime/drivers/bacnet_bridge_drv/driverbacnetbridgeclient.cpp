@@ -171,6 +171,8 @@ bool DriverBacnetBridgeClient::init(AbstractDeviceInterface *channel)
             qWarning("%s: this host is not counted among the line's users", qPrintable(m_users->path(m_portNumber)));
     }
     if (!m_line->isHeld()) {
+        if (lineRefused())
+            return false;
         if (!holdImage()) {
             setCommError(QStringLiteral("the BACnet bridge image cannot be made: %1").arg(m_imageFailure));
             return false;
@@ -239,9 +241,18 @@ bool DriverBacnetBridgeClient::runServer()
         {QString::number(m_portNumber), QString::number(m_baudRate), QString::number(m_station)});
 }
 
+bool DriverBacnetBridgeClient::lineRefused()
+{
+    // A server could not take the line either: none is started.
+    if (m_line->refusal().isEmpty())
+        return false;
+    setCommError(QStringLiteral("the BACnet bridge line's lock file is refused: %1").arg(m_line->refusal()));
+    return true;
+}
+
 void DriverBacnetBridgeClient::checkAndRestartServer()
 {
-    if (!m_line || m_line->isHeld())
+    if (!m_line || m_line->isHeld() || lineRefused())
         return;
     m_socket.disconnect();
     m_sessionSent = false;

@@ -96,6 +96,8 @@ public:
 private:
     bool init(AbstractDeviceInterface *channel);
     bool runServer();
+    // Whether the line's lock file is refused, its cause then the link's error.
+    bool lineRefused();
     // Starts a new server when none holds the line, as often as the
     // pacing lets it; the call then fails with the restart's text.
     void checkAndRestartServer();

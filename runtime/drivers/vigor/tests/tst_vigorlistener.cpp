@@ -87,9 +87,12 @@ TEST_F(VigorListenerTest, AReplyOfAnotherStationIsNotPassedBack)
     ASSERT_TRUE(driver.initialize(&plc));
     // The PLC answers the station the client names; the link's is 1.
     const QByteArray request = vsReadRequest(2);
+    MessageCapture messages;
     EXPECT_TRUE(clientExchange("TCP", tcpPort, request).isEmpty());
     EXPECT_TRUE(plc.sent.contains(request));
-    EXPECT_EQ(driver.getLastError(), QStringLiteral("invalid response header"));
+    EXPECT_TRUE(messages.contains(QStringLiteral("VS pass-through: nothing passed back: invalid response header")))
+        << qPrintable(messages.lines().join('\n'));
+    EXPECT_FALSE(driver.hasError());
     // Escaped stations come through whole.
     plc.setStation(16);
     const QByteArray escaped = vsReadRequest(16);

@@ -128,6 +128,8 @@ private:
     // False when the server, asked once the probe interval has passed,
     // does not answer.
     bool serverAnswers();
+    // Counts this host among the line's users, on the file now under its name.
+    void joinUsers();
     void endHungServer();
     bool sendSessionIfDue();
     // One command line out, one reply line back within `replyMs`; true on

@@ -179,8 +179,20 @@ bool BridgeLineUsers::open()
     return m_fd >= 0;
 }
 
+bool BridgeLineUsers::holdsFileAtPath() const
+{
+    struct stat held;
+    struct stat named;
+    return ::fstat(m_fd, &held) == 0 && ::lstat(QFile::encodeName(m_path).constData(), &named) == 0
+        && held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
 bool BridgeLineUsers::join()
 {
+    if (m_fd >= 0 && !holdsFileAtPath()) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
     struct flock lock = wholeFile(F_RDLCK);
     return open() && ::fcntl(m_fd, F_OFD_SETLK, &lock) == 0;
 }

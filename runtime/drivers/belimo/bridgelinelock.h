@@ -62,13 +62,16 @@ public:
     static QString path(unsigned int portNumber);
 
     // Counts this process among the users; false when the file cannot be
-    // opened or locked.
+    // opened or locked. Joined again, it counts on the file now under the
+    // line's name: one removed or put anew since (a temporary-folder sweep)
+    // would hide this user from a server started afterwards.
     bool join();
     // Whether any process (but through this object) uses the line.
     bool anyone();
 
 private:
     bool open();
+    bool holdsFileAtPath() const;
 
     const QString m_path;
     int m_fd = -1;

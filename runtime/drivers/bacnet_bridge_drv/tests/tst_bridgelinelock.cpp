@@ -141,6 +141,23 @@ TEST(BridgeLineUsers, AUserCountsUntilItGoes)
     EXPECT_FALSE(server.anyone());
 }
 
+// The users' file removed under a joined user: a server opening the name
+// afresh sees no one until the user joins again, and then sees it on the
+// new file; joining again on a file that stayed keeps the one claim.
+TEST(BridgeLineUsers, AUserJoinedAgainCountsOnTheFileNowUnderTheName)
+{
+    const unsigned int port = usersTestPort() + 1;
+    BridgeLineUsers user(port);
+    ASSERT_TRUE(user.join());
+    ASSERT_TRUE(user.join());
+    EXPECT_TRUE(BridgeLineUsers(port).anyone());
+    ASSERT_TRUE(QFile::remove(BridgeLineUsers::path(port)));
+    EXPECT_FALSE(BridgeLineUsers(port).anyone());
+    ASSERT_TRUE(user.join());
+    EXPECT_TRUE(BridgeLineUsers(port).anyone());
+    ASSERT_TRUE(QFile::remove(BridgeLineUsers::path(port)));
+}
+
 // A user in another process, ended by a kill: the kernel lets its claim go.
 TEST(BridgeLineUsers, AKilledUserCountsNoMore)
 {

@@ -6,6 +6,7 @@
 #include "modbustestslave.h"
 #include "kaction.h"
 #include "peerprocess.h"
+#include "plcclocktags.h"
 
 #include <QDate>
 #include <QDir>
@@ -143,13 +144,7 @@ TEST(PanelHostPeers, ThePanelClockFollowsThePlcClockRegisters)
     ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
     QJsonArray tags;
     QJsonObject connections;
-    const char *const fields[] = {"Year", "Month", "Day", "Hour", "Minute", "Second"};
-    for (int i = 0; i < 6; ++i) {
-        const QString name = QStringLiteral("plc_%1").arg(QString::fromLatin1(fields[i]).toLower());
-        tags.append(QJsonObject{{"id", 80 + i}, {"name", name}, {"link", 2}, {"type", 4},
-                                {"address", QStringLiteral("HR%1").arg(50 + i)}});
-        connections.insert(QStringLiteral("S>%1").arg(fields[i]), name);
-    }
+    addPlcClockTags(tags, connections);
     SampleProject project(slave.listeningPort(), {}, {}, tags, {}, connections);
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
     // A clock of its own, not the machine's.

@@ -694,25 +694,24 @@ bool Communicator::isRefusedLane(const QString &key) const
     return m_refusedLanes.contains(key);
 }
 
-QSet<int> Communicator::refusedZonesOf(const QString &laneKey) const
+Communicator::ZonesToPublish Communicator::zonesToPublish(const QString &laneKey)
 {
-    if (!m_anyRefusedZone.load(std::memory_order_relaxed))
+    if (!m_anyZoneWithoutBytes.load(std::memory_order_relaxed))
         return {};
     QMutexLocker refused(&m_refusedLaneLock);
-    return m_refusedZones.value(laneKey);
+    return {m_zonesWithoutBytes.value(laneKey), m_zonesAnsweredAgain.take(laneKey)};
 }
 
 // The lane's bytes made of its zones' own reads, laid over what the lane held
-// before; a zone the device refuses keeps its bytes. Empty when two reads
-// fail before one succeeds: a silent device then costs two more time-outs,
-// not one per tag.
+// before (zeros where nothing was); a zone left without an answer keeps its
+// bytes and publishes none. Empty when two reads fail before one succeeds: a
+// silent device then costs two more time-outs, not one per tag.
 QByteArray Communicator::readLaneByZones(const CommunicatorCommand &lane, const QString &laneKey)
 {
-    QByteArray bytes = m_cache.value(laneKey);
-    bytes.resize(lane.getDataSize());
+    QByteArray bytes = m_cache.value(laneKey).leftJustified(lane.getDataSize(), '\0', true);
     int failuresBeforeAnswer = 0;
     bool answered = false;
-    QSet<int> refusedZones;
+    QSet<int> withoutBytes;
     const BlockCommandMapController::KeyedHotZones zones = m_blockController.keyedHotZones(laneKey);
     for (int index = 0; index < zones.size(); ++index) {
         const BlockHotZone &zone = zones.at(index).zone;
@@ -725,10 +724,9 @@ QByteArray Communicator::readLaneByZones(const CommunicatorCommand &lane, const 
         }
         const QByteArray &value = zoneRead.bytes;
         if (value.isEmpty()) {
+            withoutBytes.insert(index);
             // A refused zone says nothing about the device's silence.
-            if (zoneRead.refused())
-                refusedZones.insert(index);
-            else if (!answered && ++failuresBeforeAnswer == 2)
+            if (!zoneRead.refused() && !answered && ++failuresBeforeAnswer == 2)
                 return QByteArray();
             continue;
         }
@@ -746,11 +744,17 @@ QByteArray Communicator::readLaneByZones(const CommunicatorCommand &lane, const 
     if (!answered)
         return QByteArray();
     QMutexLocker refused(&m_refusedLaneLock);
-    if (refusedZones.isEmpty()) {
-        m_refusedZones.remove(laneKey);
+    const QSet<int> before = m_zonesWithoutBytes.value(laneKey);
+    if (!before.isEmpty()) {
+        const QSet<int> again = QSet<int>(before).subtract(withoutBytes);
+        if (!again.isEmpty())
+            m_zonesAnsweredAgain[laneKey].unite(again);
+    }
+    if (withoutBytes.isEmpty()) {
+        m_zonesWithoutBytes.remove(laneKey);
     } else {
-        m_refusedZones.insert(laneKey, refusedZones);
-        m_anyRefusedZone = true;
+        m_zonesWithoutBytes.insert(laneKey, withoutBytes);
+        m_anyZoneWithoutBytes = true;
     }
     return bytes;
 }
@@ -1041,13 +1045,12 @@ const Communicator::NumberedZones &Communicator::numberedZones(const QString &la
 void Communicator::publishHotZones(const QString &laneKey, const BlockCommandMapController::KeyedHotZones &zones,
                                    bool all, const QByteArray &previous, const QByteArray &bytes)
 {
+    const ZonesToPublish asked = zonesToPublish(laneKey);
     // An unchanged block changes none of its zones: a steady screen costs
     // one comparison per read, not one per tag.
-    if (!all && bytes == previous)
+    if (!all && asked.answeredAgain.isEmpty() && bytes == previous)
         return;
     const NumberedZones &lane = numberedZones(laneKey, zones);
-    // A zone the device refused to read has no bytes of its own in the lane.
-    const QSet<int> refused = refusedZonesOf(laneKey);
     // A byte zone inside the bytes read is compared and stored here, without
     // a call per zone; the zone itself answers for bit zones and for zones
     // that reach past the bytes.
@@ -1057,12 +1060,13 @@ void Communicator::publishHotZones(const QString &laneKey, const BlockCommandMap
     LinkValueCache::Batch cache(m_cache);
     for (int index = 0; index < zones.size(); ++index) {
         const NumberedZone &numbered = lane.numbered.at(index);
-        if (numbered.cacheNumber < 0 || (!refused.isEmpty() && refused.contains(index)))
+        if (numbered.cacheNumber < 0 || (!asked.withoutBytes.isEmpty() && asked.withoutBytes.contains(index)))
             continue;
+        const bool again = !asked.answeredAgain.isEmpty() && asked.answeredAgain.contains(index);
         const qint64 end = qint64(numbered.offset) + numbered.length;
         if (!numbered.isBitZone && numbered.offset >= 0 && numbered.length > 0 && end <= size) {
             const char *current = bytes.constData() + numbered.offset;
-            const bool changed = all
+            const bool changed = all || again
                 || (end <= common ? !ShortBytes::equal(current, previous.constData() + numbered.offset, numbered.length)
                                   : zones.at(index).zone.changedBetween(bytes, previous));
             if (changed) {
@@ -1072,7 +1076,7 @@ void Communicator::publishHotZones(const QString &laneKey, const BlockCommandMap
             continue;
         }
         const BlockHotZone &zone = zones.at(index).zone;
-        if (!all && !zone.changedBetween(bytes, previous))
+        if (!all && !again && !zone.changedBetween(bytes, previous))
             continue;
         if (zone.isBitZone()) {
             const char bit = zone.extractBitData(bytes) != 0 ? 1 : 0;
@@ -1248,7 +1252,8 @@ void Communicator::endSession()
     {
         QMutexLocker refused(&m_refusedLaneLock);
         m_refusedLanes.clear();
-        m_refusedZones.clear();
+        m_zonesWithoutBytes.clear();
+        m_zonesAnsweredAgain.clear();
         m_lanesForZonesNext.clear();
     }
     {

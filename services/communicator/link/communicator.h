@@ -334,7 +334,14 @@ private:
     // The lane answered whole: so did each of its tags.
     void laneAnswered(int station, const QString &laneKey);
     bool isRefusedLane(const QString &key) const;
-    QSet<int> refusedZonesOf(const QString &laneKey) const;
+    // The lane's zones without bytes of their own, and those answered again
+    // since the last publication (taken).
+    struct ZonesToPublish
+    {
+        QSet<int> withoutBytes;
+        QSet<int> answeredAgain;
+    };
+    ZonesToPublish zonesToPublish(const QString &laneKey);
     QByteArray readLaneByZones(const CommunicatorCommand &lane, const QString &laneKey);
     // readLaneByZones for a lane the device did not answer whole; its zones
     // stand in for it from then on when they answer.
@@ -426,12 +433,16 @@ private:
     // Lanes the device refused to read whole: their zones are read instead.
     QSet<QString> m_refusedLanes;
     // Of those lanes, the zones (by their place in the lane) whose own read
-    // the device refused last time: they keep no bytes to publish.
-    QHash<QString, QSet<int>> m_refusedZones;
+    // the device refused or left unanswered last time: they keep no bytes to
+    // publish.
+    QHash<QString, QSet<int>> m_zonesWithoutBytes;
+    // Zones that had none and answered since: published at the lane's next
+    // update, whatever bytes the lane held there before.
+    QHash<QString, QSet<int>> m_zonesAnsweredAgain;
     // Lanes whose read failed before their station answered anything: their
     // zones are read in their place once.
     QSet<QString> m_lanesForZonesNext;
-    std::atomic<bool> m_anyRefusedZone{false};
+    std::atomic<bool> m_anyZoneWithoutBytes{false};
     // Lanes whose zones, read alone, were told refused or failed: a whole
     // answer of the lane ends those.
     QSet<QString> m_lanesWithToldZones;

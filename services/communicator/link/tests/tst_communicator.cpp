@@ -632,6 +632,28 @@ TEST(Communicator, AZoneRefusedInALaneReadZoneByZoneGetsNoValue)
     EXPECT_EQ(t.link.readCache(wordCommand(QStringLiteral("D1"))), QByteArray("\x22\x00", 2));
 }
 
+// The lane's bytes where a refused zone lies are filler: a tag answering at
+// last with a value equal to them (or to what the memory held before) still
+// gets it.
+TEST(Communicator, AZoneAnsweringAtLastWithTheFillersBytesGetsItsValue)
+{
+    for (int run = 0; run < 4; ++run) {
+        TestLink t;
+        t.link.setBlockCommandDatas(laneOfD0AndD1());
+        const CommunicatorCommand lane = blockCommand(QStringLiteral("W0"), 4);
+        t.ownDriver.setValue(QStringLiteral("D0"), QByteArray("\x11\x00", 2));
+        t.ownDriver.setRefused(QStringLiteral("W0"), true);
+        t.ownDriver.setRefused(QStringLiteral("D1"), true);
+        t.link.readdataUpdateCachedValue(lane, false, t.link.readdata(lane));
+        EXPECT_EQ(t.link.readCache(lane), QByteArray("\x11\x00\x00\x00", 4)) << "zeros where no zone answered";
+
+        t.ownDriver.setRefused(QStringLiteral("D1"), false);
+        t.ownDriver.setValue(QStringLiteral("D1"), QByteArray("\x00\x00", 2));
+        t.link.readdataUpdateCachedValue(lane, false, t.link.readdata(lane));
+        EXPECT_EQ(t.link.readCache(wordCommand(QStringLiteral("D1"))), QByteArray("\x00\x00", 2)) << run;
+    }
+}
+
 // Zones read alone in a lane's place and refused are told as the tags'
 // own; when the lane answers whole again, so have they: their refusals end.
 TEST(Communicator, ZonesRefusedInALanesPlaceAnswerAgainWithTheLane)

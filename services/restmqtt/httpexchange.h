@@ -1,0 +1,64 @@
+#ifndef HTTPEXCHANGE_H
+#define HTTPEXCHANGE_H
+
+#include "httpreplyreader.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QTimer>
+#include <QUrl>
+
+class QAbstractSocket;
+
+// One HTTP/1.1 request and its reply over a connection of its own (TLS for
+// https, the platform's certificate and host name checks), the connection
+// read a piece at a time through a bounded buffer into a HttpReplyReader:
+// the memory an exchange holds stays bounded whatever the peer sends. A
+// reply past its time is aborted. The connection closes with the reply.
+class HttpExchange : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Whether `url` names a peer this class can ask: http or https with a host.
+    static bool canAsk(const QUrl &url);
+
+    HttpExchange(const QUrl &url, const QByteArray &method, const QByteArray &body, qint64 maxBodyBytes,
+                 int timeoutMs, QObject *parent = nullptr);
+    ~HttpExchange() override;
+
+    // Connects and sends; finished() follows, once.
+    void start();
+
+    QUrl url() const { return m_url; }
+    // The reply's status once its head arrived whole; 0 without an HTTP answer.
+    int status() const { return m_reader.status(); }
+    // Whether the reply arrived whole and as HTTP wants it.
+    bool isComplete() const { return m_reader.state() == HttpReplyReader::State::Done; }
+    bool tooLarge() const { return m_reader.tooLarge(); }
+    QByteArray body() const { return m_reader.body(); }
+    // Why the exchange failed.
+    QString errorString() const { return m_error; }
+
+signals:
+    void finished();
+
+private:
+    QByteArray requestBytes() const;
+    void readSome();
+    void connectionClosed();
+    void fail(const QString &error);
+    void finish();
+
+    const QUrl m_url;
+    const QByteArray m_method;
+    const QByteArray m_body;
+    const int m_timeoutMs;
+    HttpReplyReader m_reader;
+    QAbstractSocket *m_socket = nullptr;
+    QTimer m_timeout;
+    QString m_error;
+    bool m_finished = false;
+};
+
+#endif // HTTPEXCHANGE_H

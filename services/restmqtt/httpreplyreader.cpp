@@ -34,7 +34,7 @@ HttpReplyReader::State HttpReplyReader::read(const char *data, qint64 size)
         const char *end = static_cast<const char *>(memchr(data + at, '\n', size_t(size - at)));
         const qint64 taken = end ? end - (data + at) : size - at;
         if (m_line.size() + taken > MaxLineBytes) {
-            fail(QStringLiteral("a line of its head is longer than %1 bytes").arg(MaxLineBytes));
+            fail(QStringLiteral("a line of its head or of its chunks is longer than %1 bytes").arg(MaxLineBytes));
             break;
         }
         m_line.append(data + at, int(taken));

@@ -276,9 +276,9 @@ long peakResidentKiB()
 
 // A reply without a length, one in chunks that goes on, and a
 // gzip-encoded one of 256 KiB that unpacks to 256 MiB are bounded by the
-// bytes they unpack to: refused once past the limit and told once each.
-// The memory stays flat but for the chunked one, which the network layer
-// buffers ahead of its reader (see docs/not-done.md).
+// bytes they unpack to: refused once past the limit and told once each
+// (the memory each one raises is measured in processes of their own, in
+// tst_restreplymemory.cpp).
 TEST_F(RestApiWorkerTest, AReplyIsBoundedByWhatItUnpacksTo)
 {
     TestMessageCenter center;
@@ -286,27 +286,61 @@ TEST_F(RestApiWorkerTest, AReplyIsBoundedByWhatItUnpacksTo)
     apply({restWork("Read", "GET", "Controls", {Motor})});
     const QString refused = QStringLiteral("nothing written from the reply of Read: it is larger than %1 bytes and "
                                            "was refused").arg(RestReply::MaxBodyBytes);
-    struct Case { const char *path; bool flat; };
-    for (const Case &c : {Case{"/gzip", true}, Case{"/endless", true}, Case{"/chunked", false}}) {
+    for (const char *path : {"/gzip", "/endless", "/chunked", "/chunked-huge"}) {
         link.log.clear();
         const int toldBefore = center.posted().size();
         const long before = peakResidentKiB();
         QElapsedTimer timer;
         timer.start();
-        runAgainst("Read", c.path, RestApiWorker::ReplyTimeoutMs * 2);
-        EXPECT_LT(timer.elapsed(), RestApiWorker::ReplyTimeoutMs) << c.path << ": not cut short";
-        EXPECT_TRUE(writes().isEmpty()) << c.path;
-        if (c.flat) {
-            EXPECT_LT(peakResidentKiB() - before, 64 * 1024) << c.path << ": KiB more at the peak";
-        }
+        runAgainst("Read", path, RestApiWorker::ReplyTimeoutMs * 2);
+        EXPECT_LT(timer.elapsed(), RestApiWorker::ReplyTimeoutMs) << path << ": not cut short";
+        EXPECT_TRUE(writes().isEmpty()) << path;
+        EXPECT_LT(peakResidentKiB() - before, 64 * 1024) << path << ": KiB more at the peak";
         QStringList told;
         for (const TestMessageCenter::Message &message : center.posted().mid(toldBefore))
             told << message.text;
-        EXPECT_EQ(told.count(refused), 1) << c.path << ": " << qPrintable(told.join('\n'));
+        EXPECT_EQ(told.count(refused), 1) << path << ": " << qPrintable(told.join('\n'));
         // A reply read whole again: the next refusal is told anew.
         link.log.clear();
         EXPECT_EQ(runAgainst("Read", "/good"), 200);
         EXPECT_EQ(writes(), (QMap<int, QString>{{Motor, hexOf(Motor, 7)}}));
+    }
+    KHost::setMessageCenter(nullptr);
+}
+
+// Replies in chunks or gzip-encoded write like any other; a head or a
+// chunk-size line that goes on is cut at its bound and told with why.
+TEST_F(RestApiWorkerTest, RepliesInChunksOrGzipAreReadAndBrokenOnesAreTold)
+{
+    TestMessageCenter center;
+    KHost::setMessageCenter(&center);
+    apply({restWork("Read", "GET", "Controls", {Motor})});
+    const QString tooLong = QStringLiteral("a line of its head or of its chunks is longer than 8192 bytes");
+    const struct
+    {
+        const char *path;
+        int status;
+        bool written;
+        QString told;
+    } cases[] = {
+        {"/good-chunked", 200, true, {}},
+        {"/good-gzip", 200, true, {}},
+        {"/endless-header", 0, false, "Read not answered by " + endpoint.url("/endless-header") + ": " + tooLong},
+        {"/endless-chunk-size", 200, false, "nothing written from the reply of Read: " + tooLong},
+    };
+    for (const auto &c : cases) {
+        link.log.clear();
+        const int toldBefore = center.posted().size();
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_EQ(runAgainst("Read", c.path), c.status) << c.path;
+        EXPECT_LT(timer.elapsed(), RestApiWorker::ReplyTimeoutMs) << c.path << ": not cut short";
+        const QMap<int, QString> written{{Motor, hexOf(Motor, 7)}};
+        EXPECT_EQ(writes(), c.written ? written : decltype(written)()) << c.path;
+        QStringList told;
+        for (const TestMessageCenter::Message &message : center.posted().mid(toldBefore))
+            told << message.text;
+        EXPECT_EQ(told, c.told.isEmpty() ? QStringList() : QStringList{c.told}) << c.path;
     }
     KHost::setMessageCenter(nullptr);
 }

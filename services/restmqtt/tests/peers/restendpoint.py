@@ -11,9 +11,12 @@ setpoint and one for a register its work does not list, /reply/TEXT the
 percent-decoded TEXT, /limit/N a JSON object of N bytes naming Motor,
 /endless a body without a length that goes on (for at most 30 s or
 1 GiB, or until the client closes), /announced the same after announcing
-4 GiB, /chunked the same in chunks, /gzip a gzip-encoded body of 256 KiB
-that unpacks to 256 MiB of one JSON object; any other path an empty JSON
-object.
+4 GiB, /chunked the same in chunks, /chunked-huge one chunk announced at 1 GiB
+and streamed, /endless-header a head whose header line goes on,
+/endless-chunk-size a chunked body whose chunk-size line goes on, /gzip a
+gzip-encoded body of 256 KiB that unpacks to 256 MiB of one JSON object;
+/good-chunked and /good-gzip the values of /good in chunks and
+gzip-encoded; any other path an empty JSON object.
 
 Usage: restendpoint.py PORT
 """
@@ -64,21 +67,43 @@ class Handler(BaseHTTPRequestHandler):
             pass
         self.close_connection = True
 
-    def chunked(self):
-        self.send_response(200)
-        self.send_header("Content-Type", "application/json")
-        self.send_header("Transfer-Encoding", "chunked")
-        self.end_headers()
-        chunk = b'{"Motor": 7, "pad": "' + b"x" * 65536
-        framed = b"%x\r\n" % len(chunk) + chunk + b"\r\n"
+    def pour(self, head, piece):
+        """Writes head, then piece again and again."""
         sent, until = 0, time.monotonic() + STREAM_SECONDS
         try:
+            self.wfile.write(head)
             while sent < STREAM_BYTES and time.monotonic() < until:
-                self.wfile.write(framed)
-                sent += len(chunk)
+                self.wfile.write(piece)
+                sent += len(piece)
         except OSError:
             pass
         self.close_connection = True
+
+    def chunked(self):
+        head = b"HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n"
+        chunk = b'{"Motor": 7, "pad": "' + b"x" * 65536
+        framed = b"%x\r\n" % len(chunk) + chunk + b"\r\n"
+        pour = {"/chunked": (head, framed),
+                "/chunked-huge": (head + b"%x\r\n" % (1 << 30) + chunk, b"x" * 65536),
+                "/endless-header": (b"HTTP/1.1 200 OK\r\nX-Pad: ", b"x" * 65536),
+                "/endless-chunk-size": (head, b"0" * 65536)}
+        self.pour(*pour[self.path])
+
+    def good(self, encoding):
+        data = json.dumps(VALUES).encode()
+        self.send_response(200)
+        self.send_header("Content-Type", "application/json")
+        if encoding == "gzip":
+            packer = zlib.compressobj(9, zlib.DEFLATED, 31)
+            data = packer.compress(data) + packer.flush()
+            self.send_header("Content-Encoding", "gzip")
+            self.send_header("Content-Length", str(len(data)))
+        else:
+            self.send_header("Transfer-Encoding", "chunked")
+            data = b"".join(b"%x\r\n%s\r\n" % (len(data[i:i + 5]), data[i:i + 5])
+                            for i in range(0, len(data), 5)) + b"0\r\n\r\n"
+        self.end_headers()
+        self.wfile.write(data)
 
     def gzipped(self):
         if not GZIPPED:
@@ -106,8 +131,10 @@ class Handler(BaseHTTPRequestHandler):
                           "contentType": self.headers.get("Content-Type"), "body": body}), flush=True)
         if self.path in ("/endless", "/announced"):
             return self.stream(self.path == "/announced")
-        if self.path == "/chunked":
+        if self.path in ("/chunked", "/chunked-huge", "/endless-header", "/endless-chunk-size"):
             return self.chunked()
+        if self.path in ("/good-chunked", "/good-gzip"):
+            return self.good(self.path[len("/good-"):])
         if self.path == "/gzip":
             return self.gzipped()
         status, text = ANSWERS.get(self.path, (200, "{}"))

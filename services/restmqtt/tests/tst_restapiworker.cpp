@@ -326,7 +326,7 @@ TEST_F(RestApiWorkerTest, RepliesInChunksOrGzipAreReadAndBrokenOnesAreTold)
         {"/good-chunked", 200, true, {}},
         {"/good-gzip", 200, true, {}},
         {"/endless-header", 0, false, "Read not answered by " + endpoint.url("/endless-header") + ": " + tooLong},
-        {"/endless-chunk-size", 200, false, "nothing written from the reply of Read: " + tooLong},
+        {"/chunk-size-line", 200, false, "nothing written from the reply of Read: " + tooLong},
     };
     for (const auto &c : cases) {
         link.log.clear();

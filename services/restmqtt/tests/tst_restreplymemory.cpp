@@ -52,7 +52,7 @@ TEST(RestReplyMemory, NoReplyRaisesTheMemoryWhateverThePeerSends)
         {"/limit/1048577", 200, false, true, 0},
         {"/gzip", 200, false, true, 0},
         {"/endless-header", 0, false, false, 0},
-        {"/endless-chunk-size", 200, false, false, 0},
+        {"/chunk-size-line", 200, false, false, 0},
     };
     for (const auto &c : cases) {
         const QJsonObject result = probe(endpoint.url(c.path));

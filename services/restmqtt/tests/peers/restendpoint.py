@@ -13,7 +13,7 @@ percent-decoded TEXT, /limit/N a JSON object of N bytes naming Motor,
 1 GiB, or until the client closes), /announced the same after announcing
 4 GiB, /chunked the same in chunks, /chunked-huge one chunk announced at 1 GiB
 and streamed, /endless-header a head whose header line goes on,
-/endless-chunk-size a chunked body whose chunk-size line goes on, /gzip a
+/chunk-size-line a chunked body whose chunk-size line goes on, /gzip a
 gzip-encoded body of 256 KiB that unpacks to 256 MiB of one JSON object;
 /good-chunked and /good-gzip the values of /good in chunks and
 gzip-encoded; any other path an empty JSON object.
@@ -86,7 +86,7 @@ class Handler(BaseHTTPRequestHandler):
         pour = {"/chunked": (head, framed),
                 "/chunked-huge": (head + b"%x\r\n" % (1 << 30) + chunk, b"x" * 65536),
                 "/endless-header": (b"HTTP/1.1 200 OK\r\nX-Pad: ", b"x" * 65536),
-                "/endless-chunk-size": (head, b"0" * 65536)}
+                "/chunk-size-line": (head, b"0" * 65536)}
         self.pour(*pour[self.path])
 
     def good(self, encoding):
@@ -131,7 +131,7 @@ class Handler(BaseHTTPRequestHandler):
                           "contentType": self.headers.get("Content-Type"), "body": body}), flush=True)
         if self.path in ("/endless", "/announced"):
             return self.stream(self.path == "/announced")
-        if self.path in ("/chunked", "/chunked-huge", "/endless-header", "/endless-chunk-size"):
+        if self.path in ("/chunked", "/chunked-huge", "/endless-header", "/chunk-size-line"):
             return self.chunked()
         if self.path in ("/good-chunked", "/good-gzip"):
             return self.good(self.path[len("/good-"):])

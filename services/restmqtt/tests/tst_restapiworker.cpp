@@ -20,6 +20,9 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QSignalSpy>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
@@ -342,6 +345,49 @@ TEST_F(RestApiWorkerTest, RepliesInChunksOrGzipAreReadAndBrokenOnesAreTold)
             told << message.text;
         EXPECT_EQ(told, c.told.isEmpty() ? QStringList() : QStringList{c.told}) << c.path;
     }
+    KHost::setMessageCenter(nullptr);
+}
+
+// Over https the peer's certificate and name are checked: a peer the
+// panel trusts is read, one it does not trust is not answered and told why.
+TEST_F(RestApiWorkerTest, AnHttpsPeerIsReadOnlyWhenItsCertificateIsTrusted)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString certificate = folder.filePath("peer.pem");
+    const QString key = folder.filePath("peer.key");
+    const QString made = PeerProcess::outputOf(
+        QStringLiteral("openssl"), {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
+                                    "/CN=localhost", "-addext", "subjectAltName=DNS:localhost", "-keyout", key,
+                                    "-out", certificate});
+    ASSERT_TRUE(QFile::exists(certificate)) << qPrintable(made);
+    RestEndpoint tls(certificate, key);
+    ASSERT_TRUE(tls.start()) << qPrintable(tls.lastError());
+    TestMessageCenter center;
+    KHost::setMessageCenter(&center);
+    apply({restWork("Read", "GET", "Controls", {Motor})});
+    const auto runAt = [&](const QString &url) {
+        link.log.clear();
+        setValue(Url, url);
+        QSignalSpy replied(&worker, &RestApiWorker::replied);
+        worker.request("Read");
+        return waitUntil([&] { return !replied.isEmpty(); }, 5000) ? replied.first().at(1).toInt() : -1;
+    };
+    EXPECT_EQ(runAt(tls.url("/good", "localhost")), 0);
+    EXPECT_TRUE(writes().isEmpty());
+    ASSERT_FALSE(center.posted().isEmpty());
+    EXPECT_TRUE(center.posted().last().text.contains("self-signed")) << qPrintable(center.posted().last().text);
+
+    QSslConfiguration trusting = QSslConfiguration::defaultConfiguration();
+    const QSslConfiguration before = trusting;
+    trusting.setCaCertificates(trusting.caCertificates() + QSslCertificate::fromPath(certificate));
+    QSslConfiguration::setDefaultConfiguration(trusting);
+    EXPECT_EQ(runAt(tls.url("/good", "localhost")), 200);
+    EXPECT_EQ(writes(), (QMap<int, QString>{{Motor, hexOf(Motor, 7)}}));
+    // The name is checked too: the certificate names localhost only.
+    EXPECT_EQ(runAt(tls.url("/good", "127.0.0.1")), 0);
+    EXPECT_TRUE(writes().isEmpty());
+    QSslConfiguration::setDefaultConfiguration(before);
     KHost::setMessageCenter(nullptr);
 }
 

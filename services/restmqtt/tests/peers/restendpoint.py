@@ -18,9 +18,10 @@ gzip-encoded body of 256 KiB that unpacks to 256 MiB of one JSON object;
 /good-chunked and /good-gzip the values of /good in chunks and
 gzip-encoded; any other path an empty JSON object.
 
-Usage: restendpoint.py PORT
+Usage: restendpoint.py PORT [CERTIFICATE KEY]  (with both, over TLS)
 """
 import json
+import ssl
 import sys
 import time
 import urllib.parse
@@ -159,5 +160,9 @@ class Handler(BaseHTTPRequestHandler):
 
 server = ThreadingHTTPServer(("127.0.0.1", int(sys.argv[1])), Handler)
 server.daemon_threads = True
+if len(sys.argv) == 4:
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(sys.argv[2], sys.argv[3])
+    server.socket = context.wrap_socket(server.socket, server_side=True)
 print("ready %d" % server.server_address[1], flush=True)
 server.serve_forever()

@@ -37,8 +37,11 @@ HttpExchange::HttpExchange(const QUrl &url, const QByteArray &method, const QByt
 
 HttpExchange::~HttpExchange()
 {
-    if (m_socket)
+    // Gone before its reply: nothing is told of it any more.
+    if (m_socket) {
+        m_socket->disconnect(this);
         m_socket->abort();
+    }
 }
 
 void HttpExchange::start()

@@ -1,5 +1,7 @@
 #include "httpexchange.h"
 
+#include "httpconnections.h"
+
 #include <QDebug>
 #include <QSslSocket>
 #include <QTcpSocket>
@@ -23,13 +25,15 @@ bool HttpExchange::canAsk(const QUrl &url)
 }
 
 HttpExchange::HttpExchange(const QUrl &url, const QByteArray &method, const QByteArray &body, qint64 maxBodyBytes,
-                           int timeoutMs, QObject *parent)
+                           int timeoutMs, HttpConnections *connections, QObject *parent)
     : QObject(parent)
     , m_url(url)
     , m_method(method)
     , m_body(body)
     , m_timeoutMs(timeoutMs)
-    , m_reader(maxBodyBytes)
+    , m_maxBodyBytes(maxBodyBytes)
+    , m_connections(connections)
+    , m_reader(std::make_unique<HttpReplyReader>(maxBodyBytes))
 {
     m_timeout.setSingleShot(true);
     connect(&m_timeout, &QTimer::timeout, this, [this] { fail(QStringLiteral("Operation canceled")); });
@@ -55,31 +59,63 @@ void HttpExchange::start()
         fail(QStringLiteral("TLS is not available"));
         return;
     }
-    QSslSocket *tls = isHttps(m_url) ? new QSslSocket(this) : nullptr;
-    m_socket = tls ? static_cast<QAbstractSocket *>(tls) : new QTcpSocket(this);
+    if (QAbstractSocket *kept = m_connections ? m_connections->take(m_url) : nullptr) {
+        m_keptAndSilent = true;
+        use(kept);
+        m_socket->write(requestBytes());
+        return;
+    }
+    connectAnew();
+}
+
+void HttpExchange::connectAnew()
+{
+    QSslSocket *tls = isHttps(m_url) ? new QSslSocket : nullptr;
+    use(tls ? static_cast<QAbstractSocket *>(tls) : new QTcpSocket);
     m_socket->setReadBufferSize(PieceBytes);
-    connect(m_socket, &QAbstractSocket::readyRead, this, &HttpExchange::readSome);
-    connect(m_socket, &QAbstractSocket::disconnected, this, &HttpExchange::connectionClosed);
-    connect(m_socket, &QAbstractSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
-        if (error == QAbstractSocket::RemoteHostClosedError)
-            connectionClosed();
-        else
-            fail(m_socket->errorString());
-    });
     const QByteArray request = requestBytes();
     if (tls) {
-        connect(tls, QOverload<const QList<QSslError> &>::of(&QSslSocket::sslErrors), this, [](const QList<QSslError> &errors) {
-            qDebug() << "ssl error occurs:===";
-            for (const QSslError &error : errors)
-                qDebug() << error.errorString();
-            qDebug() << "======";
-        });
+        connect(tls, QOverload<const QList<QSslError> &>::of(&QSslSocket::sslErrors), this,
+                [](const QList<QSslError> &errors) {
+                    qDebug() << "ssl error occurs:===";
+                    for (const QSslError &error : errors)
+                        qDebug() << error.errorString();
+                    qDebug() << "======";
+                });
         connect(tls, &QSslSocket::encrypted, this, [this, request] { m_socket->write(request); });
         tls->connectToHostEncrypted(m_url.host(), quint16(m_url.port(443)));
     } else {
         connect(m_socket, &QAbstractSocket::connected, this, [this, request] { m_socket->write(request); });
         m_socket->connectToHost(m_url.host(), quint16(m_url.port(80)));
     }
+}
+
+void HttpExchange::use(QAbstractSocket *socket)
+{
+    m_socket = socket;
+    m_socket->setParent(this);
+    connect(m_socket, &QAbstractSocket::readyRead, this, &HttpExchange::readSome);
+    connect(m_socket, &QAbstractSocket::disconnected, this, &HttpExchange::connectionClosed);
+    connect(m_socket, &QAbstractSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
+        if (error == QAbstractSocket::RemoteHostClosedError)
+            connectionClosed();
+        else if (!askedAnew())
+            fail(m_socket->errorString());
+    });
+}
+
+bool HttpExchange::askedAnew()
+{
+    if (m_finished || !m_keptAndSilent)
+        return false;
+    m_keptAndSilent = false;
+    m_socket->disconnect(this);
+    m_socket->abort();
+    m_socket->deleteLater();
+    m_socket = nullptr;
+    m_reader = std::make_unique<HttpReplyReader>(m_maxBodyBytes);
+    connectAnew();
+    return true;
 }
 
 QByteArray HttpExchange::requestBytes() const
@@ -98,7 +134,7 @@ QByteArray HttpExchange::requestBytes() const
                       + "\r\nContent-Type: application/json\r\nAccept-Encoding: gzip, identity\r\n";
     if (!m_body.isEmpty() || m_method != "GET")
         head += "Content-Length: " + QByteArray::number(m_body.size()) + "\r\n";
-    return head + "Connection: close\r\n\r\n" + m_body;
+    return head + (m_connections ? "\r\n" : "Connection: close\r\n\r\n") + m_body;
 }
 
 void HttpExchange::readSome()
@@ -108,9 +144,10 @@ void HttpExchange::readSome()
         const qint64 got = m_socket->read(piece, sizeof piece);
         if (got <= 0)
             break;
-        const HttpReplyReader::State state = m_reader.read(piece, got);
+        m_keptAndSilent = false;
+        const HttpReplyReader::State state = m_reader->read(piece, got);
         if (state == HttpReplyReader::State::Failed)
-            fail(m_reader.fault());
+            fail(m_reader->fault());
         else if (state == HttpReplyReader::State::Done)
             finish();
     }
@@ -121,10 +158,10 @@ void HttpExchange::connectionClosed()
     if (m_finished)
         return;
     readSome();
-    if (m_finished)
+    if (m_finished || askedAnew())
         return;
-    if (m_reader.closed() == HttpReplyReader::State::Failed)
-        fail(m_reader.fault());
+    if (m_reader->closed() == HttpReplyReader::State::Failed)
+        fail(m_reader->fault());
     else
         finish();
 }
@@ -146,7 +183,13 @@ void HttpExchange::finish()
     m_timeout.stop();
     if (m_socket) {
         m_socket->disconnect(this);
-        m_socket->abort();
+        if (m_connections && m_reader->leavesConnectionOpen()) {
+            m_connections->keep(m_url, m_socket);
+        } else {
+            m_socket->abort();
+            m_socket->deleteLater();
+        }
+        m_socket = nullptr;
     }
     emit finished();
 }

@@ -48,7 +48,14 @@ HttpReplyReader::State HttpReplyReader::read(const char *data, qint64 size)
         m_line.clear();
         readLine(line);
     }
+    if (m_state == State::Done && at < size)
+        m_bytesAfterEnd = true;
     return m_state;
+}
+
+bool HttpReplyReader::leavesConnectionOpen() const
+{
+    return m_state == State::Done && m_http11 && !m_closes && m_part != Part::UntilClose && !m_bytesAfterEnd;
 }
 
 qint64 HttpReplyReader::readBody(const char *data, qint64 size)
@@ -124,6 +131,7 @@ void HttpReplyReader::readStatusLine(const QByteArray &line)
         return;
     }
     m_status = status;
+    m_http11 = line.startsWith("HTTP/1.1");
     m_part = Part::Headers;
 }
 
@@ -152,6 +160,8 @@ void HttpReplyReader::readHeader(const QByteArray &line)
     const QByteArray value = line.mid(colon + 1).trimmed();
     if (name == "transfer-encoding") {
         m_transferEncoding += (m_transferEncoding.isEmpty() ? "" : ",") + value;
+    } else if (name == "connection") {
+        m_closes = m_closes || value.toLower().contains("close");
     } else if (name == "content-encoding") {
         m_contentEncoding = value.toLower();
     } else if (name == "content-length") {

@@ -37,6 +37,10 @@ public:
     QString fault() const { return m_fault; }
     // The decoded body once the reply is done.
     QByteArray body() const { return m_state == State::Done ? m_body.bytes() : QByteArray(); }
+    // Whether the connection may carry another request: the reply is done,
+    // HTTP/1.1 without "Connection: close", its body ended by its framing
+    // and nothing came after it.
+    bool leavesConnectionOpen() const;
 
 private:
     enum class Part { StatusLine, Headers, LengthBody, ChunkSize, ChunkData, ChunkEnd, Trailers, UntilClose };
@@ -62,6 +66,9 @@ private:
     QByteArray m_transferEncoding;
     QByteArray m_contentLength;
     QByteArray m_contentEncoding;
+    bool m_http11 = false;
+    bool m_closes = false;
+    bool m_bytesAfterEnd = false;
     qint64 m_remaining = 0;
     QString m_fault;
 };

@@ -234,7 +234,8 @@ void RestApiWorker::sendWork(const RestWork &work, const QString &url, const QBy
         tellRequestFault(work.name, QStringLiteral("not sent: \"%1\" is no http or https URL").arg(url.left(80)));
         return;
     }
-    auto *exchange = new HttpExchange(target, method, body, RestReply::MaxBodyBytes, ReplyTimeoutMs, this);
+    auto *exchange =
+        new HttpExchange(target, method, body, RestReply::MaxBodyBytes, ReplyTimeoutMs, &m_connections, this);
     connect(exchange, &HttpExchange::finished, this,
             [this, exchange, work, writesTags] { readReply(exchange, work, writesTags); });
     exchange->start();

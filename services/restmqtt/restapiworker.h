@@ -1,6 +1,7 @@
 #ifndef RESTAPIWORKER_H
 #define RESTAPIWORKER_H
 
+#include "httpconnections.h"
 #include "mqttbrokeroptions.h"
 #include "restapisetting.h"
 #include "restpayloadbackup.h"
@@ -119,6 +120,7 @@ private:
     // Children: they move to the service's thread with the worker.
     ServiceTagWrites m_restWrites{QStringLiteral("REST"), this};
     ServiceTagWrites m_mqttWrites{QStringLiteral("MQTT"), this};
+    HttpConnections m_connections{this};
     RestApiSetting m_setting;
     QHash<QString, MqttBrokerOptions> m_brokerOptions;
     QHash<QString, std::shared_ptr<TagsWork>> m_tagsWorks;

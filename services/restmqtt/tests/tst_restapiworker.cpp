@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QSet>
 #include <QSignalSpy>
 #include <QSslCertificate>
 #include <QSslConfiguration>
@@ -389,6 +390,47 @@ TEST_F(RestApiWorkerTest, AnHttpsPeerIsReadOnlyWhenItsCertificateIsTrusted)
     EXPECT_TRUE(writes().isEmpty());
     QSslConfiguration::setDefaultConfiguration(before);
     KHost::setMessageCenter(nullptr);
+}
+
+// Requests to one peer go over the connection the last reply left open;
+// one the peer closes after its reply, or a reply cut short, leaves none,
+// and the next request is answered over a new connection all the same, as
+// is one the peer closes unanswered on a kept connection.
+TEST_F(RestApiWorkerTest, RequestsToOnePeerShareTheConnectionItKeepsOpen)
+{
+    apply({restWork("Read", "GET", "Controls", {Motor})});
+    const auto clients = [this] {
+        QList<int> ports;
+        for (const QJsonObject &request : endpoint.requests())
+            ports << request.value("client").toInt();
+        return ports;
+    };
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(runAgainst("Read", "/good"), 200);
+    QList<int> seen = clients();
+    ASSERT_EQ(seen.size(), 3);
+    EXPECT_EQ(QSet<int>(seen.begin(), seen.end()).size(), 1) << "over one connection";
+
+    // Closed by the peer: each request after it comes over a new one.
+    for (int i = 0; i < 4; ++i) {
+        link.log.clear();
+        EXPECT_EQ(runAgainst("Read", "/good-then-close"), 200) << i;
+        EXPECT_EQ(writes(), (QMap<int, QString>{{Motor, hexOf(Motor, 7)}})) << i;
+    }
+    runAgainst("Read", "/chunked", RestApiWorker::ReplyTimeoutMs * 2);
+    EXPECT_EQ(runAgainst("Read", "/good"), 200);
+    seen = clients().mid(3);
+    ASSERT_EQ(seen.size(), 6);
+    EXPECT_EQ(QSet<int>(seen.begin(), seen.end()).size(), 6) << "a new connection each";
+
+    EXPECT_EQ(runAgainst("Read", "/good-then-drop"), 200);
+    link.log.clear();
+    EXPECT_EQ(runAgainst("Read", "/good"), 200) << "asked again over a new connection";
+    EXPECT_EQ(writes(), (QMap<int, QString>{{Motor, hexOf(Motor, 7)}}));
+    seen = clients().mid(9);
+    ASSERT_EQ(seen.size(), 3);
+    EXPECT_EQ(seen.at(0), seen.at(1)) << "the kept connection, dropped";
+    EXPECT_NE(seen.at(1), seen.at(2));
 }
 
 TEST_F(RestApiWorkerTest, WorksThatMustNotRunSendNothing)

@@ -2,7 +2,9 @@
 """A REST endpoint for the worker's tests, on 127.0.0.1.
 
 Prints "ready PORT" once it listens, then one JSON line per request it
-gets: {"method", "path", "contentType", "body"}. It answers by path:
+gets: {"method", "path", "contentType", "body", "client"} (the client's
+port: requests over one kept connection share it). It speaks HTTP/1.1 and
+keeps connections open between replies. It answers by path:
 /good a JSON object of tag values, /error the same with status 500,
 /slow the same after 10 s, /text a body that is no JSON, /outside values
 of tags of which only one belongs to the asking work, /flag a Config_flag
@@ -16,7 +18,10 @@ and streamed, /endless-header a head whose header line goes on,
 /chunk-size-line a chunked body whose chunk-size line goes on, /gzip a
 gzip-encoded body of 256 KiB that unpacks to 256 MiB of one JSON object;
 /good-chunked and /good-gzip the values of /good in chunks and
-gzip-encoded; any other path an empty JSON object.
+gzip-encoded, /good-then-close those of /good, then closes the
+connection without saying so first, /good-then-drop those of /good, then
+closes the connection on its next request, unanswered; any other path an
+empty JSON object.
 
 Usage: restendpoint.py PORT [CERTIFICATE KEY]  (with both, over TLS)
 """
@@ -52,6 +57,8 @@ def object_of(size):
 
 
 class Handler(BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
     def stream(self, announced):
         self.send_response(200)
         self.send_header("Content-Type", "application/json")
@@ -129,7 +136,12 @@ class Handler(BaseHTTPRequestHandler):
         length = int(self.headers.get("Content-Length") or 0)
         body = self.rfile.read(length).decode("utf-8", "replace") if length else ""
         print(json.dumps({"method": self.command, "path": self.path,
-                          "contentType": self.headers.get("Content-Type"), "body": body}), flush=True)
+                          "contentType": self.headers.get("Content-Type"), "body": body,
+                          "client": self.client_address[1]}), flush=True)
+        if getattr(self, "drop_next", False):
+            self.close_connection = True
+            return None
+        self.drop_next = self.path == "/good-then-drop"
         if self.path in ("/endless", "/announced"):
             return self.stream(self.path == "/announced")
         if self.path in ("/chunked", "/chunked-huge", "/endless-header", "/chunk-size-line"):
@@ -138,7 +150,10 @@ class Handler(BaseHTTPRequestHandler):
             return self.good(self.path[len("/good-"):])
         if self.path == "/gzip":
             return self.gzipped()
-        status, text = ANSWERS.get(self.path, (200, "{}"))
+        if self.path == "/good-then-close":
+            self.close_connection = True
+        good = self.path in ("/good-then-close", "/good-then-drop")
+        status, text = ANSWERS.get("/good" if good else self.path, (200, "{}"))
         if self.path.startswith("/limit/"):
             text = object_of(int(self.path[len("/limit/"):]))
         if self.path.startswith("/reply/"):

@@ -33,6 +33,32 @@ QString HttpConnections::peerOf(const QUrl &url)
         .arg(url.port(https ? 443 : 80));
 }
 
+void HttpConnections::whenFree(const QUrl &url, QObject *exchange, const std::function<bool()> &begin)
+{
+    const QString peer = peerOf(url);
+    int &running = m_running[peer];
+    if (running < MaxPerPeer) {
+        if (begin())
+            ++running;
+    } else {
+        m_waiting[peer].enqueue({exchange, begin});
+    }
+}
+
+void HttpConnections::ended(const QUrl &url)
+{
+    const QString peer = peerOf(url);
+    QQueue<Waiting> &waiting = m_waiting[peer];
+    while (!waiting.isEmpty()) {
+        const Waiting next = waiting.dequeue();
+        if (next.exchange && next.begin())
+            return;
+    }
+    m_waiting.remove(peer);
+    if (--m_running[peer] <= 0)
+        m_running.remove(peer);
+}
+
 QAbstractSocket *HttpConnections::take(const QUrl &url)
 {
     const QString peer = peerOf(url);

@@ -59,13 +59,25 @@ void HttpExchange::start()
         fail(QStringLiteral("TLS is not available"));
         return;
     }
+    if (m_connections)
+        m_connections->whenFree(m_url, this, [this] { return begin(); });
+    else
+        begin();
+}
+
+bool HttpExchange::begin()
+{
+    if (m_finished)
+        return false;
+    m_begun = true;
     if (QAbstractSocket *kept = m_connections ? m_connections->take(m_url) : nullptr) {
         m_keptAndSilent = true;
         use(kept);
         m_socket->write(requestBytes());
-        return;
+    } else {
+        connectAnew();
     }
-    connectAnew();
+    return true;
 }
 
 void HttpExchange::connectAnew()
@@ -191,5 +203,8 @@ void HttpExchange::finish()
         }
         m_socket = nullptr;
     }
+    // The next exchange with the peer may take the connection kept.
+    if (m_begun && m_connections)
+        m_connections->ended(m_url);
     emit finished();
 }

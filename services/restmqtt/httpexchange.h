@@ -52,6 +52,9 @@ signals:
 
 private:
     QByteArray requestBytes() const;
+    // Sends the request, over a kept connection or a new one; false when
+    // the exchange ended meanwhile.
+    bool begin();
     void connectAnew();
     void use(QAbstractSocket *socket);
     // Whether the request goes again over a new connection: once, when a
@@ -72,6 +75,7 @@ private:
     QAbstractSocket *m_socket = nullptr;
     // Over a connection kept from an earlier exchange, no reply byte yet.
     bool m_keptAndSilent = false;
+    bool m_begun = false;
     QTimer m_timeout;
     QString m_error;
     bool m_finished = false;

@@ -433,6 +433,23 @@ TEST_F(RestApiWorkerTest, RequestsToOnePeerShareTheConnectionItKeepsOpen)
     EXPECT_NE(seen.at(1), seen.at(2));
 }
 
+// At most six requests to one peer run at a time: a burst of requests that
+// get no answer leaves the others waiting (and timing out) unsent, so that
+// the replies held at once stay few; the peer is asked again once they end.
+TEST_F(RestApiWorkerTest, AtMostSixRequestsToOnePeerRunAtATime)
+{
+    apply({restWork("Read", "GET", "Controls", {Motor})});
+    setValue(Url, endpoint.url("/slow"));
+    QSignalSpy replied(&worker, &RestApiWorker::replied);
+    for (int i = 0; i < 9; ++i)
+        worker.request("Read");
+    ASSERT_TRUE(waitUntil([&] { return replied.size() == 9; }, RestApiWorker::ReplyTimeoutMs * 3));
+    for (const QList<QVariant> &reply : qAsConst(replied))
+        EXPECT_EQ(reply.at(1).toInt(), 0);
+    EXPECT_EQ(endpoint.requests().size(), 6);
+    EXPECT_EQ(runAgainst("Read", "/good"), 200);
+}
+
 TEST_F(RestApiWorkerTest, WorksThatMustNotRunSendNothing)
 {
     apply({restWork("Read", "POST", "Controls", {Motor}), restWork("Send", "GET", "Tags", {Motor})});

@@ -1,14 +1,11 @@
 #include "replybody.h"
 
-#include <QNetworkReply>
-#include <QNetworkRequest>
-
 #include <zlib.h>
 
 namespace {
 
-// Read and unpacked a piece at a time.
-constexpr qint64 PieceBytes = 64 * 1024;
+// Unpacked a piece at a time.
+constexpr int PieceBytes = 64 * 1024;
 
 } // namespace
 
@@ -28,7 +25,7 @@ public:
     {
         m_stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(packed.constData()));
         m_stream.avail_in = uInt(packed.size());
-        QByteArray piece(int(PieceBytes), '\0');
+        QByteArray piece(PieceBytes, '\0');
         while (m_ok && !m_ended && m_stream.avail_in > 0) {
             m_stream.next_out = reinterpret_cast<Bytef *>(piece.data());
             m_stream.avail_out = uInt(piece.size());
@@ -53,46 +50,36 @@ private:
     bool m_ended = false;
 };
 
-void ReplyBody::acceptEncodings(QNetworkRequest &request)
+ReplyBody::ReplyBody(qint64 maxBytes)
+    : m_maxBytes(maxBytes)
 {
-    request.setRawHeader("Accept-Encoding", "gzip, identity");
-}
-
-ReplyBody::ReplyBody(QNetworkReply *reply, qint64 maxBytes)
-    : QObject(reply)
-    , m_reply(reply)
-    , m_maxBytes(maxBytes)
-{
-    // The reply's own buffer holds no more than one piece over the limit.
-    reply->setReadBufferSize(maxBytes + 1);
-    connect(reply, &QNetworkReply::metaDataChanged, this, &ReplyBody::checkHeaders);
-    connect(reply, &QNetworkReply::readyRead, this, &ReplyBody::readSome);
 }
 
 ReplyBody::~ReplyBody() = default;
 
-QByteArray ReplyBody::take()
+void ReplyBody::unpackGzip()
 {
-    readSome();
-    if (m_tooLarge || (m_inflater && !m_inflater->ended()))
-        return QByteArray();
-    return m_bytes;
-}
-
-void ReplyBody::readSome()
-{
-    while (!m_tooLarge && m_reply->bytesAvailable() > 0) {
-        const QByteArray bytes = m_reply->read(PieceBytes);
-        if (bytes.isEmpty())
-            break;
-        const bool kept = m_inflater ? m_inflater->unpack(bytes, [this](const QByteArray &piece) { return append(piece); })
-                                     : append(bytes);
-        if (!kept)
-            break;
-    }
+    if (m_received == 0)
+        m_inflater = std::make_unique<Inflater>();
 }
 
 bool ReplyBody::append(const QByteArray &bytes)
+{
+    if (m_tooLarge || m_broken)
+        return false;
+    m_received += bytes.size();
+    if (m_received > m_maxBytes) {
+        refuse();
+        return false;
+    }
+    if (!m_inflater)
+        return keep(bytes);
+    if (!m_inflater->unpack(bytes, [this](const QByteArray &piece) { return keep(piece); }))
+        m_broken = !m_tooLarge;
+    return !m_tooLarge && !m_broken;
+}
+
+bool ReplyBody::keep(const QByteArray &bytes)
 {
     if (m_bytes.size() + bytes.size() > m_maxBytes) {
         refuse();
@@ -102,23 +89,16 @@ bool ReplyBody::append(const QByteArray &bytes)
     return true;
 }
 
-void ReplyBody::checkHeaders()
-{
-    if (!m_inflater && m_bytes.isEmpty()
-        && m_reply->rawHeader("Content-Encoding").trimmed().toLower() == QByteArrayLiteral("gzip"))
-        m_inflater = std::make_unique<Inflater>();
-    bool known = false;
-    const qint64 announced = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
-    if (known && announced > m_maxBytes)
-        refuse();
-}
-
 void ReplyBody::refuse()
 {
-    if (m_tooLarge)
-        return;
     m_tooLarge = true;
     m_bytes.clear();
-    if (m_reply->isRunning())
-        m_reply->abort();
+    m_bytes.squeeze();
+}
+
+QByteArray ReplyBody::bytes() const
+{
+    if (m_tooLarge || m_broken || (m_inflater && !m_inflater->ended()))
+        return QByteArray();
+    return m_bytes;
 }

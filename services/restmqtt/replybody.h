@@ -2,50 +2,46 @@
 #define REPLYBODY_H
 
 #include <QByteArray>
-#include <QObject>
 
 #include <memory>
 
-class QNetworkReply;
-class QNetworkRequest;
-
-// The body of a reply, read as it comes and held to a size: a reply that
-// announces, sends or unpacks to more is aborted, so that a peer cannot
-// fill the memory. A gzip-encoded body is unpacked here, piece by piece,
-// the unpacked bytes counted as they come. A child of the reply, so it
-// goes with it.
-class ReplyBody : public QObject
+// The body of a reply, taken as it comes and held to a size: a body that
+// comes or unpacks to more is refused, so that a peer cannot fill the
+// memory. A gzip-encoded body is unpacked here, piece by piece, the
+// unpacked bytes counted as they come.
+class ReplyBody
 {
-    Q_OBJECT
-
 public:
-    // Asks for a body gzip-encoded or plain, so that the network layer
-    // hands the encoded bytes over instead of unpacking them whole.
-    static void acceptEncodings(QNetworkRequest &request);
+    explicit ReplyBody(qint64 maxBytes);
+    ~ReplyBody();
+    ReplyBody(const ReplyBody &) = delete;
+    ReplyBody &operator=(const ReplyBody &) = delete;
 
-    ReplyBody(QNetworkReply *reply, qint64 maxBytes);
-    ~ReplyBody() override;
+    // The bytes that follow are gzip-encoded; before the first of them.
+    void unpackGzip();
+    // False once the body is refused (too large) or its gzip is broken.
+    bool append(const QByteArray &bytes);
+    // Refuses the body, as when it announces more than the limit.
+    void refuse();
 
-    // What arrived, at most the limit; read what is left first. Empty
-    // when too large or not unpacked whole.
-    QByteArray take();
     bool tooLarge() const { return m_tooLarge; }
     qint64 maxBytes() const { return m_maxBytes; }
+    // What arrived; empty when too large or not unpacked whole.
+    QByteArray bytes() const;
 
 private:
     class Inflater;
 
-    void readSome();
-    void checkHeaders();
-    // False once the body is refused.
-    bool append(const QByteArray &bytes);
-    void refuse();
+    bool keep(const QByteArray &bytes);
 
-    QNetworkReply *m_reply;
     const qint64 m_maxBytes;
     QByteArray m_bytes;
+    // The bytes as they came, before unpacking: held to the limit too, so
+    // that a gzip stream cannot trail endless bytes after its end.
+    qint64 m_received = 0;
     std::unique_ptr<Inflater> m_inflater;
     bool m_tooLarge = false;
+    bool m_broken = false;
 };
 
 #endif // REPLYBODY_H

@@ -2,23 +2,19 @@
 
 #include "clock.h"
 #include "commandrunner.h"
+#include "httpexchange.h"
 #include "intlist.h"
 #include "jsonemitter.h"
 #include "jsonwrapper.h"
 #include "kmessagecenter.h"
 #include "mqttmessage.h"
 #include "mqttworks.h"
-#include "qreplytimeout.h"
-#include "replybody.h"
 #include "tagsystem.h"
 #include "tagvaluecodec.h"
 #include "threadstart.h"
 
 #include <QDebug>
 #include <QMutexLocker>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QThread>
 #include <QThreadPool>
 #include <QUrl>
@@ -188,64 +184,32 @@ void RestApiWorker::runRetention()
         m_backup.removeOlderThan(now.date(), m_retentionDays);
 }
 
-QNetworkAccessManager *RestApiWorker::requestManager()
-{
-    if (!m_requestManager)
-        m_requestManager = new QNetworkAccessManager(this);
-    return m_requestManager;
-}
-
-// A request to one URL, with its time-out; null for a URL text that is no
-// valid URL of more than five characters.
-QNetworkReply *RestApiWorker::send(QNetworkAccessManager *manager, const QString &url, const QByteArray &method,
-                                   const QByteArray &body)
-{
-    const QUrl target(url);
-    if (!target.isValid() || url.size() <= 5)
-        return nullptr;
-    QNetworkRequest request(target);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    ReplyBody::acceptEncodings(request);
-    QNetworkReply *reply = manager->sendCustomRequest(request, method, body);
-    connect(reply, &QNetworkReply::errorOccurred, this,
-            [](QNetworkReply::NetworkError error) { qDebug() << "Rest got error :" << error; });
-    connect(reply, &QNetworkReply::sslErrors, this, [](const QList<QSslError> &errors) {
-        qDebug() << "ssl error occurs:===";
-        for (const QSslError &error : errors)
-            qDebug() << error.errorString();
-        qDebug() << "======";
-    });
-    new QReplyTimeout(reply, ReplyTimeoutMs);
-    return reply;
-}
-
 // When the reply is in: a 2xx answer that is a JSON object writes the
 // work's own tags among its members.
-void RestApiWorker::watch(QNetworkReply *reply, const RestWork &work, bool writesTags)
+void RestApiWorker::readReply(HttpExchange *exchange, const RestWork &work, bool writesTags)
 {
-    auto *body = new ReplyBody(reply, RestReply::MaxBodyBytes);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, body, work, writesTags] {
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (status == 0)
-            tellRequestFault(work.name, QStringLiteral("not answered by %1: %2")
-                                            .arg(reply->url().toString(), reply->errorString()));
-        else
-            requestAnswered(work.name);
-        const QByteArray bytes = body->take();
-        const QString source = QStringLiteral("the reply of ") + work.name;
-        if (body->tooLarge()) {
-            m_restWrites.messageRead(source, QStringLiteral("it is larger than %1 bytes and was refused")
-                                                 .arg(body->maxBytes()));
-        } else if (writesTags && isSuccess(status) && reply->error() == QNetworkReply::NoError
-                   && !bytes.trimmed().isEmpty()) {
-            // An empty body carries nothing to write: no fault.
-            QString fault;
-            const QList<RestReply::NamedValue> values = RestReply::objectMembers(bytes, &fault);
-            writeValues(m_restWrites, source, fault, values, work.tagIDs);
-        }
-        reply->deleteLater();
-        emit replied(work.name, status);
-    });
+    const int status = exchange->status();
+    if (status == 0)
+        tellRequestFault(work.name, QStringLiteral("not answered by %1: %2")
+                                        .arg(exchange->url().toString(), exchange->errorString()));
+    else
+        requestAnswered(work.name);
+    const QString source = QStringLiteral("the reply of ") + work.name;
+    if (exchange->tooLarge()) {
+        m_restWrites.messageRead(source, QStringLiteral("it is larger than %1 bytes and was refused")
+                                             .arg(RestReply::MaxBodyBytes));
+    } else if (status != 0 && !exchange->isComplete()) {
+        m_restWrites.messageRead(source, exchange->errorString());
+    } else if (writesTags && isSuccess(status) && !exchange->body().trimmed().isEmpty()) {
+        // An empty body carries nothing to write: no fault.
+        QString fault;
+        const QList<RestReply::NamedValue> values = RestReply::objectMembers(exchange->body(), &fault);
+        writeValues(m_restWrites, source, fault, values, work.tagIDs);
+    }
+    if (status >= 400)
+        qDebug() << "Rest got error :" << status;
+    exchange->deleteLater();
+    emit replied(work.name, status);
 }
 
 void RestApiWorker::getControls(const RestWork &work, const QStringList &urls)
@@ -256,13 +220,25 @@ void RestApiWorker::getControls(const RestWork &work, const QStringList &urls)
         sendWork(work, url, "GET", QByteArray(), true);
 }
 
+// Sends one request to a URL text that is a valid http or https URL of
+// more than five characters; told when it cannot go.
 void RestApiWorker::sendWork(const RestWork &work, const QString &url, const QByteArray &method,
                              const QByteArray &body, bool writesTags)
 {
-    if (QNetworkReply *reply = send(requestManager(), url, method, body))
-        watch(reply, work, writesTags);
-    else
+    const QUrl target(url);
+    if (!target.isValid() || url.size() <= 5) {
         tellRequestFault(work.name, QStringLiteral("not sent: \"%1\" is no URL").arg(url.left(80)));
+        return;
+    }
+    if (!HttpExchange::canAsk(target)) {
+        tellRequestFault(work.name, QStringLiteral("not sent: \"%1\" is no http or https URL").arg(url.left(80)));
+        return;
+    }
+    auto *exchange =
+        new HttpExchange(target, method, body, RestReply::MaxBodyBytes, ReplyTimeoutMs, &m_connections, this);
+    connect(exchange, &HttpExchange::finished, this,
+            [this, exchange, work, writesTags] { readReply(exchange, work, writesTags); });
+    exchange->start();
 }
 
 void RestApiWorker::tellRequestFault(const QString &work, const QString &fault)

@@ -1,6 +1,7 @@
 #ifndef RESTAPIWORKER_H
 #define RESTAPIWORKER_H
 
+#include "httpconnections.h"
 #include "mqttbrokeroptions.h"
 #include "restapisetting.h"
 #include "restpayloadbackup.h"
@@ -21,8 +22,7 @@
 
 class CommunicatorInterface;
 class MqttWorks;
-class QNetworkAccessManager;
-class QNetworkReply;
+class HttpExchange;
 
 // Runs the works of the REST and MQTT settings by name:
 //
@@ -101,9 +101,7 @@ private:
     void getControls(const RestWork &work, const QStringList &urls);
     void sendTags(const RestWork &work, const QStringList &urls, const QByteArray &json);
     void resend(const RestWork &work, const QStringList &urls);
-    QNetworkReply *send(QNetworkAccessManager *manager, const QString &url, const QByteArray &method,
-                        const QByteArray &body);
-    void watch(QNetworkReply *reply, const RestWork &work, bool writesTags);
+    void readReply(HttpExchange *exchange, const RestWork &work, bool writesTags);
     // Sends one request of `work` and watches its reply; told when it cannot go.
     void sendWork(const RestWork &work, const QString &url, const QByteArray &method, const QByteArray &body,
                   bool writesTags);
@@ -113,7 +111,6 @@ private:
     void handleSubReceive(const QString &workName, const QByteArray &payload);
     MqttWorks *mqttWorks();
     bool ping(const QString &host, int resultTag);
-    QNetworkAccessManager *requestManager();
     // Why a request of `work` was not sent or not answered, told once in
     // the message center until one of the work's requests is answered.
     void tellRequestFault(const QString &work, const QString &fault);
@@ -123,11 +120,11 @@ private:
     // Children: they move to the service's thread with the worker.
     ServiceTagWrites m_restWrites{QStringLiteral("REST"), this};
     ServiceTagWrites m_mqttWrites{QStringLiteral("MQTT"), this};
+    HttpConnections m_connections{this};
     RestApiSetting m_setting;
     QHash<QString, MqttBrokerOptions> m_brokerOptions;
     QHash<QString, std::shared_ptr<TagsWork>> m_tagsWorks;
     std::unique_ptr<MqttWorks> m_mqttWorks;
-    QNetworkAccessManager *m_requestManager = nullptr;
     // By work: the faults told since its last answer, and its message entry.
     QHash<QString, QSet<QString>> m_toldRequestFaults;
     QHash<QString, QObject *> m_requestFaultEntries;

@@ -308,6 +308,47 @@ TEST_F(PanelHostRest, ARequestEverySecondReachesTheEndpointOnABusyMachine)
         << requested << " requested, " << received << " received\n" << qPrintable(run.err);
 }
 
+// The peak memory of a running process, in KiB; -1 when it is gone.
+long peakResidentKiB(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+// A peer that streams endless chunks, one huge chunk, an endless head or
+// an endless chunk-size line raises the host's peak memory no more than a
+// peer that answers well does, over the same number of replies.
+TEST_F(PanelHostRest, AStreamingPeerLeavesTheHostsMemoryAsAWellAnsweringOneDoes)
+{
+    constexpr int Replies = 6;
+    const auto peakAgainst = [this](const char *path, QString *err) {
+        RunningHost host({"--project", project->path(), "--duration", "120", "--write",
+                          "rest_url=" + endpoint.url(path), "--request", "ReadSetpoint", "--request-every", "0.5"});
+        const bool answered = host.waitFor(
+            [](const HostRun &run) {
+                return ServiceWriteCases::linesWith(run.err, QStringLiteral("REST ReadSetpoint answered")) >= Replies;
+            },
+            60000);
+        const long peak = answered ? peakResidentKiB(host.processId()) : -1;
+        *err = host.stop().err;
+        return peak;
+    };
+    QString err;
+    const long good = peakAgainst("/setpoint", &err);
+    ASSERT_GT(good, 0) << qPrintable(err);
+    for (const char *path : {"/chunked", "/chunked-huge", "/endless-header", "/chunk-size-line"}) {
+        const long peak = peakAgainst(path, &err);
+        ASSERT_GT(peak, 0) << path << qPrintable(err);
+        EXPECT_LT(peak - good, 16 * 1024) << path << ": KiB more at the peak than against a good peer";
+    }
+}
+
 // Two hosts on one root folder, as two runs side by side on one PC: the
 // second leaves the first one's panel words alone and tells it, so the
 // first host's requests keep going to the URL it wrote, not to the one the

@@ -19,7 +19,11 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QSet>
 #include <QSignalSpy>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
@@ -276,9 +280,9 @@ long peakResidentKiB()
 
 // A reply without a length, one in chunks that goes on, and a
 // gzip-encoded one of 256 KiB that unpacks to 256 MiB are bounded by the
-// bytes they unpack to: refused once past the limit and told once each.
-// The memory stays flat but for the chunked one, which the network layer
-// buffers ahead of its reader (see docs/not-done.md).
+// bytes they unpack to: refused once past the limit and told once each
+// (the memory each one raises is measured in processes of their own, in
+// tst_restreplymemory.cpp).
 TEST_F(RestApiWorkerTest, AReplyIsBoundedByWhatItUnpacksTo)
 {
     TestMessageCenter center;
@@ -286,29 +290,164 @@ TEST_F(RestApiWorkerTest, AReplyIsBoundedByWhatItUnpacksTo)
     apply({restWork("Read", "GET", "Controls", {Motor})});
     const QString refused = QStringLiteral("nothing written from the reply of Read: it is larger than %1 bytes and "
                                            "was refused").arg(RestReply::MaxBodyBytes);
-    struct Case { const char *path; bool flat; };
-    for (const Case &c : {Case{"/gzip", true}, Case{"/endless", true}, Case{"/chunked", false}}) {
+    for (const char *path : {"/gzip", "/endless", "/chunked", "/chunked-huge"}) {
         link.log.clear();
         const int toldBefore = center.posted().size();
         const long before = peakResidentKiB();
         QElapsedTimer timer;
         timer.start();
-        runAgainst("Read", c.path, RestApiWorker::ReplyTimeoutMs * 2);
-        EXPECT_LT(timer.elapsed(), RestApiWorker::ReplyTimeoutMs) << c.path << ": not cut short";
-        EXPECT_TRUE(writes().isEmpty()) << c.path;
-        if (c.flat) {
-            EXPECT_LT(peakResidentKiB() - before, 64 * 1024) << c.path << ": KiB more at the peak";
-        }
+        runAgainst("Read", path, RestApiWorker::ReplyTimeoutMs * 2);
+        EXPECT_LT(timer.elapsed(), RestApiWorker::ReplyTimeoutMs) << path << ": not cut short";
+        EXPECT_TRUE(writes().isEmpty()) << path;
+        EXPECT_LT(peakResidentKiB() - before, 64 * 1024) << path << ": KiB more at the peak";
         QStringList told;
         for (const TestMessageCenter::Message &message : center.posted().mid(toldBefore))
             told << message.text;
-        EXPECT_EQ(told.count(refused), 1) << c.path << ": " << qPrintable(told.join('\n'));
+        EXPECT_EQ(told.count(refused), 1) << path << ": " << qPrintable(told.join('\n'));
         // A reply read whole again: the next refusal is told anew.
         link.log.clear();
         EXPECT_EQ(runAgainst("Read", "/good"), 200);
         EXPECT_EQ(writes(), (QMap<int, QString>{{Motor, hexOf(Motor, 7)}}));
     }
     KHost::setMessageCenter(nullptr);
+}
+
+// Replies in chunks or gzip-encoded write like any other; a head or a
+// chunk-size line that goes on is cut at its bound and told with why.
+TEST_F(RestApiWorkerTest, RepliesInChunksOrGzipAreReadAndBrokenOnesAreTold)
+{
+    TestMessageCenter center;
+    KHost::setMessageCenter(&center);
+    apply({restWork("Read", "GET", "Controls", {Motor})});
+    const QString tooLong = QStringLiteral("a line of its head or of its chunks is longer than 8192 bytes");
+    const struct
+    {
+        const char *path;
+        int status;
+        bool written;
+        QString told;
+    } cases[] = {
+        {"/good-chunked", 200, true, {}},
+        {"/good-gzip", 200, true, {}},
+        {"/endless-header", 0, false, "Read not answered by " + endpoint.url("/endless-header") + ": " + tooLong},
+        {"/chunk-size-line", 200, false, "nothing written from the reply of Read: " + tooLong},
+    };
+    for (const auto &c : cases) {
+        link.log.clear();
+        const int toldBefore = center.posted().size();
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_EQ(runAgainst("Read", c.path), c.status) << c.path;
+        EXPECT_LT(timer.elapsed(), RestApiWorker::ReplyTimeoutMs) << c.path << ": not cut short";
+        const QMap<int, QString> written{{Motor, hexOf(Motor, 7)}};
+        EXPECT_EQ(writes(), c.written ? written : decltype(written)()) << c.path;
+        QStringList told;
+        for (const TestMessageCenter::Message &message : center.posted().mid(toldBefore))
+            told << message.text;
+        EXPECT_EQ(told, c.told.isEmpty() ? QStringList() : QStringList{c.told}) << c.path;
+    }
+    KHost::setMessageCenter(nullptr);
+}
+
+// Over https the peer's certificate and name are checked: a peer the
+// panel trusts is read, one it does not trust is not answered and told why.
+TEST_F(RestApiWorkerTest, AnHttpsPeerIsReadOnlyWhenItsCertificateIsTrusted)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString certificate = folder.filePath("peer.pem");
+    const QString key = folder.filePath("peer.key");
+    const QString made = PeerProcess::outputOf(
+        QStringLiteral("openssl"), {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
+                                    "/CN=localhost", "-addext", "subjectAltName=DNS:localhost", "-keyout", key,
+                                    "-out", certificate});
+    ASSERT_TRUE(QFile::exists(certificate)) << qPrintable(made);
+    RestEndpoint tls(certificate, key);
+    ASSERT_TRUE(tls.start()) << qPrintable(tls.lastError());
+    TestMessageCenter center;
+    KHost::setMessageCenter(&center);
+    apply({restWork("Read", "GET", "Controls", {Motor})});
+    const auto runAt = [&](const QString &url) {
+        link.log.clear();
+        setValue(Url, url);
+        QSignalSpy replied(&worker, &RestApiWorker::replied);
+        worker.request("Read");
+        return waitUntil([&] { return !replied.isEmpty(); }, 5000) ? replied.first().at(1).toInt() : -1;
+    };
+    EXPECT_EQ(runAt(tls.url("/good", "localhost")), 0);
+    EXPECT_TRUE(writes().isEmpty());
+    ASSERT_FALSE(center.posted().isEmpty());
+    EXPECT_TRUE(center.posted().last().text.contains("self-signed")) << qPrintable(center.posted().last().text);
+
+    QSslConfiguration trusting = QSslConfiguration::defaultConfiguration();
+    const QSslConfiguration before = trusting;
+    trusting.setCaCertificates(trusting.caCertificates() + QSslCertificate::fromPath(certificate));
+    QSslConfiguration::setDefaultConfiguration(trusting);
+    EXPECT_EQ(runAt(tls.url("/good", "localhost")), 200);
+    EXPECT_EQ(writes(), (QMap<int, QString>{{Motor, hexOf(Motor, 7)}}));
+    // The name is checked too: the certificate names localhost only.
+    EXPECT_EQ(runAt(tls.url("/good", "127.0.0.1")), 0);
+    EXPECT_TRUE(writes().isEmpty());
+    QSslConfiguration::setDefaultConfiguration(before);
+    KHost::setMessageCenter(nullptr);
+}
+
+// Requests to one peer go over the connection the last reply left open;
+// one the peer closes after its reply, or a reply cut short, leaves none,
+// and the next request is answered over a new connection all the same, as
+// is one the peer closes unanswered on a kept connection.
+TEST_F(RestApiWorkerTest, RequestsToOnePeerShareTheConnectionItKeepsOpen)
+{
+    apply({restWork("Read", "GET", "Controls", {Motor})});
+    const auto clients = [this] {
+        QList<int> ports;
+        for (const QJsonObject &request : endpoint.requests())
+            ports << request.value("client").toInt();
+        return ports;
+    };
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(runAgainst("Read", "/good"), 200);
+    QList<int> seen = clients();
+    ASSERT_EQ(seen.size(), 3);
+    EXPECT_EQ(QSet<int>(seen.begin(), seen.end()).size(), 1) << "over one connection";
+
+    // Closed by the peer: each request after it comes over a new one.
+    for (int i = 0; i < 4; ++i) {
+        link.log.clear();
+        EXPECT_EQ(runAgainst("Read", "/good-then-close"), 200) << i;
+        EXPECT_EQ(writes(), (QMap<int, QString>{{Motor, hexOf(Motor, 7)}})) << i;
+    }
+    runAgainst("Read", "/chunked", RestApiWorker::ReplyTimeoutMs * 2);
+    EXPECT_EQ(runAgainst("Read", "/good"), 200);
+    seen = clients().mid(3);
+    ASSERT_EQ(seen.size(), 6);
+    EXPECT_EQ(QSet<int>(seen.begin(), seen.end()).size(), 6) << "a new connection each";
+
+    EXPECT_EQ(runAgainst("Read", "/good-then-drop"), 200);
+    link.log.clear();
+    EXPECT_EQ(runAgainst("Read", "/good"), 200) << "asked again over a new connection";
+    EXPECT_EQ(writes(), (QMap<int, QString>{{Motor, hexOf(Motor, 7)}}));
+    seen = clients().mid(9);
+    ASSERT_EQ(seen.size(), 3);
+    EXPECT_EQ(seen.at(0), seen.at(1)) << "the kept connection, dropped";
+    EXPECT_NE(seen.at(1), seen.at(2));
+}
+
+// At most six requests to one peer run at a time: a burst of requests that
+// get no answer leaves the others waiting (and timing out) unsent, so that
+// the replies held at once stay few; the peer is asked again once they end.
+TEST_F(RestApiWorkerTest, AtMostSixRequestsToOnePeerRunAtATime)
+{
+    apply({restWork("Read", "GET", "Controls", {Motor})});
+    setValue(Url, endpoint.url("/slow"));
+    QSignalSpy replied(&worker, &RestApiWorker::replied);
+    for (int i = 0; i < 9; ++i)
+        worker.request("Read");
+    ASSERT_TRUE(waitUntil([&] { return replied.size() == 9; }, RestApiWorker::ReplyTimeoutMs * 3));
+    for (const QList<QVariant> &reply : qAsConst(replied))
+        EXPECT_EQ(reply.at(1).toInt(), 0);
+    EXPECT_EQ(endpoint.requests().size(), 6);
+    EXPECT_EQ(runAgainst("Read", "/good"), 200);
 }
 
 TEST_F(RestApiWorkerTest, WorksThatMustNotRunSendNothing)

@@ -393,7 +393,9 @@ bool QFutureInterfaceBase::isFinished() const
 // receivers are not known where it is emitted, so every emission releases
 // one token that every queued call takes, and every event handled releases
 // one that a blocking call takes as it returns (more order than there is:
-// it may hide a race, never make one up).
+// it may hide a race, never make one up). A post releases its receiver
+// again as it returns: QtCore reads the receiver while posting, and a
+// later event (its deletion) must find that read before it.
 namespace {
 
 char queuedSignals;
@@ -422,6 +424,7 @@ void QCoreApplication::postEvent(QObject *receiver, QEvent *event, int priority)
     QT_CORE("_ZN16QCoreApplication9postEventEP7QObjectP6QEventi", void (*)(QObject *, QEvent *, int));
     __tsan_release(receiver);
     real(receiver, event, priority);
+    __tsan_release(receiver);
 }
 
 bool QMetaObject::invokeMethodImpl(QObject *object, QtPrivate::QSlotObjectBase *slot, Qt::ConnectionType type,
@@ -436,6 +439,7 @@ bool QMetaObject::invokeMethodImpl(QObject *object, QtPrivate::QSlotObjectBase *
     if (blocking)
         slot->ref();
     const bool invoked = real(object, slot, type, ret);
+    __tsan_release(object);
     takeBlockingReturn(type);
     if (blocking)
         slot->destroyIfLastRef();
@@ -454,6 +458,7 @@ bool QMetaObject::invokeMethod(QObject *object, const char *member, Qt::Connecti
                      QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument));
     __tsan_release(object);
     const bool invoked = real(object, member, type, ret, a0, a1, a2, a3, a4, a5, a6, a7, a8, a9);
+    __tsan_release(object);
     takeBlockingReturn(type);
     return invoked;
 }

@@ -29,7 +29,10 @@ MessageCapture::~MessageCapture()
 QVector<MessageCapture::Message> MessageCapture::messages() const
 {
     QMutexLocker locker(&captureMutex);
-    return m_messages;
+    // A copy of its own: one shared with the list would be written over by
+    // a recording thread that finds the list no longer shared (implicit
+    // sharing reads its count without ordering).
+    return QVector<Message>(m_messages.cbegin(), m_messages.cend());
 }
 
 QStringList MessageCapture::lines() const

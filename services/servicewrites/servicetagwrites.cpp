@@ -9,6 +9,7 @@
 #include "tagvaluetext.h"
 #include "writeoutcome.h"
 
+#include <QMutex>
 #include <QTimer>
 
 #include <algorithm>
@@ -47,14 +48,29 @@ int tagAt(const TagSystem &tags, int linkId, const CommunicatorCommand &command)
 
 } // namespace
 
+// A slot running in a poll thread is not waited for by the disconnection
+// of its receiver: it posts to the receiver only under this lock, while
+// the receiver lives.
+struct ServiceTagWrites::Reach
+{
+    QMutex lock;
+    ServiceTagWrites *writes;
+};
+
 ServiceTagWrites::ServiceTagWrites(const QString &writer, QObject *parent)
     : QObject(parent)
+    , m_reach(std::make_shared<Reach>())
     , m_writer(writer)
 {
+    m_reach->writes = this;
 }
 
 ServiceTagWrites::~ServiceTagWrites()
 {
+    {
+        QMutexLocker locker(&m_reach->lock);
+        m_reach->writes = nullptr;
+    }
     setLinks({});
 }
 
@@ -216,10 +232,13 @@ void ServiceTagWrites::listen(Communicator *link, int linkId)
     // station error the write left, or refuse the address for its own reason.
     m_connections << connect(
         link, &Communicator::writeFinished, this,
-        [this, link, linkId](const QString &key, bool written) {
+        [reach = m_reach, link, linkId](const QString &key, bool written) {
             const QHash<int, QString> errors = written ? QHash<int, QString>() : WriteOutcome::stationErrors(link);
             const Communicator::WriteFailure failure = written ? Communicator::WriteFailure{} : link->lastWriteFailure();
-            QMetaObject::invokeMethod(this, [=] { writeFinished(linkId, key, written, failure, errors); });
+            QMutexLocker locker(&reach->lock);
+            if (ServiceTagWrites *writes = reach->writes)
+                QMetaObject::invokeMethod(writes,
+                                          [=] { writes->writeFinished(linkId, key, written, failure, errors); });
         },
         Qt::DirectConnection);
     m_connections << connect(link, &Communicator::statusChanged, this,

@@ -12,6 +12,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
+
 class CommunicatorInterface;
 
 // The writes one service makes into the plant's tags, each with its outcome
@@ -119,6 +121,10 @@ private:
     void fail(Write write, const QString &reason);
     void tellOnce(QSet<QString> &told, const QString &key, QObject *&entry, const QString &message);
 
+    // This object as the poll threads reach it while it lives: a write's end
+    // may be told there as it is destroyed here.
+    struct Reach;
+    const std::shared_ptr<Reach> m_reach;
     const QString m_writer;
     QHash<int, CommunicatorInterface *> m_links;
     QList<QMetaObject::Connection> m_connections;

@@ -156,14 +156,18 @@ class SlaveLoop
 {
 public:
     // How the slave answers besides serving the bank: each request can be
-    // traced on standard output, and register reads of more than
-    // `longestRead` registers refused as a device with a short read limit
-    // refuses them (0: no limit).
+    // traced on standard output, register reads of more than `longestRead`
+    // registers refused as a device with a short read limit refuses them
+    // (0: no limit), and reads of holding register `gated` refused while
+    // holding register `gate` is not 0, as a device whose program stops
+    // serving an address that answered before (-1: none).
     struct Answering
     {
         bool trace = false;
         bool logWrites = false;
         int longestRead = 0;
+        int gated = -1;
+        int gate = -1;
     };
 
     SlaveLoop(RegisterBank &bank, std::chrono::milliseconds period, Answering answering)
@@ -327,7 +331,10 @@ private:
             logWrite(pdu);
         const bool registerRead = function == MODBUS_FC_READ_HOLDING_REGISTERS
                                   || function == MODBUS_FC_READ_INPUT_REGISTERS;
-        return registerRead && m_answering.longestRead > 0 && count > m_answering.longestRead;
+        if (registerRead && m_answering.longestRead > 0 && count > m_answering.longestRead)
+            return true;
+        return function == MODBUS_FC_READ_HOLDING_REGISTERS && m_answering.gated >= address
+               && m_answering.gated < address + count && m_bank.mapping()->tab_registers[m_answering.gate] != 0;
     }
 
     // "write HR|CO ADDRESS VALUE[,VALUE...] MS": what a register or coil
@@ -445,6 +452,8 @@ int main(int argc, char **argv)
         {"trace", "Prints \"request FUNCTION ADDRESS COUNT\" for each request."},
         {"log-writes", "Prints \"write HR|CO ADDRESS VALUES MS\" for each write, MS since the epoch."},
         {"longest-read", "Refuses register reads of more than <count> registers (exception 2).", "count", "0"},
+        {"refuse-while", "Refuses reads of holding register ADDRESS (exception 2) while holding register GATE is not 0.",
+         "address:gate"},
     });
     parser.process(application);
 
@@ -466,6 +475,17 @@ int main(int argc, char **argv)
     answering.trace = parser.isSet(QStringLiteral("trace"));
     answering.logWrites = parser.isSet(QStringLiteral("log-writes"));
     answering.longestRead = intOption(parser, QStringLiteral("longest-read"), 0);
+    if (parser.isSet(QStringLiteral("refuse-while"))) {
+        const QStringList gating = parser.value(QStringLiteral("refuse-while")).split(QLatin1Char(':'));
+        bool gatedOk = false;
+        bool gateOk = false;
+        answering.gated = gating.value(0).toInt(&gatedOk, 0);
+        answering.gate = gating.value(1).toInt(&gateOk, 0);
+        const int size = intOption(parser, QStringLiteral("size"), 1);
+        if (gating.size() != 2 || !gatedOk || !gateOk || answering.gated < 0 || answering.gate < 0
+            || answering.gated >= size || answering.gate >= size)
+            die(QStringLiteral("--refuse-while wants ADDRESS:GATE inside HR 0..%1").arg(size - 1));
+    }
     SlaveLoop loop(bank, std::chrono::milliseconds(intOption(parser, QStringLiteral("period"), 1)), answering);
     QStringList served;
     if (rtu) {

@@ -2,7 +2,9 @@
 
 #if defined(__SANITIZE_THREAD__)
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QEvent>
 #include <QFutureInterfaceBase>
 #include <QMutex>
 #include <QReadWriteLock>
@@ -383,8 +385,113 @@ bool QFutureInterfaceBase::isFinished() const
     return finished;
 }
 
-#endif // __SANITIZE_THREAD__
+// An event or a queued call handed to another thread's loop is queued and
+// taken under QtCore's own locks: what the poster did before it happens
+// before the receiver handles it, and a blocking call's caller goes on
+// after it was handled. The poster releases the receiver, and the
+// application's notify() takes it before each event; a queued signal's
+// receivers are not known where it is emitted, so every emission releases
+// one token that every queued call takes, and every event handled releases
+// one that a blocking call takes as it returns (more order than there is:
+// it may hide a race, never make one up). A post releases its receiver
+// again as it returns: QtCore reads the receiver while posting, and a
+// later event (its deletion) must find that read before it.
+namespace {
+
+char queuedSignals;
+char handledEvents;
+
+void takeBlockingReturn(Qt::ConnectionType type)
+{
+    if (type == Qt::BlockingQueuedConnection)
+        __tsan_acquire(&handledEvents);
+}
+
+} // namespace
+
+bool QtLockAnnotations::Application::notify(QObject *receiver, QEvent *event)
+{
+    __tsan_acquire(receiver);
+    if (event->type() == QEvent::MetaCall)
+        __tsan_acquire(&queuedSignals);
+    const bool handled = QApplication::notify(receiver, event);
+    __tsan_release(&handledEvents);
+    return handled;
+}
+
+void QCoreApplication::postEvent(QObject *receiver, QEvent *event, int priority)
+{
+    QT_CORE("_ZN16QCoreApplication9postEventEP7QObjectP6QEventi", void (*)(QObject *, QEvent *, int));
+    __tsan_release(receiver);
+    real(receiver, event, priority);
+    __tsan_release(receiver);
+}
+
+bool QMetaObject::invokeMethodImpl(QObject *object, QtPrivate::QSlotObjectBase *slot, Qt::ConnectionType type,
+                                   void *ret)
+{
+    QT_CORE("_ZN11QMetaObject16invokeMethodImplEP7QObjectPN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPv",
+            bool (*)(QObject *, QtPrivate::QSlotObjectBase *, Qt::ConnectionType, void *));
+    __tsan_release(object);
+    // A blocking call frees its functor inside QtCore once it was handled:
+    // held here, it is freed after that is known.
+    const bool blocking = type == Qt::BlockingQueuedConnection;
+    if (blocking)
+        slot->ref();
+    const bool invoked = real(object, slot, type, ret);
+    __tsan_release(object);
+    takeBlockingReturn(type);
+    if (blocking)
+        slot->destroyIfLastRef();
+    return invoked;
+}
+
+bool QMetaObject::invokeMethod(QObject *object, const char *member, Qt::ConnectionType type,
+                               QGenericReturnArgument ret, QGenericArgument a0, QGenericArgument a1,
+                               QGenericArgument a2, QGenericArgument a3, QGenericArgument a4, QGenericArgument a5,
+                               QGenericArgument a6, QGenericArgument a7, QGenericArgument a8, QGenericArgument a9)
+{
+    QT_CORE("_ZN11QMetaObject12invokeMethodEP7QObjectPKcN2Qt14ConnectionTypeE22QGenericReturnArgument16QGeneric"
+            "ArgumentS7_S7_S7_S7_S7_S7_S7_S7_S7_",
+            bool (*)(QObject *, const char *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument,
+                     QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument,
+                     QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument));
+    __tsan_release(object);
+    const bool invoked = real(object, member, type, ret, a0, a1, a2, a3, a4, a5, a6, a7, a8, a9);
+    __tsan_release(object);
+    takeBlockingReturn(type);
+    return invoked;
+}
+
+void QMetaObject::activate(QObject *sender, const QMetaObject *meta, int localSignalIndex, void **argv)
+{
+    QT_CORE("_ZN11QMetaObject8activateEP7QObjectPKS_iPPv", void (*)(QObject *, const QMetaObject *, int, void **));
+    __tsan_release(&queuedSignals);
+    real(sender, meta, localSignalIndex, argv);
+}
+
+void QMetaObject::activate(QObject *sender, int signalIndex, void **argv)
+{
+    QT_CORE("_ZN11QMetaObject8activateEP7QObjectiPPv", void (*)(QObject *, int, void **));
+    __tsan_release(&queuedSignals);
+    real(sender, signalIndex, argv);
+}
+
+void QMetaObject::activate(QObject *sender, int signalOffset, int localSignalIndex, void **argv)
+{
+    QT_CORE("_ZN11QMetaObject8activateEP7QObjectiiPPv", void (*)(QObject *, int, int, void **));
+    __tsan_release(&queuedSignals);
+    real(sender, signalOffset, localSignalIndex, argv);
+}
 
 void QtLockAnnotations::keep()
 {
 }
+
+#else
+
+void QtLockAnnotations::keep()
+{
+}
+
+#endif // __SANITIZE_THREAD__

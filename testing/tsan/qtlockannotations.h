@@ -8,11 +8,27 @@
 // (scripts/tsan) the test binaries define those Qt functions themselves,
 // call QtCore's through the dynamic linker, and tell ThreadSanitizer what
 // each one acquires and releases; the end of a thread and of a future is
-// released for those that wait for it. Elsewhere nothing of this is built.
+// released for those that wait for it, and an event or queued call for
+// the thread that handles it. Elsewhere nothing of this is built.
+#include <QApplication>
+
 namespace QtLockAnnotations {
 
 // Called by the test main: it keeps the annotating functions in the link.
 void keep();
+
+// The test main's application; under ThreadSanitizer it tells what each
+// event handed between threads orders.
+#if defined(__SANITIZE_THREAD__)
+class Application : public QApplication
+{
+public:
+    using QApplication::QApplication;
+    bool notify(QObject *receiver, QEvent *event) override;
+};
+#else
+using Application = QApplication;
+#endif
 
 } // namespace QtLockAnnotations
 

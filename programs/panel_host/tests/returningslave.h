@@ -14,12 +14,14 @@
 
 // The libmodbus test slave (HMI_MODBUS_TEST_SLAVE) as a device that goes
 // away and comes back: ended, what it was sent meanwhile is lost with it;
-// started again on the same port with the same start values ("HR:0=1").
+// started again on the same port with the same start values ("HR:0=1")
+// and further options of the slave (`options`, as "--refuse-while 9:10").
 class ReturningSlave
 {
 public:
-    explicit ReturningSlave(const QStringList &sets)
+    explicit ReturningSlave(const QStringList &sets, const QStringList &options = {})
         : m_sets(sets)
+        , m_options(options)
     {
     }
 
@@ -72,7 +74,7 @@ private:
     bool startOn(quint16 port)
     {
         m_linesKept = 0;
-        QStringList arguments{"--tcp", QString::number(port), "--log-writes"};
+        QStringList arguments = QStringList{"--tcp", QString::number(port), "--log-writes"} + m_options;
         for (const QString &set : m_sets)
             arguments << "--set" << set;
         m_slave = std::make_unique<PeerProcess>(QStringLiteral(HMI_MODBUS_TEST_SLAVE), arguments);
@@ -84,6 +86,7 @@ private:
     }
 
     QStringList m_sets;
+    const QStringList m_options;
     QStringList m_writes;
     // The output lines of the running slave already looked at.
     int m_linesKept = 0;

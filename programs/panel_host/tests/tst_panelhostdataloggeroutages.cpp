@@ -23,19 +23,25 @@ namespace {
 
 constexpr int ClearTag = 1990;  // DO1990, coil 1989 of the slave
 constexpr int RefusedTag = 1991;  // HR12001: beyond the slave's 10000 registers
+constexpr int FlakyTag = 1992;  // HR9001, which the slave refuses while its register 9500 is not 0
+constexpr int FlakyGate = 9500;
+
+// Elements the probe group can log beside hr1.
+const QJsonObject RefusedElement{{"name", "refused"}, {"tag", RefusedTag}};
+const QJsonObject FlakyElement{{"name", "flaky"}, {"tag", FlakyTag}};
 
 // The sample with one more group, "Probe", logging hr1_u16 every second
-// (and, when `withRefused`, a register the slave refuses), with the keys of
-// `trigger` added to its trigger and `backup` as its backup; the tags of
-// its clear bit and of the refused register join the project's.
+// (and the elements `more`), with the keys of `trigger` added to its
+// trigger and `backup` as its backup; the tags of its clear bit, of the
+// refused register and of the flaky one join the project's.
 bool addProbeGroup(SampleProject &project, const QJsonObject &trigger, const QJsonObject &backup, QString *error,
-                   bool withRefused = false)
+                   const QJsonArray &more = {})
 {
     QJsonObject triggerWithInterval = trigger;
     triggerWithInterval["interval"] = 1000;
     QJsonArray elements{QJsonObject{{"name", "hr1"}, {"tag", 1}}};
-    if (withRefused)
-        elements.append(QJsonObject{{"name", "refused"}, {"tag", RefusedTag}});
+    for (const QJsonValue &element : more)
+        elements.append(element);
     const QJsonObject group{{"id", 4},
                             {"name", "Probe"},
                             {"maxRecords", 1000},
@@ -46,6 +52,8 @@ bool addProbeGroup(SampleProject &project, const QJsonObject &trigger, const QJs
                                {"address", QStringLiteral("DO%1").arg(ClearTag)}};
     const QJsonObject refused{{"id", RefusedTag}, {"name", "probe_refused"}, {"link", 2}, {"type", 4},
                               {"address", "HR12001"}};
+    const QJsonObject flaky{{"id", FlakyTag}, {"name", "probe_flaky"}, {"link", 2}, {"type", 4},
+                            {"address", "HR9001"}};
     QTemporaryDir folder;
     const QString path = folder.filePath("probe.json");
     QFile file(path);
@@ -53,7 +61,7 @@ bool addProbeGroup(SampleProject &project, const QJsonObject &trigger, const QJs
         *error = file.errorString();
         return false;
     }
-    file.write(QJsonDocument(QJsonObject{{"dataloggers", QJsonArray{group}}, {"tags", QJsonArray{clearBit, refused}}})
+    file.write(QJsonDocument(QJsonObject{{"dataloggers", QJsonArray{group}}, {"tags", QJsonArray{clearBit, refused, flaky}}})
                    .toJson());
     file.close();
     if (project.add(path))
@@ -114,12 +122,12 @@ QList<QDateTime> backedUpTimes(const QString &folder)
 
 // The sample with the group "Probe" (its trigger given `trigger`) backing
 // up each record into "probelog", its PLC link on a slave that holds 100 in
-// HR1 and goes away and comes back, and the host watching hr1_u16 once it
-// has read it.
+// HR1 and 555 in HR9001 and goes away and comes back, and the host
+// watching hr1_u16 once it has read it.
 class ProbeOnReturningSlave
 {
 public:
-    ::testing::AssertionResult start(const QJsonObject &trigger, bool withRefused = false)
+    ::testing::AssertionResult start(const QJsonObject &trigger, const QJsonArray &more = {})
     {
         if (!slave.start())
             return ::testing::AssertionFailure() << qPrintable(slave.lastError());
@@ -127,7 +135,7 @@ public:
         QString error = project->error();
         const QJsonObject eachRecord{{"enabled", true},  {"byTime", false},       {"count", 1},
                                      {"destination", 2}, {"fileName", "probe"}, {"localFolder", "probelog"}};
-        if (!project->isValid() || !addProbeGroup(*project, trigger, eachRecord, &error, withRefused))
+        if (!project->isValid() || !addProbeGroup(*project, trigger, eachRecord, &error, more))
             return ::testing::AssertionFailure() << qPrintable(error);
         host = std::make_unique<RunningHost>(
             QStringList{"--project", project->path(), "--watch", "hr1_u16", "--duration", "60"});
@@ -137,7 +145,8 @@ public:
     }
     QString backups() const { return project->app().filePath("probelog"); }
 
-    ReturningSlave slave{{"HR:0=100"}};
+    ReturningSlave slave{{"HR:0=100", "HR:9000=555"},
+                         {"--refuse-while", QStringLiteral("9000:%1").arg(FlakyGate)}};
     std::unique_ptr<SampleProject> project;
     std::unique_ptr<RunningHost> host;
 };
@@ -249,7 +258,7 @@ TEST(PanelHostDataLoggerOutages, AStationInErrorIsRecordedAsTheSubstituteValue)
 TEST(PanelHostDataLoggerOutages, AnElementTheDeviceRefusesIsRecordedAsTheSubstituteValue)
 {
     ProbeOnReturningSlave probe;
-    ASSERT_TRUE(probe.start({}, true));
+    ASSERT_TRUE(probe.start({}, {RefusedElement}));
     const QString backups = probe.backups();
     waitUntil([&] { return backedUpRecords(backups).size() >= 4; }, 20000);
     const HostRun run = probe.host->stop();
@@ -268,6 +277,64 @@ TEST(PanelHostDataLoggerOutages, AnElementTheDeviceRefusesIsRecordedAsTheSubstit
         EXPECT_TRUE(record.second.value(0) == "100" || record.second.value(0) == substitute);
     }
     EXPECT_EQ(records.last().second.value(0), "100");
+}
+
+// An element whose address the device refuses after it answered (its
+// program stops serving it: exception 02) while the station answers every
+// other request: the records from the refusal on carry the substitute
+// value, never the value last measured, beside the measured element; the
+// loss is told once, and once the device answers again the element is
+// measured again, with the value it holds now.
+TEST(PanelHostDataLoggerOutages, AnAddressRefusedAfterItAnsweredIsRecordedAsTheSubstituteValue)
+{
+    ProbeOnReturningSlave probe;
+    ASSERT_TRUE(probe.start({}, {FlakyElement}));
+    ReturningSlave &slave = probe.slave;
+    const QString backups = probe.backups();
+    const auto recordsAfter = [&](const QDateTime &moment, const QString &flaky) {
+        const QList<QPair<QDateTime, QStringList>> records = backedUpRecords(backups);
+        return !records.isEmpty() && records.last().first > moment && records.last().second.value(1) == flaky;
+    };
+    ASSERT_TRUE(waitUntil([&] { return recordsAfter(QDateTime(), "555"); }, 20000)) << "flaky never recorded";
+
+    ASSERT_TRUE(slave.setRegisters(FlakyGate, {1}));
+    const QDateTime refused = QDateTime::currentDateTime();
+    // What the device holds meanwhile is not read: the records after the
+    // refusal cannot carry it.
+    ASSERT_TRUE(slave.setRegisters(9000, {777}));
+    waitUntil([&] { return backedUpRecords(backups).last().first > refused.addSecs(4); }, 20000);
+    ASSERT_TRUE(slave.setRegisters(FlakyGate, {0}));
+    const QDateTime answered = QDateTime::currentDateTime();
+    EXPECT_TRUE(waitUntil([&] { return recordsAfter(answered, "777"); }, 20000)) << "flaky never measured again";
+    const HostRun run = probe.host->stop();
+    ASSERT_TRUE(run.finished) << qPrintable(run.err);
+
+    EXPECT_EQ(run.err.count(QLatin1String("Datalog: Probe: \"flaky\" is not measured (the device refuses it")), 1)
+        << qPrintable(run.err);
+    EXPECT_EQ(run.err.count(QLatin1String("Datalog: Probe: \"flaky\" is measured again")), 1) << qPrintable(run.err);
+    EXPECT_EQ(run.err.count(QLatin1String("\"hr1\" is not measured")), 0) << qPrintable(run.err);
+    const QString substitute = substituteText(run.err);
+    ASSERT_FALSE(substitute.isEmpty()) << "the refusal was told";
+    ASSERT_NE(substitute, "555");
+
+    // The backups give whole seconds, and the refusal is met at the
+    // element's next read: a record of the second after the refusal may
+    // still carry the value measured before it.
+    int substituted = 0;
+    for (const auto &record : backedUpRecords(backups)) {
+        const QString flaky = record.second.value(1);
+        const QString at = record.first.toString("HH:mm:ss");
+        if (record.first > refused.addSecs(1)) {
+            EXPECT_EQ(record.second.value(0), "100") << qPrintable(at);
+            EXPECT_NE(flaky, "555") << qPrintable(at + " refused at " + refused.toString("HH:mm:ss.zzz"));
+        }
+        if (record.first > refused.addSecs(1) && record.first.addSecs(1) < answered) {
+            EXPECT_EQ(flaky, substitute) << qPrintable(at);
+            ++substituted;
+        }
+        EXPECT_TRUE(flaky == "555" || flaky == "777" || flaky == substitute) << qPrintable(at + ": " + flaky);
+    }
+    EXPECT_GE(substituted, 2) << "the refusal's seconds are in the log";
 }
 
 // The PLC holds the group's clear bit on: a restart of the panel is no

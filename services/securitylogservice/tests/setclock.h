@@ -3,6 +3,8 @@
 
 #include "monotonicclock.h"
 
+#include <atomic>
+
 // The process's monotonic clock while it lives, moved on by the test only.
 class SetClock : public MonotonicClock
 {
@@ -14,7 +16,8 @@ public:
     void advance(qint64 ms) { m_now += ms; }
 
 private:
-    qint64 m_now = 1000000;
+    // Read by the links' poll threads while the test moves it on.
+    std::atomic<qint64> m_now{1000000};
 };
 
 #endif // SETCLOCK_H

@@ -3,6 +3,7 @@
 #include "abstractdeviceinterface.h"
 #include "devicesetting.h"
 #include "driversetting.h"
+#include "driverthread.h"
 
 #include <QScopedValueRollback>
 #include <QThread>
@@ -86,12 +87,13 @@ int DriverBase::getBitBlockAccessSize()
 
 bool DriverBase::hasError()
 {
-    return m_error;
+    return m_error || !threadFailure().isEmpty();
 }
 
 QString DriverBase::getLastError()
 {
-    return m_lastError;
+    const QString failure = threadFailure();
+    return failure.isEmpty() ? m_lastError : failure;
 }
 
 QObject *DriverBase::getThisObject()
@@ -101,7 +103,29 @@ QObject *DriverBase::getThisObject()
 
 DriverInterface::ErrorKind DriverBase::lastErrorKind()
 {
-    return m_errorKind;
+    return threadFailure().isEmpty() ? m_errorKind : ErrorKind::DriverFailure;
+}
+
+bool DriverBase::startThread(QThread *thread, const QString &name, QThread::Priority priority)
+{
+    const QString failure = DriverThread::start(thread, name, priority);
+    setThreadFailure(name, failure);
+    return failure.isEmpty();
+}
+
+void DriverBase::setThreadFailure(const QString &name, const QString &failure)
+{
+    QMutexLocker locker(&m_threadFailureLock);
+    if (failure.isEmpty())
+        m_threadFailures.remove(name);
+    else
+        m_threadFailures.insert(name, failure);
+}
+
+QString DriverBase::threadFailure() const
+{
+    QMutexLocker locker(&m_threadFailureLock);
+    return m_threadFailures.isEmpty() ? QString() : m_threadFailures.first();
 }
 
 qint64 DriverBase::msBeforeAsking(AbstractDeviceInterface *channel)
@@ -154,6 +178,8 @@ void DriverBase::prefixLastError(const char *access, const QString &address)
 
 bool DriverBase::runAttempts(AbstractDeviceInterface *channel, const std::function<void()> &attempt)
 {
+    if (!threadFailure().isEmpty())
+        return false;
     const int attempts = 1 + qMax(0, channel->getRetryTimes());
     m_stopAttempts = false;
     m_commandConnection.startCommand();

@@ -9,6 +9,12 @@
 #include <QThread>
 #include <QVariant>
 
+namespace {
+
+constexpr qint64 ThreadRetryMs = 1000;
+
+} // namespace
+
 DriverBase::DriverBase(const DriverIdentity &identity, QObject *parent)
     : QObject(parent)
     , m_identity(identity)
@@ -108,6 +114,12 @@ DriverInterface::ErrorKind DriverBase::lastErrorKind()
 
 bool DriverBase::startThread(QThread *thread, const QString &name, QThread::Priority priority)
 {
+    {
+        QMutexLocker locker(&m_threadFailureLock);
+        const auto standing = m_threadFailures.constFind(name);
+        if (standing != m_threadFailures.constEnd() && !standing->since.hasExpired(ThreadRetryMs))
+            return false;
+    }
     const QString failure = DriverThread::start(thread, name, priority);
     setThreadFailure(name, failure);
     return failure.isEmpty();
@@ -116,16 +128,19 @@ bool DriverBase::startThread(QThread *thread, const QString &name, QThread::Prio
 void DriverBase::setThreadFailure(const QString &name, const QString &failure)
 {
     QMutexLocker locker(&m_threadFailureLock);
-    if (failure.isEmpty())
+    if (failure.isEmpty()) {
         m_threadFailures.remove(name);
-    else
-        m_threadFailures.insert(name, failure);
+        return;
+    }
+    ThreadFailure &standing = m_threadFailures[name];
+    standing.text = failure;
+    standing.since.start();
 }
 
 QString DriverBase::threadFailure() const
 {
     QMutexLocker locker(&m_threadFailureLock);
-    return m_threadFailures.isEmpty() ? QString() : m_threadFailures.first();
+    return m_threadFailures.isEmpty() ? QString() : m_threadFailures.first().text;
 }
 
 qint64 DriverBase::msBeforeAsking(AbstractDeviceInterface *channel)

@@ -6,6 +6,7 @@
 #include "driverinterface.h"
 #include "latereplyguard.h"
 
+#include <QElapsedTimer>
 #include <QMap>
 #include <QMutex>
 #include <QObject>
@@ -120,7 +121,9 @@ public:
 
     // Starts a thread the driver needs beside the poll (DriverThread::start)
     // and sets the thread failure of `name` to its refusal, or clears it;
-    // true when it runs.
+    // true when it runs. Within a second of a refusal it is not tried
+    // again: the system says no at once, and a poll asking again at every
+    // access would only fill the log.
     bool startThread(QThread *thread, const QString &name, QThread::Priority priority = QThread::InheritPriority);
     // That the thread `name` the driver needs was refused by the system
     // (`failure`, "cannot start the listener thread: the system allows no
@@ -213,8 +216,13 @@ private:
     bool m_repliesNameTheStation = false;
     QString m_lastError;
     LateReplyGuard m_lateReplies;
+    struct ThreadFailure
+    {
+        QString text;
+        QElapsedTimer since;
+    };
     mutable QMutex m_threadFailureLock;
-    QMap<QString, QString> m_threadFailures;
+    QMap<QString, ThreadFailure> m_threadFailures;
 };
 
 #endif // DRIVERBASE_H

@@ -22,8 +22,10 @@ class DriverInterface
 public:
     // What a failed access (hasError()) says about the device. A refusal is
     // the device's or the driver's "no" to this one address or type: the
-    // device answered, or was never asked, and the station is sound.
-    enum class ErrorKind { DeviceFailure, AddressRefused };
+    // device answered, or was never asked, and the station is sound. A
+    // driver failure is the driver's own: it cannot work (a thread it needs
+    // was refused), sends nothing, and the station is in error with it.
+    enum class ErrorKind { DeviceFailure, AddressRefused, DriverFailure };
 
     virtual ~DriverInterface();
 

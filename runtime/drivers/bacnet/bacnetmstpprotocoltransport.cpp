@@ -2,6 +2,7 @@
 
 #include "bacnetserialporttransport.h"
 #include "connectionpacing.h"
+#include "driverthread.h"
 #include "mstpline.h"
 #include "npdu.h"
 
@@ -198,12 +199,17 @@ bool BacnetMstpProtocolTransport::Start()
         return false;
     m_stopRequest = false;
     m_thread = std::make_unique<MstpThread>(this);
-    m_thread->start(QThread::TimeCriticalPriority);
-    return true;
+    m_threadFailure = DriverThread::start(m_thread.get(), QStringLiteral("MS/TP node"), QThread::TimeCriticalPriority);
+    if (m_threadFailure.isEmpty())
+        return true;
+    m_thread.reset();
+    return false;
 }
 
 QString BacnetMstpProtocolTransport::openFailure() const
 {
+    if (!m_threadFailure.isEmpty())
+        return m_threadFailure;
     return m_line ? m_line->openFailure() : QString();
 }
 

@@ -91,9 +91,10 @@ public:
     void setLineObserver(std::function<void(const QString &failure)> observer);
     short stationAddress() const { return m_TS; }
     // Opens the line and starts the node's thread; false when the line
-    // does not open or the thread runs already.
+    // does not open, the system refuses the thread or it runs already.
     bool Start();
-    // Why the line did not open at the last Start; empty when unknown.
+    // Why the line did not open or the thread did not start at the last
+    // Start; empty when unknown.
     QString openFailure() const;
     // Ends the thread (within about one read time-out) and waits for the
     // frame notifications still on their way to the client; the line stays
@@ -163,6 +164,7 @@ private:
     QSharedPointer<MessageFrame> m_replyFrame;
     MessageFrameQueue m_sendQueue;
     std::unique_ptr<MstpThread> m_thread;
+    QString m_threadFailure;
     // Notifications posted and not yet run: the client and this node must
     // outlive them.
     QMutex m_notificationMutex;

@@ -4,6 +4,7 @@
 #include "bacnetclient.h"
 #include "bridgeimagewriter.h"
 #include "bridgelinelock.h"
+#include "driverthread.h"
 #include "machinechanges.h"
 #include "ownedipc.h"
 #include "platform.h"
@@ -232,11 +233,13 @@ int runBridgeServer(int argc, char **argv)
         return fail("can not get all objects properties", true);
 
     QThread workerThread;
-    worker.moveToThread(&workerThread);
     // The poll timer stops in its own thread when the thread ends.
     QObject::connect(&workerThread, &QThread::finished, &worker, &T24V4202BacWorker::endSession,
                      Qt::DirectConnection);
-    workerThread.start(QThread::InheritPriority);
+    const QString refused = DriverThread::start(&workerThread, QStringLiteral("poll"));
+    if (!refused.isEmpty())
+        return fail(refused.toLocal8Bit().constData(), true);
+    worker.moveToThread(&workerThread);
 
     T24V4202BacIpcServer ipcServer(portNumber, &app, &workerThread, &shm);
     if (!ipcServer.listen(&worker)) {

@@ -180,7 +180,11 @@ bool DriverHandy2kType4::ensureListening(AbstractDeviceInterface *channel)
                     Qt::ConnectionType(Qt::DirectConnection | Qt::UniqueConnection));
     }
     m_listener = std::make_unique<Handy2kListenThread>(channel, &m_record, &m_lineStatus);
-    m_listener->start(QThread::InheritPriority);
+    // Refused, the next access tries again.
+    if (!startThread(m_listener.get(), QStringLiteral("listener"))) {
+        m_listener.reset();
+        return false;
+    }
     return true;
 }
 

@@ -73,7 +73,10 @@ DriverEcmMcu::~DriverEcmMcu()
 std::unique_ptr<ServerLink> DriverEcmMcu::createServerLink(AbstractDeviceInterface *channel)
 {
     auto link = std::make_unique<ServerListener>(this, ServerListener::Settings::load());
-    link->setDeviceInterface(channel);
+    // Without its threads the link is tried again at the next access.
+    setThreadFailure(QStringLiteral("server link"), link->setDeviceInterface(channel));
+    if (!threadFailure().isEmpty())
+        return nullptr;
     return link;
 }
 

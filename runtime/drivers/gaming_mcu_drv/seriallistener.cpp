@@ -4,6 +4,7 @@
 #include "boardlinkpeer.h"
 #include "cardmessage.h"
 #include "clock.h"
+#include "driverthread.h"
 #include "protocolcontroller.h"
 
 #include <QThread>
@@ -26,7 +27,7 @@ SerialListener::~SerialListener()
     stop();
 }
 
-void SerialListener::setDeviceInterface(AbstractDeviceInterface *device, const ProtocolController *protocol,
+QString SerialListener::setDeviceInterface(AbstractDeviceInterface *device, const ProtocolController *protocol,
                                         BoardLinkPeer *peer)
 {
     Q_ASSERT(device && protocol && peer && !m_thread);
@@ -38,7 +39,7 @@ void SerialListener::setDeviceInterface(AbstractDeviceInterface *device, const P
     m_device->configure(IOCTL_AWAIT_REPLIES, false);
     m_thread = QThread::create([this] { checkFPGA(); });
     m_thread->setObjectName(QStringLiteral("gaming board link"));
-    m_thread->start(QThread::InheritPriority);
+    return DriverThread::start(m_thread, QStringLiteral("board link"));
 }
 
 void SerialListener::stop()

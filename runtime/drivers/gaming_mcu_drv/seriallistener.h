@@ -29,8 +29,9 @@ public:
     // Ends the receive loop and waits for its thread.
     ~SerialListener() override;
 
-    // Starts the receive loop on a thread of its own. Call once.
-    void setDeviceInterface(AbstractDeviceInterface *device, const ProtocolController *protocol,
+    // Starts the receive loop on a thread of its own. Call once. Empty, or
+    // why the thread does not run (DriverThread).
+    QString setDeviceInterface(AbstractDeviceInterface *device, const ProtocolController *protocol,
                             BoardLinkPeer *peer);
     // The text whose presence in a card ID makes a service card (at most
     // three characters); empty, no card is one. Set before starting.

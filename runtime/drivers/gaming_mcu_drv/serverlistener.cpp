@@ -4,6 +4,7 @@
 #include "clock.h"
 #include "commandrunner.h"
 #include "driverecmmcu.h"
+#include "driverthread.h"
 #include "seriallistener.h"
 
 #include <QCoreApplication>
@@ -87,15 +88,19 @@ ServerListener::~ServerListener()
     }
 }
 
-void ServerListener::setDeviceInterface(AbstractDeviceInterface *device)
+QString ServerListener::setDeviceInterface(AbstractDeviceInterface *device)
 {
     Q_ASSERT(!m_thread);
-    m_thread = new QThread;
-    m_thread->setObjectName(QStringLiteral("gaming server link"));
+    auto thread = std::make_unique<QThread>();
+    thread->setObjectName(QStringLiteral("gaming server link"));
+    // Moved only onto a thread that runs: the calls below wait for it.
+    const QString failure = DriverThread::start(thread.get(), QStringLiteral("server link"));
+    if (!failure.isEmpty())
+        return failure;
+    m_thread = thread.release();
     moveToThread(m_thread);
-    m_thread->start(QThread::InheritPriority);
     QMetaObject::invokeMethod(this, &ServerListener::createTcpSocketServer, Qt::BlockingQueuedConnection);
-    m_serial->setDeviceInterface(device, &m_protocol, this);
+    return m_serial->setDeviceInterface(device, &m_protocol, this);
 }
 
 void ServerListener::shutDown()

@@ -57,8 +57,9 @@ public:
     ~ServerListener() override;
 
     // Starts the link's thread with the carousel port and the board
-    // listener on `device`. Call once.
-    void setDeviceInterface(AbstractDeviceInterface *device);
+    // listener on `device`. Call once. Empty, or why one of the two threads
+    // does not run (DriverThread).
+    QString setDeviceInterface(AbstractDeviceInterface *device);
     // The carousel port served; 0 when it could not be taken.
     quint16 carouselPort() const { return m_carouselPort; }
     // How often a connection to the server was tried.

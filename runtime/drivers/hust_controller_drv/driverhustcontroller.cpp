@@ -89,12 +89,17 @@ bool DriverHustController::validation(const QString &)
 
 bool DriverHustController::hasError()
 {
+    if (!threadFailure().isEmpty())
+        return true;
     QMutexLocker locker(&m_errorLock);
     return m_errorFlag;
 }
 
 QString DriverHustController::getLastError()
 {
+    const QString failure = threadFailure();
+    if (!failure.isEmpty())
+        return failure;
     QMutexLocker locker(&m_errorLock);
     return m_lastError;
 }
@@ -188,14 +193,19 @@ void DriverHustController::updateDWordByteArray(QByteArray DWordByteArray)
     m_blockDataUpdated = true;
 }
 
-void DriverHustController::startWorker(AbstractDeviceInterface *channel)
+bool DriverHustController::startWorker(AbstractDeviceInterface *channel)
 {
     if (m_threadStarted)
-        return;
+        return true;
     m_readerWriter->setDriverInterface(this);
     m_readerWriter->setReadInterface(channel);
-    m_threadStarted = true;
-    m_workerThread->start(QThread::InheritPriority);
+    // Refused, nothing is asked of the worker (its calls would wait for it
+    // for good): the access fails, and the next one tries again.
+    m_threadStarted = startThread(m_workerThread, QStringLiteral("reader"));
+    // The channel is let go of only where the worker runs.
+    if (!m_threadStarted)
+        m_readerWriter->line()->setChannel(nullptr);
+    return m_threadStarted;
 }
 
 void DriverHustController::initGCodeController()
@@ -246,7 +256,8 @@ QByteArray DriverHustController::read(AbstractDeviceInterface *channel, const Co
 {
     if (!m_readerWriter || m_gcodeTransferring)
         return {};
-    startWorker(channel);
+    if (!startWorker(channel))
+        return {};
     if (HustGCodeprotocol::isName(command.address)) {
         initGCodeController();
         QByteArray result;
@@ -411,7 +422,8 @@ bool DriverHustController::write(AbstractDeviceInterface *channel, const Communi
 {
     if (!m_readerWriter)
         return false;
-    startWorker(channel);
+    if (!startWorker(channel))
+        return false;
     if (HustGCodeprotocol::isName(command.address)) {
         initGCodeController();
         m_gcodeProtocol->processWriteCommand(command, data);

@@ -102,7 +102,8 @@ private slots:
     void startLoopReadForGCode();
 
 private:
-    void startWorker(AbstractDeviceInterface *channel);
+    // Starts the worker once; false while its thread cannot run.
+    bool startWorker(AbstractDeviceInterface *channel);
     void initGCodeController();
     // The countdown that lets an error stand through ErrorCountdown + 1
     // further calls before it clears.

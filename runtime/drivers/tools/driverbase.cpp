@@ -3,10 +3,17 @@
 #include "abstractdeviceinterface.h"
 #include "devicesetting.h"
 #include "driversetting.h"
+#include "driverthread.h"
 
 #include <QScopedValueRollback>
 #include <QThread>
 #include <QVariant>
+
+namespace {
+
+constexpr qint64 ThreadRetryMs = 1000;
+
+} // namespace
 
 DriverBase::DriverBase(const DriverIdentity &identity, QObject *parent)
     : QObject(parent)
@@ -86,12 +93,13 @@ int DriverBase::getBitBlockAccessSize()
 
 bool DriverBase::hasError()
 {
-    return m_error;
+    return m_error || !threadFailure().isEmpty();
 }
 
 QString DriverBase::getLastError()
 {
-    return m_lastError;
+    const QString failure = threadFailure();
+    return failure.isEmpty() ? m_lastError : failure;
 }
 
 QObject *DriverBase::getThisObject()
@@ -101,7 +109,38 @@ QObject *DriverBase::getThisObject()
 
 DriverInterface::ErrorKind DriverBase::lastErrorKind()
 {
-    return m_errorKind;
+    return threadFailure().isEmpty() ? m_errorKind : ErrorKind::DriverFailure;
+}
+
+bool DriverBase::startThread(QThread *thread, const QString &name, QThread::Priority priority)
+{
+    {
+        QMutexLocker locker(&m_threadFailureLock);
+        const auto standing = m_threadFailures.constFind(name);
+        if (standing != m_threadFailures.constEnd() && !standing->since.hasExpired(ThreadRetryMs))
+            return false;
+    }
+    const QString failure = DriverThread::start(thread, name, priority);
+    setThreadFailure(name, failure);
+    return failure.isEmpty();
+}
+
+void DriverBase::setThreadFailure(const QString &name, const QString &failure)
+{
+    QMutexLocker locker(&m_threadFailureLock);
+    if (failure.isEmpty()) {
+        m_threadFailures.remove(name);
+        return;
+    }
+    ThreadFailure &standing = m_threadFailures[name];
+    standing.text = failure;
+    standing.since.start();
+}
+
+QString DriverBase::threadFailure() const
+{
+    QMutexLocker locker(&m_threadFailureLock);
+    return m_threadFailures.isEmpty() ? QString() : m_threadFailures.first().text;
 }
 
 qint64 DriverBase::msBeforeAsking(AbstractDeviceInterface *channel)
@@ -154,6 +193,8 @@ void DriverBase::prefixLastError(const char *access, const QString &address)
 
 bool DriverBase::runAttempts(AbstractDeviceInterface *channel, const std::function<void()> &attempt)
 {
+    if (!threadFailure().isEmpty())
+        return false;
     const int attempts = 1 + qMax(0, channel->getRetryTimes());
     m_stopAttempts = false;
     m_commandConnection.startCommand();

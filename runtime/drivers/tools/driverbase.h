@@ -6,8 +6,12 @@
 #include "driverinterface.h"
 #include "latereplyguard.h"
 
+#include <QElapsedTimer>
+#include <QMap>
+#include <QMutex>
 #include <QObject>
 #include <QString>
+#include <QThread>
 
 #include <functional>
 
@@ -115,6 +119,21 @@ public:
     // Leads the last error with `text`; the flag and the kind stay.
     void prependToLastError(const QString &text) { m_lastError.prepend(text); }
 
+    // Starts a thread the driver needs beside the poll (DriverThread::start)
+    // and sets the thread failure of `name` to its refusal, or clears it;
+    // true when it runs. Within a second of a refusal it is not tried
+    // again: the system says no at once, and a poll asking again at every
+    // access would only fill the log.
+    bool startThread(QThread *thread, const QString &name, QThread::Priority priority = QThread::InheritPriority);
+    // That the thread `name` the driver needs was refused by the system
+    // (`failure`, "cannot start the listener thread: the system allows no
+    // more threads"), or runs after all (empty). While a failure stands,
+    // every access fails with it and sends nothing: the station is in error
+    // with the cause instead of a driver silently half dead.
+    void setThreadFailure(const QString &name, const QString &failure);
+    // The first failure standing, or empty.
+    QString threadFailure() const;
+
 protected:
     // Runs `attempt` at most 1 + the station's retries times, each after the
     // station's command delay and with the error flag cleared, until one
@@ -197,6 +216,13 @@ private:
     bool m_repliesNameTheStation = false;
     QString m_lastError;
     LateReplyGuard m_lateReplies;
+    struct ThreadFailure
+    {
+        QString text;
+        QElapsedTimer since;
+    };
+    mutable QMutex m_threadFailureLock;
+    QMap<QString, ThreadFailure> m_threadFailures;
 };
 
 #endif // DRIVERBASE_H

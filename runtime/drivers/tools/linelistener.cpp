@@ -3,6 +3,7 @@
 #include "abstractdeviceinterface.h"
 #include "clock.h"
 #include "devicetypes.h"
+#include "driverthread.h"
 #include "framefinder.h"
 
 #include <QThread>
@@ -23,11 +24,11 @@ LineListener::~LineListener()
     stop();
 }
 
-void LineListener::start(AbstractDeviceInterface *channel, const QString &threadName)
+QString LineListener::start(AbstractDeviceInterface *channel, const QString &threadName)
 {
     stop();
     if (!channel)
-        return;
+        return {};
     if (auto *object = dynamic_cast<QObject *>(channel)) {
         if (object->metaObject()->indexOfSignal("aboutToClose()") >= 0)
             m_closing = connect(object, SIGNAL(aboutToClose()), this, SLOT(lineClosing()), Qt::DirectConnection);
@@ -40,7 +41,7 @@ void LineListener::start(AbstractDeviceInterface *channel, const QString &thread
     m_stop = false;
     m_thread = QThread::create([this] { run(); });
     m_thread->setObjectName(threadName);
-    m_thread->start(QThread::InheritPriority);
+    return DriverThread::start(m_thread, QStringLiteral("listener"));
 }
 
 void LineListener::stop()

@@ -30,8 +30,9 @@ public:
 
     // Runs listenOnce() over and over on `channel` in a thread named
     // `threadName`; a loop already running is stopped first. The channel's
-    // reads wait the whole time-out, as the device speaks unasked.
-    void start(AbstractDeviceInterface *channel, const QString &threadName);
+    // reads wait the whole time-out, as the device speaks unasked. Empty
+    // when the loop runs, else why its thread does not (DriverThread).
+    QString start(AbstractDeviceInterface *channel, const QString &threadName);
     // Ends the loop after the pass in progress and waits for its thread.
     void stop();
     bool isRunning() const;

@@ -165,7 +165,7 @@ cpcTorqueController::~cpcTorqueController()
 
 bool cpcTorqueController::initialize(AbstractDeviceInterface *channel)
 {
-    m_listener->setDeviceInterface(this, channel);
+    setThreadFailure(QStringLiteral("listener"), m_listener->setDeviceInterface(this, channel));
     return true;
 }
 

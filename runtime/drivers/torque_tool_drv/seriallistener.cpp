@@ -4,6 +4,7 @@
 #include "clock.h"
 #include "cpctorquecontroller.h"
 #include "devicetypes.h"
+#include "driverthread.h"
 #include "khost.h"
 #include "torqueframes.h"
 
@@ -40,13 +41,13 @@ void SerialListener::connectUserInput()
         connect(this, &SerialListener::dataInput, KHost::userInputNotifier(), &KUserInputNotifier::userInput);
 }
 
-void SerialListener::setDeviceInterface(cpcTorqueController *driver, AbstractDeviceInterface *channel)
+QString SerialListener::setDeviceInterface(cpcTorqueController *driver, AbstractDeviceInterface *channel)
 {
     stop();
     m_driver = driver;
     m_channel = channel;
     if (!channel)
-        return;
+        return {};
     if (auto *object = dynamic_cast<QObject *>(channel)) {
         if (object->metaObject()->indexOfSignal("aboutToClose()") >= 0)
             connect(object, SIGNAL(aboutToClose()), this, SLOT(lineClosing()),
@@ -58,7 +59,7 @@ void SerialListener::setDeviceInterface(cpcTorqueController *driver, AbstractDev
     m_stop = false;
     m_thread = QThread::create([this] { checkRespone(); });
     m_thread->setObjectName(QStringLiteral("TorqueListener"));
-    m_thread->start(QThread::InheritPriority);
+    return DriverThread::start(m_thread, QStringLiteral("listener"));
 }
 
 void SerialListener::stop()

@@ -41,8 +41,9 @@ public:
     ~SerialListener() override;
 
     // Starts the thread and its loop on `channel` for `driver`. The loop
-    // ends when stop() is called or the channel is about to close.
-    void setDeviceInterface(cpcTorqueController *driver, AbstractDeviceInterface *channel);
+    // ends when stop() is called or the channel is about to close. Empty,
+    // or why the thread does not run (DriverThread).
+    QString setDeviceInterface(cpcTorqueController *driver, AbstractDeviceInterface *channel);
     // Ends the loop after the read in progress and waits for the thread.
     void stop();
     bool isRunning() const;

@@ -444,14 +444,21 @@ void Communicator::callDriver(const CommunicatorCommand &command, Access access,
     }
     error = m_driver->getLastError();
     facts.driverError = result.driverError = m_driver->hasError();
+    // Asked under the lock too: no driver call runs outside it.
+    const DriverInterface::ErrorKind kind =
+        facts.driverError ? m_driver->lastErrorKind() : DriverInterface::ErrorKind::DeviceFailure;
+    // A driver that cannot work did nothing, whatever it answered; it sends
+    // nothing, and no address is to blame.
+    const bool driverFailure = kind == DriverInterface::ErrorKind::DriverFailure;
+    if (driverFailure)
+        result.written = false;
     // A write the driver took is written: an error that stood before it,
     // unchanged, is another access's (a neighbour's refusal, say).
     if (result.written && errorBefore && facts.driverError && error == errorTextBefore)
         facts.driverError = result.driverError = false;
-    // Asked under the lock too: no driver call runs outside it.
     if (facts.driverError) {
-        facts.sentNothing = m_unsentRefusal.refusedUnsent(channelUses, *m_channel, isDeviceless());
-        facts.errorAnswer = m_driver->lastErrorKind() == DriverInterface::ErrorKind::AddressRefused;
+        facts.sentNothing = !driverFailure && m_unsentRefusal.refusedUnsent(channelUses, *m_channel, isDeviceless());
+        facts.errorAnswer = kind == DriverInterface::ErrorKind::AddressRefused;
         noteLostConnection(result.station, lostBefore, facts);
     }
 }

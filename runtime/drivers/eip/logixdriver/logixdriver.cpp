@@ -92,7 +92,12 @@ bool LogixDriver::initWorker(AbstractDeviceInterface *channel)
     std::lock_guard<std::mutex> lock(m_handover);
     m_worker = createWorker(device ? device->socketIP(-1) : QString(), device ? device->port(-1) : 0, timeoutMs);
     m_pipes = std::make_unique<LgxPipeClient>(*m_worker->pipes());
-    m_worker->start(QThread::InheritPriority);
+    // Refused, the next access tries again.
+    if (!startThread(m_worker.get(), QStringLiteral("session"))) {
+        m_pipes.reset();
+        m_worker.reset();
+        return false;
+    }
     // An address change that came before the worker goes first, so that the
     // session list is read from the address link control chose last.
     if (!m_pendingIp.isEmpty() && m_pendingPort != 0)
@@ -110,7 +115,9 @@ bool LogixDriver::initWorker(AbstractDeviceInterface *channel)
 bool LogixDriver::prepareAccess(AbstractDeviceInterface *channel)
 {
     if (!initWorker(channel)) {
-        setCommError(m_worker->errStr());
+        // Without a worker the thread failure says why.
+        if (m_worker)
+            setCommError(m_worker->errStr());
         return false;
     }
     clearError();

@@ -70,7 +70,7 @@ void DriverSirubaMesLink::releaseChannel(AbstractDeviceInterface *)
 void DriverSirubaMesLink::listen(AbstractDeviceInterface *channel)
 {
     if (channel && !m_listener->isListeningTo(channel))
-        m_listener->setDeviceInterface(this, channel);
+        setThreadFailure(QStringLiteral("listener"), m_listener->setDeviceInterface(this, channel));
 }
 
 QByteArray DriverSirubaMesLink::read(AbstractDeviceInterface *channel, const CommunicatorCommand &command)

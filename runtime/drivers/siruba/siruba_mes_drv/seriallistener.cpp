@@ -21,11 +21,11 @@ SerialListener::~SerialListener()
     stop();
 }
 
-void SerialListener::setDeviceInterface(DriverSirubaMesLink *driver, AbstractDeviceInterface *device)
+QString SerialListener::setDeviceInterface(DriverSirubaMesLink *driver, AbstractDeviceInterface *device)
 {
     stop();
     m_driver = driver;
-    start(device, QStringLiteral("SirubaMesListener"));
+    return start(device, QStringLiteral("SirubaMesListener"));
 }
 
 bool SerialListener::writeData(const QByteArray &frame)

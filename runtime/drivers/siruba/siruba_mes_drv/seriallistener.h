@@ -27,8 +27,8 @@ public:
     explicit SerialListener(QObject *parent = nullptr);
     ~SerialListener() override;
 
-    // Listens on `device` for `driver`.
-    void setDeviceInterface(DriverSirubaMesLink *driver, AbstractDeviceInterface *device);
+    // Listens on `device` for `driver`; empty, or why it cannot.
+    QString setDeviceInterface(DriverSirubaMesLink *driver, AbstractDeviceInterface *device);
     // True when the channel took the whole frame.
     bool writeData(const QByteArray &frame);
 

@@ -67,7 +67,7 @@ void DriverSirubaSewing::releaseChannel(AbstractDeviceInterface *)
 void DriverSirubaSewing::listen(AbstractDeviceInterface *channel)
 {
     if (channel && !m_listener->isListeningTo(channel))
-        m_listener->setDeviceInterface(this, channel);
+        setThreadFailure(QStringLiteral("listener"), m_listener->setDeviceInterface(this, channel));
 }
 
 void DriverSirubaSewing::updateReadBufer(const QByteArray &block)

@@ -37,11 +37,11 @@ QByteArray SerialListener::acknowledgement()
     return QByteArray::fromHex("AA0000000000");
 }
 
-void SerialListener::setDeviceInterface(DriverSirubaSewing *driver, AbstractDeviceInterface *device)
+QString SerialListener::setDeviceInterface(DriverSirubaSewing *driver, AbstractDeviceInterface *device)
 {
     stop();
     m_driver = driver;
-    start(device, QStringLiteral("SirubaSewingListener"));
+    return start(device, QStringLiteral("SirubaSewingListener"));
 }
 
 bool SerialListener::writeData(const QByteArray &block, const QByteArray &ack)

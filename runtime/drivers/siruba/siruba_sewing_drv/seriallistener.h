@@ -36,8 +36,8 @@ public:
 
     static QByteArray acknowledgement();
 
-    // Listens on `device` for `driver`.
-    void setDeviceInterface(DriverSirubaSewing *driver, AbstractDeviceInterface *device);
+    // Listens on `device` for `driver`; empty, or why it cannot.
+    QString setDeviceInterface(DriverSirubaSewing *driver, AbstractDeviceInterface *device);
     // Sends `block` after the pause and keeps `ack` as what the
     // controller's acknowledgement of it looks like. True when the channel
     // took the whole block.

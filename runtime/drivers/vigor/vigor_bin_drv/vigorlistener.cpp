@@ -38,13 +38,19 @@ VigorListener::VigorListener(DriverVigorBin *driver, AbstractDeviceInterface *ch
     , m_thread(new QThread)
 {
     m_thread->setObjectName(QStringLiteral("VigorListener"));
+    // Moved only onto a thread that runs: the call below waits for it.
+    if (!m_driver->startThread(m_thread, QStringLiteral("VS pass-through")))
+        return;
     moveToThread(m_thread);
-    m_thread->start(QThread::InheritPriority);
     QMetaObject::invokeMethod(this, "createTcpSocketServer", Qt::BlockingQueuedConnection);
 }
 
 VigorListener::~VigorListener()
 {
+    if (!m_thread->isRunning()) {
+        delete m_thread;
+        return;
+    }
     // The sockets are closed in their own thread, after the exchange in
     // progress; the listener comes back to be deleted here.
     QThread *owner = QThread::currentThread();

@@ -55,7 +55,8 @@ public:
         static Settings load();
     };
 
-    // Starts the thread and listens in it before returning.
+    // Starts the thread and listens in it before returning; a thread the
+    // system refuses is the driver's thread failure, and nothing listens.
     VigorListener(DriverVigorBin *driver, AbstractDeviceInterface *channel, const Settings &settings);
     // Stops the thread after the exchange in progress and closes the sockets.
     ~VigorListener() override;

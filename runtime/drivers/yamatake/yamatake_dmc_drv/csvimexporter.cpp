@@ -103,7 +103,7 @@ void CSVImExporter::attachDriver(DriverYamatakeDmc *driver)
     moveToThread(m_workerThread);
     connect(this, &CSVImExporter::readDataFromDMC50Signal, this, &CSVImExporter::readDataFromDMC50Slot);
     connect(this, &CSVImExporter::writeDataToDMC50Signal, this, &CSVImExporter::writeDataToDMC50Slot);
-    m_workerThread->start(QThread::InheritPriority);
+    driver->startThread(m_workerThread, QStringLiteral("program file transfer"));
 }
 
 void CSVImExporter::setStepCount(quint32 count)

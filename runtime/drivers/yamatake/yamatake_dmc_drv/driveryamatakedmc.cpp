@@ -303,7 +303,9 @@ void DriverYamatakeDmc::startPollingThread(AbstractDeviceInterface *channel)
         m_pendingSessionCommands.clear();
     }
     m_thread->setLowLatencyStations(m_table.lowLatencyStations());
-    m_thread->start();
+    // Without its thread nothing is polled: tried again at the next access.
+    if (!startThread(m_thread.get(), QStringLiteral("polling")))
+        m_thread.reset();
 }
 
 bool DriverYamatakeDmc::checkRun(quint8 station, quint32 start, quint64 n, QString *why)

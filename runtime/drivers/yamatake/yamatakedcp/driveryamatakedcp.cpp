@@ -106,7 +106,7 @@ void DriverYamatakeDcp::startFileAccessor()
     connect(m_accessor, &FileAccessor::setErrorInstantMessage, this, &DriverYamatakeDcp::setErrorInstantMessage);
     connect(m_accessor, &FileAccessor::setReadProgress, this, &DriverYamatakeDcp::setReadProgress);
     connect(m_accessor, &FileAccessor::setWriteProgress, this, &DriverYamatakeDcp::setWriteProgress);
-    m_worker->start(QThread::InheritPriority);
+    startThread(m_worker, QStringLiteral("program file"));
 }
 
 bool DriverYamatakeDcp::validation(const QString &)

@@ -91,8 +91,7 @@ def is_test_source(path):
 def closes_before_returning(lines, level, index):
     """Whether the free function whose head is line `index` closes a socket
     in its body (from its head to where the depth is back at 0)."""
-    body = range(index, len(lines))
-    opened = next((line for line in body if "{" in lines[line]), None)
+    opened = next((line for line in range(index, len(lines)) if "{" in lines[line]), None)
     if opened is None:
         return False
     end = next((line for line in range(opened + 1, len(lines)) if level[line] == 0), len(lines))
@@ -157,17 +156,16 @@ def sources(root):
 
 def findings(path):
     if path.endswith(CPP_SUFFIXES):
-        check = cpp_findings
-        if is_test_source(path):
-            check = lambda lines: list(cpp_findings(lines)) + list(fixed_port_findings(lines))
+        checks = [cpp_findings] + ([fixed_port_findings] if is_test_source(path) else [])
     elif "/scripts/" in path and (path.endswith(".sh") or "." not in os.path.basename(path) and is_shell_script(path)):
-        check = shell_findings
+        checks = [shell_findings]
     else:
         return
     with open(path, encoding="utf-8", errors="replace") as source:
         lines = source.read().split("\n")
-    for index, why in check(lines):
-        yield index + 1, why
+    for check in checks:
+        for index, why in check(lines):
+            yield index + 1, why
 
 
 def main(arguments):

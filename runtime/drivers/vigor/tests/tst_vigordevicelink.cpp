@@ -16,6 +16,7 @@
 #include "tcplink.h"
 #include "tempappdir.h"
 #include "vigortesting.h"
+#include "waituntil.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -213,6 +214,8 @@ TEST_F(VsSerialLine, PassThroughClientsOnTcpAndUdpAreAnsweredWhileThePollThreadP
             ++reads;
         }
     });
+    // The clients come once the poll thread reads.
+    EXPECT_TRUE(waitUntil([&] { return reads > 0; }, 30000));
     const QByteArray reply = vsReply(1, 0, QByteArray::fromHex("34127856"));
     EXPECT_EQ(passThroughExchange("TCP", tcpPort, vsReadRequest(1)).toHex(' '), reply.toHex(' '));
     EXPECT_EQ(passThroughExchange("UDP", udpPort, vsReadRequest(1)).toHex(' '), reply.toHex(' '));

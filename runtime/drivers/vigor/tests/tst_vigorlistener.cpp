@@ -11,6 +11,7 @@
 #include "tempappdir.h"
 #include "vigorlistener.h"
 #include "vigortesting.h"
+#include "waituntil.h"
 
 #include <QFile>
 #include <QTcpServer>
@@ -73,6 +74,8 @@ TEST_F(VigorListenerTest, ClientsOnTcpAndUdpAreAnsweredWhileThePollThreadReads)
             ++reads;
         }
     });
+    // The clients come once the poll thread reads.
+    EXPECT_TRUE(waitUntil([&] { return reads > 0; }, 30000));
     const QByteArray request = vsReadRequest(1);
     const QByteArray expected = vsAnswer(request);
     EXPECT_EQ(passThroughExchange("TCP", tcpPort, request).toHex(' '), expected.toHex(' '));

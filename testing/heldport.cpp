@@ -48,10 +48,6 @@ HeldPort::HeldPort(Transport transport)
         ::close(socket);
     if (m_port != 0)
         m_error.clear();
-    if (transport == TcpAndFreeUdp && m_udp >= 0) {
-        ::close(m_udp);
-        m_udp = -1;
-    }
 }
 
 quint16 HeldPort::bindFreeUdpPort(const std::function<bool(quint16)> &bind)

@@ -26,11 +26,6 @@ public:
         Tcp = 1,
         Udp = 2,
         TcpAndUdp = Tcp | Udp,
-        // Held over TCP; the same number was held over UDP too and is let
-        // go at once, for a server that binds it over UDP sharing it with
-        // nobody (Qt's QUdpSocket does): one that another program took
-        // meanwhile fails its bind, it never reaches a stranger.
-        TcpAndFreeUdp = TcpAndUdp | 4,
     };
 
     explicit HeldPort(Transport transport = Tcp);

@@ -10,7 +10,11 @@ which port it got. This check finds the ways of borrowing one:
 
   - a socket or server whose port is read and which is then closed, or
     whose scope ends, while the number goes on (C++);
-  - a function that returns the port of a socket of its own (C++);
+  - a function that returns the port of a socket of its own, or one given
+    nothing that closes a socket before it returns a port (C++);
+  - a fixed port that a test takes for one nothing listens on ("unused",
+    "refused", port 1 for the sample project's link): nothing keeps another
+    program (or one run as root) from listening there (C++ tests);
   - a one-line Python probe in a script (bind to port 0, print the port),
     and a file name a script takes from "mktemp -u" (free when asked,
     anybody's by the time it is used).
@@ -27,6 +31,13 @@ CPP_SUFFIXES = (".cpp", ".h")
 PORT_READ = r"(?:serverPort|localPort|port)\(\)"
 # A local object: "Type name;", "Type name(...)", "Type name{...}".
 DECLARATION = r"^\s*(?:const\s+)?[A-Za-z_][\w:<>]*\s+%s\s*[;({]"
+# A free function given nothing that returns a port number: "quint16 closedPort()".
+PORT_FUNCTION = re.compile(r"^(?:static\s+)?(?:quint16|int|unsigned|uint16_t)\s+\w*[Pp]ort\s*\(\s*\)")
+# A port number a test names as one nothing listens on, set to a fixed number.
+FIXED_IDLE_PORT = re.compile(r"\b\w*(?:[Uu]nused|[Rr]efus|[Cc]losed|[Dd]ead|[Nn]obody|[Nn]othing|[Ss]ilent|[Ff]ree|[Ii]dle)"
+                             r"\w*Port\w*\s*(?:=|\{)\s*[1-9]\d*\s*[;},]")
+# The sample project's Modbus link sent to a fixed port (its first argument).
+FIXED_SAMPLE_PORT = re.compile(r"\bSampleProject\s+\w+\s*[({]\s*[1-9]\d*\s*[,)}]")
 SHELL_PROBE = re.compile(r"python3\s+-c\s+.*bind\(\([^)]*,\s*0\)\).*getsockname\(\)\[1\]")
 SHELL_NAME = re.compile(r"\bmktemp\s+(?:-\w+\s+)*-u\b")
 
@@ -73,10 +84,34 @@ def block_end(level, index):
     return len(level)
 
 
+def is_test_source(path):
+    return "/tests/" in path or "/testing/" in path or os.path.basename(path).startswith("tst_")
+
+
+def closes_before_returning(lines, level, index):
+    """Whether the free function whose head is line `index` closes a socket
+    in its body (from its head to where the depth is back at 0)."""
+    opened = next((line for line in range(index, len(lines)) if "{" in lines[line]), None)
+    if opened is None:
+        return False
+    end = next((line for line in range(opened + 1, len(lines)) if level[line] == 0), len(lines))
+    return any(re.search(r"\bclose\(", lines[line].split("//", 1)[0]) for line in range(index, end))
+
+
+def fixed_port_findings(lines):
+    for index, line in enumerate(lines):
+        code = line.split("//", 1)[0]
+        if FIXED_IDLE_PORT.search(code) or FIXED_SAMPLE_PORT.search(code):
+            yield index, "takes a fixed port for one nothing listens on: hold one instead"
+
+
 def cpp_findings(lines):
     level = depths(lines)
     for index, line in enumerate(lines):
         code = line.split("//", 1)[0]
+        if PORT_FUNCTION.match(code) and closes_before_returning(lines, level, index):
+            yield index, "returns a port after it closes a socket"
+            continue
         returned = re.search(r"\breturn\s+(?:[^;?]*\?\s*)?(\w+)\." + PORT_READ + r"\s*[;:]", code)
         if returned and declared_locally(lines, index, returned.group(1)):
             yield index, "returns the port of a socket of its own, which then closes"
@@ -121,15 +156,16 @@ def sources(root):
 
 def findings(path):
     if path.endswith(CPP_SUFFIXES):
-        check = cpp_findings
+        checks = [cpp_findings] + ([fixed_port_findings] if is_test_source(path) else [])
     elif "/scripts/" in path and (path.endswith(".sh") or "." not in os.path.basename(path) and is_shell_script(path)):
-        check = shell_findings
+        checks = [shell_findings]
     else:
         return
     with open(path, encoding="utf-8", errors="replace") as source:
         lines = source.read().split("\n")
-    for index, why in check(lines):
-        yield index + 1, why
+    for check in checks:
+        for index, why in check(lines):
+            yield index + 1, why
 
 
 def main(arguments):

@@ -40,6 +40,34 @@ quint16 freeUdpPort()
     return probe.bind(QHostAddress(QHostAddress::LocalHost), 0) ? probe.localPort() : 0;
 }
 """,
+    "a function closing its listener before it returns the port": """
+quint16 closedLoopbackPort()
+{
+    quint16 port = 0;
+    const int listener = listenOnFreePort(1, port);
+    if (listener >= 0)
+        ::close(listener);
+    return port;
+}
+""",
+    "a fixed port named as unused": """
+namespace {
+constexpr quint16 UnusedPort = 1;
+}
+""",
+    "a fixed port named as refusing": """
+TEST(Link, Refused)
+{
+    const quint16 refusingPort{9};
+    TcpLink link(refusingPort);
+}
+""",
+    "the sample project's link on a fixed port": """
+TEST(Host, Runs)
+{
+    SampleProject project(1, {{"debug_enable", "true"}});
+}
+""",
 }
 
 HELD_CPP = {
@@ -67,6 +95,37 @@ public:
     quint16 port() const { return m_server.serverPort(); }
     void stop() { m_server.close(); }
 };
+""",
+    "a port held for the sample project's link": """
+TEST(Host, Runs)
+{
+    SampleProject project(SampleProject::NoDevice);
+    SampleProject served{slave.port(), {{"debug_enable", "true"}}};
+}
+""",
+    "a probe of what a bind gets, given its port": """
+quint16 boundPort(quint16 port, bool reuse)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    quint16 bound = 0;
+    ::close(fd);
+    return bound;
+}
+""",
+    "a listener returned, closed only when it failed": """
+int listenOnFreePort(int backlog, quint16 &port)
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (::listen(listener, backlog) != 0) {
+        ::close(listener);
+        return -1;
+    }
+    return listener;
+}
+""",
+    "a fixed port that is no idle one": """
+constexpr quint16 DefaultPort = 502;
+constexpr quint16 FreePortCount = 0;
 """,
     "a server that lives on": """
 TEST(Link, Open)
@@ -102,6 +161,11 @@ class BorrowedPorts(unittest.TestCase):
         for name, text in HELD_CPP.items():
             with self.subTest(name):
                 self.assertEqual(self.found(text), [], name)
+
+    def test_takes_a_fixed_idle_port_only_in_tests(self):
+        text = BORROWED_CPP["a fixed port named as unused"]
+        self.assertEqual(len(self.found(text, "widgets/tests/probe.h")), 1)
+        self.assertEqual(self.found(text, "widgets/probe.cpp"), [])
 
     def test_finds_a_probe_in_a_script(self):
         self.assertEqual(len(self.found(SHELL_PROBE, "scripts/demo")), 1)

@@ -100,16 +100,6 @@ TEST(HeldPort, ASocketHandedTheUdpPortGetsEveryDatagramSentToIt)
     EXPECT_FALSE(other.bind(QHostAddress::LocalHost, held.port(), QAbstractSocket::DontShareAddress));
 }
 
-TEST(HeldPort, TheUdpNumberOfAPortHeldOverTcpAloneIsFreeForASocketThatSharesIt)
-{
-    const HeldPort held(HeldPort::TcpAndFreeUdp);
-    ASSERT_NE(held.port(), 0) << qPrintable(held.error());
-    EXPECT_TRUE(refuses(held.port()));
-    QUdpSocket exclusive;
-    EXPECT_TRUE(exclusive.bind(QHostAddress::LocalHost, held.port(), QAbstractSocket::DontShareAddress))
-        << qPrintable(exclusive.errorString());
-}
-
 TEST(HeldPort, AFreeUdpNumberIsBoundByTheCodeThatSharesItWithNobody)
 {
     QUdpSocket taken;

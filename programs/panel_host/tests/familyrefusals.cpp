@@ -1,11 +1,16 @@
 #include "familyrefusals.h"
 #include "pluginbenches.h"
+#include "privateloopback.h"
 
 #include <QJsonObject>
 
 using namespace PluginBenches;
 
 namespace {
+
+// The Toshiba link binds its controller's UDP port number for itself
+// alone: a loopback of this run's own keeps the number free for it.
+const PrivateLoopback ownLoopback;
 
 // The case of `plugin` on `bench`: a word tag at each address, named
 // refused0, refused1 ... on the bench's link `link` (0: its first); ids far

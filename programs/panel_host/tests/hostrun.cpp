@@ -45,6 +45,14 @@ SampleProject::SampleProject(quint16 modbusPort, const QJsonObject &settings, co
         m_error = QStringLiteral("cannot read %1").arg(file.fileName());
         return;
     }
+    if (modbusPort == NoDevice) {
+        m_refusingPort = std::make_unique<HeldPort>();
+        modbusPort = m_refusingPort->port();
+        if (modbusPort == 0) {
+            m_error = QStringLiteral("no port to refuse the Modbus link: %1").arg(m_refusingPort->error());
+            return;
+        }
+    }
     QByteArray text = file.readAll();
     text.replace("${MODBUS_PORT}", QByteArray::number(modbusPort));
     // Pictures and page images lie beside the description.

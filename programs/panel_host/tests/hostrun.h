@@ -1,6 +1,7 @@
 #ifndef HOSTRUN_H
 #define HOSTRUN_H
 
+#include "heldport.h"
 #include "scopedrootfolder.h"
 #include "tempappdir.h"
 
@@ -13,12 +14,18 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 
 // The sample project in an application folder of its own, with the driver
 // plug-ins it names, and runs of the built hmi_panel_host on it.
 class SampleProject
 {
 public:
+    // The `modbusPort` of a test that wants no device on the Modbus link:
+    // the link goes to a port the project holds while it lives, which
+    // refuses every connection and no other program can take.
+    static constexpr quint16 NoDevice = 0;
+
     // The Modbus link goes to 127.0.0.1:`modbusPort`; `settings` adds to
     // the project's system settings, `plcLink` replaces fields of the Modbus
     // link's row, `extraTags` join the project's tags, `screens` replace
@@ -52,6 +59,7 @@ public:
     const TempAppDir &app() const { return m_app; }
 
 private:
+    std::unique_ptr<HeldPort> m_refusingPort;  // only for NoDevice
     TempAppDir m_app;
     QJsonObject m_description;
     QString m_error;

@@ -1,6 +1,7 @@
 #include "refusingfamilies.h"
 
 #include "pluginidentityrows.h"
+#include "privateloopback.h"
 
 #include <algorithm>
 #include <set>
@@ -45,6 +46,10 @@ void PrintTo(const UnusedCode &row, std::ostream *os)
 }
 
 namespace {
+
+// The Toshiba link binds its controller's UDP port number for itself
+// alone: a loopback of this run's own keeps the number free for it.
+const PrivateLoopback ownLoopback;
 
 RefusingFamily onTcp(const TcpFamily &family)
 {

@@ -28,7 +28,6 @@
 
 namespace {
 
-constexpr quint16 UnusedPort = 1;
 enum SampleTag { Float = 3 };  // hr10_float, the slave's HR10 and HR11
 
 bool writeFile(const QString &path, const QByteArray &bytes)
@@ -109,7 +108,7 @@ TEST(BringUp, TheSampleStartsEveryServiceInOrderAndStopsThemInReverse)
         QStringList started;
     };
     for (const Mode &mode : {Mode{"panel", false, PanelServices}, Mode{"pc", true, PcServices}}) {
-        SampleProject project(UnusedPort);
+        SampleProject project(SampleProject::NoDevice);
         ASSERT_TRUE(project.isValid()) << qPrintable(project.error()) << " ";
         // The sample's Modbus RTU slave serves only on a port that opens.
         SampleComTwo comTwo;
@@ -149,7 +148,7 @@ TEST(BringUp, ADamagedServiceFileLeavesItsServiceOffAndThePanelRuns)
     const QByteArray contents[] = {QByteArray(), QByteArray(64, '\xff')};
     for (const Damage &damage : damages) {
         for (const QByteArray &content : contents) {
-            SampleProject project(UnusedPort);
+            SampleProject project(SampleProject::NoDevice);
             ASSERT_TRUE(project.isValid()) << qPrintable(project.error()) << " ";
             const QString path = project.app().filePath(QStringLiteral("compile/") + damage.file);
             ASSERT_TRUE(QFile::exists(path)) << damage.file;
@@ -173,7 +172,7 @@ TEST(BringUp, ADamagedServiceFileLeavesItsServiceOffAndThePanelRuns)
 // The start screen shows empty under the error; the others still open.
 TEST(BringUp, ADamagedStartScreenShowsEmptyAndTheOtherScreensStayReachable)
 {
-    SampleProject project(UnusedPort);
+    SampleProject project(SampleProject::NoDevice);
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error()) << " ";
     ASSERT_TRUE(writeFile(project.app().filePath("compile/screens/1"), QByteArray(40, '\xff')));
     QWidget container;
@@ -274,7 +273,7 @@ TEST(BringUp, TheFlowControlShowsTheProjectInItsContainer)
 // As the simulator's Test and Open File do.
 TEST(BringUp, TwoFlowControlsOneAfterTheOtherBothRun)
 {
-    SampleProject project(UnusedPort);
+    SampleProject project(SampleProject::NoDevice);
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error()) << " ";
     QWidget container;
     int threadsAfterFirst = 0;

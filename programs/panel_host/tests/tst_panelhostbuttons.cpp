@@ -86,7 +86,7 @@ namespace {
 void pressAndReleaseALeavingButton(const QJsonObject &button)
 {
     // The Modbus link stays down; the bit goes to internal memory.
-    SampleProject leaving(1, {}, {}, {}, startScreenWith({button}));
+    SampleProject leaving(SampleProject::NoDevice, {}, {}, {}, startScreenWith({button}));
     ASSERT_TRUE(leaving.isValid()) << qPrintable(leaving.error());
     HostOptions options;
     options.watchedTags = QStringList{QStringLiteral("im_b")};
@@ -155,7 +155,7 @@ TEST(PanelHostButtons, PressingTheCoilButtonTogglesTheCoilAndShowsTheValueReadBa
 
 TEST(PanelHostButtons, APulseButtonDestroyedWhileHeldWritesItsReleaseValue)
 {
-    SampleProject project(1);  // the Modbus link stays down; the pulse goes to internal memory
+    SampleProject project(SampleProject::NoDevice);  // the Modbus link stays down; the pulse goes to internal memory
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
     HostOptions options;
     options.watchedTags = QStringList{QStringLiteral("im_b")};
@@ -175,7 +175,7 @@ TEST(PanelHostButtons, APulseButtonDestroyedWhileHeldWritesItsReleaseValue)
 
 TEST(PanelHostButtons, TheDetailsButtonChangesTheScreenOnItsRelease)
 {
-    SampleProject project(1);
+    SampleProject project(SampleProject::NoDevice);
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
     InProcessHost host(project);
     ASSERT_TRUE(host.start()) << qPrintable(host.err());
@@ -194,7 +194,7 @@ TEST(PanelHostButtons, APressSoundsThePressBeepOnTheBuzzer)
 {
     const QString channel = RootFolder::path(QString::fromLatin1(PwmChannel::ChannelFolder));
     ASSERT_TRUE(QDir().mkpath(channel));
-    SampleProject project(1);
+    SampleProject project(SampleProject::NoDevice);
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
     HostOptions options;
     options.verbose = true;  // the runtime's debug lines, the buzzer's among them

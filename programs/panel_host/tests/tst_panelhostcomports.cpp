@@ -70,7 +70,7 @@ protected:
         QTemporaryDir root;
         ASSERT_NO_FATAL_FAILURE(startDevice(root.path()));
         // The Modbus link goes nowhere: the macro uses the internal memory only.
-        SampleProject project(1);
+        SampleProject project(SampleProject::NoDevice);
         ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
 
         HostRootFolder hostRoot(root.path());
@@ -102,7 +102,7 @@ TEST_P(PanelHostComPorts, WithoutTheDeviceTheMacroKeepsTheOpenError)
 {
     QTemporaryDir root;
     ASSERT_TRUE(QDir(root.path()).mkpath("dev"));
-    SampleProject project(1);
+    SampleProject project(SampleProject::NoDevice);
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
     HostRootFolder hostRoot(root.path());
     // Both runtimes' "file not found".

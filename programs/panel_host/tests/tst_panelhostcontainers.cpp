@@ -18,7 +18,7 @@
 
 TEST(PanelHostContainers, TheTabFollowsAndWritesItsPageAndThePopupOpensAndCloses)
 {
-    SampleProject project(1);  // the Modbus link stays down; the page tag is in internal memory
+    SampleProject project(SampleProject::NoDevice);  // the Modbus link stays down; the page tag is in internal memory
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
     HostOptions options;
     options.watchedTags = QStringList{QStringLiteral("im_w0")};
@@ -59,7 +59,7 @@ TEST(PanelHostContainers, TheTabFollowsAndWritesItsPageAndThePopupOpensAndCloses
 
 TEST(PanelHostContainers, TheCloseButtonInsideThePopupClosesItsSubScreen)
 {
-    SampleProject project(1);
+    SampleProject project(SampleProject::NoDevice);
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
     InProcessHost host(project);
     ASSERT_TRUE(host.start()) << qPrintable(host.err());
@@ -81,7 +81,7 @@ TEST(PanelHostContainers, TheCloseButtonInsideThePopupClosesItsSubScreen)
 
 TEST(PanelHostContainers, APopupDialogMaximisesToThePanelAndMovesAboutIt)
 {
-    SampleProject project(1);
+    SampleProject project(SampleProject::NoDevice);
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
     InProcessHost host(project);
     ASSERT_TRUE(host.start()) << qPrintable(host.err());

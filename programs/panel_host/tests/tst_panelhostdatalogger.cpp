@@ -130,7 +130,7 @@ TEST(PanelHostDataLogger, AFiveSecondRunLeavesFiveRecords)
 TEST(PanelHostDataLogger, CountBackupsAtTenMillisecondsHoldEachRecordOnce)
 {
     constexpr int Count = 50;
-    SampleProject project(1);
+    SampleProject project(SampleProject::NoDevice);
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
     QTemporaryDir descriptions;
     const QString fast = descriptions.filePath("fast.json");

@@ -31,7 +31,7 @@ TEST(PanelHostDebugLog, AfterARunThatLoggedARunWithoutDebuggingWritesNothing)
     WorkingFolder inside(work.path());
     {
         // Debugging on, with im_b as the backup tag: the run logs.
-        SampleProject logging(1, {{"debug_enable", "true"}, {"debug_backup_tag", "7"}});
+        SampleProject logging(SampleProject::NoDevice, {{"debug_enable", "true"}, {"debug_backup_tag", "7"}});
         ASSERT_TRUE(logging.isValid()) << qPrintable(logging.error());
         InProcessHost host(logging);
         ASSERT_TRUE(host.start()) << qPrintable(host.err());
@@ -40,7 +40,7 @@ TEST(PanelHostDebugLog, AfterARunThatLoggedARunWithoutDebuggingWritesNothing)
         EXPECT_FALSE(QDir(logging.app().filePath(QStringLiteral("debug"))).entryList(QDir::Files).isEmpty());
     }
     {
-        SampleProject quiet(1);
+        SampleProject quiet(SampleProject::NoDevice);
         ASSERT_TRUE(quiet.isValid()) << qPrintable(quiet.error());
         InProcessHost host(quiet);
         ASSERT_TRUE(host.start()) << qPrintable(host.err());

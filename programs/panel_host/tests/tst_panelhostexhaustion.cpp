@@ -289,7 +289,7 @@ StorageRun runOnOwnStorage(const QString &mountPoint, const QString &copied, boo
 // it, the same storage with inodes left reads its free megabytes.
 TEST(PanelHostExhaustion, AStorageWithoutInodesReadsNoFreeSpaceAndIsToldFull)
 {
-    SampleProject project(1);
+    SampleProject project(SampleProject::NoDevice);
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
     const QString root = project.app().mkpath("root");
     const QStringList arguments{"--project", project.path(), "--watch", "S>Flash_free_size", "--duration", "3"};
@@ -310,7 +310,7 @@ TEST(PanelHostExhaustion, AStorageWithoutInodesReadsNoFreeSpaceAndIsToldFull)
 // what ran out, never as a missing file.
 TEST(PanelHostExhaustion, AnApplicationFolderWithoutInodesNamesWhatRanOut)
 {
-    SampleProject project(1);
+    SampleProject project(SampleProject::NoDevice);
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
     TempAppDir storage;
     const QString root = project.app().mkpath("root");

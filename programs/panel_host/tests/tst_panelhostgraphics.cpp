@@ -47,7 +47,7 @@ TEST(PanelHostGraphics, AWideRangeWithATickEveryUnitCompilesAndPaintsInAMoment)
     };
     QElapsedTimer clock;
     clock.start();
-    SampleProject project(1, {}, {}, {}, startScreenWith(controls));
+    SampleProject project(SampleProject::NoDevice, {}, {}, {}, startScreenWith(controls));
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
     EXPECT_LT(QFileInfo(project.app().filePath(QStringLiteral("compile/screens/1"))).size(), 1024 * 1024)
         << "a label per unit of the range was stored";
@@ -66,7 +66,7 @@ TEST(PanelHostGraphics, AWideRangeWithATickEveryUnitCompilesAndPaintsInAMoment)
 TEST(PanelHostGraphics, TheCarouselKeepsItsSlideThroughRepaints)
 {
     const QJsonArray controls{control("KStaticPicture", "slides", {40, 40, 100, 80}, {{"carousel", true}})};
-    SampleProject project(1, {}, {}, {}, startScreenWith(controls));
+    SampleProject project(SampleProject::NoDevice, {}, {}, {}, startScreenWith(controls));
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
     // The show: the widget's own image, then these two, a second each.
     const QDir folder(project.app().filePath(QStringLiteral("ftp/project")));
@@ -139,7 +139,7 @@ TEST(PanelHostGraphics, BarsAndSlidersDrawTheirTextsAndScalesWithTheDefaultPens)
     QJsonObject screen = screens.first().toObject();
     screen["background"] = "#1d2b3a";
     screens.replace(0, screen);
-    SampleProject project(1, {}, {}, {}, screens);
+    SampleProject project(SampleProject::NoDevice, {}, {}, {}, screens);
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
     InProcessHost host(project);
     ASSERT_TRUE(host.start()) << qPrintable(host.err());
@@ -176,7 +176,7 @@ protected:
     }
     void TearDown() override { host.shutDown(); }
 
-    SampleProject project{1};
+    SampleProject project{SampleProject::NoDevice};
     InProcessHost host{project};
 };
 

@@ -291,7 +291,7 @@ TEST(PanelHostInputs, ANumberTooLongForItsDisplayShowsThatItDoesNotFit)
 TEST(PanelHostInputs, ADisplayShowsNoNumberUntilItsFirstValueArrives)
 {
     const QJsonObject display = numberDisplay("waiting", {40, 40, 200, 60}, {{"totalDigits", 6}, {"type", "Display"}});
-    SampleProject project(1, {}, {}, {deviceTag(50, "hr50_u16", "HR50")}, startScreenWith({display}));
+    SampleProject project(SampleProject::NoDevice, {}, {}, {deviceTag(50, "hr50_u16", "HR50")}, startScreenWith({display}));
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
     InProcessHost host(project);
     ASSERT_TRUE(host.start()) << qPrintable(host.err());
@@ -349,7 +349,7 @@ TEST(PanelHostInputs, OnASmallPanelEveryKeyOfTheKeyboardsLiesOnTheScreen)
         QJsonObject{{"class", "KTextInputDisplay"}, {"name", "textInput"}, {"geometry", QJsonArray{10, 60, 140, 40}},
                     {"tags", QJsonObject{{"tagID", "hr20_text"}}}}};
     const QJsonArray smallStart{QJsonObject{{"id", 1}, {"name", "Overview"}, {"width", 320}, {"height", 240}, {"controls", controls}}};
-    SampleProject project(1, {}, {}, {}, smallStart);
+    SampleProject project(SampleProject::NoDevice, {}, {}, {}, smallStart);
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
     InProcessHost host(project);
     ASSERT_TRUE(host.start()) << qPrintable(host.err());

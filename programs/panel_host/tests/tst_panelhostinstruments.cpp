@@ -8,6 +8,7 @@
 #include "expectshown.h"
 #include "fixtureproject.h"
 #include "hostrun.h"
+#include "privateloopback.h"
 #include "serialsamplehost.h"
 #include "tempappdir.h"
 
@@ -19,6 +20,10 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// The Toshiba link binds its controller's UDP port number for itself
+// alone: a loopback of this run's own keeps the number free for it.
+const PrivateLoopback ownLoopback;
 
 class PanelHostMks : public SerialSampleHost
 {

@@ -29,9 +29,6 @@
 
 namespace {
 
-// The sample's PLC is not needed here.
-constexpr quint16 UnusedPort = 1;
-
 const QString ActionLine = QStringLiteral("hmi_panel_host: action SystemKActionProcessor %1: %2\n");
 
 // The messages the message center window shows, as "title\ntext".
@@ -115,7 +112,7 @@ protected:
 
     QTemporaryDir root;
     ScopedRootFolder rootFolder{root.path()};
-    SampleProject project{UnusedPort, {{"sync_sys_language_tag", "true"}}};
+    SampleProject project{SampleProject::NoDevice, {{"sync_sys_language_tag", "true"}}};
     RecordingCommandRunner runner;
     std::unique_ptr<InProcessHost> host;
 };
@@ -245,7 +242,7 @@ TEST(PanelHostBacklight, EachLevelIsReportedAsWhatBecameOfIt)
         if (c.backlightFile) {
             ASSERT_TRUE(QDir().mkpath(QFileInfo(brightness).path()));
         }
-        SampleProject project(UnusedPort);
+        SampleProject project(SampleProject::NoDevice);
         ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
         if (c.firmware) {
             QSettings platform(project.app().filePath("platform.ini"), QSettings::IniFormat);
@@ -295,7 +292,7 @@ TEST(PanelHostKernelFiles, APcStartOpensNoneOfTheMachinesKernelFiles)
         SCOPED_TRACE(c.pc ? "as the PC runtime, below a root folder" : "with no root folder");
         QTemporaryDir root;
         ScopedRootFolder rootFolder(c.ownRoot ? root.path() : QString());
-        SampleProject project(UnusedPort);
+        SampleProject project(SampleProject::NoDevice);
         ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
         HostOptions options;
         options.pc = c.pc;
@@ -328,7 +325,7 @@ TEST(PanelHostTextTags, TheTextTagsThePanelActsOnTakeWholeTexts)
     QTemporaryDir root;
     ScopedRootFolder rootFolder(root.path());
     ASSERT_TRUE(QDir().mkpath(RootFolder::path("/opt/quenith/bios")));
-    SampleProject project(UnusedPort);
+    SampleProject project(SampleProject::NoDevice);
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
     RecordingCommandRunner runner;
     HostOptions options;

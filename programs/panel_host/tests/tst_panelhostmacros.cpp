@@ -101,7 +101,7 @@ TEST(PanelHostMacros, TheTextMacrosButtonRunsIt)
 TEST(PanelHostMacros, AMacroStuckInPatternMatchesIsStoppedAndHoldsNoShutDown)
 {
     // The Modbus link goes to a closed port: only the macro matters here.
-    SampleProject project(1);
+    SampleProject project(SampleProject::NoDevice);
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
     const QJsonObject stuck{
         {"name", "Stuck"},

@@ -26,9 +26,6 @@
 
 namespace {
 
-// No Modbus slave listens there: the sample's MQTT works use the internal memory.
-constexpr quint16 UnusedPort = 1;
-
 // What the host tells once its link finds the paused slave silent.
 constexpr char StationInError[] = "link 2 station 1 in error";
 // The link finds the silence after a silent round for each of its tries,
@@ -61,7 +58,7 @@ protected:
         ASSERT_TRUE(useBroker(project, broker.port(), &error)) << qPrintable(error);
     }
 
-    SampleProject project{UnusedPort};
+    SampleProject project{SampleProject::NoDevice};
     MosquittoBroker broker;
 };
 

@@ -36,9 +36,6 @@
 
 namespace {
 
-// No slave listens there: every case below ends before a link runs.
-constexpr quint16 UnusedPort = 1;
-
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
@@ -65,7 +62,7 @@ QJsonObject modbusLinks(int count, int intervalMs)
 
 TEST(PanelHostProcess, BadRequestsEndWithAMessageAndAnExitCode)
 {
-    SampleProject project(UnusedPort);
+    SampleProject project(SampleProject::NoDevice);
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
     QTemporaryDir empty;
     const QString missing = QDir(project.path()).filePath("missing");
@@ -102,7 +99,7 @@ TEST(PanelHostProcess, BadRequestsEndWithAMessageAndAnExitCode)
 
 TEST(PanelHostProcess, DamagedProjectDatabaseOrLinkTableStopsTheStart)
 {
-    SampleProject project(UnusedPort);
+    SampleProject project(SampleProject::NoDevice);
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
     const QString table = project.app().filePath("compile/screens/tagscaletable");
     ASSERT_TRUE(writeFile(table, "garbage"));
@@ -121,7 +118,7 @@ TEST(PanelHostProcess, DamagedProjectDatabaseOrLinkTableStopsTheStart)
 // read alone, so a damaged block file leaves them off and the panel runs.
 TEST(PanelHostProcess, ADamagedGlobalBlockLeavesBlockReadingOffAndTheTagsAreStillRead)
 {
-    SampleProject project(UnusedPort);
+    SampleProject project(SampleProject::NoDevice);
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
     const QString blocks = project.app().filePath("compile/screens/globalblock");
     ASSERT_TRUE(QFile::exists(blocks));
@@ -140,7 +137,7 @@ TEST(PanelHostProcess, ADamagedGlobalBlockLeavesBlockReadingOffAndTheTagsAreStil
 // timed run nor one told to end waits with it.
 TEST(PanelHostProcess, ADamagedStartScreenHoldsNeitherATimedRunNorSigterm)
 {
-    SampleProject project(UnusedPort);
+    SampleProject project(SampleProject::NoDevice);
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
     ASSERT_TRUE(writeFile(project.app().filePath("compile/screens/1"), QByteArray(40, '\xff')));
     const QByteArray box = "hmi_panel_host: Error: Compiled screen 1 is damaged";
@@ -163,7 +160,7 @@ TEST(PanelHostProcess, ADamagedStartScreenHoldsNeitherATimedRunNorSigterm)
 // out the run), and one that cannot be saved says why and fails the run.
 TEST(PanelHostProcess, AScreenshotIsTakenOrSaysWhyNot)
 {
-    SampleProject project(UnusedPort);
+    SampleProject project(SampleProject::NoDevice);
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
     ASSERT_TRUE(writeFile(project.app().filePath("compile/screens/1"), QByteArray(40, '\xff')));
     QTemporaryDir shots;
@@ -195,7 +192,7 @@ TEST(PanelHostProcess, AScreenshotIsTakenOrSaysWhyNot)
 // platform keeps the panel build's own kind.
 TEST(PanelHostProcess, ThePcRuntimeTellsThePanelAndTheDriverFolder)
 {
-    SampleProject project(UnusedPort);
+    SampleProject project(SampleProject::NoDevice);
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
     const HostRun run = runHost({"--project", project.path(), "--pc", "--duration", "1"});
     ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
@@ -215,7 +212,7 @@ TEST(PanelHostProcess, ThePcRuntimeTellsThePanelAndTheDriverFolder)
 
 TEST(PanelHostProcess, SimulatedLinksRunOfflineAndTakeWrites)
 {
-    SampleProject project(UnusedPort);
+    SampleProject project(SampleProject::NoDevice);
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
     // Link tables in the compiled form are handed over on the way.
     QByteArray tables;
@@ -244,7 +241,7 @@ TEST(PanelHostProcess, SimulatedLinksRunOfflineAndTakeWrites)
 // driver; simulated, each still gets its first value and shows its writes.
 TEST(PanelHostProcess, SimulatedTagsInsideBlockLanesGetTheirValues)
 {
-    SampleProject project(UnusedPort);
+    SampleProject project(SampleProject::NoDevice);
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
     const QStringList watched = {"hr1_u16", "alarm_level", "recipe_index", "plc_user_no", "plc_login_result"};
     const HostRun run = runHost({"--project", project.path(), "--simulate", "--watch", watched.join(','), "--write",
@@ -261,7 +258,7 @@ TEST(PanelHostProcess, SimulatedTagsInsideBlockLanesGetTheirValues)
 
 TEST(PanelHostProcess, SystemTagsAreWatchedLikeOtherTags)
 {
-    SampleProject project(UnusedPort);
+    SampleProject project(SampleProject::NoDevice);
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
     const HostRootFolder hostRoot(project.app().mkpath("root"));
     const HostRun run = runHost({"--project", project.path(), "--simulate", "--watch", "S>R_Year,S>Full_time,S>R_Second",
@@ -278,7 +275,7 @@ TEST(PanelHostProcess, SystemTagsAreWatchedLikeOtherTags)
 
 TEST(PanelHostProcess, ASettingChangedAtRunTimeSurvivesARestart)
 {
-    SampleProject project(UnusedPort);
+    SampleProject project(SampleProject::NoDevice);
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
     // The run ends well within the second a change waits for its save.
     HostRun run = runHost({"--project", project.path(), "--simulate", "--setting", "12=0", "--setting", "8",
@@ -304,7 +301,7 @@ TEST(PanelHostProcess, ASettingChangedAtRunTimeSurvivesARestart)
 // as not stored, and stored at stop once the disk has room.
 TEST(PanelHostProcess, ASettingAFullDiskRefusesIsToldAndStoredAtStopOnceThereIsRoom)
 {
-    SampleProject project(UnusedPort);
+    SampleProject project(SampleProject::NoDevice);
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
     const QByteArray fram = QFile::encodeName(project.app().filePath("reserve/fram"));
 
@@ -338,7 +335,7 @@ TEST(PanelHostProcess, ASettingAFullDiskRefusesIsToldAndStoredAtStopOnceThereIsR
 // reason, and the run ends failed.
 TEST(PanelHostProcess, ASettingNeverStoredEndsTheRunFailed)
 {
-    SampleProject project(UnusedPort);
+    SampleProject project(SampleProject::NoDevice);
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
     HostRun run;
     {
@@ -355,7 +352,7 @@ TEST(PanelHostProcess, ASettingNeverStoredEndsTheRunFailed)
 
 TEST(PanelHostProcess, TheStorageWatcherReportsTheSticksOfTheRootFolder)
 {
-    SampleProject project(UnusedPort);
+    SampleProject project(SampleProject::NoDevice);
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
     QTemporaryDir root;
     ASSERT_TRUE(QDir(root.path()).mkpath("run/media/sda1") && QDir(root.path()).mkpath("proc/self"));
@@ -386,7 +383,7 @@ TEST(PanelHostProcess, TheStorageWatcherReportsTheSticksOfTheRootFolder)
 // recipe.db: group, fields and each recipe's values as the tags show them.
 TEST(PanelHostProcess, PrintsTheSampleRecipesFromTheCompiledRecipeDatabase)
 {
-    SampleProject project(UnusedPort);
+    SampleProject project(SampleProject::NoDevice);
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
     const HostRun run = runHost({"--project", project.path(), "--simulate", "--recipes", "--duration", "1"});
     ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
@@ -409,7 +406,7 @@ TEST(PanelHostProcess, PrintsTheSampleRecipesFromTheCompiledRecipeDatabase)
 // and the host says so.
 TEST(PanelHostProcess, TheRecipeListingAloneEndsAndOtherwiseSaysTheProjectRunsOn)
 {
-    SampleProject project(UnusedPort);
+    SampleProject project(SampleProject::NoDevice);
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
     const HostRun alone = runHost({"--project", project.path(), "--simulate", "--recipes"});
     ASSERT_TRUE(alone.finished) << qPrintable(alone.err);
@@ -473,7 +470,7 @@ TEST(PanelHostProcess, AWriteToASoundStationDoesNotWaitForASilentNeighbour)
 TEST(PanelHostProcess, AProjectWithoutSystemSettingsSaysSoOnceAndStillRuns)
 {
     const QString notice = QStringLiteral("the project has no system settings");
-    SampleProject project(UnusedPort);
+    SampleProject project(SampleProject::NoDevice);
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
     HostRun run = runHost({"--project", project.path(), "--simulate", "--duration", "1"});
     ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
@@ -490,7 +487,7 @@ TEST(PanelHostProcess, AProjectWithoutSystemSettingsSaysSoOnceAndStillRuns)
 
 TEST(PanelHostProcess, ARunThatEndsBeforeItsWritesSaysSo)
 {
-    SampleProject project(UnusedPort);
+    SampleProject project(SampleProject::NoDevice);
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
     KAction addOne;
     QMap<QString, QVariant> imW0PlusOne{{"AccessTag", 6}, {"AddValue", 1}};
@@ -511,7 +508,7 @@ TEST(PanelHostProcess, ARunThatEndsBeforeItsWritesSaysSo)
 // no processor for it, is not available.
 TEST(PanelHostProcess, TheActionsItRunsAreReportedAsTheyWent)
 {
-    SampleProject project(UnusedPort);
+    SampleProject project(SampleProject::NoDevice);
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
     const auto action = [](const QString &processor, const QString &name, QMap<QString, QVariant> parameters) {
         KAction one;
@@ -578,7 +575,7 @@ TEST(PanelHostProcess, ActionsThatAreNotCarriedOutSaySoAndWhy)
 // folder, and the file manager without its folders says why.
 TEST(PanelHostProcess, LinkControlAndFileActionsOfAButtonRunFromTheCommandLine)
 {
-    SampleProject project(UnusedPort);
+    SampleProject project(SampleProject::NoDevice);
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
     const QString root = project.app().mkpath("root");
     const HostRootFolder hostRoot(root);
@@ -612,7 +609,7 @@ TEST(PanelHostProcess, LinkControlAndFileActionsOfAButtonRunFromTheCommandLine)
 
 TEST(PanelHostProcess, TheScreenSaverActionIsCarriedOut)
 {
-    SampleProject project(UnusedPort);
+    SampleProject project(SampleProject::NoDevice);
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
     const HostRun run = runHost({"--project", project.path(), "--gui", "--duration", "0.5", "--action",
                                  systemActionText(QStringLiteral("Call Screen Saver"))});
@@ -671,7 +668,7 @@ TEST(PanelHostProcess, SimulationMovesTheGeneratorsAndServesEveryStation)
 TEST(PanelHostProcess, DebugModeLogsAndTheBackupTagMovesTheLogToTheUsbDisk)
 {
     // The backup tag is im_b, a bit of the internal memory.
-    SampleProject project(UnusedPort, {{"debug_enable", "true"}, {"debug_backup_tag", "7"}});
+    SampleProject project(SampleProject::NoDevice, {{"debug_enable", "true"}, {"debug_backup_tag", "7"}});
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
     QTemporaryDir usb;
     const HostRun run = runHost({"--project", project.path(), "--simulate", "--usb", usb.path(), "--watch", "im_b",
@@ -704,7 +701,7 @@ TEST(PanelHostProcess, DebugModeLogsAndTheBackupTagMovesTheLogToTheUsbDisk)
 
 TEST(PanelHostProcess, SigintAndSigtermShutTheHostDown)
 {
-    SampleProject project(UnusedPort);
+    SampleProject project(SampleProject::NoDevice);
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
     for (int signalNumber : {SIGINT, SIGTERM}) {
         QProcess host;

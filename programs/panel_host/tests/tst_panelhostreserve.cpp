@@ -39,7 +39,7 @@ TEST(PanelHostReserveData, ANewProjectKeepsTheRecipesAndDollarWordsOnlyWhenItsSe
 {
     for (bool keep : {true, false}) {
         SCOPED_TRACE(keep);
-        SampleProject project(1);  // the Modbus link stays down
+        SampleProject project(SampleProject::NoDevice);  // the Modbus link stays down
         ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
         // The operator sets the "$" word and edits a recipe value.
         HostRun run = runHost({"--project", project.path(), "--write", "im_nv=77", "--duration", "1"});

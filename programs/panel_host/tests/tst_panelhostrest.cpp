@@ -97,10 +97,9 @@ private:
 // The ping test is no REST work: it runs while the service is off.
 TEST(PanelHostPing, WebsitePingTestWritesThePingsExitCodeWithTheServiceOff)
 {
-    constexpr quint16 UnusedPort = 1;
     const QJsonArray resultTag{QJsonObject{{"id", 1450}, {"name", "ping_result"}, {"link", 1}, {"type", 4},
                                            {"address", "@1450"}}};
-    SampleProject project(UnusedPort, {}, {}, resultTag);
+    SampleProject project(SampleProject::NoDevice, {}, {}, resultTag);
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
     ASSERT_TRUE(project.arriveAgain({{"restApi", QJsonObject{{"enabled", false}}}})) << qPrintable(project.error());
     StandInPing ping;
@@ -118,7 +117,7 @@ TEST(PanelHostPing, WebsitePingTestWritesThePingsExitCodeWithTheServiceOff)
 // No result tag on a link: nothing can be pinged, and the host says so.
 TEST(PanelHostPing, AWebsitePingTestWithoutAResultTagIsRefused)
 {
-    SampleProject project(1);
+    SampleProject project(SampleProject::NoDevice);
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
     StandInPing ping;
     ASSERT_TRUE(ping.isReady());

@@ -51,7 +51,7 @@ HostOptions asPc()
 
 TEST(PanelHostScreenCache, AScreenGoneBackToShowsItsSnapshotWhileItIsBuilt)
 {
-    SampleProject project(1);
+    SampleProject project(SampleProject::NoDevice);
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
     SampleComTwo comTwo;
     ASSERT_TRUE(comTwo.linkBelowOwnRoot()) << qPrintable(comTwo.lastError());
@@ -92,7 +92,7 @@ TEST(PanelHostScreenCache, AScreenGoneBackToShowsItsSnapshotWhileItIsBuilt)
 
 TEST(PanelHostScreenCache, AsThePanelNoScreenChangeIsCovered)
 {
-    SampleProject project(1);
+    SampleProject project(SampleProject::NoDevice);
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
     InProcessHost host(project);
     ASSERT_TRUE(host.start()) << qPrintable(host.err());

@@ -117,8 +117,7 @@ private:
 TEST(PanelHostSecurity, OnTheLowestPanelTheLoginAndUserDialogsLieOnThePanel)
 {
     // The dialogs need no PLC.
-    constexpr quint16 UnusedPort = 1;
-    SampleProject project(UnusedPort);
+    SampleProject project(SampleProject::NoDevice);
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
     ASSERT_TRUE(project.arriveOnPanel("480X272")) << qPrintable(project.error());
     InProcessHost host(project);

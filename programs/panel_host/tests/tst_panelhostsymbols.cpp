@@ -10,7 +10,7 @@
 
 TEST(PanelHostSymbols, TheSymbolsScreenShowsPicturesOfItsSymbolsAndLeadsBack)
 {
-    SampleProject project(1);  // the Modbus link stays down; no symbol needs it
+    SampleProject project(SampleProject::NoDevice);  // the Modbus link stays down; no symbol needs it
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
     InProcessHost host(project);
     ASSERT_TRUE(host.start()) << qPrintable(host.err());

@@ -29,9 +29,6 @@
 
 namespace {
 
-// The sample's PLC is not needed here.
-constexpr quint16 UnusedPort = 1;
-
 void openSystemScreen(InProcessHost &host)
 {
     ASSERT_TRUE(host.click("detailsButton"));
@@ -62,7 +59,7 @@ bool startAnotherHost(QProcess &other, const SampleProject &project, QByteArray 
 
 TEST(PanelHostSystem, TheSystemScreenShowsThePanelsClockStorageAndTimeStamp)
 {
-    SampleProject project(UnusedPort);
+    SampleProject project(SampleProject::NoDevice);
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
     InProcessHost host(project);
     ASSERT_TRUE(host.start()) << qPrintable(host.err());
@@ -84,7 +81,7 @@ TEST(PanelHostSystem, TheSystemScreenShowsThePanelsClockStorageAndTimeStamp)
 
 TEST(PanelHostSystem, TheScreenSaverButtonDarkensThePanelUntilTheNextTouch)
 {
-    SampleProject project(UnusedPort);
+    SampleProject project(SampleProject::NoDevice);
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
     InProcessHost host(project);
     ASSERT_TRUE(host.start()) << qPrintable(host.err());
@@ -112,7 +109,7 @@ TEST(PanelHostSystem, TheScreenSaverButtonDarkensThePanelUntilTheNextTouch)
 // changes the screen.
 TEST(PanelHostSystem, WrittenNumbersReachTheBacklightAndTheScreen)
 {
-    SampleProject project(UnusedPort);
+    SampleProject project(SampleProject::NoDevice);
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
     HostOptions options;
     options.watchedTags = QStringList{"S>Backlight"};
@@ -164,9 +161,9 @@ TEST(PanelHostSystem, InternalMemoryWideValuesComeBackWithTheirScreen)
                         {"processor", "SystemKActionProcessor"}, {"action", "ChangeScreen"}, {"argument", "0"},
                         {"parameters", QJsonObject{{"Screen Num", 2}}}}}}}}};
     // Made first: the application folder is the last project's while it lives.
-    SampleProject otherProject(UnusedPort);
+    SampleProject otherProject(SampleProject::NoDevice);
     ASSERT_TRUE(otherProject.isValid()) << qPrintable(otherProject.error());
-    SampleProject project(UnusedPort, {}, {}, wideTags,
+    SampleProject project(SampleProject::NoDevice, {}, {}, wideTags,
                           startScreenWith({display("i64", "im_i64", 40), display("u64", "im_u64", 120),
                                            display("real", "im_double", 200), toDetails}));
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
@@ -232,7 +229,7 @@ TEST(PanelHostSystem, TheSettingButtonsOpenTheirDialogsUntilClosed)
         if (sides.at(0).toInt() > screenSize.width() || sides.at(1).toInt() > screenSize.height())
             continue;
         ++panelsTried;
-        SampleProject project(UnusedPort);
+        SampleProject project(SampleProject::NoDevice);
         ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
         ASSERT_TRUE(project.arriveOnPanel(resolution)) << qPrintable(project.error());
         InProcessHost host(project);

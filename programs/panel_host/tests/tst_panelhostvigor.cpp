@@ -4,7 +4,7 @@
 // pair below the host's root folder, and the VS links of
 // sample_vigor_vs_udp.json and sample_vigor_vs_tcp.json on loopback. D, M,
 // X, Y and HC tags are watched and written, each write checked in the
-// PLC's memory; a socat client on the serial link's pass-through is
+// PLC's memory; a client on the serial link's pass-through is
 // answered while the host polls, and a PLC that misbehaves for a while
 // gives no wrong value.
 #include "devicefaults.h"
@@ -18,15 +18,14 @@
 #include "vigortesting.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTcpSocket>
-#include <QThread>
 #include <QUdpSocket>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace {
@@ -91,19 +90,21 @@ protected:
     {
     }
 
-    // The pass-through on 127.0.0.1 and a free port, not on ports 23 and 33
-    // of every address, for the clients on 127.0.0.1 alone.
+    // The pass-through on 127.0.0.1, not on ports 23 and 33 of every
+    // address, for the clients on 127.0.0.1 alone: TCP on a held port, UDP
+    // on any free one, which the host tells (its socket binds the number
+    // for itself alone, so no held number can be handed to it).
     void SetUp() override
     {
         SerialSampleHost::SetUp();
         passThroughPort = passThroughHold.port();
         ASSERT_TRUE(app.writeFile(QStringLiteral("vigor_passthrough.ini"),
-                                  QStringLiteral("address=127.0.0.1\ntcp_port=%1\nudp_port=%1\npeers=127.0.0.1\n")
+                                  QStringLiteral("address=127.0.0.1\ntcp_port=%1\nudp_port=0\npeers=127.0.0.1\n")
                                       .arg(passThroughPort)
                                       .toLatin1()));
     }
 
-    const HeldPort passThroughHold{HeldPort::TcpAndFreeUdp};
+    const HeldPort passThroughHold;
     quint16 passThroughPort = 0;
 };
 
@@ -161,30 +162,29 @@ TEST_F(PanelHostVigorVs, APassThroughClientIsAnsweredWhileTheHostPolls)
 {
     ASSERT_NO_FATAL_FAILURE(setUpMemory(device));
     ASSERT_TRUE(device.set("D", 2345, {0x1234, 0x5678}));
-    HostRun watched;
-    std::thread host([&] { watched = run({"--watch", "vs_d100", "--duration", "8"}); });
-    // Until the host's link is up the port refuses the client.
+    const HostRootFolder hostRoot(root.path());
+    RunningHost host({"--project", app.path(), "--watch", "vs_d100", "--duration", "120"});
+    // Once the host's link is up, its pass-through tells the ports it
+    // serves: TCP before UDP.
+    quint16 udpPort = 0;
+    ASSERT_TRUE(host.waitFor(
+        [&](const HostRun &run) { return (udpPort = servedPassThroughPort(run.err, "UDP")) != 0; }, 60000));
     const QByteArray expected = vsReply(1, 0, QByteArray::fromHex("34127856"));
-    QByteArray tcpReply;
-    QElapsedTimer waited;
-    waited.start();
-    while (tcpReply.isEmpty() && !waited.hasExpired(4000)) {
-        tcpReply = passThroughExchange(app.path(), "TCP", passThroughPort, vsReadRequest(1));
-        if (tcpReply.isEmpty())
-            QThread::msleep(100);
-    }
-    const QByteArray udpReply = passThroughExchange(app.path(), "UDP", passThroughPort, vsReadRequest(1));
-    const QByteArray unlisted = passThroughExchange(app.path(), "UDP", passThroughPort, vsWriteD100Request(1, 0x0BAD),
-                                                    QStringLiteral("127.0.0.2"));
-    host.join();
+    const QByteArray tcpReply = passThroughExchange("TCP", passThroughPort, vsReadRequest(1));
+    const QByteArray udpReply = passThroughExchange("UDP", udpPort, vsReadRequest(1));
+    const QByteArray unlisted = passThroughExchange("UDP", udpPort, vsWriteD100Request(1, 0x0BAD),
+                                                    QStringLiteral("127.0.0.2"), PassThroughNothingMs);
+    const QString refused = QStringLiteral("VS pass-through: 127.0.0.2 is not a listed peer; refused");
+    EXPECT_TRUE(host.waitFor([&](const HostRun &run) { return run.err.contains(refused); }, 30000));
+    EXPECT_TRUE(host.waitForValue("vs_d100", "4660", 30000));
+    const HostRun watched = host.stop();
     EXPECT_EQ(tcpReply.toHex(' '), expected.toHex(' '));
     EXPECT_EQ(udpReply.toHex(' '), expected.toHex(' '));
     EXPECT_TRUE(unlisted.isEmpty());
     EXPECT_EQ(device.get("D", 100, 1), QList<int>{4660});
     ASSERT_EQ(watched.exitCode, 0) << qPrintable(watched.err);
     EXPECT_EQ(watched.values("vs_d100"), QStringList{"4660"}) << qPrintable(watched.out.join('\n'));
-    EXPECT_TRUE(watched.err.contains(QStringLiteral("VS pass-through: 127.0.0.2 is not a listed peer; refused")))
-        << qPrintable(watched.err);
+    EXPECT_TRUE(watched.err.contains(refused)) << qPrintable(watched.err);
 }
 
 TEST_F(PanelHostVigorVs, APlcThatMisbehavesForAWhileGivesNoWrongValue)
@@ -247,18 +247,28 @@ TEST_F(PanelHostVigorAscii, APlcThatMisbehavesForAWhileGivesNoWrongValue)
 
 namespace {
 
-// What the PLC got in a run of the host: the poll's requests and the
+// What the PLC got in four seconds of a run of the host on `arguments`,
+// from when its pass-through serves: the poll's requests and the
 // pass-through's, while a listed client floods the pass-through on
-// `transport` ("UDP" or "TCP"; none when empty) with reads of `station`.
+// `transport` ("UDP" or "TCP" on `tcpPort`; none when empty) with reads of
+// `station`.
 struct Heard
 {
     int polled = 0;
     int passedThrough = 0;
 };
 
-Heard heardWhileFlooding(ScriptedDevice &plc, quint16 passThroughPort, const QByteArray &transport, int station,
-                         const std::function<HostRun()> &run, HostRun &watched)
+Heard heardWhileFlooding(ScriptedDevice &plc, const QStringList &arguments, quint16 tcpPort,
+                         const QByteArray &transport, int station, HostRun &watched)
 {
+    RunningHost host(arguments);
+    quint16 udpPort = 0;
+    if (!host.waitFor([&](const HostRun &run) { return (udpPort = servedPassThroughPort(run.err, "UDP")) != 0; },
+                      60000)) {
+        watched = host.stop();
+        ADD_FAILURE() << "the pass-through told no UDP port\n" << qPrintable(watched.err);
+        return {};
+    }
     EXPECT_TRUE(plc.clearLog());
     const QByteArray request = vsReadRequest(station);
     std::atomic<bool> flooding{!transport.isEmpty()};
@@ -267,11 +277,10 @@ Heard heardWhileFlooding(ScriptedDevice &plc, quint16 passThroughPort, const QBy
         QTcpSocket tcp;
         while (flooding) {
             if (transport == "UDP") {
-                udp.writeDatagram(request, QHostAddress::LocalHost, passThroughPort);
+                udp.writeDatagram(request, QHostAddress::LocalHost, udpPort);
             } else if (tcp.state() != QAbstractSocket::ConnectedState) {
-                // Until the host's link is up the port refuses the client.
                 tcp.abort();
-                tcp.connectToHost(QHostAddress::LocalHost, passThroughPort);
+                tcp.connectToHost(QHostAddress::LocalHost, tcpPort);
                 tcp.waitForConnected(100);
             } else {
                 tcp.write(request);
@@ -281,9 +290,10 @@ Heard heardWhileFlooding(ScriptedDevice &plc, quint16 passThroughPort, const QBy
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     });
-    watched = run();
+    std::this_thread::sleep_for(std::chrono::seconds(4));
     flooding = false;
     flood.join();
+    watched = host.stop();
     const QString passThroughRead = QString::fromLatin1(request.toHex());
     Heard heard;
     for (const QString &received : plc.requests())
@@ -301,9 +311,10 @@ Heard heardWhileFlooding(ScriptedDevice &plc, quint16 passThroughPort, const QBy
 TEST_F(PanelHostVigorVs, APassThroughFloodOfThePanelsOwnStationLeavesThePollHalfItsRate)
 {
     ASSERT_NO_FATAL_FAILURE(setUpMemory(device));
-    const auto watch = [this] { return run({"--watch", "vs_d100", "--duration", "5"}); };
+    const HostRootFolder hostRoot(root.path());
+    const QStringList watch{"--project", app.path(), "--watch", "vs_d100", "--duration", "120"};
     HostRun clean;
-    const int alone = heardWhileFlooding(device, passThroughPort, {}, 1, watch, clean).polled;
+    const int alone = heardWhileFlooding(device, watch, passThroughPort, {}, 1, clean).polled;
     ASSERT_EQ(clean.exitCode, 0) << qPrintable(clean.err);
     ASSERT_GT(alone, 20);
     const struct
@@ -315,7 +326,7 @@ TEST_F(PanelHostVigorVs, APassThroughFloodOfThePanelsOwnStationLeavesThePollHalf
     for (const auto &flood : floods) {
         const QString row = QStringLiteral("%1 to station %2").arg(QLatin1String(flood.transport)).arg(flood.station);
         HostRun flooded;
-        const Heard heard = heardWhileFlooding(device, passThroughPort, flood.transport, flood.station, watch, flooded);
+        const Heard heard = heardWhileFlooding(device, watch, passThroughPort, flood.transport, flood.station, flooded);
         ASSERT_EQ(flooded.exitCode, 0) << qPrintable(flooded.err);
         EXPECT_GE(heard.passedThrough, flood.passedThroughAtLeast) << qPrintable(row);
         EXPECT_GE(2 * heard.polled, alone) << qPrintable(row) << ": alone " << alone << " requests, flooded "

@@ -109,7 +109,7 @@ TEST_F(PanelHostWindow, TheLanguageSwitchesTheTextsOnScreenAndStaysForTheNextSta
 
 TEST(PanelHostWindowRefusals, NoDisplayOrNoScreensEndWithOneLine)
 {
-    SampleProject project(1);
+    SampleProject project(SampleProject::NoDevice);
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
     const QByteArray display = qgetenv("DISPLAY");

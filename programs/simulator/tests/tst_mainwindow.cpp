@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr quint16 UnusedPort = 1;
-
 // The platform as a project of that panel set it, once for the process.
 void setPanel(int orientation)
 {
@@ -41,7 +39,7 @@ TEST(ShellMainWindow, TheTurnedPanelsSwapWidthAndHeight)
 
 TEST(ShellMainWindow, APortraitPanelGetsAPortraitContainer)
 {
-    SampleProject project(UnusedPort);
+    SampleProject project(SampleProject::NoDevice);
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
     setPanel(1);
     MainWindow window(project.path());
@@ -56,7 +54,7 @@ TEST(ShellMainWindow, APortraitPanelGetsAPortraitContainer)
 
 TEST(ShellMainWindow, TheGrayFrameHasNoPictureAndBrownComesBack)
 {
-    SampleProject project(UnusedPort);
+    SampleProject project(SampleProject::NoDevice);
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
     setPanel(0);
     MainWindow window(project.path());
@@ -77,7 +75,7 @@ TEST(ShellMainWindow, TheGrayFrameHasNoPictureAndBrownComesBack)
 
 TEST(ShellMainWindow, F11TwiceGivesTheNormalWindowWithScrollBarsAsNeeded)
 {
-    SampleProject project(UnusedPort);
+    SampleProject project(SampleProject::NoDevice);
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
     setPanel(0);
     MainWindow window(project.path());

@@ -14,6 +14,7 @@
 #include "linerelay.h"
 #include "peerprocess.h"
 #include "pluginidentityrows.h"
+#include "privateloopback.h"
 #include "readsresume.h"
 #include "scripteddevice.h"
 #include "tempappdir.h"
@@ -34,6 +35,10 @@
 #include <tuple>
 
 namespace {
+
+// The Toshiba link binds its controller's UDP port number for itself
+// alone: a loopback of this run's own keeps the number free for it.
+const PrivateLoopback ownLoopback;
 
 using Type = CommunicatorCommand::DataType;
 

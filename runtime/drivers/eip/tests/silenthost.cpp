@@ -60,12 +60,3 @@ SilentHost::~SilentHost()
     if (m_listener >= 0)
         ::close(m_listener);
 }
-
-quint16 closedLoopbackPort()
-{
-    quint16 port = 0;
-    const int listener = listenOnFreePort(1, port);
-    if (listener >= 0)
-        ::close(listener);
-    return port;
-}

@@ -25,7 +25,4 @@ private:
     bool m_silent = false;
 };
 
-// A port of 127.0.0.1 nobody listens on.
-quint16 closedLoopbackPort();
-
 #endif // SILENTHOST_H

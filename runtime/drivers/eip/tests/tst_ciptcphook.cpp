@@ -5,6 +5,7 @@
 #include "ciphooks.h"
 #include "eipencap.h"
 #include "eipframes.h"
+#include "heldport.h"
 #include "scriptedtcppeer.h"
 #include "silenthost.h"
 #include "waituntil.h"
@@ -88,10 +89,12 @@ TEST(CipTcpHook, ConnectToASilentHostEndsAfterItsTimeOut)
 
 TEST(CipTcpHook, ConnectToAClosedPortFailsAtOnce)
 {
+    const HeldPort closed;
+    ASSERT_NE(closed.port(), 0) << qPrintable(closed.error());
     CipTcpCallback hook;
     QElapsedTimer clock;
     clock.start();
-    EXPECT_FALSE(connectTo(hook, closedLoopbackPort(), 3000));
+    EXPECT_FALSE(connectTo(hook, closed.port(), 3000));
     EXPECT_LT(clock.elapsed(), 500);
     EXPECT_EQ(hook.lastError(), QStringLiteral("%1(%2)").arg(strerror(ECONNREFUSED)).arg(ECONNREFUSED));
 }
@@ -99,10 +102,11 @@ TEST(CipTcpHook, ConnectToAClosedPortFailsAtOnce)
 TEST(CipTcpHook, ConnectWhileConnectedKeepsTheConnection)
 {
     ScriptedTcpPeer target([](const QByteArray &, int) { return ScriptedTcpPeer::silence(); });
+    const HeldPort closed;
     CipTcpCallback hook;
     ASSERT_TRUE(connectTo(hook, target.port()));
     EXPECT_TRUE(hook.isConnected());
-    EXPECT_TRUE(connectTo(hook, closedLoopbackPort()));
+    EXPECT_TRUE(connectTo(hook, closed.port()));
     ASSERT_TRUE(waitUntil([&] { return target.connections() == 1; }, 2000));
     hook.disconnect();
     EXPECT_FALSE(hook.isConnected());

@@ -9,6 +9,7 @@
 #include "drivertoshibalink.h"
 #include "driversetting.h"
 #include "interface.h"
+#include "privateloopback.h"
 #include "scripteddevice.h"
 
 #include <QElapsedTimer>
@@ -17,6 +18,10 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// The Toshiba link binds its controller's UDP port number for itself
+// alone: a loopback of this run's own keeps the number free for it.
+const PrivateLoopback ownLoopback;
 
 const QString controllerAddress = QStringLiteral("127.0.0.2");
 

@@ -16,9 +16,11 @@
 #include "tcplink.h"
 #include "tempappdir.h"
 #include "vigortesting.h"
+#include "waituntil.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QMap>
 #include <QUdpSocket>
 #include <QVector>
 
@@ -168,17 +170,38 @@ TEST_F(VsSerialLine, MisbehavingRepliesGiveNoValueAndValuesResume)
     });
 }
 
+namespace {
+
+// The pass-through of a VS link on 127.0.0.1, used by the peers listed: TCP
+// on `tcpPort`, UDP on any free port (its socket binds the number for
+// itself alone), as the driver tells once it started.
+bool writePassThroughSettings(TempAppDir &app, quint16 tcpPort, const char *peers)
+{
+    return app.writeFile(QStringLiteral("vigor_passthrough.ini"),
+                         QStringLiteral("address=127.0.0.1\ntcp_port=%1\nudp_port=0\npeers=%2\n")
+                             .arg(tcpPort)
+                             .arg(QLatin1String(peers))
+                             .toLatin1());
+}
+
+quint16 udpPortTold(const MessageCapture &told)
+{
+    return servedPassThroughPort(told.lines().join('\n'), "UDP");
+}
+
+} // namespace
+
 TEST_F(VsSerialLine, PassThroughClientsOnTcpAndUdpAreAnsweredWhileThePollThreadPolls)
 {
     TempAppDir app;
-    const HeldPort held(HeldPort::TcpAndFreeUdp);
+    const HeldPort held;
     const quint16 tcpPort = held.port();
-    ASSERT_TRUE(app.writeFile(QStringLiteral("vigor_passthrough.ini"),
-                              QStringLiteral("address=127.0.0.1\ntcp_port=%1\nudp_port=%1\npeers=127.0.0.1\n")
-                                  .arg(tcpPort)
-                                  .toLatin1()));
+    ASSERT_TRUE(writePassThroughSettings(app, tcpPort, "127.0.0.1"));
     ASSERT_TRUE(plc.set("D", 2345, {0x1234, 0x5678}));
+    MessageCapture messages;
     ASSERT_TRUE(driver.initialize(&channel));
+    const quint16 udpPort = udpPortTold(messages);
+    ASSERT_NE(udpPort, 0) << qPrintable(messages.lines().join('\n'));
 
     std::atomic<bool> polling{true};
     std::atomic<int> reads{0};
@@ -191,9 +214,11 @@ TEST_F(VsSerialLine, PassThroughClientsOnTcpAndUdpAreAnsweredWhileThePollThreadP
             ++reads;
         }
     });
+    // The clients come once the poll thread reads.
+    EXPECT_TRUE(waitUntil([&] { return reads > 0; }, 30000));
     const QByteArray reply = vsReply(1, 0, QByteArray::fromHex("34127856"));
-    EXPECT_EQ(passThroughExchange(app.path(), "TCP", tcpPort, vsReadRequest(1)).toHex(' '), reply.toHex(' '));
-    EXPECT_EQ(passThroughExchange(app.path(), "UDP", tcpPort, vsReadRequest(1)).toHex(' '), reply.toHex(' '));
+    EXPECT_EQ(passThroughExchange("TCP", tcpPort, vsReadRequest(1)).toHex(' '), reply.toHex(' '));
+    EXPECT_EQ(passThroughExchange("UDP", udpPort, vsReadRequest(1)).toHex(' '), reply.toHex(' '));
     polling = false;
     poll.join();
     EXPECT_GT(reads, 0);
@@ -201,25 +226,15 @@ TEST_F(VsSerialLine, PassThroughClientsOnTcpAndUdpAreAnsweredWhileThePollThreadP
 
     // A reply with another station is not passed back.
     ASSERT_TRUE(plc.fault(QStringLiteral("wrong_station"), 1));
-    MessageCapture messages;
-    EXPECT_TRUE(passThroughExchange(app.path(), "TCP", tcpPort, vsReadRequest(1)).isEmpty());
-    EXPECT_TRUE(messages.contains(QStringLiteral("VS pass-through: nothing passed back: invalid response header")))
-        << qPrintable(messages.lines().join('\n'));
-    EXPECT_EQ(passThroughExchange(app.path(), "TCP", tcpPort, vsReadRequest(1)).toHex(' '), reply.toHex(' '));
+    const QString nothing = QStringLiteral("VS pass-through: nothing passed back: invalid response header");
+    EXPECT_TRUE(passThroughExchange("TCP", tcpPort, vsReadRequest(1), QString(), PassThroughReplyMs, [&] {
+                    return messages.contains(nothing);
+                }).isEmpty());
+    EXPECT_TRUE(messages.contains(nothing)) << qPrintable(messages.lines().join('\n'));
+    EXPECT_EQ(passThroughExchange("TCP", tcpPort, vsReadRequest(1)).toHex(' '), reply.toHex(' '));
 }
 
 namespace {
-
-// The pass-through of a VS link on 127.0.0.1 whose ports are one free
-// number, used by the peers listed.
-bool writePassThroughSettings(TempAppDir &app, quint16 port, const char *peers)
-{
-    return app.writeFile(QStringLiteral("vigor_passthrough.ini"),
-                         QStringLiteral("address=127.0.0.1\ntcp_port=%1\nudp_port=%1\npeers=%2\n")
-                             .arg(port)
-                             .arg(QLatin1String(peers))
-                             .toLatin1());
-}
 
 // How many reads of D100 a thread of its own, reading as fast as the line
 // allows as the link's poll thread does when busy, completes in `ms`.
@@ -247,18 +262,20 @@ int pollReadsIn(DriverInterface &driver, AbstractDeviceInterface &channel, int m
 TEST_F(VsSerialLine, PassThroughTakesFramesFromListedPeersAlone)
 {
     TempAppDir app;
-    const HeldPort held(HeldPort::TcpAndFreeUdp);
-    const quint16 port = held.port();
-    ASSERT_TRUE(writePassThroughSettings(app, port, "127.0.0.2"));
+    const HeldPort held;
+    ASSERT_TRUE(writePassThroughSettings(app, held.port(), "127.0.0.2"));
     MessageCapture log;
     ASSERT_TRUE(driver.initialize(&channel));
+    const QMap<QString, quint16> ports{{"TCP", held.port()}, {"UDP", udpPortTold(log)}};
     quint16 value = 0x0042;
     for (const char *transport : {"TCP", "UDP"}) {
-        EXPECT_TRUE(passThroughExchange(app.path(), transport, port, vsWriteD100Request(1, 0x0BAD)).isEmpty())
+        const quint16 port = ports.value(QLatin1String(transport));
+        ASSERT_NE(port, 0) << transport;
+        EXPECT_TRUE(
+            passThroughExchange(transport, port, vsWriteD100Request(1, 0x0BAD), QString(), PassThroughNothingMs).isEmpty())
             << transport;
         EXPECT_EQ(plc.get("D", 100, 1), QList<int>{0x1234}) << transport << ": the unlisted client's write arrived";
-        EXPECT_EQ(passThroughExchange(app.path(), transport, port, vsWriteD100Request(1, ++value),
-                                      QStringLiteral("127.0.0.2"))
+        EXPECT_EQ(passThroughExchange(transport, port, vsWriteD100Request(1, ++value), QStringLiteral("127.0.0.2"))
                       .toHex(' '),
                   vsReply(1, 0).toHex(' '))
             << transport;
@@ -276,11 +293,12 @@ TEST_F(VsSerialLine, PassThroughTakesFramesFromListedPeersAlone)
 TEST_F(VsSerialLine, AFloodOfUnansweredPassThroughReadsLeavesThePollAtLeastHalfItsRate)
 {
     TempAppDir app;
-    const HeldPort held(HeldPort::TcpAndFreeUdp);
-    const quint16 port = held.port();
-    ASSERT_TRUE(writePassThroughSettings(app, port, "127.0.0.1"));
+    const HeldPort held;
+    ASSERT_TRUE(writePassThroughSettings(app, held.port(), "127.0.0.1"));
     MessageCapture log;
     ASSERT_TRUE(driver.initialize(&channel));
+    const quint16 port = udpPortTold(log);
+    ASSERT_NE(port, 0) << qPrintable(log.lines().join('\n'));
     // Every reply 10 ms late: the poll's rate is the line's, not the
     // machine's, whatever else runs on it.
     ASSERT_TRUE(plc.fault(QStringLiteral("slow"), 1000000, {{"ms", 10}}));

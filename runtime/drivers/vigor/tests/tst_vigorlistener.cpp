@@ -11,6 +11,7 @@
 #include "tempappdir.h"
 #include "vigorlistener.h"
 #include "vigortesting.h"
+#include "waituntil.h"
 
 #include <QFile>
 #include <QTcpServer>
@@ -29,26 +30,26 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(app.isValid());
-        tcpPort = udpPort = passThroughPort.port();
-        ASSERT_NE(tcpPort, 0);
-        ASSERT_NE(udpPort, 0);
+        tcpPort = passThroughPort.port();
+        ASSERT_NE(tcpPort, 0) << qPrintable(passThroughPort.error());
+        // The UDP socket binds its number for itself alone: it takes any
+        // free one and tells it.
         ASSERT_TRUE(app.writeFile(QStringLiteral("vigor_passthrough.ini"),
-                                  QStringLiteral("address=127.0.0.1\ntcp_port=%1\nudp_port=%2\npeers=127.0.0.1, ::1\n")
+                                  QStringLiteral("address=127.0.0.1\ntcp_port=%1\nudp_port=0\npeers=127.0.0.1, ::1\n")
                                       .arg(tcpPort)
-                                      .arg(udpPort)
                                       .toLatin1()));
         plc.setResponder(vsAnswer);
     }
 
-    QByteArray clientExchange(const char *transport, quint16 port, const QByteArray &request)
+    // The UDP port the pass-through started since `told` began told it serves.
+    static quint16 udpPortTold(const MessageCapture &told)
     {
-        return passThroughExchange(app.path(), transport, port, request);
+        return servedPassThroughPort(told.lines().join('\n'), "UDP");
     }
 
     TempAppDir app;
-    const HeldPort passThroughPort{HeldPort::TcpAndFreeUdp};
+    const HeldPort passThroughPort;
     quint16 tcpPort = 0;
-    quint16 udpPort = 0;
     ScriptedChannel plc;
 };
 
@@ -57,7 +58,10 @@ protected:
 TEST_F(VigorListenerTest, ClientsOnTcpAndUdpAreAnsweredWhileThePollThreadReads)
 {
     DriverVigorBin driver;
+    const MessageCapture told;
     ASSERT_TRUE(driver.initialize(&plc));
+    const quint16 udpPort = udpPortTold(told);
+    ASSERT_NE(udpPort, 0) << qPrintable(told.lines().join('\n'));
 
     std::atomic<bool> polling{true};
     std::atomic<int> reads{0};
@@ -70,10 +74,12 @@ TEST_F(VigorListenerTest, ClientsOnTcpAndUdpAreAnsweredWhileThePollThreadReads)
             ++reads;
         }
     });
+    // The clients come once the poll thread reads.
+    EXPECT_TRUE(waitUntil([&] { return reads > 0; }, 30000));
     const QByteArray request = vsReadRequest(1);
     const QByteArray expected = vsAnswer(request);
-    EXPECT_EQ(clientExchange("TCP", tcpPort, request).toHex(' '), expected.toHex(' '));
-    EXPECT_EQ(clientExchange("UDP", udpPort, request).toHex(' '), expected.toHex(' '));
+    EXPECT_EQ(passThroughExchange("TCP", tcpPort, request).toHex(' '), expected.toHex(' '));
+    EXPECT_EQ(passThroughExchange("UDP", udpPort, request).toHex(' '), expected.toHex(' '));
     polling = false;
     poll.join();
     EXPECT_GT(reads, 0);
@@ -84,19 +90,22 @@ TEST_F(VigorListenerTest, ClientsOnTcpAndUdpAreAnsweredWhileThePollThreadReads)
 TEST_F(VigorListenerTest, AReplyOfAnotherStationIsNotPassedBack)
 {
     DriverVigorBin driver;
+    MessageCapture messages;
     ASSERT_TRUE(driver.initialize(&plc));
+    const quint16 udpPort = udpPortTold(messages);
     // The PLC answers the station the client names; the link's is 1.
     const QByteArray request = vsReadRequest(2);
-    MessageCapture messages;
-    EXPECT_TRUE(clientExchange("TCP", tcpPort, request).isEmpty());
+    const QString nothing = QStringLiteral("VS pass-through: nothing passed back: invalid response header");
+    EXPECT_TRUE(passThroughExchange("TCP", tcpPort, request, QString(), PassThroughReplyMs, [&] {
+                    return messages.contains(nothing);
+                }).isEmpty());
     EXPECT_TRUE(plc.sent.contains(request));
-    EXPECT_TRUE(messages.contains(QStringLiteral("VS pass-through: nothing passed back: invalid response header")))
-        << qPrintable(messages.lines().join('\n'));
+    EXPECT_TRUE(messages.contains(nothing)) << qPrintable(messages.lines().join('\n'));
     EXPECT_FALSE(driver.hasError());
     // Escaped stations come through whole.
     plc.setStation(16);
     const QByteArray escaped = vsReadRequest(16);
-    EXPECT_EQ(clientExchange("UDP", udpPort, escaped), vsAnswer(escaped));
+    EXPECT_EQ(passThroughExchange("UDP", udpPort, escaped), vsAnswer(escaped));
 }
 
 TEST_F(VigorListenerTest, ATakenPortIsLoggedAndTheOtherStillServes)
@@ -107,7 +116,8 @@ TEST_F(VigorListenerTest, ATakenPortIsLoggedAndTheOtherStillServes)
     {
         VigorListener listener(nullptr, &plc, VigorListener::Settings::load());
         EXPECT_EQ(listener.tcpPort(), 0);
-        EXPECT_EQ(listener.udpPort(), udpPort);
+        EXPECT_NE(listener.udpPort(), 0);
+        EXPECT_EQ(udpPortTold(messages), listener.udpPort());
     }
     EXPECT_TRUE(messages.contains(QStringLiteral("VS pass-through: TCP port %1 is not served").arg(tcpPort)));
 }
@@ -126,10 +136,7 @@ TEST_F(VigorListenerTest, TheSettingsDefaultToEveryAddressOnPorts23And33)
 TEST_F(VigorListenerTest, WithNoPeerListedNothingListens)
 {
     ASSERT_TRUE(app.writeFile(QStringLiteral("vigor_passthrough.ini"),
-                              QStringLiteral("address=127.0.0.1\ntcp_port=%1\nudp_port=%2\n")
-                                  .arg(tcpPort)
-                                  .arg(udpPort)
-                                  .toLatin1()));
+                              QStringLiteral("address=127.0.0.1\ntcp_port=%1\nudp_port=0\n").arg(tcpPort).toLatin1()));
     MessageCapture messages;
     VigorListener listener(nullptr, &plc, VigorListener::Settings::load());
     EXPECT_EQ(listener.tcpPort(), 0);
@@ -160,10 +167,11 @@ TEST_F(VigorListenerTest, TheUdpAndTcpVariantsServeNoPassThrough)
 {
     DriverVigorBin_UDP udp;
     DriverVigorBin_TCP tcp;
+    const MessageCapture messages;
     EXPECT_TRUE(udp.initialize(&plc));
     EXPECT_TRUE(tcp.initialize(&plc));
     QTcpServer server;
     EXPECT_TRUE(server.listen(QHostAddress::LocalHost, tcpPort));
-    QUdpSocket socket;
-    EXPECT_TRUE(socket.bind(QHostAddress(QHostAddress::LocalHost), udpPort));
+    EXPECT_TRUE(messages.linesContaining(QStringLiteral("VS pass-through")).isEmpty())
+        << qPrintable(messages.lines().join('\n'));
 }

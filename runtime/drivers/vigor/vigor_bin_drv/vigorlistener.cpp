@@ -78,17 +78,20 @@ void VigorListener::createTcpSocketServer()
 
     m_server = new QTcpServer(this);
     connect(m_server, &QTcpServer::newConnection, this, &VigorListener::createTcpServerConnection);
-    if (m_server->listen(m_settings.address, m_settings.tcpPort))
+    // A port of 0 in the settings takes any free one: the served ports are told.
+    if (m_server->listen(m_settings.address, m_settings.tcpPort)) {
         m_tcpPort = m_server->serverPort();
-    else
+        qInfo("VS pass-through: TCP port %u served", m_tcpPort);
+    } else
         qWarning("VS pass-through: TCP port %u is not served: %s", m_settings.tcpPort,
                  qPrintable(m_server->errorString()));
 
     m_udp = new QUdpSocket(this);
     connect(m_udp, &QUdpSocket::readyRead, this, &VigorListener::receieveUDPData);
-    if (m_udp->bind(m_settings.address, m_settings.udpPort))
+    if (m_udp->bind(m_settings.address, m_settings.udpPort)) {
         m_udpPort = m_udp->localPort();
-    else
+        qInfo("VS pass-through: UDP port %u served", m_udpPort);
+    } else
         qWarning("VS pass-through: UDP port %u is not served: %s", m_settings.udpPort,
                  qPrintable(m_udp->errorString()));
 }

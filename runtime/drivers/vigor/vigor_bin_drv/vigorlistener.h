@@ -42,7 +42,8 @@ public:
 
     // Where the pass-through listens: the file "vigor_passthrough.ini" in
     // the application folder ("address", "tcp_port", "udp_port"); every
-    // address and the ports 23 and 33 when it does not say. Who may use it:
+    // address and the ports 23 and 33 when it does not say (a port of 0:
+    // any free one, as the served port's line tells). Who may use it:
     // "peers", a list of addresses; nobody when it lists none.
     struct Settings
     {

@@ -32,7 +32,7 @@ bool ModbusAsciiTransport::exchange(AbstractDeviceInterface *channel, const Modb
     if (length == 0)
         return fail(QStringLiteral("invalid request"));
     // A reply counts only from the station its address names.
-    if (!m_lateReplies.beginExchangeWith(channel, request.station))
+    if (!m_lateReplies.beginExchangeWith(channel, request.station, request.replyShape()))
         return fail(LateReplyGuard::notQuietText());
     const bool replied = exchangeOnce(channel, request, length, replyBody);
     // An exception reply that came whole leaves nothing on the line.
@@ -49,7 +49,7 @@ bool ModbusAsciiTransport::exchangeOnce(AbstractDeviceInterface *channel, const 
     if (request.isBroadcast())
         return true;
 
-    recvRspUntilLF(channel);
+    receiveFrameOf(channel, request.station);
     if (!checkReply(request))
         return false;
     if (!isRead(request.function())) {
@@ -63,18 +63,49 @@ bool ModbusAsciiTransport::exchangeOnce(AbstractDeviceInterface *channel, const 
     return true;
 }
 
-void ModbusAsciiTransport::recvRspUntilLF(AbstractDeviceInterface *channel)
+void ModbusAsciiTransport::receiveFrameOf(AbstractDeviceInterface *channel, unsigned char station)
 {
     std::memset(m_response, 0, sizeof m_response);
     m_received = 0;
-    while (m_received <= bufferSize - 2) {
+    for (;;) {
+        // A frame runs from its colon to its line feed: what comes before a
+        // colon is no frame, and a whole frame of another station (a late
+        // one) is no answer; both are passed over.
+        const char *colon = static_cast<const char *>(std::memchr(m_response, ':', size_t(m_received)));
+        dropFront(colon ? int(colon - m_response) : m_received);
+        const char *end = static_cast<const char *>(std::memchr(m_response, '\n', size_t(m_received)));
+        if (end) {
+            const int length = int(end - m_response) + 1;
+            if (length < shortestReply || ModbusAscii::GetStationId(m_response) == station) {
+                // What follows the answer is the next request's to drop.
+                std::memset(m_response + length, 0, size_t(bufferSize - length));
+                m_received = length;
+                return;
+            }
+            dropFront(length);
+            continue;
+        }
+        if (m_received >= bufferSize)
+            return;
         const int count = channel->readSome(m_response + m_received, bufferSize - m_received);
         if (count <= 0)
-            break;
+            return;
         m_received += count;
-        if (m_response[m_received - 1] == '\n')
-            break;
     }
+}
+
+void ModbusAsciiTransport::dropFront(int count)
+{
+    if (count <= 0)
+        return;
+    std::memmove(m_response, m_response + count, size_t(m_received - count));
+    m_received -= count;
+    std::memset(m_response + m_received, 0, size_t(bufferSize - m_received));
+}
+
+bool ModbusAsciiTransport::awaitsFailedShape(AbstractDeviceInterface *channel, const ModbusRequest &request) const
+{
+    return m_lateReplies.awaitsFailedShape(channel, request.station, request.replyShape());
 }
 
 bool ModbusAsciiTransport::checkReply(const ModbusRequest &request)

@@ -7,24 +7,6 @@
 
 #include <cstring>
 
-namespace {
-
-// A read's reply is known by its function and its length: the transport
-// reads as many bytes as the read's reply has and checks the CRC over
-// them, so a late reply of another length fails it.
-bool isRead(const ModbusRequest &request)
-{
-    return request.function() >= 1 && request.function() <= 4;
-}
-
-quint32 replyShape(const ModbusRequest &request)
-{
-    return isRead(request) ? quint32(request.function()) << 16 | quint32(request.replyBodySize)
-                           : LateReplyGuard::AnyReply;
-}
-
-} // namespace
-
 ModbusTransport::~ModbusTransport() = default;
 
 ModbusRtuTransport::ModbusRtuTransport(ModbusErrorState &errors)
@@ -38,7 +20,11 @@ bool ModbusRtuTransport::exchange(AbstractDeviceInterface *channel, const Modbus
                                   QByteArray &replyBody)
 {
     // A reply counts only from the station its address names.
-    if (!m_lateReplies.beginExchangeWith(channel, request.station, replyShape(request))) {
+    // A read's reply is known by its function and its length: the transport
+    // reads as many bytes as the read's reply has and checks the CRC over
+    // them, so a late reply of another length fails it; a write's reply
+    // echoes its function and address.
+    if (!m_lateReplies.beginExchangeWith(channel, request.station, request.replyShape())) {
         m_errors.set(LateReplyGuard::notQuietText());
         return false;
     }
@@ -70,7 +56,7 @@ bool ModbusRtuTransport::exchangeOnce(AbstractDeviceInterface *channel, const Mo
 
     std::memset(m_response, 0, sizeof m_response);
     char *response = reinterpret_cast<char *>(m_response);
-    const int received = channel->read(response, headSize);
+    const int received = readHeadOfStation(channel, request.station, response);
     if (!checkMinADU(request.station, response, received)) {
         if (received == headSize)
             discardStrayReply(channel);
@@ -97,6 +83,43 @@ bool ModbusRtuTransport::exchangeOnce(AbstractDeviceInterface *channel, const Mo
     }
     replyBody = QByteArray(response + 2, request.replyBodySize);
     return true;
+}
+
+int ModbusRtuTransport::readHeadOfStation(AbstractDeviceInterface *channel, unsigned char station, char *head)
+{
+    // Another station's whole reply (a late one) is passed over: it is no
+    // answer, and this station's may follow it within the time-out.
+    for (int skipped = 0;; ++skipped) {
+        const int received = channel->read(head, headSize);
+        if (received != headSize || uchar(head[0]) == station || skipped == mostSkippedFrames
+            || !skipForeignFrame(channel, head))
+            return received;
+    }
+}
+
+bool ModbusRtuTransport::skipForeignFrame(AbstractDeviceInterface *channel, const char *head)
+{
+    const unsigned char function = uchar(head[1]);
+    int size = 0;
+    if (function & 0x80)
+        size = headSize;
+    else if (function >= 1 && function <= 4)
+        size = 3 + uchar(head[2]) + crcSize;
+    else if (function == 5 || function == 6 || function == 15 || function == 16)
+        size = 8;
+    else
+        return false;
+    QByteArray frame(head, headSize);
+    frame.resize(qMax(size, headSize));
+    const int rest = size - headSize;
+    if (rest > 0 && channel->read(frame.data() + headSize, rest) < rest)
+        return false;
+    return MbRTUSlaveCheckCRC(reinterpret_cast<const unsigned char *>(frame.constData()), unsigned(size));
+}
+
+bool ModbusRtuTransport::awaitsFailedShape(AbstractDeviceInterface *channel, const ModbusRequest &request) const
+{
+    return m_lateReplies.awaitsFailedShape(channel, request.station, request.replyShape());
 }
 
 bool ModbusRtuTransport::checkMinADU(unsigned char station, const char *response, int received)

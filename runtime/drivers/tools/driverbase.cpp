@@ -104,11 +104,6 @@ DriverInterface::ErrorKind DriverBase::lastErrorKind()
     return m_errorKind;
 }
 
-qint64 DriverBase::msBeforeAsking(AbstractDeviceInterface *channel)
-{
-    return m_repliesNameTheStation ? m_lateReplies.msBeforeAsking(channel) : 0;
-}
-
 void DriverBase::setCommError(const QString &text)
 {
     m_lateReplies.exchangeFailed();

@@ -4,6 +4,16 @@
 
 #include <QVariant>
 
+#include <climits>
+
+#include <chrono>
+
+qint64 LateReplyGuard::nowMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
 bool LateReplyGuard::beginExchange(AbstractDeviceInterface *channel, quint32 replyShape)
 {
     return begin(channel, channel->getStationId(), replyShape, false);
@@ -20,7 +30,7 @@ bool LateReplyGuard::begin(AbstractDeviceInterface *channel, int station, quint3
     // An answer its driver used without asking: a request to another
     // station, whose reply names its own, does not wait for its silence;
     // that station's next answer is confirmed instead.
-    if (m_unconfirmed && quietForTheSameStationOnly && m_unconfirmedStation != station && !m_unconfirmedNeedsNoSilence)
+    if (m_unconfirmed && quietForTheSameStationOnly && m_unconfirmedStation != station)
         m_unconfirmed = nullptr;
     if (!confirmPending())
         return false;
@@ -29,10 +39,13 @@ bool LateReplyGuard::begin(AbstractDeviceInterface *channel, int station, quint3
     m_openStation = station;
     m_openShape = replyShape;
     m_openFailed = false;
+    m_openSinceMs = 0;
     const int quietMs = channel->getTimeout();
-    if (quietMs <= 0)
-        m_outOfStep.remove(channel);
-    const auto line = m_outOfStep.find(channel);
+    auto line = m_outOfStep.isEmpty() ? m_outOfStep.end() : m_outOfStep.find(channel);
+    if (quietMs <= 0 && line != m_outOfStep.end()) {
+        m_outOfStep.erase(line);
+        line = m_outOfStep.end();
+    }
     bool quiet = line != m_outOfStep.end() && line->quietPending;
     if (quietForTheSameStationOnly) {
         const auto last = m_lastStations.find(channel);
@@ -43,16 +56,11 @@ bool LateReplyGuard::begin(AbstractDeviceInterface *channel, int station, quint3
             last.value() = station;
         }
     }
-    if (!keeps)
-        return readyLine(channel, quiet, quietMs);
-    LineWatch &watch = m_watches[channel];
-    watch.stations.insert(station);
-    const quint64 seenBefore = bytesSeen(channel);
     const bool ready = readyLine(channel, quiet, quietMs);
-    // What the flush or the quiet wait took was no answer to anything.
-    watch.seenAtBegin = noteBytesSince(channel, watch, seenBefore);
-    m_openSince.start();
-    if (ready && line != m_outOfStep.end()) {
+    if (!keeps || line == m_outOfStep.end())
+        return ready;
+    m_openSinceMs = nowMs();
+    if (ready) {
         line->quietPending = false;
         forgetIfInStep(line);
     }
@@ -69,20 +77,6 @@ bool LateReplyGuard::readyLine(AbstractDeviceInterface *channel, bool quiet, int
     return true;
 }
 
-quint64 LateReplyGuard::bytesSeen(AbstractDeviceInterface *channel)
-{
-    QVariant value;
-    return channel->query(IOCTL_BYTES_SEEN, value) ? value.toULongLong() : UncountedBytes;
-}
-
-quint64 LateReplyGuard::noteBytesSince(AbstractDeviceInterface *channel, LineWatch &watch, quint64 seen)
-{
-    const quint64 now = bytesSeen(channel);
-    if (now == UncountedBytes || now != seen)
-        ++watch.disturbances;
-    return now;
-}
-
 void LateReplyGuard::exchangeFailed()
 {
     if (!m_open)
@@ -90,64 +84,53 @@ void LateReplyGuard::exchangeFailed()
     m_openFailed = true;
     OutOfStep &line = m_outOfStep[m_open];
     line.quietPending = true;
-    LineWatch &watch = m_watches[m_open];
-    // Bytes in a failed exchange may be anybody's late reply.
-    watch.seenAtBegin = noteBytesSince(m_open, watch, watch.seenAtBegin);
     if (m_afterFailure != AfterFailure::ConfirmTheFirstAnswer)
         return;
+    // On a line that was in step the request went out no longer than its
+    // time-out ago.
+    const qint64 askedMs = m_openSinceMs != 0 ? m_openSinceMs : nowMs() - qMax(0, m_open->getTimeout());
     auto failed = line.failedStations.find(m_openStation);
     if (failed == line.failedStations.end())
-        failed = line.failedStations.insert(m_openStation, {m_openSince, m_openSince, 0, {}});
-    failed->lastFailed = m_openSince;
-    failed->disturbances = watch.disturbances;
+        failed = line.failedStations.insert(m_openStation, {askedMs, 0, {}});
+    else
+        failed->longestGapMs = qMax(failed->longestGapMs, askedMs - failed->lastFailedMs);
+    failed->lastFailedMs = askedMs;
     failed->shapes.insert(m_openShape);
 }
 
 void LateReplyGuard::endExchange()
 {
-    if (m_open && !m_openFailed) {
+    if (m_open && !m_openFailed && !m_outOfStep.isEmpty()) {
         const auto line = m_outOfStep.constFind(m_open);
-        const FailedStation *failed = nullptr;
         if (line != m_outOfStep.constEnd()) {
-            const auto station = line->failedStations.constFind(m_openStation);
-            if (station != line->failedStations.constEnd())
-                failed = &station.value();
-        }
-        if (failed) {
-            m_unconfirmed = m_open;
-            m_unconfirmedStation = m_openStation;
-            const bool ofItsOwnShape =
-                m_openShape != AnyReply && !failed->shapes.contains(m_openShape) && !failed->shapes.contains(AnyReply);
-            m_unconfirmedNeedsNoSilence = ofItsOwnShape || shownInStepByTheLine(m_open, *failed, m_openSince);
+            const auto failed = line->failedStations.constFind(m_openStation);
+            if (failed != line->failedStations.constEnd()) {
+                m_unconfirmed = m_open;
+                m_unconfirmedStation = m_openStation;
+                const bool ofItsOwnShape = m_openShape != AnyReply && !failed->shapes.contains(m_openShape)
+                    && !failed->shapes.contains(AnyReply);
+                // The reply to this request follows a late one by as long as
+                // the requests were apart: the longest gap between two of the
+                // station's requests since its first failure.
+                const qint64 gapMs = qMax(failed->longestGapMs, m_openSinceMs - failed->lastFailedMs);
+                m_unconfirmedSilenceMs = ofItsOwnShape ? 0 : gapMs + m_open->getTimeout();
+            }
         }
     }
     m_open = nullptr;
 }
 
-bool LateReplyGuard::shownInStepByTheLine(AbstractDeviceInterface *channel, const FailedStation &failed,
-                                          const QElapsedTimer &asked) const
+bool LateReplyGuard::awaitsFailedShape(const AbstractDeviceInterface *channel, int station, quint32 replyShape) const
 {
-    const auto watch = m_watches.constFind(channel);
-    if (watch == m_watches.constEnd() || watch->disturbances != failed.disturbances)
+    if (m_outOfStep.isEmpty())
         return false;
-    const qint64 lateMs = qint64(LongestLateTimeouts) * channel->getTimeout();
-    return failed.lastFailed.msecsTo(asked) >= lateMs;
-}
-
-qint64 LateReplyGuard::msBeforeAsking(AbstractDeviceInterface *channel) const
-{
-    if (m_afterFailure != AfterFailure::ConfirmTheFirstAnswer)
-        return 0;
-    const auto watch = m_watches.constFind(channel);
     const auto line = m_outOfStep.constFind(channel);
-    if (watch == m_watches.constEnd() || watch->stations.size() < 2 || line == m_outOfStep.constEnd())
-        return 0;
-    const auto failed = line->failedStations.constFind(channel->getStationId());
-    // Once the line was disturbed, the silence after the answer decides.
-    if (failed == line->failedStations.constEnd() || failed->disturbances != watch->disturbances)
-        return 0;
-    const qint64 lateMs = qint64(LongestLateTimeouts) * channel->getTimeout();
-    return qMax<qint64>(0, lateMs - failed->lastFailed.elapsed());
+    if (line == m_outOfStep.constEnd())
+        return false;
+    const auto failed = line->failedStations.constFind(station);
+    if (failed == line->failedStations.constEnd())
+        return false;
+    return replyShape == AnyReply || failed->shapes.contains(replyShape) || failed->shapes.contains(AnyReply);
 }
 
 bool LateReplyGuard::answersInStep()
@@ -171,17 +154,17 @@ bool LateReplyGuard::finishExchange(bool wentWell)
 bool LateReplyGuard::confirmPending()
 {
     AbstractDeviceInterface *const channel = m_unconfirmed;
+    if (!channel)
+        return true;
     m_unconfirmed = nullptr;
-    const auto line = channel ? m_outOfStep.find(channel) : m_outOfStep.end();
+    const auto line = m_outOfStep.find(channel);
     if (line == m_outOfStep.end())
         return true;
     const auto station = line->failedStations.find(m_unconfirmedStation);
     if (station == line->failedStations.end())
         return true;
-    const int timeoutMs = channel->getTimeout();
-    const qint64 onItsWayMs = qMin(station->since.elapsed(), qint64(LongestLateTimeouts) * timeoutMs);
-    if (!m_unconfirmedNeedsNoSilence
-        && !channel->configure(IOCTL_AWAIT_SILENCE, QVariant(int(onItsWayMs) + timeoutMs))) {
+    if (m_unconfirmedSilenceMs > 0
+        && !channel->configure(IOCTL_AWAIT_SILENCE, QVariant(int(qMin<qint64>(m_unconfirmedSilenceMs, INT_MAX))))) {
         line->quietPending = true;
         return false;
     }

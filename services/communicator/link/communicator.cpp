@@ -305,10 +305,6 @@ Communicator::AccessResult Communicator::deviceAccess(const CommunicatorCommand 
             return result;
         if (readsChain && chain.isEmpty())
             return result;
-        if (leftUnasked(polling, access)) {
-            m_goneDeviceReads.fetch_add(1, std::memory_order_relaxed);
-            return result;
-        }
         result.reached = true;
         const QString rejection = m_addressValidation.rejection(deviceCommand(command).address);
         if (!rejection.isEmpty()) {
@@ -359,7 +355,7 @@ Communicator::AccessResult Communicator::deviceAccess(const CommunicatorCommand 
     }
     int failedRounds = 1;
     if (next.stationSilent && access != Access::Write)
-        failedRounds = next.deferCommand ? m_rounds.fellSilent(result.station, key) : m_rounds.gone(result.station);
+        failedRounds = next.deferCommand ? m_rounds.fellSilent(result.station, key, roundsBeforeError(result.station)) : m_rounds.gone(result.station);
     if (next.paceReconnect) {
         m_stationController.processAutoDisconnect(result.station);
         m_reconnectPacing.failedUnconnected(result.station, MonotonicClock::now(), m_thread->sleepTime());
@@ -1402,22 +1398,8 @@ qint64 Communicator::readHoldRemainingMs() const
 {
     const qint64 now = MonotonicClock::now();
     const qint64 pacing = m_reconnectPacing.msUntilNextRelease(now);
-    const qint64 driver = qMax<qint64>(0, m_driverHoldEnds.load(std::memory_order_relaxed) - now);
-    return pacing == 0 || driver == 0 ? qMax(pacing, driver) : qMin(pacing, driver);
-}
-
-// Under the I/O lock, the station's setting applied: whether the driver
-// leaves the poll's read of it for later, while the line's other stations
-// are asked.
-bool Communicator::leftUnasked(bool polling, Access access)
-{
-    if (!polling || access == Access::Write || !m_channel)
-        return false;
-    const qint64 ms = m_driver->msBeforeAsking(m_channel);
-    if (ms <= 0)
-        return false;
-    m_driverHoldEnds.store(MonotonicClock::now() + ms, std::memory_order_relaxed);
-    return true;
+    const qint64 backOff = m_rounds.msUntilBackOffEnds();
+    return pacing == 0 || backOff == 0 ? qMax(pacing, backOff) : qMin(pacing, backOff);
 }
 
 bool Communicator::disconnect(int station)

@@ -11,6 +11,7 @@
 #include "linksettingsinfo.h"
 #include "linkstatusreporter.h"
 #include "linkvaluecache.h"
+#include "monotonicclock.h"
 #include "paircommandtable.h"
 #include "reconnectpacing.h"
 #include "stationcontroller.h"
@@ -146,8 +147,8 @@ public:
     // the link's default.
     int stationOf(const CommunicatorCommand &command) const;
     // Milliseconds until a station held back after a lost connection, or
-    // left unasked by its driver (DriverInterface::msBeforeAsking), may be
-    // read again; 0 when none is held.
+    // backed off after failed rounds (StationRounds), may be read again; 0
+    // when none is held.
     qint64 readHoldRemainingMs() const;
     // The poll thread's device write; system tag addresses go to the
     // system tags instead.
@@ -357,7 +358,6 @@ private:
     DriverSetting *stationSetting(int station) const;
     // The link's device type is none: there is no transport behind the channel.
     bool isDeviceless() const;
-    bool leftUnasked(bool polling, Access access);
 
     CommunicatorThread *m_thread;
     DriverInterface *m_driver = nullptr;
@@ -443,7 +443,7 @@ private:
     AddressValidation m_addressValidation;
     StationController m_stationController;
     ReconnectPacing m_reconnectPacing;
-    StationRounds m_rounds;
+    StationRounds m_rounds{&MonotonicClock::now};
     // The stations whose last lost connection the device refused or closed.
     QSet<int> m_unreachable;
     mutable QMutex m_unreachableLock;
@@ -464,8 +464,6 @@ private:
     // asking it while it is in error.
     std::unordered_map<int, std::unique_ptr<DriverSetting>> m_probeSettings;
     std::atomic<quint64> m_goneDeviceReads{0};
-    // When the station its driver last left unasked may be asked again.
-    std::atomic<qint64> m_driverHoldEnds{0};
     int m_linkId = -1;
     int m_defaultStation = 0;
     bool m_sessionCapable = false;

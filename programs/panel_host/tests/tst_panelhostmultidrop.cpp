@@ -706,11 +706,12 @@ constexpr int neighbourTimeoutMs = 300;
 
 // The mean wait between the sound station's values while its word changes
 // every 100 ms, the other station answering every request, and then the
-// same with the other station answering every request four time-outs late
-// (a station that answers, but never in time): the late station costs the
-// sound one at most 2.5 time-outs a round on average (one, as a silent
-// station does, passes; five fail), and never puts it in error.
-TEST_P(PanelHostMultidrop, ANeighbourAnsweringFourTimeOutsLateCostsTheSoundStationAtMostItsTimeOutAndNeverItsStatus)
+// same with the other station answering every request late by 1.1, 1.2,
+// 1.6 and 4 times its time-out (a station that answers, but never in
+// time): the late station, asked on a back-off while it keeps failing,
+// leaves the sound one at least 0.8 of its rate (the clean run's mean wait
+// over the late run's) and never puts it in error.
+TEST_P(PanelHostMultidrop, ANeighbourAnsweringLateByAnyFactorLeavesTheSoundStationItsRateAndItsStatus)
 {
     const MultidropFamily &family = GetParam();
     if (family.silenceTimeouts > 1)
@@ -725,16 +726,50 @@ TEST_P(PanelHostMultidrop, ANeighbourAnsweringFourTimeOutsLateCostsTheSoundStati
     HostRun clean;
     const double cleanWait = soundWaits(goodName(0), clean).meanMs;
     ASSERT_LT(cleanWait, 1e9) << qPrintable(clean.err);
-    ASSERT_TRUE(other().fault(QStringLiteral("slow"), 1000000, {{"ms", 4 * neighbourTimeoutMs}}));
-    HostRun late;
-    const double lateWait = soundWaits(goodName(0), late).meanMs;
-    RecordProperty("cleanWaitMs", qRound(cleanWait));
-    RecordProperty("lateWaitMs", qRound(lateWait));
-    EXPECT_LE(lateWait, cleanWait + 2.5 * neighbourTimeoutMs)
-        << "the sound station's values came every " << cleanWait << " ms beside a sound neighbour\n"
-        << qPrintable(late.err);
-    EXPECT_FALSE(late.err.contains(QStringLiteral("station %1 in error").arg(family.station))) << qPrintable(late.err);
     EXPECT_FALSE(clean.err.contains(QStringLiteral(" in error"))) << qPrintable(clean.err);
+    for (const double factor : {1.1, 1.2, 1.6, 4.0}) {
+        ASSERT_TRUE(other().fault(QStringLiteral("slow"), 1000000, {{"ms", qRound(factor * neighbourTimeoutMs)}}));
+        HostRun late;
+        const double lateWait = soundWaits(goodName(0), late).meanMs;
+        const double ratio = cleanWait / lateWait;
+        RecordProperty(QStringLiteral("rateRatioAt%1").arg(factor).toStdString(), QString::number(ratio, 'f', 2).toStdString());
+        EXPECT_GE(ratio, 0.8) << factor << " x late: the sound station's values came every " << lateWait
+                              << " ms, every " << cleanWait << " ms beside a sound neighbour\n"
+                              << qPrintable(late.err);
+        EXPECT_FALSE(late.err.contains(QStringLiteral("station %1 in error").arg(family.station)))
+            << factor << "\n" << qPrintable(late.err);
+    }
+}
+
+// A neighbour answering every request 3 to 6 times its time-out late: no
+// value either station shows is another address's (a late reply taken for
+// the next request's answer), and the sound station is never in error.
+TEST_P(PanelHostMultidrop, ALateNeighboursRepliesAreNeverAnotherAddresssValue)
+{
+    const MultidropFamily &family = GetParam();
+    if (family.silenceTimeouts > 1)
+        GTEST_SKIP() << "its frames name no station: a reply that late can pass for the other station's "
+                        "(docs/not-done.md)";
+    if (QLatin1String(family.driver) == QLatin1String("yamatake_dmc_drv"))
+        GTEST_SKIP() << "its polling thread keeps the quiet wait alone (docs/not-done.md)";
+    QStringList addresses;
+    ASSERT_NO_FATAL_FAILURE(addOtherStationsWords(addresses));
+    const QString error = buildProject(addresses, neighbourTimeoutMs);
+    ASSERT_TRUE(error.isEmpty()) << qPrintable(error);
+    for (const double factor : {3.0, 4.0, 4.5, 4.8, 5.0, 6.0}) {
+        ASSERT_TRUE(other().fault(QStringLiteral("slow"), 1000000, {{"ms", qRound(factor * neighbourTimeoutMs)}}));
+        const TimedRun timed = runWatchingAndWriting(root.path(), project.path(), others, false);
+        const HostRun &run = timed.run;
+        ASSERT_TRUE(run.finished);
+        for (int i = 0; i < goodTags; ++i) {
+            for (const QString &value : run.values(goodName(i)))
+                EXPECT_EQ(value, QString::number(1000 + i)) << factor << " x late, " << qPrintable(goodName(i));
+            for (const QString &value : run.values(others.at(i)))
+                EXPECT_EQ(value, QString::number(3000 + i)) << factor << " x late, " << qPrintable(others.at(i));
+        }
+        EXPECT_FALSE(run.err.contains(QStringLiteral("station %1 in error").arg(family.station)))
+            << factor << "\n" << qPrintable(run.err);
+    }
 }
 
 // The same beside a neighbour that leaves one of its addresses unanswered

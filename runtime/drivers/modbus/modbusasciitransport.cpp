@@ -67,6 +67,8 @@ void ModbusAsciiTransport::receiveFrameOf(AbstractDeviceInterface *channel, unsi
 {
     std::memset(m_response, 0, sizeof m_response);
     m_received = 0;
+    // Where nothing else came, the foreign frame is what is told.
+    QByteArray foreign;
     for (;;) {
         // A frame runs from its colon to its line feed: what comes before a
         // colon is no frame, and a whole frame of another station (a late
@@ -82,14 +84,20 @@ void ModbusAsciiTransport::receiveFrameOf(AbstractDeviceInterface *channel, unsi
                 m_received = length;
                 return;
             }
+            foreign = QByteArray(m_response, length);
             dropFront(length);
             continue;
         }
         if (m_received >= bufferSize)
             return;
         const int count = channel->readSome(m_response + m_received, bufferSize - m_received);
-        if (count <= 0)
+        if (count <= 0) {
+            if (m_received == 0 && !foreign.isEmpty()) {
+                std::memcpy(m_response, foreign.constData(), size_t(foreign.size()));
+                m_received = foreign.size();
+            }
             return;
+        }
         m_received += count;
     }
 }

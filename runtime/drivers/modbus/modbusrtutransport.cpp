@@ -89,10 +89,18 @@ int ModbusRtuTransport::readHeadOfStation(AbstractDeviceInterface *channel, unsi
 {
     // Another station's whole reply (a late one) is passed over: it is no
     // answer, and this station's may follow it within the time-out.
+    // Where nothing else came, the foreign reply is what is told.
+    QByteArray foreign;
     for (int skipped = 0;; ++skipped) {
         const int received = channel->read(head, headSize);
-        if (received != headSize || uchar(head[0]) == station || skipped == mostSkippedFrames
-            || !skipForeignFrame(channel, head))
+        if (received < 1 && !foreign.isEmpty()) {
+            std::memcpy(head, foreign.constData(), size_t(headSize));
+            return headSize;
+        }
+        if (received != headSize || uchar(head[0]) == station || skipped == mostSkippedFrames)
+            return received;
+        foreign = QByteArray(head, headSize);
+        if (!skipForeignFrame(channel, head))
             return received;
     }
 }

@@ -181,3 +181,36 @@ TEST_F(RtuOverPty, SilentDeviceCostsOneReadTimeout)
 {
     expectSilentDeviceCostsOneReadTimeout(readHoldingRegisters(10));
 }
+
+// A whole reply of another station (a neighbour's late one) before the
+// answer is passed over: the answer is taken, and the exchange is sound.
+TEST(ModbusRtuTransport, AnotherStationsWholeReplyBeforeTheAnswerIsPassedOver)
+{
+    ScriptedChannel channel;
+    channel.setResponder([](const QByteArray &) { return tenRegisterReply(2, 0x4321) + tenRegisterReply(1); });
+    ModbusErrorState errors;
+    ModbusRtuTransport transport(errors);
+    QByteArray body;
+    ASSERT_TRUE(transport.exchange(&channel, readHoldingRegisters(10), body)) << qPrintable(errors.text());
+    EXPECT_EQ(body.mid(1, 2), hexBytes("1234"));
+}
+
+// A write's reply echoes its function and address, so no late reply of a
+// failed read can pass for it: it is told written without a silence.
+TEST(ModbusRtuTransport, AWriteAfterAFailedReadWaitsForNoSilence)
+{
+    ScriptedChannel channel;
+    bool silent = true;
+    channel.setResponder([&silent](const QByteArray &request) { return silent ? QByteArray() : request; });
+    ModbusErrorState errors;
+    ModbusRtuTransport transport(errors);
+    QByteArray body;
+    EXPECT_FALSE(transport.exchange(&channel, readHoldingRegisters(1), body));
+    silent = false;
+    ModbusRequest write;
+    write.station = 1;
+    write.pdu = ModbusPdu::writeSingleRegister(5, hexBytes("0042"));
+    write.replyBodySize = ModbusPdu::replyBodySize(write.function(), 1);
+    EXPECT_TRUE(transport.exchange(&channel, write, body)) << qPrintable(errors.text());
+    EXPECT_EQ(channel.silences, 0);
+}

@@ -32,9 +32,11 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <ostream>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -88,6 +90,9 @@ struct MultidropFamily
     QJsonObject (*unansweredRead)(int station, int element) = nullptr;
     // Why no request reads one word alone, where none does.
     const char *noReadOfOneWord = nullptr;
+    // The address's number less the element's, where they differ (a
+    // Modbus register is one below its tag number).
+    int addressOffset = 0;
 };
 
 void PrintTo(const MultidropFamily &family, std::ostream *out)
@@ -278,7 +283,7 @@ QString wordAddress(const MultidropFamily &family, int word)
 {
     // Hexadecimal digits upper case; the name as the family spells it.
     return QString(QLatin1String(family.address))
-        .arg(QString::number(wordElement(family, word), family.base).toUpper());
+        .arg(QString::number(wordElement(family, word) + family.addressOffset, family.base).toUpper());
 }
 
 // The elements of the area that hold the word `value`, and the words of
@@ -711,7 +716,14 @@ constexpr int neighbourTimeoutMs = 300;
 // time): the late station, asked on a back-off while it keeps failing,
 // leaves the sound one at least 0.8 of its rate (the clean run's mean wait
 // over the late run's) and never puts it in error.
-TEST_P(PanelHostMultidrop, ANeighbourAnsweringLateByAnyFactorLeavesTheSoundStationItsRateAndItsStatus)
+// The late-neighbour tables: every family of the table above, and the
+// Modbus serial plug-ins, each station a scripted Modbus slave (which
+// answers late on demand) in the plug-in's framing.
+class PanelHostLateNeighbour : public PanelHostMultidrop
+{
+};
+
+TEST_P(PanelHostLateNeighbour, ANeighbourAnsweringLateByAnyFactorLeavesTheSoundStationItsRateAndItsStatus)
 {
     const MultidropFamily &family = GetParam();
     if (family.silenceTimeouts > 1)
@@ -744,7 +756,7 @@ TEST_P(PanelHostMultidrop, ANeighbourAnsweringLateByAnyFactorLeavesTheSoundStati
 // A neighbour answering every request 3 to 6 times its time-out late: no
 // value either station shows is another address's (a late reply taken for
 // the next request's answer), and the sound station is never in error.
-TEST_P(PanelHostMultidrop, ALateNeighboursRepliesAreNeverAnotherAddresssValue)
+TEST_P(PanelHostLateNeighbour, ALateNeighboursRepliesAreNeverAnotherAddresssValue)
 {
     const MultidropFamily &family = GetParam();
     if (family.silenceTimeouts > 1)
@@ -827,6 +839,41 @@ TEST_P(PanelHostMultidrop, ANeighbourLeavingOneAddressUnansweredCostsTheSoundSta
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, PanelHostMultidrop, ::testing::ValuesIn(families),
+                         [](const ::testing::TestParamInfo<MultidropFamily> &info) { return info.param.name; });
+
+namespace {
+
+// The Modbus serial plug-ins as families of the scripted slave: a tag's
+// register is one below its number (TECO's TP03 and Delta's DVP map D0
+// onto registers 0x4338 and 0x1000).
+MultidropFamily modbusFamily(const char *name, const char *driver, const char *model, const char *framing,
+                             const char *address = "HR%1", int firstRegister = 99, int addressOffset = 1)
+{
+    MultidropFamily family{name, driver, model, 9600, "modbus/modbusdevice.py", {"--framing", framing}, "--station", 1,
+                           2, address, 10, "HR", firstRegister, nullptr, {}};
+    family.addressOffset = addressOffset;
+    return family;
+}
+
+std::vector<MultidropFamily> lateNeighbourFamilies()
+{
+    std::vector<MultidropFamily> all(std::begin(families), std::end(families));
+    all.push_back(modbusFamily("ModbusRtuOptimized", "mb_rtu_slave_drv", "Modbus RTU", "rtu"));
+    all.push_back(modbusFamily("ModbusRtuNotOptimized", "safe_mb_rtu_slave_drv", "Modbus RTU Devices (Not Optimized)",
+                               "rtu"));
+    all.push_back(modbusFamily("ModbusTecoServo", "teco_modbus_servo_drv", "Teco Modbus Servo", "rtu"));
+    all.push_back(modbusFamily("ModbusTecoPlc", "teco_plc_drv", "TECO PLC", "rtu", "D%1", 0x4338 + 100, -0x4338));
+    all.push_back(modbusFamily("ModbusAsciiOptimized", "mb_ascii_slave_drv", "Modbus ASCII Devices", "ascii"));
+    all.push_back(modbusFamily("ModbusAsciiNotOptimized", "safe_mb_ascii_slave_drv",
+                               "Modbus ASCII Devices (Not Optimized)", "ascii"));
+    all.push_back(modbusFamily("ModbusDvpAscii", "dvp_modbus_ascii_drv", "DVP Modbus ASCII", "ascii", "D%1",
+                               0x1000 + 100, -0x1000));
+    return all;
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Families, PanelHostLateNeighbour, ::testing::ValuesIn(lateNeighbourFamilies()),
                          [](const ::testing::TestParamInfo<MultidropFamily> &info) { return info.param.name; });
 
 namespace {

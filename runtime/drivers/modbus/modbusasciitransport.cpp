@@ -35,9 +35,11 @@ bool ModbusAsciiTransport::exchange(AbstractDeviceInterface *channel, const Modb
     if (!m_lateReplies.beginExchangeWith(channel, request.station, request.replyShape()))
         return fail(LateReplyGuard::notQuietText());
     const bool replied = exchangeOnce(channel, request, length, replyBody);
-    // An exception reply that came whole leaves nothing on the line.
-    const bool answered = replied || m_errors.isExceptionReply();
-    if (!m_lateReplies.finishExchange(answered) && answered)
+    if (!replied && m_errors.isExceptionReply()) {
+        m_lateReplies.exceptionAnswered();
+        return false;
+    }
+    if (!m_lateReplies.finishExchange(replied) && replied)
         return fail(LateReplyGuard::notQuietText());
     return replied;
 }

@@ -29,9 +29,11 @@ bool ModbusRtuTransport::exchange(AbstractDeviceInterface *channel, const Modbus
         return false;
     }
     const bool replied = exchangeOnce(channel, request, replyBody);
-    // An exception reply that came whole leaves nothing on the line.
-    const bool answered = replied || m_errors.isExceptionReply();
-    if (!m_lateReplies.finishExchange(answered) && answered) {
+    if (!replied && m_errors.isExceptionReply()) {
+        m_lateReplies.exceptionAnswered();
+        return false;
+    }
+    if (!m_lateReplies.finishExchange(replied) && replied) {
         m_errors.set(LateReplyGuard::notQuietText());
         return false;
     }

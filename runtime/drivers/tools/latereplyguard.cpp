@@ -30,7 +30,7 @@ bool LateReplyGuard::begin(AbstractDeviceInterface *channel, int station, quint3
     // An answer its driver used without asking: a request to another
     // station, whose reply names its own, does not wait for its silence;
     // that station's next answer is confirmed instead.
-    if (m_unconfirmed && quietForTheSameStationOnly && m_unconfirmedStation != station)
+    if (m_unconfirmed && quietForTheSameStationOnly && m_unconfirmedStation != station && m_unconfirmedSilenceMs > 0)
         m_unconfirmed = nullptr;
     if (!confirmPending())
         return false;
@@ -47,15 +47,8 @@ bool LateReplyGuard::begin(AbstractDeviceInterface *channel, int station, quint3
         line = m_outOfStep.end();
     }
     bool quiet = line != m_outOfStep.end() && line->quietPending;
-    if (quietForTheSameStationOnly) {
-        const auto last = m_lastStations.find(channel);
-        if (last == m_lastStations.end())
-            m_lastStations.insert(channel, station);
-        else if (last.value() != station) {
-            quiet = false;
-            last.value() = station;
-        }
-    }
+    if (quietForTheSameStationOnly && !askedLastOn(channel, station))
+        quiet = false;
     const bool ready = readyLine(channel, quiet, quietMs);
     if (!keeps || line == m_outOfStep.end())
         return ready;
@@ -65,6 +58,20 @@ bool LateReplyGuard::begin(AbstractDeviceInterface *channel, int station, quint3
         forgetIfInStep(line);
     }
     return ready;
+}
+
+bool LateReplyGuard::askedLastOn(const AbstractDeviceInterface *channel, int station)
+{
+    // A guard mostly serves one line: that one's station is at hand.
+    if (channel != m_lastChannel) {
+        if (m_lastChannel)
+            m_lastStations.insert(m_lastChannel, m_lastStation);
+        m_lastChannel = channel;
+        m_lastStation = m_lastStations.value(channel, station);
+    }
+    const bool same = m_lastStation == station;
+    m_lastStation = station;
+    return same;
 }
 
 bool LateReplyGuard::readyLine(AbstractDeviceInterface *channel, bool quiet, int quietMs)

@@ -79,6 +79,14 @@ public:
     // The answer of the exchange ended last is not used (an error answer):
     // nothing to confirm, its station stays out of step.
     void answerUnused();
+    // Ends the open exchange with an error answer that came whole: it
+    // leaves nothing on the line, but answers any request of its command
+    // alike, so it shows nothing of the line's step (answerUnused).
+    void exceptionAnswered()
+    {
+        endExchange();
+        answerUnused();
+    }
     // Ends the open exchange, noting whether it went well; answers whether
     // it did and its answer may be used (answersInStep).
     bool finishExchange(bool wentWell);
@@ -128,6 +136,9 @@ private:
     static qint64 nowMs();
     bool begin(AbstractDeviceInterface *channel, int station, quint32 replyShape, bool quietForTheSameStationOnly);
     bool readyLine(AbstractDeviceInterface *channel, bool quiet, int quietMs);
+    // Whether the request before this one on `channel` went to `station`
+    // too (or none did); `station` is the last one from now on.
+    bool askedLastOn(const AbstractDeviceInterface *channel, int station);
     // Confirms the answer that waits for it, if any (see answersInStep).
     bool confirmPending();
     void forgetIfInStep(QHash<const AbstractDeviceInterface *, OutOfStep>::iterator line);
@@ -148,6 +159,10 @@ private:
     int m_unconfirmedStation = 0;
     qint64 m_unconfirmedSilenceMs = 0;
     QHash<const AbstractDeviceInterface *, OutOfStep> m_outOfStep;
+    // The station asked last on each line: the line asked last, and the
+    // others'.
+    const AbstractDeviceInterface *m_lastChannel = nullptr;
+    int m_lastStation = 0;
     QHash<const AbstractDeviceInterface *, int> m_lastStations;
 };
 

@@ -21,6 +21,7 @@ bool isRead(unsigned char function)
 ModbusAsciiTransport::ModbusAsciiTransport(ModbusErrorState &errors)
     : m_errors(errors)
 {
+    m_lateReplies.confirmByAskingAgain();
     std::memset(m_request, 0, sizeof m_request);
     std::memset(m_response, 0, sizeof m_response);
 }
@@ -31,17 +32,22 @@ bool ModbusAsciiTransport::exchange(AbstractDeviceInterface *channel, const Modb
     const int length = ModbusAscii::PackFrame(m_request, bufferSize, request.station, request.pdu);
     if (length == 0)
         return fail(QStringLiteral("invalid request"));
-    // A reply counts only from the station its address names.
-    if (!m_lateReplies.beginExchangeWith(channel, request.station, request.replyShape()))
-        return fail(LateReplyGuard::notQuietText());
-    const bool replied = exchangeOnce(channel, request, length, replyBody);
-    if (!replied && m_errors.isExceptionReply()) {
-        m_lateReplies.exceptionAnswered();
-        return false;
+    for (bool askedAgain = false;; askedAgain = true) {
+        // A reply counts only from the station its address names.
+        if (!m_lateReplies.beginExchangeWith(channel, request.station, request.replyShape()))
+            return fail(LateReplyGuard::notQuietText());
+        const bool replied = exchangeOnce(channel, request, length, replyBody);
+        if (!replied && m_errors.isExceptionReply()) {
+            m_lateReplies.exceptionAnswered();
+            return false;
+        }
+        if (m_lateReplies.finishExchange(replied) || !replied)
+            return replied;
+        // The answer after a failure counts once the request, asked again
+        // at once, is answered too.
+        if (askedAgain || !m_lateReplies.wantsTheRequestAgain())
+            return fail(LateReplyGuard::notQuietText());
     }
-    if (!m_lateReplies.finishExchange(replied) && replied)
-        return fail(LateReplyGuard::notQuietText());
-    return replied;
 }
 
 bool ModbusAsciiTransport::exchangeOnce(AbstractDeviceInterface *channel, const ModbusRequest &request, int length,

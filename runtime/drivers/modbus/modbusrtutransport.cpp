@@ -12,6 +12,7 @@ ModbusTransport::~ModbusTransport() = default;
 ModbusRtuTransport::ModbusRtuTransport(ModbusErrorState &errors)
     : m_errors(errors)
 {
+    m_lateReplies.confirmByAskingAgain();
     std::memset(m_request, 0, sizeof m_request);
     std::memset(m_response, 0, sizeof m_response);
 }
@@ -19,25 +20,30 @@ ModbusRtuTransport::ModbusRtuTransport(ModbusErrorState &errors)
 bool ModbusRtuTransport::exchange(AbstractDeviceInterface *channel, const ModbusRequest &request,
                                   QByteArray &replyBody)
 {
-    // A reply counts only from the station its address names.
     // A read's reply is known by its function and its length: the transport
     // reads as many bytes as the read's reply has and checks the CRC over
     // them, so a late reply of another length fails it; a write's reply
     // echoes its function and address.
-    if (!m_lateReplies.beginExchangeWith(channel, request.station, request.replyShape())) {
-        m_errors.set(LateReplyGuard::notQuietText());
-        return false;
+    for (bool askedAgain = false;; askedAgain = true) {
+        // A reply counts only from the station its address names.
+        if (!m_lateReplies.beginExchangeWith(channel, request.station, request.replyShape())) {
+            m_errors.set(LateReplyGuard::notQuietText());
+            return false;
+        }
+        const bool replied = exchangeOnce(channel, request, replyBody);
+        if (!replied && m_errors.isExceptionReply()) {
+            m_lateReplies.exceptionAnswered();
+            return false;
+        }
+        if (m_lateReplies.finishExchange(replied) || !replied)
+            return replied;
+        // The answer after a failure counts once the request, asked again
+        // at once, is answered too.
+        if (askedAgain || !m_lateReplies.wantsTheRequestAgain()) {
+            m_errors.set(LateReplyGuard::notQuietText());
+            return false;
+        }
     }
-    const bool replied = exchangeOnce(channel, request, replyBody);
-    if (!replied && m_errors.isExceptionReply()) {
-        m_lateReplies.exceptionAnswered();
-        return false;
-    }
-    if (!m_lateReplies.finishExchange(replied) && replied) {
-        m_errors.set(LateReplyGuard::notQuietText());
-        return false;
-    }
-    return replied;
 }
 
 bool ModbusRtuTransport::exchangeOnce(AbstractDeviceInterface *channel, const ModbusRequest &request,

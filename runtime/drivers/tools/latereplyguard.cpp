@@ -32,8 +32,10 @@ bool LateReplyGuard::begin(AbstractDeviceInterface *channel, int station, quint3
     // that station's next answer is confirmed instead.
     if (m_unconfirmed && quietForTheSameStationOnly && m_unconfirmedStation != station && m_unconfirmedSilenceMs > 0)
         m_unconfirmed = nullptr;
-    if (!confirmPending())
+    if (!confirmPending(false))
         return false;
+    m_openAsksAgain = m_askAgain && m_askAgainChannel == channel && m_askAgainStation == station;
+    m_askAgain = false;
     const bool keeps = keepsLateReplies(channel);
     m_open = keeps ? channel : nullptr;
     m_openStation = station;
@@ -50,10 +52,12 @@ bool LateReplyGuard::begin(AbstractDeviceInterface *channel, int station, quint3
     if (quietForTheSameStationOnly && !askedLastOn(channel, station))
         quiet = false;
     const bool ready = readyLine(channel, quiet, quietMs);
-    if (!keeps || line == m_outOfStep.end())
+    if (!keeps)
         return ready;
+    // A serial request takes milliseconds: the clock's reading is nothing
+    // beside it.
     m_openSinceMs = nowMs();
-    if (ready) {
+    if (ready && line != m_outOfStep.end()) {
         line->quietPending = false;
         forgetIfInStep(line);
     }
@@ -93,25 +97,28 @@ void LateReplyGuard::exchangeFailed()
     line.quietPending = true;
     if (m_afterFailure != AfterFailure::ConfirmTheFirstAnswer)
         return;
-    // On a line that was in step the request went out no longer than its
-    // time-out ago.
-    const qint64 askedMs = m_openSinceMs != 0 ? m_openSinceMs : nowMs() - qMax(0, m_open->getTimeout());
     auto failed = line.failedStations.find(m_openStation);
-    if (failed == line.failedStations.end())
-        failed = line.failedStations.insert(m_openStation, {askedMs, 0, {}});
-    else
-        failed->longestGapMs = qMax(failed->longestGapMs, askedMs - failed->lastFailedMs);
-    failed->lastFailedMs = askedMs;
+    if (failed == line.failedStations.end()) {
+        failed = line.failedStations.insert(m_openStation, {});
+    } else {
+        failed->longestGapMs = qMax(failed->longestGapMs, m_openSinceMs - failed->lastFailedMs);
+        failed->shortestGapMs = qMin(failed->shortestGapMs, m_openSinceMs - failed->lastFailedMs);
+    }
+    failed->lastFailedMs = m_openSinceMs;
     failed->shapes.insert(m_openShape);
 }
 
 void LateReplyGuard::endExchange()
 {
     if (m_open && !m_openFailed && !m_outOfStep.isEmpty()) {
-        const auto line = m_outOfStep.constFind(m_open);
-        if (line != m_outOfStep.constEnd()) {
-            const auto failed = line->failedStations.constFind(m_openStation);
-            if (failed != line->failedStations.constEnd()) {
+        const auto line = m_outOfStep.find(m_open);
+        if (line != m_outOfStep.end()) {
+            const auto failed = line->failedStations.find(m_openStation);
+            if (failed != line->failedStations.end() && m_openAsksAgain) {
+                // Answered right after the answer it confirms: in step.
+                line->failedStations.erase(failed);
+                forgetIfInStep(line);
+            } else if (failed != line->failedStations.end()) {
                 m_unconfirmed = m_open;
                 m_unconfirmedStation = m_openStation;
                 const bool ofItsOwnShape = m_openShape != AnyReply && !failed->shapes.contains(m_openShape)
@@ -121,10 +128,13 @@ void LateReplyGuard::endExchange()
                 // station's requests since its first failure.
                 const qint64 gapMs = qMax(failed->longestGapMs, m_openSinceMs - failed->lastFailedMs);
                 m_unconfirmedSilenceMs = ofItsOwnShape ? 0 : gapMs + m_open->getTimeout();
+                const qint64 shortestMs = qMin(failed->shortestGapMs, m_openSinceMs - failed->lastFailedMs);
+                m_unconfirmedByAskingAgain = shortestMs >= 2 * qint64(m_open->getTimeout());
             }
         }
     }
     m_open = nullptr;
+    m_openAsksAgain = false;
 }
 
 bool LateReplyGuard::awaitsFailedShape(const AbstractDeviceInterface *channel, int station, quint32 replyShape) const
@@ -142,7 +152,7 @@ bool LateReplyGuard::awaitsFailedShape(const AbstractDeviceInterface *channel, i
 
 bool LateReplyGuard::answersInStep()
 {
-    return confirmPending();
+    return confirmPending(m_confirmsByAskingAgain);
 }
 
 void LateReplyGuard::answerUnused()
@@ -158,7 +168,7 @@ bool LateReplyGuard::finishExchange(bool wentWell)
     return answersInStep() && wentWell;
 }
 
-bool LateReplyGuard::confirmPending()
+bool LateReplyGuard::confirmPending(bool mayAskAgain)
 {
     AbstractDeviceInterface *const channel = m_unconfirmed;
     if (!channel)
@@ -170,6 +180,12 @@ bool LateReplyGuard::confirmPending()
     const auto station = line->failedStations.find(m_unconfirmedStation);
     if (station == line->failedStations.end())
         return true;
+    if (m_unconfirmedSilenceMs > 0 && mayAskAgain && m_unconfirmedByAskingAgain) {
+        m_askAgain = true;
+        m_askAgainChannel = channel;
+        m_askAgainStation = m_unconfirmedStation;
+        return false;
+    }
     if (m_unconfirmedSilenceMs > 0
         && !channel->configure(IOCTL_AWAIT_SILENCE, QVariant(int(qMin<qint64>(m_unconfirmedSilenceMs, INT_MAX))))) {
         line->quietPending = true;

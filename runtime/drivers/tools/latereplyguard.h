@@ -5,6 +5,8 @@
 #include <QSet>
 #include <QString>
 
+#include <limits>
+
 class AbstractDeviceInterface;
 
 // Keeps a late reply from passing for the answer to another request.
@@ -35,6 +37,13 @@ class AbstractDeviceInterface;
 // only from the station asked (beginExchangeWith): a late reply of the
 // failed station names that station where the frames carry one, and is
 // skipped or fails the exchange as foreign.
+// A driver that can ask the same request again at once may confirm that
+// way instead (confirmByAskingAgain): while the station's failed requests
+// were at least two time-outs apart (a failed exchange and the quiet wait
+// after it), a late reply is followed by the next one two time-outs later
+// at the least, so a request sent right after the answer and answered
+// within its time-out was answered in step; the first answer is dropped
+// and the line waits for no silence.
 // A line whose exchanges all go well, and a stream socket (whose drivers
 // close the connection after a failure), costs a plain flush a request and
 // no bookkeeping: only what waits unread is dropped.
@@ -91,6 +100,13 @@ public:
     // it did and its answer may be used (answersInStep).
     bool finishExchange(bool wentWell);
 
+    // A driver that asks the request again at once, rather than the line
+    // waiting for silence, where that confirms the answer after a failure.
+    void confirmByAskingAgain() { m_confirmsByAskingAgain = true; }
+    // After answersInStep or finishExchange answered false: whether the
+    // request should be asked again at once (its answer is then used).
+    bool wantsTheRequestAgain() const { return m_askAgain; }
+
     // The error of a request that was not sent, or an answer not used,
     // because the line did not go quiet.
     static QString notQuietText();
@@ -117,12 +133,14 @@ public:
 
 private:
     // A station whose next answer waits to be shown in step: when its last
-    // failed request went out, the longest time between two of its failed
-    // requests in a row, and the reply shapes they awaited.
+    // failed request went out, the longest and the shortest time between
+    // two of its requests in a row since its first failure, and the reply
+    // shapes the failed ones awaited.
     struct FailedStation
     {
         qint64 lastFailedMs = 0;
         qint64 longestGapMs = 0;
+        qint64 shortestGapMs = std::numeric_limits<qint64>::max();
         QSet<quint32> shapes;
     };
     // What a line still has to show after failures.
@@ -139,8 +157,9 @@ private:
     // Whether the request before this one on `channel` went to `station`
     // too (or none did); `station` is the last one from now on.
     bool askedLastOn(const AbstractDeviceInterface *channel, int station);
-    // Confirms the answer that waits for it, if any (see answersInStep).
-    bool confirmPending();
+    // Confirms the answer that waits for it, if any (see answersInStep),
+    // where `mayAskAgain` by asking its request again.
+    bool confirmPending(bool mayAskAgain);
     void forgetIfInStep(QHash<const AbstractDeviceInterface *, OutOfStep>::iterator line);
 
     AfterFailure m_afterFailure;
@@ -148,8 +167,8 @@ private:
     AbstractDeviceInterface *m_open = nullptr;
     int m_openStation = 0;
     quint32 m_openShape = AnyReply;
-    // When the open exchange began (nowMs), read only on a line out of
-    // step; 0 otherwise.
+    // When the open exchange began (nowMs), on a line that keeps late
+    // replies.
     qint64 m_openSinceMs = 0;
     bool m_openFailed = false;
     // The line and station whose answer waits to be confirmed, and the
@@ -158,6 +177,14 @@ private:
     AbstractDeviceInterface *m_unconfirmed = nullptr;
     int m_unconfirmedStation = 0;
     qint64 m_unconfirmedSilenceMs = 0;
+    bool m_unconfirmedByAskingAgain = false;
+    bool m_confirmsByAskingAgain = false;
+    // The request is to be asked again, at once, to that line and station;
+    // the open exchange is that repeat.
+    bool m_askAgain = false;
+    const AbstractDeviceInterface *m_askAgainChannel = nullptr;
+    int m_askAgainStation = 0;
+    bool m_openAsksAgain = false;
     QHash<const AbstractDeviceInterface *, OutOfStep> m_outOfStep;
     // The station asked last on each line: the line asked last, and the
     // others'.

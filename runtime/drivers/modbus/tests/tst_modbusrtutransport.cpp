@@ -144,7 +144,8 @@ TEST_F(RtuOverPty, ARefusedReplyDoesNotShiftTheRepliesAfterIt)
     // reply is still arriving when the transport refuses its head. Every
     // later reply carries its own number in each register. The time-out is
     // long beside a reply's 30 ms, so that a busy machine waking the reader
-    // late costs no reply: only a shifted one fails.
+    // late costs no reply: only a shifted one fails, one that is not the
+    // reply to the last request sent.
     constexpr int characterTimeUs = 1150;
     constexpr int timeoutMs = 1000;
     for (const StrayReply &stray : strayReplies()) {
@@ -162,7 +163,9 @@ TEST_F(RtuOverPty, ARefusedReplyDoesNotShiftTheRepliesAfterIt)
             body.clear();
             ASSERT_TRUE(transport.exchange(&channel, readHoldingRegisters(10), body))
                 << stray.name << " read " << read << ": " << qPrintable(errors.text());
-            EXPECT_EQ(uchar(body.at(1)) << 8 | uchar(body.at(2)), read) << stray.name << " read " << read;
+            // The answer to the last request sent (after a failure the first
+            // answer may be confirmed by asking again).
+            EXPECT_EQ(uchar(body.at(1)) << 8 | uchar(body.at(2)), index - 1) << stray.name << " read " << read;
         }
         channel.disconnect();
     }

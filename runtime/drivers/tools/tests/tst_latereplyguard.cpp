@@ -504,3 +504,33 @@ TEST(LateReplyGuard, TellsWhetherAReplyCouldBeALateOneOfAFailedRequest)
     EXPECT_TRUE(channel.silences.isEmpty()) << "of its own shape, it shows the line in step";
     EXPECT_FALSE(guard.awaitsFailedShape(&channel, 2, 7));
 }
+
+// A driver that asks again at once: where the station's requests since its
+// failure were two time-outs apart at the least, its first answer is not
+// used, the same request is asked again at once, and its answer is used
+// without a silence; where they were closer, the silence decides.
+TEST(LateReplyGuard, AnAnswerAfterAFailureIsConfirmedByAskingAgainWhereTheRequestsWereApart)
+{
+    constexpr int timeoutMs = 10;
+    for (const bool apart : {true, false}) {
+        FlushRecordingChannel channel;
+        channel.timeoutMs = timeoutMs;
+        LateReplyGuard guard;
+        guard.confirmByAskingAgain();
+        ASSERT_TRUE(guard.beginExchangeWith(&channel, 2));
+        guard.exchangeFailed();
+        guard.endExchange();
+        if (apart)
+            QThread::msleep(3 * timeoutMs);
+        ASSERT_TRUE(guard.beginExchangeWith(&channel, 2));
+        EXPECT_NE(guard.finishExchange(true), apart) << apart;
+        EXPECT_EQ(guard.wantsTheRequestAgain(), apart);
+        EXPECT_EQ(channel.silences.isEmpty(), apart);
+        if (!apart)
+            continue;
+        ASSERT_TRUE(guard.beginExchangeWith(&channel, 2));
+        EXPECT_TRUE(guard.finishExchange(true));
+        EXPECT_TRUE(channel.silences.isEmpty());
+        EXPECT_FALSE(guard.isUnsettled(&channel));
+    }
+}

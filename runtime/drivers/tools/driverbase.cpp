@@ -12,6 +12,9 @@ DriverBase::DriverBase(const DriverIdentity &identity, QObject *parent)
     : QObject(parent)
     , m_identity(identity)
 {
+    // An attempt is asked again at once where that confirms the answer
+    // after a failure (runAttempts).
+    m_lateReplies.confirmByAskingAgain();
 }
 
 int DriverBase::totalSize()
@@ -153,6 +156,7 @@ bool DriverBase::runAttempts(AbstractDeviceInterface *channel, const std::functi
     m_stopAttempts = false;
     m_commandConnection.startCommand();
     const QScopedValueRollback<bool> running(m_runningAttempts, true);
+    bool askedAgain = false;
     for (int tried = 0; tried < attempts; ++tried) {
         waitCommandDelay(channel, m_minimumDelayMs);
         clearError();
@@ -161,6 +165,13 @@ bool DriverBase::runAttempts(AbstractDeviceInterface *channel, const std::functi
         answersInStep();
         if (!m_error)
             return true;
+        // The answer after a failure counts once the attempt, asked again
+        // at once, is answered too: that is no attempt of its own.
+        if (m_lateReplies.wantsTheRequestAgain() && !askedAgain) {
+            askedAgain = true;
+            --tried;
+            continue;
+        }
         // The device answered with an error: asking again gets the same answer.
         if (m_stopAttempts || m_errorKind == ErrorKind::AddressRefused)
             return false;

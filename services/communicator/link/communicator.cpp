@@ -8,6 +8,7 @@
 #include "driverinterface.h"
 #include "driversetting.h"
 #include "interface.h"
+#include "latereplyguard.h"
 #include "linerequestserver.h"
 #include "monotonicclock.h"
 #include "shortbytes.h"
@@ -344,7 +345,7 @@ Communicator::AccessResult Communicator::deviceAccess(const CommunicatorCommand 
         // The command fails alone: the station, its other commands and its
         // writes go on as they did.
         if (next.deferCommand && access != Access::Write)
-            m_rounds.failedAlone(result.station, key, roundEnd);
+            m_rounds.failedAlone(result.station, key, roundEnd, holdAfterFailureMs(result.station));
         if (m_refusals.note(result.station, command, error)) {
             if (result.refused())
                 emit addressRefused(m_linkId, result.station, command.address, error, command.stringKey());
@@ -355,7 +356,8 @@ Communicator::AccessResult Communicator::deviceAccess(const CommunicatorCommand 
     }
     int failedRounds = 1;
     if (next.stationSilent && access != Access::Write)
-        failedRounds = next.deferCommand ? m_rounds.fellSilent(result.station, key, roundsBeforeError(result.station)) : m_rounds.gone(result.station);
+        failedRounds = next.deferCommand ? m_rounds.fellSilent(result.station, key, roundsBeforeError(result.station),
+                                                          holdAfterFailureMs(result.station)) : m_rounds.gone(result.station);
     if (next.paceReconnect) {
         m_stationController.processAutoDisconnect(result.station);
         m_reconnectPacing.failedUnconnected(result.station, MonotonicClock::now(), m_thread->sleepTime());
@@ -463,6 +465,15 @@ int Communicator::roundsBeforeError(int station) const
         return 1;
     const DriverSetting *setting = stationSetting(station);
     return 1 + (setting ? qMax(0, setting->retry) : 0);
+}
+
+qint64 Communicator::holdAfterFailureMs(int station) const
+{
+    // Only a line that keeps late replies asks again to confirm an answer.
+    if (!m_channel || !LateReplyGuard::keepsLateReplies(m_channel))
+        return 0;
+    const DriverSetting *setting = stationSetting(station);
+    return setting ? qMax(0, setting->timeout) : 0;
 }
 
 void Communicator::commandAnswered(int station, const CommunicatorCommand &command)

@@ -356,6 +356,8 @@ private:
     bool isScreenObserver(ConnectObserverInterface *observer) const;
 
     DriverSetting *stationSetting(int station) const;
+    // How long a station that failed rests before it is asked again.
+    qint64 holdAfterFailureMs(int station) const;
     // The link's device type is none: there is no transport behind the channel.
     bool isDeviceless() const;
 

@@ -69,10 +69,17 @@ void StationRounds::answered(int station, const QString &key)
     m_resting.remove(key);
 }
 
-void StationRounds::failedAlone(int station, const QString &key, bool roundEnd)
+void StationRounds::hold(Station &station, qint64 ms)
+{
+    if (ms > 0)
+        station.askedAgainAt = qMax(station.askedAgainAt, qMax<qint64>(1, now() + ms));
+}
+
+void StationRounds::failedAlone(int station, const QString &key, bool roundEnd, qint64 holdMs)
 {
     QMutexLocker locker(&m_lock);
     Station &state = m_stations[station];
+    hold(state, holdMs);
     state.deferred.insert(key);
     noteFailure(key);
     // Its rest grows with each failure in a row: 3, 7, 15 rounds (the end of
@@ -91,7 +98,7 @@ void StationRounds::failedAlone(int station, const QString &key, bool roundEnd)
     m_any.store(true, std::memory_order_release);
 }
 
-int StationRounds::fellSilent(int station, const QString &key, int roundsBeforeBackOff)
+int StationRounds::fellSilent(int station, const QString &key, int roundsBeforeBackOff, qint64 holdMs)
 {
     QMutexLocker locker(&m_lock);
     Station &state = m_stations[station];
@@ -102,6 +109,8 @@ int StationRounds::fellSilent(int station, const QString &key, int roundsBeforeB
     if (counted && failedRounds >= roundsBeforeBackOff) {
         const qint64 backOffMs = qMin(LongestBackOffMs, FirstBackOffMs << qMin(state.backOffs++, 8));
         state.askedAgainAt = qMax<qint64>(1, now() + backOffMs);
+    } else {
+        hold(state, holdMs);
     }
     return failedRounds;
 }

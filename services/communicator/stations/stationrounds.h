@@ -33,7 +33,12 @@
 //   (no answer, a late, damaged or foreign one) is asked on a back-off:
 //   FirstBackOffMs after that round, twice as long after each failed round
 //   more, up to LongestBackOffMs, so that it costs its line at most one
-//   time-out in that time; an answer ends it.
+//   time-out in that time; an answer ends it;
+// - after any failure the station rests for `holdMs` (its time-out) at the
+//   least while the others are asked, so that its next request goes out
+//   two time-outs after the failed one, which lets its driver confirm the
+//   answer by asking again rather than by a silence that holds the line
+//   (see LateReplyGuard).
 // The failures in a row of a silent station tell when its attempts are
 // spent. Any thread; a link whose stations all answer costs one atomic
 // read a command.
@@ -66,12 +71,12 @@ public:
     // of the next rounds (resting for some after repeated failures), and,
     // unless it was read at the round's end, the station's other reads to
     // the next round.
-    void failedAlone(int station, const QString &key, bool roundEnd);
+    void failedAlone(int station, const QString &key, bool roundEnd, qint64 holdMs = 0);
     // The station failed `key` before answering anything this round: it is
     // silent for the rest of it, and from its `roundsBeforeBackOff`th
     // failed round in a row on backed off. Its failed rounds in a row, this
     // one included.
-    int fellSilent(int station, const QString &key, int roundsBeforeBackOff = NeverBackedOff);
+    int fellSilent(int station, const QString &key, int roundsBeforeBackOff = NeverBackedOff, qint64 holdMs = 0);
     // The station is gone (no connection): silent for the round, nothing
     // deferred. Its failed rounds in a row.
     int gone(int station);
@@ -102,6 +107,7 @@ private:
     };
     int countFailedRound(Station &station);
     qint64 now() const;
+    void hold(Station &station, qint64 ms);
     bool backedOff(const Station &station) const;
 
     void noteFailure(const QString &key);

@@ -184,3 +184,27 @@ TEST(StationRounds, AStationThatKeepsFailingIsAskedOnABackOffUntilItAnswers)
     EXPECT_EQ(askedAt(500, true).size(), 5);
     EXPECT_EQ(rounds.msUntilBackOffEnds(), 0);
 }
+
+// After a failure the station rests for the time it is given (its
+// time-out) while the others are asked, once its attempts are spent or
+// not: its next request goes out that long after the failure at the least.
+TEST(StationRounds, AFailedStationRestsForItsHoldWhileTheOthersAreAsked)
+{
+    fakeNowMs = 2000000;
+    StationRounds rounds(&fakeNow);
+    constexpr qint64 holdMs = 300;
+    rounds.answered(1, "B");
+    rounds.failedAlone(1, "A", false, holdMs);
+    rounds.nextRound();
+    fakeNowMs += holdMs - 1;
+    EXPECT_EQ(rounds.skip(1, "B", false), Skip::Silent);
+    EXPECT_EQ(rounds.skip(2, "C", false), Skip::None);
+    EXPECT_EQ(rounds.msUntilBackOffEnds(), 1);
+    fakeNowMs += 1;
+    EXPECT_EQ(rounds.skip(1, "B", false), Skip::None);
+    rounds.fellSilent(1, "B", StationRounds::NeverBackedOff, holdMs);
+    rounds.nextRound();
+    EXPECT_EQ(rounds.skip(1, "B", false), Skip::Silent) << "a silent one rests too";
+    fakeNowMs += holdMs;
+    EXPECT_NE(rounds.skip(1, "B", true), Skip::Silent);
+}

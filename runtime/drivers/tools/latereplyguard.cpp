@@ -34,7 +34,10 @@ bool LateReplyGuard::begin(AbstractDeviceInterface *channel, int station, quint3
         m_unconfirmed = nullptr;
     if (!confirmPending(false))
         return false;
-    m_openAsksAgain = m_askAgain && m_askAgainChannel == channel && m_askAgainStation == station;
+    // The request asked again may be one of several exchanges with the
+    // station, the first of them never ended: the one that ends tells.
+    const bool asksAgainStill = m_openAsksAgain && m_open == channel && m_openStation == station;
+    m_openAsksAgain = asksAgainStill || (m_askAgain && m_askAgainChannel == channel && m_askAgainStation == station);
     m_askAgain = false;
     const bool keeps = keepsLateReplies(channel);
     m_open = keeps ? channel : nullptr;

@@ -534,3 +534,27 @@ TEST(LateReplyGuard, AnAnswerAfterAFailureIsConfirmedByAskingAgainWhereTheReques
         EXPECT_FALSE(guard.isUnsettled(&channel));
     }
 }
+
+// The request asked again may come as several exchanges with the station
+// (a selection, then the read), the first of them never ended: the last
+// one's answer is used without asking a third time.
+TEST(LateReplyGuard, ARequestAskedAgainInSeveralExchangesIsConfirmedByTheLast)
+{
+    constexpr int timeoutMs = 10;
+    FlushRecordingChannel channel;
+    channel.timeoutMs = timeoutMs;
+    LateReplyGuard guard;
+    guard.confirmByAskingAgain();
+    ASSERT_TRUE(guard.beginExchangeWith(&channel, 2));
+    guard.exchangeFailed();
+    guard.endExchange();
+    QThread::msleep(3 * timeoutMs);
+    ASSERT_TRUE(guard.beginExchangeWith(&channel, 2));
+    ASSERT_FALSE(guard.finishExchange(true));
+    ASSERT_TRUE(guard.wantsTheRequestAgain());
+    ASSERT_TRUE(guard.beginExchangeWith(&channel, 2)); // the selection
+    ASSERT_TRUE(guard.beginExchangeWith(&channel, 2)); // the read
+    EXPECT_TRUE(guard.finishExchange(true));
+    EXPECT_FALSE(guard.wantsTheRequestAgain());
+    EXPECT_TRUE(channel.silences.isEmpty());
+}

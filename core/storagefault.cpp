@@ -1,6 +1,7 @@
 #include "storagefault.h"
 
 #include "kmessagecenter.h"
+#include "storagesync.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -125,6 +126,7 @@ StorageFault::Cause StorageFault::causeOf(const QString &path, int error)
 {
     switch (error) {
     case ENOSPC:
+        return isOutOfInodes(path) ? NoInodes : Full;
     case EDQUOT:
     case EFBIG:
         return Full;
@@ -149,6 +151,8 @@ StorageFault::Cause StorageFault::causeOf(const QString &path, int error)
         return ReadOnly;
     if (figures.f_bavail == 0 || figures.f_bfree == 0)
         return Full;
+    if (hasNoInodeLeft(figures))
+        return NoInodes;
     return WriteError;
 }
 
@@ -161,6 +165,8 @@ QString StorageFault::describe(Cause cause)
         return tr("read-only");
     case Missing:
         return tr("missing");
+    case NoInodes:
+        return tr("full: no inodes left");
     case WriteError:
         break;
     }

@@ -22,7 +22,8 @@ class StorageFault : public QObject
     Q_OBJECT
 
 public:
-    enum Cause { Full, ReadOnly, Missing, WriteError };
+    // Full: no block left; NoInodes: blocks left, but no new file fits.
+    enum Cause { Full, ReadOnly, Missing, WriteError, NoInodes };
 
     // `owner` names the owner ("Datalog group Oven"), `items` what it writes
     // ("samples"), `title` the message center's title for its entry.

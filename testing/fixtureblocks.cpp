@@ -51,12 +51,24 @@ bool inBlock(label::LabelInterface *label, const BlockCommandCompileItem &item, 
     return true;
 }
 
+// The block commands made of one read packet, by the packet's first unit.
+using PacketBlocks = QMap<int, QList<CommunicatorCommand>>;
+
 // Files the item's tag as a hot zone of the first lane that holds it whole.
+// Packets do not overlap: only the one holding the item's first unit can.
 void addZone(label::LabelInterface *label, BlockCommandMemoryMap &map, const BlockCommandCompileItem &item,
-             const QList<CommunicatorCommand> &blocks)
+             const PacketBlocks &packets)
 {
+    int first = 0;
+    int last = 0;
+    if (!unitSpan(label, item, first, last))
+        return;
+    auto packet = packets.upperBound(first);
+    if (packet == packets.cbegin())
+        return;
+    --packet;
     const CommunicatorCommand tag = item;  // the tag's own command
-    for (const CommunicatorCommand &block : blocks) {
+    for (const CommunicatorCommand &block : packet.value()) {
         if (!inBlock(label, item, block))
             continue;
         const int offset = label->calculateOffsetByte(item.typeIndex, block, item.headNormalizedCommand());
@@ -89,13 +101,16 @@ void planGroup(label::LabelInterface *label, const Group &group, BlockCommandMem
     units.erase(std::unique(units.begin(), units.end()), units.end());
     const int blockSize = qMax(1, label->blocksize(group.typeIndex));
 
-    QList<CommunicatorCommand> blocks;
-    for (const Seg &packet : PacketBlock::getGreedy3Result(units, blockSize))
-        blocks += label->makeBlockCommand(group.station, group.typeIndex, packet.first, packet.length);
-    for (const CommunicatorCommand &block : qAsConst(blocks))
-        map.addLane(block, 0);
+    PacketBlocks packets;
+    for (const Seg &packet : PacketBlock::getGreedy3Result(units, blockSize)) {
+        const QList<CommunicatorCommand> blocks =
+            label->makeBlockCommand(group.station, group.typeIndex, packet.first, packet.length);
+        for (const CommunicatorCommand &block : blocks)
+            map.addLane(block, 0);
+        packets.insert(packet.first, blocks);
+    }
     for (const BlockCommandCompileItem &item : group.items)
-        addZone(label, map, item, blocks);
+        addZone(label, map, item, packets);
 }
 
 // The lanes of one link's tags.

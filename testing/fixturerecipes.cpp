@@ -168,6 +168,8 @@ private:
     {
         if (fields.isEmpty())
             return true;
+        if (fields.size() > RecipeTables::MaxFieldsPerGroup)
+            return fail(RecipeTables::tooManyFieldsText(group, fields.size()));
         QStringList columns;
         QStringList marks(QStringLiteral("?"));
         for (int field : fields) {

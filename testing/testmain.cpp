@@ -2,6 +2,7 @@
 // work, no display needed), message boxes answered without waiting, and a
 // fixed hash seed so that writers walking a QHash give the same bytes.
 #include "messageboxrecorder.h"
+#include "tsan/qtlockannotations.h"
 
 #include <QApplication>
 #include <QDir>
@@ -55,6 +56,7 @@ void useRootFolderOfOurOwn(const QTemporaryDir &folder)
 
 int main(int argc, char **argv)
 {
+    QtLockAnnotations::keep();
     isolateSystemVKeys();
     const QTemporaryDir tempFolder(QDir::tempPath() + QStringLiteral("/hmi-test-XXXXXX"));
     useTempFolderOfOurOwn(tempFolder);

@@ -12,4 +12,20 @@ QString reportThrown(const char *job, const char *what)
     return reason;
 }
 
+QString reportNoThread(const char *job, const QString &cause)
+{
+    const QString reason = QStringLiteral("cannot start a worker thread: %1").arg(cause);
+    qCritical().noquote() << QStringLiteral("the job \"%1\" failed: %2").arg(QLatin1String(job), reason);
+    return reason;
+}
+
+QFuture<bool> finished(bool result)
+{
+    QFutureInterface<bool> done;
+    done.reportStarted();
+    done.reportResult(result);
+    done.reportFinished();
+    return done.future();
+}
+
 } // namespace WorkerJob

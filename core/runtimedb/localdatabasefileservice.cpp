@@ -2,6 +2,7 @@
 
 #include "apppaths.h"
 #include "filecopyworker.h"
+#include "threadstart.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -63,8 +64,9 @@ bool LocalDatabaseFileService::copyFile(const QString &source, const QString &ta
         m_copyWorker->moveToThread(&m_copyThread);
         connect(&m_copyThread, &QThread::finished, m_copyWorker, &QObject::deleteLater);
         connect(m_copyWorker, &FileCopyWorker::finished, this, &DatabaseFileService::copyFinished);
-        m_copyThread.start();
     }
+    if (!m_copyThread.isRunning() && !ThreadStart::startTold(&m_copyThread, QStringLiteral("database copy")))
+        return false;
     return QMetaObject::invokeMethod(m_copyWorker, "copy", Qt::QueuedConnection, Q_ARG(QString, id),
                                      Q_ARG(QString, source), Q_ARG(QString, target));
 }

@@ -6,14 +6,18 @@
 #include "testhost.h"
 #include "waituntil.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <thread>
 
 namespace {
@@ -134,6 +138,78 @@ TEST(WholeFile, AFileIsReplacedWholeOrNotAtAll)
     EXPECT_EQ(target.readAll(), QByteArray("mine"));
 
     EXPECT_EQ(writeWholeFile(folder.filePath(QStringLiteral("gone/export.txt")), QByteArray("x")).error, ENOENT);
+}
+
+// The child's half of the cut below: a whole-file write of the file at
+// $HMI_CUT_WRITE that has written and synced everything and waits to be
+// killed before its rename.
+TEST(WholeFile, ChildCutBeforeItsRename)
+{
+    const QString path = qEnvironmentVariable("HMI_CUT_WRITE");
+    if (path.isEmpty())
+        GTEST_SKIP() << "run by AWriteCutBeforeItsRenameLeavesNothingAfterTheNextStart";
+    writeWholeFile(path, [](QFileDevice &file) {
+        file.write(QByteArray(4096, 's'));
+        if (!file.flush() || !syncToStorage(static_cast<QFile &>(file)))
+            return false;
+        // The name the rename takes the file from: until it is asked for,
+        // the new file may have none.
+        if (file.fileName().isEmpty())
+            return false;
+        std::printf("synced\n");
+        std::fflush(stdout);
+        for (;;)
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+        return true;
+    });
+}
+
+// A process killed between a whole-file write's sync and its rename leaves
+// its new file, hidden, beside the one it replaces: the next start sweeps
+// it, and so does the next write of the same file. Nothing else of the
+// kind is touched: another hidden file, or a link of the same form.
+TEST(WholeFile, AWriteCutBeforeItsRenameLeavesNothingAfterTheNextStart)
+{
+    QTemporaryDir stick;
+    ASSERT_TRUE(QDir(stick.path()).mkpath(QStringLiteral("export/screens")));
+    const QString folder = stick.filePath(QStringLiteral("export/screens"));
+    const QString path = folder + QStringLiteral("/shot.png");
+    ASSERT_TRUE(writeWholeFile(path, QByteArray("before")).ok);
+    const auto cut = [&] {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HMI_CUT_WRITE"), path);
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=WholeFile.ChildCutBeforeItsRename")});
+        QByteArray said;
+        const bool synced = waitUntil(
+            [&] {
+                child.waitForReadyRead(50);
+                said += child.readAllStandardOutput();
+                return said.contains("synced\n");
+            },
+            30000);
+        child.kill();
+        child.waitForFinished();
+        return synced;
+    };
+    const auto hidden = [&] { return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System); };
+    ASSERT_TRUE(cut()) << "the child synced its new file";
+    ASSERT_EQ(hidden().size(), 2) << qPrintable(hidden().join(' '));
+    ASSERT_TRUE(QFile(folder + QStringLiteral("/.notes")).open(QIODevice::WriteOnly));
+    ASSERT_TRUE(QFile::link(path, folder + QStringLiteral("/.shot.png.partial-abcdef")));
+
+    EXPECT_EQ(sweepPartialWholeFiles(stick.path(), 3), 1);
+    EXPECT_EQ(hidden(), (QStringList{".notes", ".shot.png.partial-abcdef", "shot.png"}));
+    QFile kept(path);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("before")) << "the file the cut write was to replace stays";
+
+    ASSERT_TRUE(cut());
+    ASSERT_EQ(hidden().size(), 4);
+    ASSERT_TRUE(writeWholeFile(path, QByteArray("after")).ok);
+    EXPECT_EQ(hidden(), (QStringList{".notes", ".shot.png.partial-abcdef", "shot.png"}))
+        << "the next write of the file sweeps what a cut left of it";
 }
 
 } // namespace

@@ -16,13 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     AlarmServiceFileFunctions files(alarms);
     writeFuzzFile(files.getAlarmPersistFilePath(), input.rest());
     const QList<AlarmPersistFileItem> records = files.readAllItems();
-    QList<int> taken;
+    AlarmPersistRecordFinder finder(records);
     for (int id = 0; id < alarms; ++id) {
         AlarmPersistFileItem record;
         files.getItem(id, record);
-        const int found = AlarmServiceFileFunctions::findRecord(records, id, record.alarmKey, taken);
-        if (found >= 0)
-            taken << found;
+        finder.take(id, record.alarmKey);
     }
     files.writeAllItems(records);
     return 0;

@@ -7,6 +7,7 @@
 #include "begintimedialog.h"
 #include "chartreads.h"
 #include "chartrecords.h"
+#include "clock.h"
 #include "htimetickwidget.h"
 #include "kactionioaccessparameterhelper.h"
 #include "kcolormapping.h"
@@ -456,7 +457,7 @@ void HXYTrend::triggerSimulate()
 
 void HXYTrend::simulateupdate()
 {
-    const quint32 now = quint32(QDateTime::currentSecsSinceEpoch());
+    const quint32 now = quint32(Clock::instance()->wallMs() / 1000);
     const QTransform inverse = m_transform.inverted();
     const double top = inverse.map(QPointF(m_plot.topLeft())).y();
     const double bottom = inverse.map(QPointF(m_plot.bottomLeft())).y();
@@ -543,16 +544,24 @@ void HXYTrend::paintCurves(QPainter &painter, int from, int to)
         QVector<QPointF> points;
         for (int i = from; i <= to && i < curve->values.size(); ++i)
             points << pointAt(m_transform, i, curve->values.at(i));
+        // Across a wall clock set back, the samples since take their stretch
+        // of the axis, and no line joins the step.
+        QVector<bool> shown;
+        QVector<bool> joined;
+        m_buffer.drawnAcrossSteps(from, from + points.size() - 1, shown, joined);
         if (curve->values.size() > 1) {
             QVector<QPointF> pairs;
-            for (int i = 1; i < points.size(); ++i)
-                pairs << points.at(i - 1) << points.at(i);
+            for (int i = 1; i < points.size(); ++i) {
+                if (joined.value(i))
+                    pairs << points.at(i - 1) << points.at(i);
+            }
             painter.drawLines(pairs);
         }
         if (!m_showMarkers)
             continue;
-        for (const QPointF &point : qAsConst(points)) {
-            if (point.x() >= 0 && point.y() >= 0)
+        for (int i = 0; i < points.size(); ++i) {
+            const QPointF &point = points.at(i);
+            if (shown.value(i) && point.x() >= 0 && point.y() >= 0)
                 painter.drawImage(point - QPointF(2, 2), marker);
         }
     }

@@ -1,5 +1,7 @@
 #include "trendrecordbuffer.h"
 
+#include "plotpainting.h"
+
 #include "abstractdataloggerservice.h"
 #include "kxycurve.h"
 
@@ -118,6 +120,14 @@ void TrendRecordBuffer::interpretRange(quint32 begin, int window, int &from, int
     }
     decode(from);
     decode(to);
+}
+
+void TrendRecordBuffer::drawnAcrossSteps(int from, int to, QVector<bool> &shown, QVector<bool> &joined) const
+{
+    QVector<double> times;
+    for (int i = qMax(from, 0); from >= 0 && i <= to && i < m_stamps.size(); ++i)
+        times << m_stamps.at(i).at(m_highPrecision);
+    PlotPainting::samplesAcrossSteps(times, shown, joined);
 }
 
 void TrendRecordBuffer::append(const QByteArray &record)

@@ -87,6 +87,11 @@ public:
     void clear();
 
     const QVector<TrendTimeStamp> &stamps() const { return m_stamps; }
+    // Of the decoded records `from` to `to`, those worth drawing across
+    // clock steps (PlotPainting::samplesAcrossSteps): shown[i - from] tells
+    // whether record i is drawn, joined[i - from] whether a line comes from
+    // the record before it.
+    void drawnAcrossSteps(int from, int to, QVector<bool> &shown, QVector<bool> &joined) const;
     int rawCount() const { return m_raw.size(); }
     int firstLoadedIndex() const { return m_firstLoaded; }
     int remainingHistory() const { return m_remainingHistory; }

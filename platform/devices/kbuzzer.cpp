@@ -4,6 +4,7 @@
 #include "ksetting.h"
 #include "platform.h"
 #include "pwmchannel.h"
+#include "threadstart.h"
 
 #include <QDebug>
 
@@ -43,7 +44,7 @@ KBuzzer::KBuzzer(std::unique_ptr<PwmChannel> pwm)
 {
     m_enabled = getLocalSetting();
     m_pwm->exportWhenMissing();
-    start(QThread::LowestPriority);
+    ThreadStart::startTold(this, QStringLiteral("buzzer"), QThread::LowestPriority);
 }
 
 KBuzzer::~KBuzzer()

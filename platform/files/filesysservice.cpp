@@ -9,6 +9,7 @@
 #include "kmessagecenter.h"
 #include "rootfolder.h"
 #include "storagewrite.h"
+#include "threadstart.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -78,7 +79,7 @@ FileSysService::FileSysService()
     m_worker->moveToThread(m_thread);
     connect(m_worker, &FileOperation::done, this, &FileSysService::done);
     connect(this, &FileSysService::done, this, &FileSysService::reportActionTask);
-    m_thread->start(QThread::InheritPriority);
+    ThreadStart::startTold(m_thread, QStringLiteral("file operation"));
 }
 
 FileSysService::~FileSysService()

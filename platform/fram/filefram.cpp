@@ -90,7 +90,9 @@ bool FileFram::openForWriting()
     auto file = std::make_unique<QFile>(m_path);
     errno = 0;
     if (!file->open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
-        refuse(errno, 0, tr("it cannot be opened for writing: %1").arg(file->errorString()));
+        const int error = errno;
+        refuse(error, 0, tr("it cannot be opened for writing: %1")
+                             .arg(error != 0 ? storageErrorText(error, m_path) : file->errorString()));
         return false;
     }
     const StorageResult allocated = allocateWhole(*file, PFram::Size);

@@ -3,6 +3,7 @@
 #include "clock.h"
 #include "iobridge.h"
 #include "machinechanges.h"
+#include "wallclockoffset.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -77,8 +78,7 @@ int LinuxRtcDevice::set(const tm &time)
 
 int StandInRtc::read(tm *time)
 {
-    QMutexLocker locker(&m_mutex);
-    const time_t seconds = time_t(wholeSeconds(Clock::instance()->wallMs() + m_offsetMs));
+    const time_t seconds = time_t(wholeSeconds(Clock::instance()->wallMs()));
     tm local{};
     localtime_r(&seconds, &local);
     fromRtcTime(toRtcTime(local), time);
@@ -92,11 +92,8 @@ int StandInRtc::set(const tm &time)
     const time_t seconds = mktime(&copy);
     if (seconds == time_t(-1))
         return -1;
-    {
-        QMutexLocker locker(&m_mutex);
-        m_offsetMs = qint64(seconds) * 1000 - Clock::instance()->wallMs();
-    }
-    // The panel clock moved; the machine's clocks did not.
+    // The panel's wall clock moved, for every service; the machine's did not.
+    WallClockOffset::setWallMs(qint64(seconds) * 1000);
     MachineChanges::simulate(QStringLiteral("hardware clock %1").arg(text(time)));
     return 0;
 }
@@ -158,7 +155,11 @@ int KRtc::set(const tm &time)
 {
     qDebug() << "KRtc::setRtc " << time.tm_sec;
     QMutexLocker locker(&m_mutex);
-    return m_device->set(time);
+    const int result = m_device->set(time);
+    // The reading kept from before the set is gone with it.
+    if (result == 0)
+        updateTime();
+    return result;
 }
 
 int KRtc::updateTime()

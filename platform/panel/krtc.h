@@ -32,9 +32,10 @@ public:
 };
 
 // A machine without an RTC device of the panel's: the installed clock's
-// wall time (local time), moved by the difference that set() makes, so that
-// a time set reads back as a panel's clock would, without touching the
-// machine's clock; each set is told to MachineChanges as simulated.
+// wall time (local time). set() moves the panel's wall clock
+// (WallClockOffset), so that a time set reads back as a panel's clock would,
+// here and in every service, without touching the machine's clock; each set
+// is told to MachineChanges as simulated.
 class StandInRtc : public RtcDevice
 {
 public:
@@ -43,10 +44,6 @@ public:
 
     // "yyyy-MM-dd hh:mm:ss".
     static QString text(const tm &time);
-
-private:
-    QMutex m_mutex;
-    qint64 m_offsetMs = 0;
 };
 
 // The panel's battery-backed clock, the time source of the clock tags and
@@ -71,8 +68,8 @@ public:
     // installed clock; always 1.
     static int getTimeVal(timeval *time) { return getInstance()->readTimeVal(time); }
     // Sets the device's clock from the first nine fields: 0, or -1 when
-    // the device did not take it. The kept reading stays until the next
-    // second.
+    // the device did not take it. A set taken is read back at once: no read
+    // after it gives the reading from before.
     static int setRtc(tm *time) { return getInstance()->set(*time); }
     // 0 for Sunday to 6 for Saturday, for dates from 1921 to 2099; -1 for a
     // month outside 0 to 11.

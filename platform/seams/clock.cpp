@@ -1,5 +1,8 @@
 #include "clock.h"
 
+#include "wallclockoffset.h"
+
+#include <QAtomicInteger>
 #include <QAtomicPointer>
 #include <QElapsedTimer>
 #include <QMutexLocker>
@@ -8,6 +11,7 @@
 namespace {
 
 QAtomicPointer<Clock> installed;
+QAtomicInteger<qint64> panelOffsetMs;
 
 Clock *systemClock()
 {
@@ -16,6 +20,21 @@ Clock *systemClock()
 }
 
 } // namespace
+
+qint64 WallClockOffset::offsetMs()
+{
+    return panelOffsetMs.loadAcquire();
+}
+
+void WallClockOffset::setOffsetMs(qint64 ms)
+{
+    panelOffsetMs.storeRelease(ms);
+}
+
+void WallClockOffset::setWallMs(qint64 wallMs)
+{
+    setOffsetMs(offsetMs() + wallMs - Clock::instance()->wallMs());
+}
 
 Clock::~Clock() = default;
 
@@ -40,7 +59,7 @@ qint64 SystemClock::monotonicMs() const
 
 qint64 SystemClock::wallMs() const
 {
-    return QDateTime::currentMSecsSinceEpoch();
+    return QDateTime::currentMSecsSinceEpoch() + WallClockOffset::offsetMs();
 }
 
 void SystemClock::sleepMs(int ms)
@@ -53,12 +72,15 @@ SteppedClock::SteppedClock(const QDateTime &wallTime)
     : m_wallOffset(wallTime.toMSecsSinceEpoch() - m_monotonic)
     , m_previous(installed.loadAcquire())
 {
+    // A test's clock starts where it says, whatever panel time an earlier one set.
+    WallClockOffset::setOffsetMs(0);
     setInstance(this);
 }
 
 SteppedClock::~SteppedClock()
 {
     setInstance(m_previous);
+    WallClockOffset::setOffsetMs(0);
     QMutexLocker locker(&m_mutex);
     for (ClockTimer *timer : qAsConst(m_timers)) {
         timer->m_active = false;
@@ -75,7 +97,7 @@ qint64 SteppedClock::monotonicMs() const
 qint64 SteppedClock::wallMs() const
 {
     QMutexLocker locker(&m_mutex);
-    return m_monotonic + m_wallOffset;
+    return m_monotonic + m_wallOffset + WallClockOffset::offsetMs();
 }
 
 void SteppedClock::sleepMs(int ms)
@@ -100,7 +122,7 @@ void SteppedClock::advance(qint64 ms)
 void SteppedClock::setWallTime(const QDateTime &wallTime)
 {
     QMutexLocker locker(&m_mutex);
-    m_wallOffset = wallTime.toMSecsSinceEpoch() - m_monotonic;
+    m_wallOffset = wallTime.toMSecsSinceEpoch() - m_monotonic - WallClockOffset::offsetMs();
 }
 
 ClockTimer *SteppedClock::takeFirstDue(qint64 until)

@@ -228,9 +228,9 @@ quint64 ArmLinuxHmi::getFreeSpace(DeviceType type)
     // The panel's own storage counts what ordinary users may fill, a
     // storage device all its free blocks.
     if (type == LocalDevice)
-        return bytes(m_rootInfo.f_bsize, m_rootInfo.f_bavail);
+        return freeBytes(m_rootInfo, m_rootInfo.f_bavail);
     const Device *device = firstOfType(type);
-    return device ? bytes(device->fsInfo.f_bsize, device->fsInfo.f_bfree) : 0;
+    return device ? freeBytes(device->fsInfo, device->fsInfo.f_bfree) : 0;
 }
 
 StorageState ArmLinuxHmi::getStorageState(DeviceType type)

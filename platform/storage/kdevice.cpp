@@ -2,6 +2,7 @@
 
 #include "armlinuxhmi.h"
 #include "platform.h"
+#include "threadstart.h"
 #include "x86linuxhmi.h"
 
 #include <QCoreApplication>
@@ -24,7 +25,7 @@ KDevice *KDevice::getInstance()
         m_instance = new KDevice;
         if (QCoreApplication *app = QCoreApplication::instance())
             app->setProperty(PropertyName, QVariant::fromValue(QPointer<QObject>(m_instance)));
-        m_instance->start(QThread::LowestPriority);
+        ThreadStart::startTold(m_instance, QStringLiteral("storage devices"), QThread::LowestPriority);
     }
     return m_instance;
 }

@@ -1,5 +1,7 @@
 #include "platforminterface.h"
 
+#include "storagesync.h"
+
 #include <QDebug>
 #include <QFile>
 
@@ -20,5 +22,12 @@ StorageState PlatformInterface::stateOf(const struct statvfs &figures, bool meas
     // A failed measurement leaves zeros.
     if (figures.f_blocks == 0)
         return StorageState::Unreachable;
-    return readOnlyMount || (figures.f_flag & ST_RDONLY) ? StorageState::ReadOnly : StorageState::Writable;
+    if (readOnlyMount || (figures.f_flag & ST_RDONLY))
+        return StorageState::ReadOnly;
+    return hasNoInodeLeft(figures) ? StorageState::NoInodes : StorageState::Writable;
+}
+
+quint64 PlatformInterface::freeBytes(const struct statvfs &figures, fsblkcnt_t blocks)
+{
+    return hasNoInodeLeft(figures) ? 0 : bytes(figures.f_bsize, blocks);
 }

@@ -20,6 +20,7 @@ enum class StorageState {
     Writable,
     ReadOnly,     // mounted read-only, or turned so by the kernel after errors
     Unreachable,  // mounted, but its figures cannot be had (pulled, failing)
+    NoInodes,     // writable, but its inodes are all taken: no file can be made
 };
 
 // One mounted storage device.
@@ -82,6 +83,9 @@ protected:
     static StorageState stateOf(const struct statvfs &figures, bool measured, bool readOnlyMount = false);
     // Block counts as a 64-bit byte count.
     static quint64 bytes(unsigned long blockSize, fsblkcnt_t blocks) { return quint64(blockSize) * quint64(blocks); }
+    // The free `blocks` of a measurement as bytes: none where no file can
+    // be made for want of inodes.
+    static quint64 freeBytes(const struct statvfs &figures, fsblkcnt_t blocks);
 };
 
 #endif // PLATFORMINTERFACE_H

@@ -75,5 +75,5 @@ StorageState X86LinuxHmi::getStorageState(DeviceType type)
 quint64 X86LinuxHmi::getFreeSpace(DeviceType)
 {
     QMutexLocker locker(&m_mutex);
-    return m_mountMap.isEmpty() ? 0 : bytes(m_usbDevice.fsInfo.f_bsize, m_usbDevice.fsInfo.f_bfree);
+    return m_mountMap.isEmpty() ? 0 : freeBytes(m_usbDevice.fsInfo, m_usbDevice.fsInfo.f_bfree);
 }

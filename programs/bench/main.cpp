@@ -6,6 +6,8 @@
 // many links, start-up, the host process end to end and its data logger.
 // ITEM is cycle, cost, links, startup, host or logger; paint, asked for on
 // its own, is the host's screen of displays painted in process alone.
+// Under callgrind by hand, --callgrind-child FILE --callgrind-links N counts
+// the instructions of a device read on N links of the many-links shape.
 #include "benchtable.h"
 #include "privatenetwork.h"
 #include "tagroadbench.h"
@@ -60,6 +62,8 @@ int main(int argc, char **argv)
                             "privilege needed) with only its loopback up; fails when the machine allows no "
                             "user namespaces."},
         {"callgrind-child", "Internal: the cost window under callgrind, dump file.", "file"},
+        {"callgrind-links", "With --callgrind-child: the many-links shape on this many links instead, "
+                            "instructions per device read.", "count"},
     });
     parser.process(app);
 
@@ -80,6 +84,10 @@ int main(int argc, char **argv)
 
     BenchTable table;
     TagRoadBench bench(settings, &table);
+    if (parser.isSet(QStringLiteral("callgrind-child")) && parser.isSet(QStringLiteral("callgrind-links")))
+        return bench.countInstructionsPerRead(parser.value(QStringLiteral("callgrind-child")),
+                                              parser.value(QStringLiteral("callgrind-links")).toInt(),
+                                              settings.windowMs);
     if (parser.isSet(QStringLiteral("callgrind-child")))
         return bench.countInstructionsPerUpdate(parser.value(QStringLiteral("callgrind-child")), 1);
     if (wanted("cycle"))

@@ -1,6 +1,7 @@
 #include "tagroadbench.h"
 
 #include "benchlinks.h"
+#include "benchslave.h"
 #include "benchtable.h"
 #include "callgrindcounter.h"
 #include "costverdict.h"
@@ -72,36 +73,6 @@ void runEventLoopFor(int ms)
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
 }
-
-// The test slave, started and ready; its ports from the "ready" line.
-class Slave
-{
-public:
-    explicit Slave(const QStringList &arguments)
-        : m_process(QStringLiteral(HMI_MODBUS_TEST_SLAVE), arguments)
-    {
-        m_process.setReadyLine(QRegularExpression(QStringLiteral("^ready ([\\d ]+)$")));
-        m_process.setStartTimeout(15000);
-        m_process.setMaxLifetime(30 * 60 * 1000);
-    }
-
-    bool start(QString *error)
-    {
-        if (!m_process.start()) {
-            *error = m_process.lastError();
-            return false;
-        }
-        for (const QString &port : m_process.readyMatch().captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts))
-            m_ports.append(port.toUShort());
-        return true;
-    }
-
-    QList<quint16> ports() const { return m_ports; }
-
-private:
-    PeerProcess m_process;
-    QList<quint16> m_ports;
-};
 
 QStringList portRange(int first, int count)
 {
@@ -674,6 +645,25 @@ int TagRoadBench::countInstructionsPerUpdate(const QString &callgrindOutFile, in
     return instructions < 0 ? 1 : 0;
 }
 
+int TagRoadBench::countInstructionsPerRead(const QString &callgrindOutFile, int linkCount, int windowMs)
+{
+    QString error;
+    const std::unique_ptr<Slave> slave = startSlaveOnPortRange(linkCount, m_settings.firstPort ? listenPorts(linkCount) : QStringList(), &error);
+    BenchLinks links(slave ? slave->ports() : QList<quint16>(), ManyLinksTags, PauseMs);
+    if (!slave || !links.start(&error) || !waitForFirstValues(links, 120000)) {
+        QTextStream(stderr) << "no first values: " << error << '\n';
+        return 1;
+    }
+    CallgrindCounter counter(callgrindOutFile);
+    const quint64 readsBefore = links.reads();
+    counter.start();
+    runEventLoopFor(windowMs);
+    const qint64 instructions = counter.stop();
+    const quint64 reads = links.reads() - readsBefore;
+    QTextStream(stdout) << "instructions " << instructions << " reads " << reads << '\n';
+    return instructions < 0 ? 1 : 0;
+}
+
 void TagRoadBench::measureManyLinks()
 {
     const QString item = QStringLiteral("3 many links");
@@ -970,7 +960,47 @@ bool TagRoadBench::measureHostCost(const QString &item, int linkCount, int regis
                                   QStringLiteral(" x host"));
     m_table->add({item, peerFigure, microseconds(peer.cpuSecondsPerUpdate),
                   QStringLiteral("hmi_panel_host: %1").arg(microseconds(hostPerValue)), againstNode.text()});
+
+    // The peer counts each changed value in its process and prints none:
+    // the same links in this process, each changed value counted by its
+    // probe, do the same work.
+    const QString countedFigure =
+        QStringLiteral("the links in this process, each changed value counted as the Node poller counts its own, "
+                       "%1 link(s) x %2 HR")
+            .arg(linkCount)
+            .arg(registers);
+    error.clear();
+    const double countedPerValue = countedCpuPerValue(slave.ports(), registers, &error);
+    if (countedPerValue <= 0) {
+        m_table->addMissing(item, countedFigure, error);
+        return true;
+    }
+    const CostVerdict countedAgainstNode(peer.cpuSecondsPerUpdate, countedPerValue, CostVerdict::Bound::AtLeast,
+                                         target, 2, QStringLiteral(" x ours"));
+    m_table->add({item, countedFigure, microseconds(countedPerValue),
+                  QStringLiteral("Node modbus-serial poller: %1").arg(microseconds(peer.cpuSecondsPerUpdate)),
+                  countedAgainstNode.text()});
     return true;
+}
+
+double TagRoadBench::countedCpuPerValue(const QList<quint16> &ports, int registers, QString *error)
+{
+    BenchLinks links(ports, registers, PauseMs);
+    if (!links.start(error) || !waitForFirstValues(links, 30000)) {
+        if (error->isEmpty())
+            *error = QStringLiteral("no first values");
+        return 0;
+    }
+    const quint64 updatesBefore = links.deliveries().updates();
+    const double cpuBefore = processCpuSeconds();
+    runEventLoopFor(m_settings.windowMs);
+    const double cpu = processCpuSeconds() - cpuBefore;
+    const quint64 updates = links.deliveries().updates() - updatesBefore;
+    if (updates == 0 || cpu <= 0) {
+        *error = QStringLiteral("no value changed in the window, or the clock did not move");
+        return 0;
+    }
+    return cpu / double(updates);
 }
 
 // Links whose devices refuse every connection: what the host spends on

@@ -48,6 +48,11 @@ public:
     // Run under callgrind by measureCostPerUpdate(): prints the line
     // "instructions <count> updates <count>" for whole rounds of the links.
     int countInstructionsPerUpdate(const QString &callgrindOutFile, int rounds);
+    // Run under callgrind by hand (--callgrind-child FILE --callgrind-links N):
+    // `linkCount` links of the many-links shape, their registers unchanged,
+    // for `windowMs`; prints "instructions <count> reads <count>": what a
+    // device read costs the links' process in user space.
+    int countInstructionsPerRead(const QString &callgrindOutFile, int linkCount, int windowMs);
 
     struct CostRun;
 
@@ -69,6 +74,9 @@ private:
     };
     // Adds the host's rows; false when its figure could not be taken.
     bool measureHostCost(const QString &item, int linkCount, int registers, HostCost *cost = nullptr);
+    // CPU seconds per changed value of links in this process on `ports`,
+    // each value counted by its probe; 0, with the reason, when not measured.
+    double countedCpuPerValue(const QList<quint16> &ports, int registers, QString *error);
     void measureDeadLinks(const QString &item, int linkCount);
     // The test slave's arguments for `count` ports: pinned, or picked by the system.
     QStringList listenPorts(int count);

@@ -21,6 +21,7 @@ public:
     WatchingHost &operator=(const WatchingHost &) = delete;
 
     bool start(QString *error);
+    qint64 pid() const { return m_process.processId(); }
     // Ends the host as a user's SIGTERM does, and waits for it.
     void stop();
     // The host's environment for a bench project: its device files in a

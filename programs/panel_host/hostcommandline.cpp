@@ -5,6 +5,7 @@
 
 #include <QCommandLineParser>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace {
 
@@ -61,6 +62,11 @@ HostCommandLine::Result HostCommandLine::parse(const QStringList &arguments, con
     const QCommandLineOption duration("duration", QStringLiteral("Ends the run after this time (default: at SIGINT "
                                                                  "or SIGTERM)."),
                                       QStringLiteral("SECONDS"));
+    const QCommandLineOption clockOffset(
+        "clock-offset", QStringLiteral("Runs the panel's wall clock this many milliseconds ahead of the machine's "
+                                       "(behind for a negative number), as if its clock had been set; the machine's "
+                                       "clock is left alone."),
+        QStringLiteral("MS"));
     const QCommandLineOption usb("usb", QStringLiteral("Mount point of the USB disk for debug log backups "
                                                        "(default: the USB stick found under the automounter's "
                                                        "folder)."),
@@ -79,6 +85,7 @@ HostCommandLine::Result HostCommandLine::parse(const QStringList &arguments, con
                                                                "holds as \"settingINDEX\". Repeatable."),
                                      QStringLiteral("INDEX[=VALUE]"));
     parser.addOption(setting);
+    parser.addOption(clockOffset);
     parser.addOption(pc);
     const QCommandLineOption modbusServer(
         "modbus-server",
@@ -136,11 +143,14 @@ HostCommandLine::Result HostCommandLine::parse(const QStringList &arguments, con
     m_options.projectDir = parser.isSet(project) ? parser.value(project) : defaultProjectDir;
     if (m_options.projectDir.isEmpty())
         return fail(QStringLiteral("--project wants a folder, not an empty name"));
+    QSet<QString> watched;
     for (const QString &list : parser.values(watch)) {
         for (const QString &name : list.split(QLatin1Char(','))) {
             const QString trimmed = name.trimmed();
-            if (!trimmed.isEmpty() && !m_options.watchedTags.contains(trimmed))
+            if (!trimmed.isEmpty() && !watched.contains(trimmed)) {
+                watched.insert(trimmed);
                 m_options.watchedTags.append(trimmed);
+            }
         }
     }
     for (const QString &assignment : parser.values(write)) {
@@ -187,6 +197,13 @@ HostCommandLine::Result HostCommandLine::parse(const QStringList &arguments, con
             return fail(QStringLiteral("--duration wants a number of seconds above 0, not \"%1\"")
                             .arg(parser.value(duration)));
         m_options.durationMs = qint64(seconds * 1000 + 0.5);
+    }
+    if (parser.isSet(clockOffset)) {
+        bool ok = false;
+        m_options.wallClockOffsetMs = parser.value(clockOffset).toLongLong(&ok);
+        if (!ok)
+            return fail(QStringLiteral("--clock-offset wants a number of milliseconds, not \"%1\"")
+                            .arg(parser.value(clockOffset)));
     }
     for (const QString &request : parser.values(setting)) {
         const QStringList parts = request.split(QLatin1Char('='));

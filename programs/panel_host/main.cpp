@@ -6,41 +6,43 @@
 // Our stand-in for the panel host: runs a compiled project's links, headless
 // or showing its screens, until the duration ends or SIGINT/SIGTERM arrives.
 #include "apppaths.h"
+#include "descriptorlimit.h"
 #include "hostcommandline.h"
 #include "internalmemory.h"
 #include "khost.h"
+#include "machinechanges.h"
 #include "panelhost.h"
 #include "unixsignalnotifier.h"
+#include "wallclockoffset.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QTextStream>
 #include <QTimer>
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <limits>
 #include <memory>
 
+#include <malloc.h>
+
 namespace {
 
-// Every link keeps sixteen socket pairs for its tag clients, so a project
-// with many links needs more descriptors than the usual soft limit of 1024.
-void raiseDescriptorLimit()
-{
-    rlimit limit;
-    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
-        limit.rlim_cur = limit.rlim_max;
-        setrlimit(RLIMIT_NOFILE, &limit);
-    }
-}
+// The allocator gives each new thread an arena of its own, 64 MiB of
+// address space apiece, up to eight per core: a project of a hundred links
+// would reserve gigabytes it never uses. The poll threads allocate little,
+// and share a few.
+constexpr int AllocatorArenas = 4;
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    raiseDescriptorLimit();
+    // Every link keeps sixteen socket pairs for its tag clients, so a
+    // project with many links needs more descriptors than the usual soft
+    // limit of 1024.
+    DescriptorLimit::raiseToHard();
+    mallopt(M_ARENA_MAX, AllocatorArenas);
     QTextStream out(stdout);
     QTextStream err(stderr);
 
@@ -68,6 +70,8 @@ int main(int argc, char **argv)
     const HostOptions &options = commandLine.options();
     // Drivers, dictionaries and the compiled project all come from there.
     AppPaths::setApplicationDir(QDir(options.projectDir).absolutePath());
+    if (options.wallClockOffsetMs != 0 && !MachineChanges::allowed())
+        WallClockOffset::setOffsetMs(options.wallClockOffsetMs);
 
     // Waits for an operator (a login, a confirmation) end on "isExit", not
     // on quit alone. Quitting also ends a message box that waits during the
@@ -85,6 +89,7 @@ int main(int argc, char **argv)
     // are its own, not those of another host started there before.
     InternalMemory::instance()->setClaimsWords(true);
     PanelHost host(options, out, err);
+    QObject::connect(&host, &PanelHost::cannotRun, &app, stop);
     // Precise: a coarse timer may end a run of seconds some 5 % early.
     QTimer duration;
     duration.setSingleShot(true);

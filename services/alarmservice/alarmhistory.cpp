@@ -75,12 +75,15 @@ AlarmHistory::AlarmHistory(QObject *parent)
     : QObject(parent)
     , m_fault(tr("Alarm"), tr("Alarm history"), tr("record(s)"))
 {
+    connect(&m_writeHoldOff, &ClockTimer::timeout, this, &AlarmHistory::writeHeldRecords);
 }
 
+// Records still unwritten are lost with the list: the fault's stop line
+// counts them.
 AlarmHistory::~AlarmHistory()
 {
-    if (m_unwritten > 0 || m_rewriteDue)
-        writePending();
+    if ((m_unwritten > 0 || m_rewriteDue) && !writePending())
+        m_fault.leftOut(m_unwritten);
 }
 
 void AlarmHistory::initRuntime()
@@ -221,8 +224,16 @@ void AlarmHistory::addItem(const AlarmItem *item, const QString &information)
     m_items.prepend(record);
     ++m_unwritten;
     addBackupCount();
-    writePending();
+    // While the storage refuses, every event tries again.
+    if (!m_writeHoldOff.isActive() && writePending())
+        m_writeHoldOff.start(WriteHoldOffMs);
     emit dataChanged(m_items.size() - 1);
+}
+
+void AlarmHistory::writeHeldRecords()
+{
+    if ((m_unwritten > 0 || m_rewriteDue) && writePending())
+        m_writeHoldOff.start(WriteHoldOffMs);
 }
 
 bool AlarmHistory::writePending()

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 
+#include "clock.h"
 #include "storagefault.h"
 
 #include <climits>
@@ -51,7 +52,9 @@ private:
 //                          count, records added since the last backup
 //
 // An event appends one record, pushed to the storage, and rewrites the 12
-// bytes; a removal writes a new record file and renames it over the old
+// bytes; during a storm the records of one second go in one append and
+// one push (an event after a quiet second is written at once), so that a
+// power cut loses at most the events of the last second; a removal writes a new record file and renames it over the old
 // one, so that a power cut leaves the old history or the new one, never
 // none. The records the file holds are the history: an info that counts
 // otherwise is reported and rewritten. The owner trims it
@@ -72,6 +75,9 @@ public:
     // Storage media of the exports.
     enum Media { UsbMedia = 0, SdMedia = 1, LocalMedia = 2 };
     static constexpr int KeptWhenTrimmed = 2000;
+    // After a write, the records of the next this many milliseconds wait
+    // and are written together.
+    static constexpr int WriteHoldOffMs = 1000;
 
     explicit AlarmHistory(QObject *parent = nullptr);
     // Writes what the file still lacks.
@@ -152,6 +158,8 @@ private:
     // Rewrites the record file from the list, now or at the next chance.
     void writeAll();
     bool appendUnwritten();
+    // The records held back during the hold-off, written as it ends.
+    void writeHeldRecords();
     void storageFailed(const QString &reason, int error);
     bool writeText(int count, const QString &file);
     bool exportInto(const QString &folder, int media, const QString &startText, const QString &doneText,
@@ -174,6 +182,7 @@ private:
     // file holds records the list no longer has (a rewrite that failed).
     int m_unwritten = 0;
     bool m_rewriteDue = false;
+    ClockTimer m_writeHoldOff;
     StorageFault m_fault;
 };
 

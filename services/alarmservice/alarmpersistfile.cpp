@@ -194,21 +194,42 @@ quint32 AlarmServiceFileFunctions::alarmKeyOf(const AlarmItem &item)
     return hash ? hash : 1;
 }
 
-int AlarmServiceFileFunctions::findRecord(const QList<AlarmPersistFileItem> &records, int alarmId, quint32 alarmKey,
-                                          const QList<int> &taken)
+AlarmPersistRecordFinder::AlarmPersistRecordFinder(const QList<AlarmPersistFileItem> &records)
+    : m_records(records)
+    , m_taken(records.size(), false)
 {
-    int sameKey = -1;
     for (int i = 0; i < records.size(); ++i) {
-        if (taken.contains(i) || records.at(i).alarmKey != alarmKey)
-            continue;
-        if (records.at(i).row == alarmId)
-            return i;
-        if (sameKey < 0)
-            sameKey = i;
+        const AlarmPersistFileItem &record = records.at(i);
+        m_byKeyAndRow[keyAndRow(record.alarmKey, record.row)].append(i);
+        m_byKey[record.alarmKey].append(i);
     }
-    if (sameKey >= 0)
-        return sameKey;
-    const bool keylessOwnRow = alarmId >= 0 && alarmId < records.size() && !taken.contains(alarmId)
-                               && records.at(alarmId).alarmKey == 0 && records.at(alarmId).row == alarmId;
-    return keylessOwnRow ? alarmId : -1;
+}
+
+int AlarmPersistRecordFinder::firstFree(const QVector<int> &positions) const
+{
+    for (int position : positions) {
+        if (!m_taken.at(position))
+            return position;
+    }
+    return -1;
+}
+
+int AlarmPersistRecordFinder::take(int alarmId, quint32 alarmKey)
+{
+    int found = firstFree(m_byKeyAndRow.value(keyAndRow(alarmKey, alarmId)));
+    if (found < 0) {
+        // Records given out stay given: the list is walked once per key.
+        const QVector<int> positions = m_byKey.value(alarmKey);
+        int &next = m_givenUpTo[alarmKey];
+        while (next < positions.size() && m_taken.at(positions.at(next)))
+            ++next;
+        if (next < positions.size())
+            found = positions.at(next);
+    }
+    if (found < 0 && alarmId >= 0 && alarmId < m_records.size() && !m_taken.at(alarmId)
+        && m_records.at(alarmId).alarmKey == 0 && m_records.at(alarmId).row == alarmId)
+        found = alarmId;
+    if (found >= 0)
+        m_taken[found] = true;
+    return found;
 }

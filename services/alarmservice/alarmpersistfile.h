@@ -1,7 +1,9 @@
 #ifndef ALARMPERSISTFILE_H
 #define ALARMPERSISTFILE_H
 
+#include <QHash>
 #include <QList>
+#include <QVector>
 #include <QString>
 #include <QtGlobal>
 
@@ -73,13 +75,6 @@ public:
     // What identifies an alarm across edits of the list: its name, tag and
     // condition. Never 0, which marks a record without a key.
     static quint32 alarmKeyOf(const AlarmItem &item);
-    // The position in `records` of the record that belongs to the alarm with
-    // `alarmId` and `alarmKey`, or -1: a record with the same key, the one
-    // stored under the same id first; else a keyless record stored under
-    // the same id in the same row. Records in `taken` are skipped.
-    static int findRecord(const QList<AlarmPersistFileItem> &records, int alarmId, quint32 alarmKey,
-                          const QList<int> &taken);
-
 private:
     static QByteArray encode(const AlarmPersistFileItem &record);
     static AlarmPersistFileItem decode(const char *bytes);
@@ -87,6 +82,31 @@ private:
 
     int m_itemCount = 0;
     AlarmPersistFileInformation m_head;
+};
+
+// Finds each alarm's record among those a persist file held, in one look-up
+// an alarm, so that a start costs what the alarm count costs. A record is
+// given once: the one of the same key stored under the same id first, else
+// the first of the same key not given yet, else a keyless record stored
+// under the same id in the same row.
+class AlarmPersistRecordFinder
+{
+public:
+    explicit AlarmPersistRecordFinder(const QList<AlarmPersistFileItem> &records);
+
+    // The position of the alarm's record in the records, or -1.
+    int take(int alarmId, quint32 alarmKey);
+
+private:
+    static quint64 keyAndRow(quint32 key, qint32 row) { return (quint64(key) << 32) | quint32(row); }
+    int firstFree(const QVector<int> &positions) const;
+
+    const QList<AlarmPersistFileItem> &m_records;
+    QHash<quint64, QVector<int>> m_byKeyAndRow;
+    QHash<quint32, QVector<int>> m_byKey;
+    // How far each key's list is known to be given out.
+    QHash<quint32, int> m_givenUpTo;
+    QVector<bool> m_taken;
 };
 
 #endif // ALARMPERSISTFILE_H

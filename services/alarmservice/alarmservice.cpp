@@ -96,7 +96,11 @@ void AlarmService::addAlarmItem(const AlarmItem &item)
     live->setAlarmId(m_items.size());
     connect(live, &AlarmItem::alarmTrigger, this, &AlarmService::alarmItemTriggered);
     connect(live, &AlarmItem::alarmUnTrigger, this, &AlarmService::alarmItemUnTriggered);
+    m_rowOf.insert(live, m_items.size());
+    if (live->isTriggered())
+        m_triggeredRows.insert(m_items.size());
     m_items.append(live);
+    m_triggeredTextStale = true;
 }
 
 void AlarmService::settingHistorySaveOptions(bool save, SaveMedia media)
@@ -170,13 +174,11 @@ void AlarmService::restorePersistData()
     } else {
         qDebug() << "AlarmService::initRuntime init persistance item data";
         const QList<AlarmPersistFileItem> records = m_persistFile.readAllItems();
-        QList<int> taken;
+        AlarmPersistRecordFinder finder(records);
         for (AlarmItem *item : qAsConst(m_items)) {
-            const int found = AlarmServiceFileFunctions::findRecord(records, item->alarmId(),
-                                                                    AlarmServiceFileFunctions::alarmKeyOf(*item), taken);
+            const int found = finder.take(item->alarmId(), AlarmServiceFileFunctions::alarmKeyOf(*item));
             if (found < 0)
                 continue;
-            taken.append(found);
             const AlarmPersistFileItem &record = records.at(found);
             item->setTriggerCount(record.count);
             item->setAck(record.ack != 0);
@@ -198,7 +200,7 @@ AlarmItem *AlarmService::pItemAt(int row) const
 
 int AlarmService::numberOfTriggeredAlarm() const
 {
-    return int(std::count_if(m_items.cbegin(), m_items.cend(), [](const AlarmItem *item) { return item->isTriggered(); }));
+    return int(m_triggeredRows.size());
 }
 
 bool AlarmService::isAck(int row)
@@ -220,6 +222,9 @@ bool AlarmService::updateAlarmItemPersistData(int row, AlarmItem *item)
 
 void AlarmService::alarmItemTriggered(AlarmItem *item)
 {
+    const int row = rowOf(item);
+    if (row != -1)
+        m_triggeredRows.insert(row);
     const int count = numberOfTriggeredAlarm();
     publishActiveCount(count);
     m_systemVariables.updateTotalTriggeredAlarmCount(count);
@@ -236,7 +241,6 @@ void AlarmService::alarmItemTriggered(AlarmItem *item)
     if (item->useBuzzerNotify())
         addMakeSoundCounter();
     emit activeAlarmCountChange(count);
-    const int row = m_items.indexOf(item);
     updateAlarmItemPersistData(row, item);
     m_currentModel->addAlarm(row);
     if (row != -1)
@@ -246,6 +250,8 @@ void AlarmService::alarmItemTriggered(AlarmItem *item)
 
 void AlarmService::alarmItemUnTriggered(AlarmItem *item)
 {
+    const int row = rowOf(item);
+    m_triggeredRows.erase(row);
     const int count = numberOfTriggeredAlarm();
     publishActiveCount(count);
     recordHistory(item, ALARM_DEACTIVATED);
@@ -255,7 +261,6 @@ void AlarmService::alarmItemUnTriggered(AlarmItem *item)
     if (item->useBuzzerNotify())
         subMakeSoundCounter();
     emit activeAlarmCountChange(count);
-    const int row = m_items.indexOf(item);
     m_currentModel->removeAlarm(row);
     if (row != -1)
         emit rowChanged(row);
@@ -577,13 +582,15 @@ QSet<int> AlarmService::modifiedHistoryItem(QSet<int> ids)
     return indexes;
 }
 
-void AlarmService::updateTriggeredString()
+QString AlarmService::getTriggeredAlarmString()
 {
-    m_triggeredText.clear();
-    for (int row = 0; row < m_items.size(); ++row) {
-        if (m_items.at(row)->isTriggered())
+    if (m_triggeredTextStale) {
+        m_triggeredText.clear();
+        for (int row : m_triggeredRows)
             m_triggeredText += dataAt(row, 0) + QStringLiteral("    ");
+        m_triggeredTextStale = false;
     }
+    return m_triggeredText;
 }
 
 void AlarmService::modifyCustomizedWords(const QString &key, const I18nString &text)

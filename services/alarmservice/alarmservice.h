@@ -22,6 +22,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <set>
+
 class AbstractSystemVariable;
 class AlarmCurrentTableSourceModel;
 class AlarmHistoryTableSourceModel;
@@ -162,8 +164,9 @@ public:
     QSet<int> clearAllTriggeredCount() override;
     int clearHistoryTriggeredCount(int historyIndex) override;
     QSet<int> modifiedHistoryItem(QSet<int> ids) override;
-    QString getTriggeredAlarmString() override { return m_triggeredText; }
-    void updateTriggeredString() override;
+    // The triggered alarms' texts in row order, made when asked after a change.
+    QString getTriggeredAlarmString() override;
+    void updateTriggeredString() override { m_triggeredTextStale = true; }
 
     // Customized words: replacements of the built-in texts per language.
     void modifyCustomizedWords(const QString &key, const I18nString &text);
@@ -223,8 +226,14 @@ private:
     I18nString *itemText(int id);
     // Whether someone takes the notification widgets.
     bool hasNotifyHost() const;
+    // The item's row, -1 for an item not in the list.
+    int rowOf(const AlarmItem *item) const { return m_rowOf.value(item, -1); }
 
     QList<AlarmItem *> m_items;
+    QHash<const AlarmItem *, int> m_rowOf;
+    // Kept as alarms go on and off, so that an event costs the same
+    // whatever the number of alarms.
+    std::set<int> m_triggeredRows;
     AlarmHistory m_history;
     bool m_historySaveFlag = false;
     bool m_buzzerSetting = false;
@@ -239,6 +248,7 @@ private:
     bool m_buzzerOn = true;
     int m_soundCount = 0;
     QString m_triggeredText;
+    bool m_triggeredTextStale = true;
     AlarmServiceFileFunctions m_persistFile;
     AlarmSystemVariableWritter m_systemVariables;
     ClockTimer m_buzzerTimer;

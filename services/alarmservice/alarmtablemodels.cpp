@@ -25,14 +25,18 @@ AlarmCurrentTableSourceModel::AlarmCurrentTableSourceModel(AlarmService *service
 // jumps when another alarm comes or goes.
 void AlarmCurrentTableSourceModel::addAlarm(int position)
 {
-    if (!m_positions.contains(position))
+    if (!m_shown.contains(position)) {
+        m_shown.insert(position);
         m_positions.append(position);
+    }
     emit rowCountChanged();
 }
 
 void AlarmCurrentTableSourceModel::removeAlarm(int position)
 {
-    m_positions.removeOne(position);
+    // The row list is of plain ints: finding one is a short memory scan.
+    if (m_shown.remove(position))
+        m_positions.removeOne(position);
     emit rowCountChanged();
 }
 

@@ -4,6 +4,7 @@
 #include "ktablemodelinterface.h"
 
 #include <QList>
+#include <QSet>
 #include <QStringList>
 
 class AlarmHistory;
@@ -39,6 +40,7 @@ private:
 
     QStringList m_heads;
     QList<int> m_positions;
+    QSet<int> m_shown;
     AlarmService *m_service;
 };
 

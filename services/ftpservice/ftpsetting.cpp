@@ -12,14 +12,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-// A day less the last minute before midnight: a daily time that far behind
-// the clock comes within the next minute, across midnight.
-constexpr int AcrossMidnightWithinAMinute = -86339;
-
-} // namespace
-
 FtpSetting::FtpSetting(QObject *parent)
     : QObject(parent)
     , m_timer(new ClockTimer(this))
@@ -53,6 +45,9 @@ void FtpSetting::load(const QByteArray &stream)
     // What a short stream does not hold reads as empty, false or 0.
     in >> m_serverEnabled >> m_remoteFolder;
     m_dailyTime = parseDailyTime(dailyTimeText);
+    // Null reads as midnight.
+    if (m_daily.time() != (m_dailyTime.isValid() ? m_dailyTime : QTime(0, 0)))
+        m_daily = DailyMoment(m_dailyTime.isValid() ? m_dailyTime : QTime(0, 0));
     m_remoteFolder = normalisedRemoteFolder(m_remoteFolder);
     qDebug() << "daily:" << (m_dailyUpload ? "true" : "false");
     qDebug() << "daily time:" << m_dailyTime;
@@ -60,8 +55,12 @@ void FtpSetting::load(const QByteArray &stream)
 
 void FtpSetting::startAlarm()
 {
-    if (m_dailyUpload)
-        startTimer(StartIntervalMs);
+    if (!m_dailyUpload)
+        return;
+    // Dates passed before the upload was switched on are not sent.
+    if (!isTimerActive())
+        m_daily.start(m_clock());
+    startTimer(StartIntervalMs);
 }
 
 bool FtpSetting::isTimerActive() const
@@ -75,13 +74,14 @@ void FtpSetting::startTimer(int intervalMs)
     m_timer->start(intervalMs);
 }
 
-QTime FtpSetting::panelClock()
+QDateTime FtpSetting::panelClock()
 {
     const SystemTagManager *tags = SystemTagManager::instance();
     if (!tags)
-        return QTime(0, 0);
-    return QTime(tags->readIntData(QStringLiteral("S>R_Hour")), tags->readIntData(QStringLiteral("S>R_Minute")),
-                 tags->readIntData(QStringLiteral("S>R_Second")));
+        return Clock::instance()->currentDateTime();
+    const auto field = [tags](const char *name) { return tags->readIntData(QString::fromLatin1(name)); };
+    return QDateTime(QDate(field("S>R_Year"), field("S>R_Month"), field("S>R_Day")),
+                     QTime(field("S>R_Hour"), field("S>R_Minute"), field("S>R_Second")));
 }
 
 QTime FtpSetting::parseDailyTime(const QString &text)
@@ -113,35 +113,14 @@ QString FtpSetting::normalisedRemoteFolder(QString folder)
 
 void FtpSetting::timerSlot()
 {
-    // A time that cannot be read counts as midnight, on either side.
-    QTime now = m_clock();
-    if (!now.isValid())
-        now = QTime(0, 0);
-    const QTime daily = m_dailyTime.isValid() ? m_dailyTime : QTime(0, 0);
-    const int d = now.secsTo(daily);
-    int interval = m_intervalMs;
-    if (d < 0) {
-        qDebug() << "FtpSetting::timerSlot() (passed)" << d;
-        if (d < AcrossMidnightWithinAMinute) {
-            m_uploadedToday = false;
-            interval = SecondIntervalMs;
-        } else {
-            interval = MinuteIntervalMs;
-        }
-    } else if (d == 0) {
-        qDebug() << "FtpSetting::timerSlot() (on time)";
-        if (!m_uploadedToday) {
-            m_uploadedToday = true;
-            emit timeToUpload();
-        }
-    } else {
-        qDebug() << "FtpSetting::timerSlot() (still)" << d;
-        if (d > 60) {
-            interval = MinuteIntervalMs;
-        } else {
-            m_uploadedToday = false;
-            interval = SecondIntervalMs;
-        }
+    // A time that cannot be read counts as midnight.
+    QDateTime now = m_clock();
+    if (!now.time().isValid())
+        now.setTime(QTime(0, 0));
+    if (m_daily.takeDue(now)) {
+        qDebug() << "FtpSetting::timerSlot() (on time)" << now;
+        emit timeToUpload();
     }
-    startTimer(interval);
+    // Polled once a minute, once a second in the last minute before the time.
+    startTimer(m_daily.msecsToNext(now) > MinuteIntervalMs ? MinuteIntervalMs : SecondIntervalMs);
 }

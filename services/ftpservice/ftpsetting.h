@@ -1,7 +1,10 @@
 #ifndef FTPSETTING_H
 #define FTPSETTING_H
 
+#include "dailymoment.h"
+
 #include <QByteArray>
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -13,16 +16,17 @@ class ClockTimer;
 
 // The FTP settings of a project, as the project editor writes them in one
 // stream, and the clock of the daily upload: once the daily upload is on,
-// a timer compares the panel clock with the daily time (once a minute, once
-// a second in the last minute before it) and emits timeToUpload() once
-// when the time is reached. GUI thread only.
+// a timer reads the panel clock (once a minute, once a second in the last
+// minute before the daily time) and emits timeToUpload() once for each date
+// whose daily time has passed: a clock set forward over it catches the
+// upload up, one set back over it does not send a date twice. GUI thread only.
 class FtpSetting : public QObject
 {
     Q_OBJECT
 
 public:
-    // Where the time of day is read: the panel clock.
-    using ClockSource = std::function<QTime()>;
+    // Where the date and time are read: the panel clock.
+    using ClockSource = std::function<QDateTime()>;
 
     static constexpr int StartIntervalMs = 2000;
     static constexpr int MinuteIntervalMs = 60000;
@@ -35,7 +39,8 @@ public:
     static QString projectFilePath();
 
     // Reads the stream; values missing from a short stream become empty,
-    // false or 0. The timer and whether today's upload was sent stay.
+    // false or 0. The timer and the dates the upload was sent for stay
+    // while the daily time does.
     void load(const QByteArray &stream);
     // Starts the timer when the daily upload is on; a running timer is
     // left running either way.
@@ -59,9 +64,9 @@ public:
     bool isTimerActive() const;
     int timerInterval() const { return m_intervalMs; }
 
-    // The system tags "S>R_Hour", "S>R_Minute" and "S>R_Second"; unless set.
+    // The clock system tags ("S>R_Year" ... "S>R_Second"); unless set.
     void setClockSource(ClockSource source) { m_clock = std::move(source); }
-    static QTime panelClock();
+    static QDateTime panelClock();
 
     // "HH:mm:ss" (any separators), with an optional fraction of a second in
     // the 10th to 13th characters; null when it is no time.
@@ -86,8 +91,8 @@ private:
     QStringList m_hosts;
     bool m_serverEnabled = false;
     QString m_remoteFolder;
-    // timeToUpload() was emitted for the present approach of the daily time.
-    bool m_uploadedToday = false;
+    // The dates the upload was sent for.
+    DailyMoment m_daily;
     ClockTimer *m_timer;
     int m_intervalMs = 0;
     ClockSource m_clock;

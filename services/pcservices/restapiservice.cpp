@@ -4,6 +4,7 @@
 #include "platform.h"
 #include "restapitriggeritem.h"
 #include "restapiworker.h"
+#include "threadstart.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ void RestApiService::startService(const RestApiSetting &setting)
     }
     QMutexLocker locked(&m_startLock);
     m_ready = false;
-    start(QThread::InheritPriority);
+    ThreadStart::startTold(this, QStringLiteral("PC REST"));
     while (!m_ready)
         m_readyCondition.wait(&m_startLock);
 }

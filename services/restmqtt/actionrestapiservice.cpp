@@ -1,6 +1,7 @@
 #include "actionrestapiservice.h"
 
 #include "restapiworker.h"
+#include "threadstart.h"
 
 #include <QSemaphore>
 
@@ -46,7 +47,7 @@ void ActionRestApiService::startService(const RestApiSetting &setting)
     QSemaphore ready;
     const QMetaObject::Connection started =
         connect(this, &QThread::started, this, [&ready] { ready.release(); }, Qt::DirectConnection);
-    start(QThread::currentThread()->priority());
+    ThreadStart::startTold(this, QStringLiteral("REST API"), QThread::currentThread()->priority());
     ready.acquire();
     disconnect(started);
 }

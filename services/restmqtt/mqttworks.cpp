@@ -4,6 +4,7 @@
 #include "jsonwrapper.h"
 #include "publisher.h"
 #include "subscriber.h"
+#include "threadstart.h"
 #include "worktagaccess.h"
 
 #include <QDebug>
@@ -29,7 +30,7 @@ struct MqttWorks::PublisherWork
         QObject::connect(&emitter, SIGNAL(startWrapV2(IntList, int)), wrapper.get(), SLOT(doWrapV2(IntList, int)));
         QObject::connect(wrapper.get(), SIGNAL(wrapV2Fin(QByteArray)), &publisher, SLOT(onPublish(QByteArray)));
         thread.setObjectName(QStringLiteral("mqtt %1").arg(work.name));
-        thread.start(QThread::currentThread()->priority());
+        ThreadStart::startTold(&thread, thread.objectName(), QThread::currentThread()->priority());
     }
 
     ~PublisherWork()

@@ -12,6 +12,7 @@
 #include "replybody.h"
 #include "tagsystem.h"
 #include "tagvaluecodec.h"
+#include "threadstart.h"
 
 #include <QDebug>
 #include <QMutexLocker>
@@ -55,7 +56,7 @@ struct RestApiWorker::TagsWork
         wrapper->moveToThread(&thread);
         QObject::connect(&emitter, &jsonEmitter::startWrap, wrapper.get(), &jsonWrapper::doWrap);
         thread.setObjectName(QStringLiteral("rest %1").arg(work.name));
-        thread.start(QThread::currentThread()->priority());
+        ThreadStart::startTold(&thread, thread.objectName(), QThread::currentThread()->priority());
     }
 
     ~TagsWork()
@@ -234,7 +235,9 @@ void RestApiWorker::watch(QNetworkReply *reply, const RestWork &work, bool write
         if (body->tooLarge()) {
             m_restWrites.messageRead(source, QStringLiteral("it is larger than %1 bytes and was refused")
                                                  .arg(body->maxBytes()));
-        } else if (writesTags && isSuccess(status) && reply->error() == QNetworkReply::NoError) {
+        } else if (writesTags && isSuccess(status) && reply->error() == QNetworkReply::NoError
+                   && !bytes.trimmed().isEmpty()) {
+            // An empty body carries nothing to write: no fault.
             QString fault;
             const QList<RestReply::NamedValue> values = RestReply::objectMembers(bytes, &fault);
             writeValues(m_restWrites, source, fault, values, work.tagIDs);

@@ -12,7 +12,8 @@
 // second gets its update exactly once: a tick that comes early waits for
 // its second, and seconds a late tick skipped (a busy GUI thread) follow in
 // order. A wall clock set forward by more than a few seconds, or back, is
-// taken as a new time: what lies between is not run.
+// taken as a new time: the moments between are not run, and the items with
+// a window follow the new time (they judge their window at each update).
 class ScheduleClock : public QObject
 {
     Q_OBJECT

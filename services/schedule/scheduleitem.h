@@ -19,8 +19,13 @@ class ScheduleTagItem;
 // whether the times come from tags ("dynamic"), whether the item is brought
 // into step once at power on, and the tag that enables it.
 //
-// At each clock update (isTimeMatched) the item emits triggerAction with the
-// action whose moment has come, exact to the second. Its tag observers
+// At each clock update (isTimeMatched) an item without an end time emits
+// triggerAction with its start action when its moment has come, exact to
+// the second. An item with a window holds a state: it emits the start
+// action when an update finds its window open and the last found it shut,
+// and the end action the other way round, whatever lies between two
+// updates (a clock set either way, midnight, a daylight-saving change).
+// Its tag observers
 // (setCommunicatorCommand) feed the enable state and the dynamic times; a
 // dynamic item answers every new value with a status written back to its
 // status tag, through the same signal. GUI thread only.
@@ -91,19 +96,27 @@ public:
     ScheduleItemTime dynamicStart() const { return m_dynamicStart; }
     ScheduleItemTime dynamicEnd() const { return m_dynamicEnd; }
 
-    // One clock update (scheduleitemmatching.cpp): emits the action whose
-    // moment `now` is, or at the first update of a power-on item the start or
-    // the end action as `now` lies inside its window or not.
+    // One clock update (scheduleitemmatching.cpp): emits the start action
+    // at its moment, or for an item with a window the action of the state
+    // its window changed to since the last update; at the first update of a
+    // power-on item the start or the end action as `now` lies inside its
+    // window or not. Whether it emitted (a repeat of the last time: true).
     bool isTimeMatched(const QDateTime &now);
     bool compareTime(const ScheduleItemTime &time, const QDateTime &now, bool isEnd) const;
     // Whether weekday `dayOfWeek` (1 Monday .. 7 Sunday) is set in `mask`.
     static bool isWeekDayMatched(int mask, int dayOfWeek);
-    // The item's window around `now`: from its last start to the end that follows.
+    // Whether the item has windows: an end time in use that is not its
+    // start's moment. Windows over midnight end on the next day.
+    bool holdsWindow() const;
+    // The item's window around `now`: the one open at `now`, else the last
+    // that began before it; invalid when none began as long before as a
+    // window of its date rule can last.
     QPair<QDateTime, QDateTime> transFormScheduleItemTime(const QDateTime &now) const;
     // The end of the window `now` lies in, for an item with an end time;
     // invalid outside its window or without an end time.
     QDateTime windowEnd(const QDateTime &now) const;
-    // Whether `now` lies strictly inside the item's window.
+    // Whether `now` lies in the item's window, from its start up to, not
+    // including, its end.
     bool isInsideWindow(const QDateTime &now) const;
     // The action that holds the state the window gives `now`: the start
     // action inside the window, the end action outside.
@@ -113,7 +126,7 @@ public:
     // tag it depends on read.
     bool holdsState() const
     {
-        return m_useEndTime && m_enabled && !m_autoRunPowerOn && everyTagRead();
+        return holdsWindow() && m_enabled && !m_autoRunPowerOn && everyTagRead();
     }
 
     // Tag side (scheduleitemtags.cpp).
@@ -147,6 +160,13 @@ public slots:
 private:
     void addTagItem(int role, int tagId);
     void emitAction(const KAction &action);
+    // Whether the date rule starts a window (or the start moment) on `date`.
+    bool startsOn(const QDate &date) const;
+    // The clock face (LocalMoments) of the end of the window that starts on `startDate`.
+    qint64 windowEndFace(const QDate &startDate) const;
+
+    // What the last update found the window to be.
+    enum class WindowState { Unknown, Open, Closed };
 
     // Stored in the record.
     QString m_name;
@@ -169,6 +189,7 @@ private:
     ScheduleItemTime m_dynamicEnd;
     QMap<int, bool> m_updatedTags;
     QDateTime m_lastUpdateTime;
+    WindowState m_windowState = WindowState::Unknown;
 };
 
 KDataStream &operator<<(KDataStream &stream, const ScheduleItem &item);

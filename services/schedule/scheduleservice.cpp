@@ -24,6 +24,7 @@ ScheduleService::~ScheduleService()
 
 void ScheduleService::setScheduleItems(const QList<ScheduleItem> &list)
 {
+    m_heldStarts.clear();
     qDeleteAll(m_items);
     m_items.clear();
     for (const ScheduleItem &item : list)
@@ -60,8 +61,8 @@ void ScheduleService::relay(const ScheduleItem *item, const KACTION_PACKDATA &pa
         emit triggerAction(pack);
         return;
     }
-    const KACTION_PACKDATA rest = writeTags(item, pack, [](const KActionIOAccessParameterHelper::TagWrite &) {
-        return true;
+    const KACTION_PACKDATA rest = writeTags(item, pack, [this, item](const KActionIOAccessParameterHelper::TagWrite &write) {
+        return !heldOpenByAnother(item, write.tagId);
     });
     if (!rest.isEmpty())
         emit triggerAction(rest);
@@ -79,7 +80,7 @@ KACTION_PACKDATA ScheduleService::writeTags(const ScheduleItem *item, const KACT
     for (const KActionIOAccessParameterHelper::TagWrite &write : qAsConst(writes)) {
         if (!pick(write))
             continue;
-        const HeldStart start{item->name(), write.value.toString()};
+        const HeldStart start{item, item->name(), write.value.toString()};
         // The same window's start again keeps its note.
         const auto held = m_heldStarts.constFind(write.tagId);
         if (!end.isValid() || held == m_heldStarts.constEnd() || held->item != start.item || held->text != start.text)
@@ -119,9 +120,31 @@ void ScheduleService::bringIntoStep(int linkId, int station)
         return found && tags->getCommunicatorID(write.tagId) == linkId && device->writeStation(command, enabled) == station;
     };
     for (const ScheduleItem *item : qAsConst(m_items)) {
-        if (item->holdsState())
-            writeTags(item, item->stateAction(m_now).getSetting(), onStation);
+        if (!item->holdsState())
+            continue;
+        writeTags(item, item->stateAction(m_now).getSetting(),
+                  [&](const KActionIOAccessParameterHelper::TagWrite &write) {
+                      return onStation(write) && !heldOpenByAnother(item, write.tagId);
+                  });
     }
+}
+
+// Several windows on one output: it stays on while any of them is open.
+bool ScheduleService::heldOpenByAnother(const ScheduleItem *item, int tagId) const
+{
+    if (!m_now.isValid() || item->isInsideWindow(m_now))
+        return false;
+    for (const ScheduleItem *other : m_items) {
+        if (other == item || !other->holdsWindow() || !other->isEnabled() || !other->isInsideWindow(m_now))
+            continue;
+        QList<KActionIOAccessParameterHelper::TagWrite> writes;
+        KActionIOAccessParameterHelper::takeTagWrites(other->startAction().getSetting(), writes);
+        for (const KActionIOAccessParameterHelper::TagWrite &write : qAsConst(writes)) {
+            if (write.tagId == tagId)
+                return true;
+        }
+    }
+    return false;
 }
 
 void ScheduleService::tellStartNotWritten(int tagId)
@@ -129,6 +152,12 @@ void ScheduleService::tellStartNotWritten(int tagId)
     const auto held = m_heldStarts.constFind(tagId);
     if (held == m_heldStarts.constEnd())
         return;
+    // Another window's write in its place while this one is still open
+    // ends nothing.
+    if (m_now.isValid() && held->owner->isInsideWindow(m_now)) {
+        m_heldStarts.erase(held);
+        return;
+    }
     const TagSystem *tags = TagSystem::instance();
     KHost::postMessage(this, tr("Schedule"),
                        tr("cannot write \"%1\" to %2: the window of \"%3\" ended before its station answered")

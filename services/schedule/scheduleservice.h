@@ -37,7 +37,9 @@ public:
 // with the tag and the reason. A window's output is a state: whenever a
 // station answers again after an outage, however long, the items with a
 // window write what their window says now (the start action's tag writes
-// inside it, the end action's outside) to the tags of that station.
+// inside it, the end action's outside) to the tags of that station. Items
+// that share an output give it one state, whatever their order: the start
+// of any open window holds it, and the end of another leaves it alone.
 // GUI thread only.
 class ScheduleService : public QObject, public AbstractScheduleService, public KActionSignalEmitter
 {
@@ -89,8 +91,13 @@ private:
     // Brings the outputs of the tags on `station` of `linkId` into step.
     void bringIntoStep(int linkId, int station);
 
+    // Whether another item's open window writes `tagId` in its start, so
+    // that `item`, whose window is shut, leaves the output to it.
+    bool heldOpenByAnother(const ScheduleItem *item, int tagId) const;
+
     struct HeldStart
     {
+        const ScheduleItem *owner;
         QString item;
         QString text;
     };

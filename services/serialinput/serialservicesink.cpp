@@ -2,6 +2,7 @@
 
 #include "communicatorcontroller.h"
 #include "serialservice.h"
+#include "threadstart.h"
 
 SerialServiceSink::SerialServiceSink()
 {
@@ -32,5 +33,5 @@ void SerialServiceSink::addSerialDevice(int linkId, DriverInterface *driver, Dev
 void SerialServiceSink::start()
 {
     if (!m_linkIds.isEmpty())
-        SerialService::getInstance()->start(QThread::LowestPriority);
+        ThreadStart::startTold(SerialService::getInstance(), QStringLiteral("serial input"), QThread::LowestPriority);
 }

@@ -1,5 +1,7 @@
 #include "backgroundcommand.h"
 
+#include "threadstart.h"
+
 #include <QObject>
 #include <QThread>
 
@@ -14,5 +16,9 @@ void runInBackground(QObject *context, const QString &program, const QStringList
         [runner, program, arguments, timeoutMs, result] { *result = runner->run(program, arguments, timeoutMs); });
     QObject::connect(thread, &QThread::finished, context, [result, done] { done(*result); });
     QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    thread->start();
+    // A command that never ran is done too: it did not finish.
+    if (!ThreadStart::startTold(thread, program)) {
+        delete thread;
+        done(*result);
+    }
 }

@@ -3,7 +3,9 @@
 #include "clock.h"
 #include "commandrunner.h"
 #include "krtc.h"
+#include "machinechanges.h"
 #include "platform.h"
+#include "wallclockoffset.h"
 
 #include <QDateTime>
 
@@ -90,5 +92,8 @@ void PanelClock::setSystemClock(const QDateTime &time, bool withSeconds)
     const QString text = time.toString(withSeconds ? QStringLiteral("MMddhhmmyyyy.ss") : QStringLiteral("MMddhhmmyyyy"));
     if (!text.isEmpty())
         runner->run(QStringLiteral("date"), {text});
+    // Where "date" is only told, the panel's own wall clock takes the time.
+    if (!text.isEmpty() && !MachineChanges::allowed())
+        WallClockOffset::setWallMs(time.toMSecsSinceEpoch());
     runner->run(QStringLiteral("hwclock"), {QStringLiteral("-w")});
 }

@@ -1,5 +1,7 @@
 #include "systemkactionprocessor.h"
 
+#include "abstracti18nengine.h"
+
 #include "abstractbuzzerinterface.h"
 #include "abstractservicefactory.h"
 #include "actionmacroservicesmanager.h"
@@ -129,7 +131,7 @@ const QHash<QString, SystemKActionProcessor::Handler> &SystemKActionProcessor::d
         {"BacktoBIOS", carriedOut(&SystemKActionProcessor::backToBiosAction)},
         {"ShutdownSystem", carriedOut(&SystemKActionProcessor::shutdownAction)},
         {"Set WiFi", &SystemKActionProcessor::wifiAction},
-        {"SetLanguage", carriedOut(&SystemKActionProcessor::languageAction)},
+        {"SetLanguage", &SystemKActionProcessor::languageAction},
         {"GrabScreen", &SystemKActionProcessor::grabScreenAction},
         {"PrintScreenViaLpdServer", &SystemKActionProcessor::printScreenAction},
     };
@@ -673,17 +675,22 @@ void SystemKActionProcessor::terminateWiFiSetting()
 
 // Language
 
-void SystemKActionProcessor::languageAction(const QMap<QString, QVariant> &parameters, const QString &version,
+bool SystemKActionProcessor::languageAction(const QMap<QString, QVariant> &parameters, const QString &version,
                                             const QString &sender)
 {
     const int form = version == QLatin1String("NONE") ? 0 : version.toInt();
-    processChangeLanguage(parameters.value("Language Name"), false, QString(), sender, form);
+    return processChangeLanguage(parameters.value("Language Name"), false, QString(), sender, form);
 }
 
+// A language the project lacks is refused and told; the one shown already
+// is no change to make.
 bool SystemKActionProcessor::processChangeLanguage(QVariant para, bool, QString, QString, int version)
 {
-    if (para.isValid())
-        ProjectLanguage::change(ProjectLanguage::requestedIndex(para, version));
+    const int index = ProjectLanguage::requestedIndex(para, version);
+    if (index < 0 || index >= AbstractI18NEngine::getInstance()->supportLocaleCount())
+        return refuse(tr("Change Language"),
+                      tr("The project has no language \"%1\": the language stays as it is.").arg(para.toString()));
+    ProjectLanguage::change(index);
     return true;
 }
 

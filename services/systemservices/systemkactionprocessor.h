@@ -186,7 +186,7 @@ private:
     void shutdownAction(const QMap<QString, QVariant> &, const QString &, const QString &);
     // Simulated off the panel; failed when the panel lacks the set-up script.
     bool wifiAction(const QMap<QString, QVariant> &, const QString &, const QString &);
-    void languageAction(const QMap<QString, QVariant> &parameters, const QString &version, const QString &sender);
+    bool languageAction(const QMap<QString, QVariant> &parameters, const QString &version, const QString &sender);
     bool grabScreenAction(const QMap<QString, QVariant> &parameters, const QString &version, const QString &);
     bool printScreenAction(const QMap<QString, QVariant> &parameters, const QString &, const QString &);
 

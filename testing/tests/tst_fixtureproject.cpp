@@ -711,3 +711,19 @@ TEST(FixtureProject, TellsTheTagsWhoseAddressTheInternalMemoryPluginHasNot)
     EXPECT_TRUE(FixtureProject::buildFromFiles({file}, app.path(), {}, &error, &built)) << qPrintable(error);
     EXPECT_EQ(built, expected);
 }
+
+// A group whose value table SQLite cannot hold is refused with the limit.
+TEST(FixtureProject, ARecipeGroupPastTheColumnLimitIsRefusedWithTheLimit)
+{
+    TempAppDir app;
+    QJsonArray fields;
+    for (int field = 1; field <= 2000; ++field)
+        fields.append(QJsonObject{{"id", field}, {"tag", "level"}});
+    const QJsonObject description{
+        {"tags", QJsonArray{QJsonObject{{"id", 1}, {"name", "level"}, {"address", "HR1"}}}},
+        {"recipes", QJsonArray{QJsonObject{{"id", 1}, {"name", "Wide"}, {"fields", fields}}}}};
+    QString error;
+    EXPECT_FALSE(FixtureProject::build(description, app.path(), &error));
+    EXPECT_EQ(error, "recipes: recipe group 1 has 2000 fields: a group holds at most 1999, the columns of its value "
+                     "table beside the recipe id");
+}

@@ -1,5 +1,6 @@
 #include "ktrendengine.h"
 
+#include "clock.h"
 #include "kdatastream.h"
 #include "kxycurve.h"
 #include "plotpainting.h"
@@ -63,7 +64,7 @@ unsigned int KTrendEngine::nextSimulatedTime() const
     const double step = m_axisX->getDisplayWindow() / 60.0;
     if (step > 1 && !m_times.isEmpty())
         return unsigned(m_times.size() * step + m_times.first());
-    return unsigned(QDateTime::currentSecsSinceEpoch());
+    return unsigned(Clock::instance()->wallMs() / 1000);
 }
 
 QString KTrendEngine::timeFormatText(int format)

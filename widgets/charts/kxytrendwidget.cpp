@@ -3,6 +3,7 @@
 #include "chartparts.h"
 #include "chartreads.h"
 #include "chartrecords.h"
+#include "clock.h"
 #include "htickwidget.h"
 #include "htimetickwidget.h"
 #include "kcolormapping.h"
@@ -374,7 +375,7 @@ void KXYTrendWidget::bitupdate(QObject *sender, const QString &key, bool value)
 
 void KXYTrendWidget::sampleNow()
 {
-    const unsigned int now = unsigned(QDateTime::currentSecsSinceEpoch());
+    const unsigned int now = unsigned(Clock::instance()->wallMs() / 1000);
     const QList<KXYTrendCurve *> curves = m_engine->getCurves();
     // The oldest sample goes once the buffer is full.
     if (m_times.size() >= m_bufferBound) {
@@ -415,7 +416,7 @@ void KXYTrendWidget::startRunTime(const armKXYTrendData &record)
     m_timeAxis->setMainTickInterval(record.mainInterval, false);
     m_timeAxis->setMinorTickInterval(record.minorInterval, false);
     m_timeAxis->setTickTextFormat(pool->getString(record.timeFormat), false);
-    m_timeAxis->setEndTime(unsigned(QDateTime::currentSecsSinceEpoch()), false);
+    m_timeAxis->setEndTime(unsigned(Clock::instance()->wallMs() / 1000), false);
 
     for (KXYTrendCurve *curve : m_engine->getCurves())
         fillFromTag(curve->tagCommand, curve->tagId);

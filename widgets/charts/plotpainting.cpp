@@ -11,6 +11,7 @@
 #include <QPainterPath>
 
 #include <cmath>
+#include <limits>
 
 // The marker picture lives in this static library's resources.
 static void initChartResources()
@@ -169,6 +170,26 @@ int firstVisibleSample(const QVector<unsigned int> &times, unsigned int beginTim
     return times.size() - 1;
 }
 
+void samplesAcrossSteps(const QVector<double> &times, QVector<bool> &shown, QVector<bool> &joined)
+{
+    const int count = times.size();
+    shown.fill(false, count);
+    joined.fill(false, count);
+    // From the newest back: the earliest time a later run reaches.
+    double laterStart = std::numeric_limits<double>::infinity();
+    double runStart = laterStart;
+    for (int i = count - 1; i >= 0; --i) {
+        if (i < count - 1 && times.at(i) > times.at(i + 1)) {
+            laterStart = qMin(laterStart, runStart);
+            runStart = std::numeric_limits<double>::infinity();
+        }
+        shown[i] = times.at(i) < laterStart;
+        runStart = qMin(runStart, times.at(i));
+    }
+    for (int i = 1; i < count; ++i)
+        joined[i] = shown.at(i) && shown.at(i - 1) && times.at(i - 1) <= times.at(i);
+}
+
 void drawTrendCurves(QPainter &painter, const QList<KXYTrendCurve *> &curves, const QVector<unsigned int> &times,
                      int first, const QTransform &transform, const QRect &plot, KColorMapping *mapping, bool markers)
 {
@@ -181,18 +202,31 @@ void drawTrendCurves(QPainter &painter, const QList<KXYTrendCurve *> &curves, co
             continue;
         KPen pen = curve->linePen;
         painter.setPen(mapping ? mapping->generatePen(pen, plot) : pen.pen());
+        QVector<double> at;
+        at.reserve(count);
+        for (int j = 0; j < count; ++j)
+            at << double(times[j]);
+        QVector<bool> shown;
+        QVector<bool> joined;
+        samplesAcrossSteps(at, shown, joined);
         if (count >= 2 && first < count - 1) {
             QPainterPath path;
-            path.moveTo(double(times[first]), double(curve->values[first]));
-            for (int j = first + 1; j < count; ++j)
-                path.lineTo(double(times[j]), double(curve->values[j]));
+            for (int j = first; j < count; ++j) {
+                const QPointF point(at[j], double(curve->values[j]));
+                if (j > first && joined[j])
+                    path.lineTo(point);
+                else
+                    path.moveTo(point);
+            }
             painter.drawPath(transform.map(path));
         }
         if (markers) {
             QVector<QPointF> samples;
             samples.reserve(count);
-            for (int j = 0; j < count; ++j)
-                samples << QPointF(double(times[j]), double(curve->values[j]));
+            for (int j = 0; j < count; ++j) {
+                if (shown[j])
+                    samples << QPointF(at[j], double(curve->values[j]));
+            }
             drawMarkers(painter, transform, samples);
         }
     }

@@ -57,6 +57,14 @@ void drawChartCurves(QPainter &painter, const QList<KCurveInterface *> &curves, 
 void drawTrendCurves(QPainter &painter, const QList<KXYTrendCurve *> &curves, const QVector<unsigned int> &times,
                      int first, const QTransform &transform, const QRect &plot, KColorMapping *mapping, bool markers);
 
+// Which samples of a time list, in the order taken, to draw across steps of
+// the wall clock: a sample stamped earlier than the one before it (a clock
+// set back) starts a new run of time, whose stretch of the axis (from its
+// earliest time on) the samples before the step no longer draw on; lines
+// join samples only within a run. shown[i] tells whether sample i is drawn,
+// joined[i] whether a line comes to it from sample i - 1.
+void samplesAcrossSteps(const QVector<double> &times, QVector<bool> &shown, QVector<bool> &joined);
+
 // First index of the time list not earlier than `beginTime` (n - 1 when all
 // are), -1 for an empty list.
 int firstVisibleSample(const QVector<unsigned int> &times, unsigned int beginTime);

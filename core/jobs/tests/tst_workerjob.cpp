@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <stdexcept>
 
 namespace {
@@ -48,4 +49,23 @@ TEST(WorkerJob, AJobThatThrowsIsLoggedAndCountsAsFailed)
         EXPECT_EQ(result, test.result) << test.name;
         EXPECT_EQ(s_logged, test.logged ? QStringList(test.logged) : QStringList()) << test.name;
     }
+}
+
+// A job the system gives no thread fails at once with the cause, instead of
+// being lost in the pool with its waiter waiting for good.
+TEST(WorkerJob, AJobWithoutAThreadFailsAtOnceWithTheCause)
+{
+    QThreadPool pool;
+    QString told;
+    bool ran = false;
+    ThreadStart::setRefusalForTesting([](const QThread *) { return EAGAIN; });
+    const QtMessageHandler before = qInstallMessageHandler(keep);
+    QFuture<bool> future = WorkerJob::run(&pool, "backup", [&ran] { return ran = true; },
+                                          [&told](const QString &reason) { told = reason; });
+    qInstallMessageHandler(before);
+    ThreadStart::setRefusalForTesting({});
+    ASSERT_TRUE(future.isFinished());
+    EXPECT_FALSE(future.result());
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(told, QStringLiteral("cannot start a worker thread: the system allows no more threads"));
 }

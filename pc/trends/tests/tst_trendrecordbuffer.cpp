@@ -241,3 +241,24 @@ TEST_F(TrendRecordBufferTest, ClearingEmptiesRecordsStampsAndSamples)
 }
 
 } // namespace
+
+// A wall clock set back while the trend runs: the samples since take their
+// stretch of the axis (the older ones there are not drawn over), and no
+// line joins the step.
+TEST_F(TrendRecordBufferTest, ASampleRunAfterAClockSetBackIsDrawnAloneOverItsStretch)
+{
+    const QList<quint32> seconds{100, 101, 102, 103, 104, 105, 102, 103, 104, 106, 105, 107};
+    for (quint32 second : seconds) {
+        TrendTimeStamp stamp;
+        stamp.seconds = second;
+        buffer.appendSamples(stamp, {1, 2, 3});
+    }
+    QVector<bool> shown;
+    QVector<bool> joined;
+    buffer.drawnAcrossSteps(0, seconds.size() - 1, shown, joined);
+    QStringList drawn;
+    for (int i = 0; i < seconds.size(); ++i)
+        drawn << QStringLiteral("%1%2%3").arg(joined.at(i) ? "-" : " ").arg(seconds.at(i)).arg(shown.at(i) ? "" : "x");
+    EXPECT_EQ(drawn.join(QString()).trimmed(),
+              "100-101 102x 103x 104x 105x 102-103-104 106x 105-107");
+}

@@ -2,6 +2,7 @@
 // the stand-in of a machine without an RTC device.
 #include "clock.h"
 #include "krtc.h"
+#include "wallclockoffset.h"
 
 #include <QDate>
 
@@ -106,7 +107,9 @@ TEST_F(KRtcTest, TheDeviceIsReadAtMostOncePerSecond)
     EXPECT_EQ(time.tm_mday, 6);
 }
 
-TEST_F(KRtcTest, ASetTimeIsSeenFromTheNextSecondOn)
+// No read after a set gives the reading from before it, also within the
+// second: a PLC that sets the clock field by field builds on the time set.
+TEST_F(KRtcTest, ASetTimeIsReadBackAtOnce)
 {
     KRtc rtc(&device);
     tm wanted = dateOf(2025, 1, 2);
@@ -115,8 +118,12 @@ TEST_F(KRtcTest, ASetTimeIsSeenFromTheNextSecondOn)
     EXPECT_EQ(device.sets, QList<int>{42});
     tm time{};
     rtc.read(&time);
-    EXPECT_EQ(device.reads, 1);
-    EXPECT_EQ(time.tm_min, 1);
+    EXPECT_EQ(device.reads, 2);
+    EXPECT_EQ(time.tm_min, 2);
+    device.fail = true;
+    EXPECT_EQ(rtc.set(wanted), -1);
+    rtc.read(&time);
+    EXPECT_EQ(device.reads, 2) << "a set refused keeps the reading";
 }
 
 TEST_F(KRtcTest, AFailedReadKeepsTheLastReadingAndWaitsForTheNextSecond)
@@ -142,7 +149,7 @@ TEST_F(KRtcTest, TheTimeValueIsTheReadingAsLocalTimeWithTheClocksMicroseconds)
     EXPECT_EQ(value.tv_usec, 334000);
 }
 
-TEST_F(KRtcTest, TheStandInFollowsTheClockAndKeepsATimeThatWasSet)
+TEST_F(KRtcTest, TheStandInMovesThePanelWallClockToATimeSet)
 {
     StandInRtc standIn;
     KRtc rtc(&standIn);
@@ -160,8 +167,10 @@ TEST_F(KRtcTest, TheStandInFollowsTheClockAndKeepsATimeThatWasSet)
     rtc.read(&time);
     EXPECT_EQ(dateTimeOf(time), QDateTime(QDate(2030, 7, 16), QTime(0, 0, 1)));
     EXPECT_EQ(time.tm_wday, 2);
-    // The machine's own clock was not touched.
-    EXPECT_EQ(clock.currentDateTime().date(), QDate(2024, 5, 6));
+    // Every reader of the panel's wall clock sees the time set; the
+    // machine's own clock was not touched.
+    EXPECT_EQ(clock.currentDateTime(), QDateTime(QDate(2030, 7, 16), QTime(0, 0, 1)));
+    EXPECT_EQ(QDateTime::fromMSecsSinceEpoch(clock.wallMs() - WallClockOffset::offsetMs()).date(), QDate(2024, 5, 6));
 }
 
 } // namespace

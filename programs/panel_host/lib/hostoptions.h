@@ -77,6 +77,9 @@ struct HostOptions
     DbSelfTest dbSelfTest = DbSelfTest::None;
     // Run time in milliseconds; -1 runs until a signal ends the host.
     qint64 durationMs = -1;
+    // Where the panel's wall clock stands from the machine's, in ms: as if
+    // its clock had been set (only on a machine the runtime may not change).
+    qint64 wallClockOffsetMs = 0;
     // Mount point of the USB disk that debug log backups go to.
     QString usbMountPoint;
     bool verbose = false;

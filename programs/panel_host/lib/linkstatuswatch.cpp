@@ -1,6 +1,7 @@
 #include "linkstatuswatch.h"
 
 #include "communicator.h"
+#include "internalmemory.h"
 #include "tagwatcher.h"
 
 LinkStatusWatch::LinkStatusWatch(Report report, QObject *parent)
@@ -30,6 +31,15 @@ void LinkStatusWatch::watch(Communicator *link, int linkId, TagWatcher *watcher)
             [this](int linkID, int, const QString &address, const QString &key) {
                 commandAnswersAgain(linkID, address, key);
             });
+}
+
+void LinkStatusWatch::watchMemoryTag(TagWatcher *watcher)
+{
+    const QString refusal = InternalMemory::refusalOf(watcher->watchedCommand());
+    if (refusal.isEmpty() || m_refused.contains(watcher))
+        return;
+    m_refused.insert(watcher);
+    m_report(QStringLiteral("%1 refused: %2").arg(watcher->name(), refusal));
 }
 
 void LinkStatusWatch::stationChanged(Communicator *link, int linkId, int station, bool normal)

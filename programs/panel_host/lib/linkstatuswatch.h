@@ -32,6 +32,9 @@ public:
 
     // Watches the link of `watcher`, once per link.
     void watch(Communicator *link, int linkId, TagWatcher *watcher);
+    // A tag on the panel's own memory, which has no link status: told
+    // refused once when the memory refuses its address.
+    void watchMemoryTag(TagWatcher *watcher);
     // Whether the tag is refused or failing alone now: it has no value to
     // wait for.
     bool isRefused(const TagWatcher *watcher) const { return m_refused.contains(watcher); }

@@ -3,13 +3,16 @@
 #include "actionmacroservicesmanager.h"
 #include "abstracti18nengine.h"
 #include "activatedtags.h"
+#include "apppaths.h"
 #include "alarmdefinitionfile.h"
 #include "alarmitem.h"
 #include "alarmservice.h"
 #include "communicator.h"
+#include "descriptorlimit.h"
 #include "communicatorcontroller.h"
 #include "controlkinds.h"
 #include "communicatorinterface.h"
+#include "internalmemory.h"
 #include "compiledproject.h"
 #include "compiledmacrofiles.h"
 #include "debuglog.h"
@@ -27,6 +30,7 @@
 #include "kalarmtablecontrolkactionprocessor.h"
 #include "ktablecontrolkactionprocessor.h"
 #include "ktracepadactionprocessor.h"
+#include "storagesync.h"
 #include "widgetbehaviorkactionprocessor.h"
 #include "kdevice.h"
 #include "kethsetting.h"
@@ -80,6 +84,7 @@
 #include "servicefactory.h"
 #include "systemvariable.h"
 #include "tagsystem.h"
+#include "threadstart.h"
 #include "animationitem.h"
 #include "animationprojectfile.h"
 #include "animationservice.h"
@@ -110,6 +115,12 @@ namespace {
 
 
 const char *const HostProperties[] = {"currentProject", "wxr_env", "offline_simulation"};
+// What a device link opens as it starts: its channel, its poll thread's
+// wake-up and that thread's connection to the address dictionary.
+constexpr int DescriptorsPerLink = 3;
+// What the services open beside the links (files, databases, threads'
+// wake-ups), and a thread start's margin.
+constexpr int ServiceDescriptors = 24;
 // How long the Modbus RTU slave may take to open its port.
 constexpr int RtuPortWaitMs = 10000;
 
@@ -186,6 +197,7 @@ void PanelHost::addServices()
 
     table.add(QStringLiteral("properties and message center"), done([this] { setUpProperties(); }),
               [this] { takeDownProperties(); });
+    table.add(QStringLiteral("unfinished writes"), done([this] { sweepUnfinishedWrites(AppPaths::applicationDir()); }));
     table.add(QStringLiteral("connections"), always(&PanelHost::openProject, this), [this] { m_project.close(); });
     table.add(QStringLiteral("registry"), done([] { ServiceFactory::instance(); }), [this] { dropRegistry(); });
     table.add(QStringLiteral("reserve data"), always(&PanelHost::takeReserveData, this));
@@ -198,7 +210,7 @@ void PanelHost::addServices()
                   ServiceFactory::instance()->systemvariable()->setSettings(m_systemSettings);
               }));
     table.add(QStringLiteral("PC transports"), done([this] { startPcPlatform(); }), {}, Need::Required, when(pc));
-    table.add(QStringLiteral("platform devices"), done([this] { startPlatform(); }));
+    table.add(QStringLiteral("platform devices"), done([this] { startPlatform(); }), [this] { checkAskedSettings(); });
     table.add(QStringLiteral("debug log"), done([this] { startDebugLog(); }));
     table.add(QStringLiteral("security"), done([this] { startSecurity(); }));
     table.add(QStringLiteral("links"), always(&PanelHost::startLinks, this), [this] { stopLinks(); });
@@ -242,14 +254,13 @@ void PanelHost::addServices()
     // actions run, and they may start macros.
     table.add(QStringLiteral("macro runners"), done([this] { startMacroRunners(); }), {}, Need::Required,
               [] { return QFile::exists(CompiledMacroFiles::mappingFilePath()); });
-    table.add(QStringLiteral("observers"), done([this] {
-                  reportLinks();
-                  attachObservers();
-              }));
-    table.add(QStringLiteral("global polling"), done([this] {
-                  m_controller->startGlobalSession();
-                  m_controller->startSession();
-              }));
+    table.add(QStringLiteral("observers"), done([this] { attachObservers(); }));
+    // What runs is known once the poll threads were asked to start.
+    table.add(QStringLiteral("global polling"), [this](QString *) {
+        m_controller->startGlobalSession();
+        m_controller->startSession();
+        return reportLinks();
+    });
     table.add(QStringLiteral("Modbus TCP server"), done([this] { startModbusServer(); }),
               [this] { stopModbusServer(); }, Need::Required, when(m_options.modbusServer.enabled));
     table.add(QStringLiteral("Modbus RTU slave"), [this](QString *error) { return startModbusRtuSlave(error); },
@@ -291,8 +302,14 @@ void PanelHost::run()
     if (m_shutDown)
         return;
     // The data logger's whole seconds count from now.
-    if (m_dataLoggerTrigger)
-        m_dataLoggerTrigger->startTiming();
+    QString cause;
+    if (m_dataLoggerTrigger && !m_dataLoggerTrigger->startTiming(&cause)) {
+        // A project whose records cannot be kept does not run unseen.
+        fail(Failed, QStringLiteral("the data logger cannot keep its records: cannot start its timer thread: %1")
+                         .arg(cause));
+        emit cannotRun();
+        return;
+    }
     emit running();
 }
 
@@ -402,7 +419,37 @@ bool PanelHost::startLinks()
     // Link control hands the barcode links to the serial input service.
     m_serialInput = std::make_unique<SerialServiceSink>();
     m_controller->initCommunicationDriver();
+    checkDescriptors();
     return true;
+}
+
+// Each device link opens descriptors when it starts, and one that finds
+// none left fails over and over. The links beyond what the descriptors
+// allow, in ascending order, do not start: the others run whole.
+void PanelHost::checkDescriptors()
+{
+    QList<Communicator *> devices;
+    for (int id : m_controller->getAllLinkIDs()) {
+        if (auto *device = dynamic_cast<Communicator *>(m_controller->getCommunicatorInterface(id)))
+            devices.append(device);
+    }
+    const qint64 allowed = DescriptorLimit::soft();
+    const qint64 open = DescriptorLimit::openCount();
+    const qint64 needed = open + devices.size() * DescriptorsPerLink + ServiceDescriptors;
+    if (allowed < 0 || open < 0 || needed <= allowed)
+        return;
+    const qint64 fit = qBound<qint64>(0, (allowed - open - ServiceDescriptors) / DescriptorsPerLink, devices.size());
+    const QString text = QStringLiteral("the project needs about %1 file descriptors, this process may open %2: "
+                                        "%3 of %4 links start (raise the limit of open files)")
+                             .arg(needed)
+                             .arg(allowed)
+                             .arg(fit)
+                             .arg(devices.size());
+    qWarning().noquote() << text;
+    m_messageCenter.postMessage(messageOwner(QStringLiteral("descriptors")), QStringLiteral("Links"), text);
+    const QString cause = QStringLiteral("no file descriptor is left for it (this process may open %1)").arg(allowed);
+    for (int index = int(fit); index < devices.size(); ++index)
+        devices.at(index)->holdPollThread(cause);
 }
 
 void PanelHost::stopLinks()
@@ -640,6 +687,14 @@ bool PanelHost::startModbusRtuSlave(QString *error)
     return true;
 }
 
+void PanelHost::checkAskedSettings()
+{
+    KSetting *settings = KSetting::getInstance();
+    if (!m_askedSettings || !settings->isUnsaved() || settings->manualSave())
+        return;
+    fail(Failed, QStringLiteral("the settings asked for were held but never stored: %1").arg(settings->saveFault().lastText()));
+}
+
 void PanelHost::stopModbusRtuSlave()
 {
     if (!m_modbusRtuSlaveStarted)
@@ -651,12 +706,19 @@ void PanelHost::stopModbusRtuSlave()
 void PanelHost::startPlatform()
 {
     KSetting *settings = KSetting::getInstance();
+    bool changed = false;
     for (const auto &request : qAsConst(m_options.settings)) {
         if (request.second >= 0)
-            settings->setSettingValue(request.first, request.second);
+            changed = settings->setSettingValue(request.first, request.second) || changed;
         printValue(QStringLiteral("setting%1").arg(request.first),
                    QString::number(settings->getSettingValue(request.first)));
     }
+    // Values asked for on the command line are stored at once; a settings
+    // memory that refuses them is told now, and again at stop when they
+    // could not be stored by then.
+    m_askedSettings = changed;
+    if (changed && !settings->manualSave())
+        message(QStringLiteral("the settings asked for are held but not stored: %1").arg(settings->saveFault().lastText()));
     // An x86 panel sets its backlight through the platform.
     if (!Platform::getInstance()->drivesBuzzerAndBacklight())
         KLcd::getInstance();
@@ -677,13 +739,26 @@ void PanelHost::startPlatform()
     }
 }
 
+// A power cut during a whole-file write leaves its new file, hidden, beside
+// the one it was to replace: the flash is swept at start, a stick or card
+// as it comes.
+void PanelHost::sweepUnfinishedWrites(const QString &root)
+{
+    const int removed = sweepPartialWholeFiles(root, 4);
+    if (removed > 0)
+        message(QStringLiteral("removed %1 unfinished file(s) a cut left in %2").arg(removed).arg(QDir::toNativeSeparators(root)));
+}
+
 void PanelHost::reportStorage(int type, bool mounted)
 {
     const QString kind = type == UsbDevice ? QStringLiteral("USB stick")
                          : type == SdDevice ? QStringLiteral("SD card")
                                             : QStringLiteral("storage device");
-    if (mounted)
-        message(QStringLiteral("%1 at %2").arg(kind, QDir::toNativeSeparators(KDevice::getInstance()->getMount(DeviceType(type)))));
+    if (mounted) {
+        const QString mount = KDevice::getInstance()->getMount(DeviceType(type));
+        message(QStringLiteral("%1 at %2").arg(kind, QDir::toNativeSeparators(mount)));
+        sweepUnfinishedWrites(mount);
+    }
     else
         message(QStringLiteral("%1 removed").arg(kind));
 }
@@ -786,15 +861,29 @@ void PanelHost::startSecurity()
         message(QStringLiteral("users: %1").arg(users.join(", ")));
 }
 
-void PanelHost::reportLinks()
+// Only links whose poll thread runs are named running. No link at all
+// running, when the project has device links, is a start that failed.
+bool PanelHost::reportLinks()
 {
-    const QList<int> running = m_controller->getAllLinkIDs();
     QStringList names;
-    for (int id : running)
-        names << QStringLiteral("%1 %2").arg(id).arg(m_controller->getCommunicatorInterface(id)->getLinkName());
+    QStringList refused;
+    int deviceLinks = 0;
+    const QList<int> present = m_controller->getAllLinkIDs();
+    for (int id : present) {
+        CommunicatorInterface *link = m_controller->getCommunicatorInterface(id);
+        const auto *device = dynamic_cast<Communicator *>(link);
+        deviceLinks += device ? 1 : 0;
+        const QString failure = device ? device->pollThreadFailure() : QString();
+        if (failure.isEmpty())
+            names << QStringLiteral("%1 %2").arg(id).arg(link->getLinkName());
+        else
+            refused << QStringLiteral("link %1 did not start: cannot start its poll thread: %2").arg(id).arg(failure);
+    }
     message(QStringLiteral("links running: %1").arg(names.isEmpty() ? QStringLiteral("none") : names.join(", ")));
+    for (const QString &text : qAsConst(refused))
+        message(text);
     for (int id : m_tags->getAllEnabledLinkID()) {
-        if (running.contains(id))
+        if (present.contains(id))
             continue;
         if (m_serialInput->linkIds().contains(id)) {
             message(QStringLiteral("link %1 reads a barcode reader (serial input service)").arg(id));
@@ -806,6 +895,14 @@ void PanelHost::reportLinks()
         else
             message(QStringLiteral("link %1 did not start: %2").arg(id).arg(driverError));
     }
+    if (refused.isEmpty())
+        return true;
+    // The run goes on with what runs, and does not end as a success.
+    if (m_exitCode == Done)
+        m_exitCode = Failed;
+    if (refused.size() < deviceLinks)
+        return true;
+    return fail(Failed, QStringLiteral("no link can run: none could start its poll thread"));
 }
 
 // The host's own observers (the watched tags, the debug backup tag and the
@@ -827,8 +924,11 @@ void PanelHost::attachObservers()
             continue;
         }
         m_attachedWatchers.append(watcher);
-        if (auto *device = dynamic_cast<Communicator *>(m_controller->getCommunicatorInterface(linkId)))
+        CommunicatorInterface *link = m_controller->getCommunicatorInterface(linkId);
+        if (auto *device = dynamic_cast<Communicator *>(link))
             m_linkStatus.watch(device, linkId, watcher);
+        else if (dynamic_cast<InternalMemory *>(link))
+            m_linkStatus.watchMemoryTag(watcher);
     }
     watchWrittenTags();
     // Recipe and system tag values are pushed, not polled, and may come at
@@ -1382,7 +1482,13 @@ void PanelHost::writeTags()
         auto *device = dynamic_cast<Communicator *>(link);
         if (device)
             listenForWriteResults(device, linkId);
-        if (!link->write(write.command, write.bytes))
+        const QString memoryRefusal =
+            dynamic_cast<InternalMemory *>(link) ? InternalMemory::refusalOf(write.command) : QString();
+        if (!memoryRefusal.isEmpty())
+            fail(Failed, QStringLiteral("link %1 failed to write %2 = %3: refused: %4")
+                             .arg(linkId)
+                             .arg(write.name, write.text, memoryRefusal));
+        else if (!link->write(write.command, write.bytes))
             fail(Failed, QStringLiteral("%1 = %2 not sent: %3")
                              .arg(write.name, write.text, WriteOutcome::notSentReason(link, linkId, write.command)));
         else if (device)
@@ -1476,9 +1582,13 @@ void PanelHost::reportUnsentWrites()
         bool enabled = false;
         const bool answered =
             device && device->status(device->writeStation(write.command, enabled)) == CommunicatorStatus::Normal;
-        const QString why = device && !answered
-                                ? QStringLiteral(": ") + WriteOutcome::notSentReason(device, linkId, write.command)
-                                : QString();
+        // A link that never polled is no station that did not answer.
+        const QString notPolling = device ? device->pollThreadFailure() : QString();
+        const QString why =
+            !notPolling.isEmpty()
+                ? QStringLiteral(": link %1 is not running (%2)").arg(linkId).arg(notPolling)
+                : device && !answered ? QStringLiteral(": ") + WriteOutcome::notSentReason(device, linkId, write.command)
+                                      : QString();
         fail(Failed, QStringLiteral("the run ended before it wrote %1 = %2%3").arg(write.name, write.text, why));
     }
     for (const QString &text : qAsConst(m_options.actions))

@@ -116,6 +116,9 @@ signals:
     // damaged start screen): a run's time counts from here too, so that
     // the box does not hold a timed run.
     void waitsForOperator();
+    // The project cannot run on after its start (what it needs to keep its
+    // records is missing): the cause was told, the exit code is set.
+    void cannotRun();
 
 private:
     struct TagWrite
@@ -165,7 +168,8 @@ private:
     // The security service of the project; names its users, if it has any.
     void startSecurity();
     void quietRuntimeMessages();
-    void reportLinks();
+    bool reportLinks();
+    void checkDescriptors();
     void attachObservers();
     // Hands the links their block tables and attaches the host's own
     // observers: at start and after each screen session ended.
@@ -223,6 +227,10 @@ private:
     void printValue(const QString &name, const QString &value);
     void message(const QString &text);
     bool fail(ExitCode code, const QString &text);
+    // At stop: the run fails when settings changed on the command line
+    // could not be stored.
+    void checkAskedSettings();
+    void sweepUnfinishedWrites(const QString &root);
 
     HostOptions m_options;
     QTextStream &m_out;
@@ -289,6 +297,7 @@ private:
     bool m_written = false;
     bool m_shutDown = false;
     int m_exitCode = Done;
+    bool m_askedSettings = false;
 };
 
 #endif // PANELHOST_H

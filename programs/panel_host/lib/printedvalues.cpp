@@ -45,8 +45,10 @@ void PrintedValues::add(const QByteArray &encodedName, const QString &value)
         append(encoded(value));
         append(encoded(QStringLiteral("\n")));
     }
-    // A stream into a string holds no bytes to wait with: it takes the line at once.
-    if (!m_out.device())
+    // A stream into a string holds no bytes to wait with: it takes the line
+    // at once. A storm that keeps the event loop from waiting gets its
+    // lines in pieces of a pipe's size.
+    if (!m_out.device() || m_size >= FlushBytes)
         flush();
 }
 

@@ -30,6 +30,9 @@ public:
     // Lines still waiting when the host ends are written all the same.
     ~PrintedValues() override { flush(); }
 
+    // Waiting lines are written once they fill this many bytes.
+    static constexpr int FlushBytes = 64 * 1024;
+
     // A name as add() takes it: encoded once for a value printed again and again.
     QByteArray encodedName(const QString &name) const;
     void add(const QByteArray &encodedName, const QString &value);

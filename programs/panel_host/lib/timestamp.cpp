@@ -1,5 +1,7 @@
 #include "timestamp.h"
 
+#include "wallclockoffset.h"
+
 namespace {
 
 void writeTwoDigits(char *text, int number)
@@ -12,8 +14,15 @@ void writeTwoDigits(char *text, int number)
 
 QLatin1String TimeStamp::now()
 {
+    // The panel's wall clock: the machine's, moved by a clock set on a PC.
     timespec wall{};
     clock_gettime(CLOCK_REALTIME, &wall);
+    const qint64 offsetMs = WallClockOffset::offsetMs();
+    if (offsetMs != 0) {
+        const qint64 ms = qint64(wall.tv_sec) * 1000 + wall.tv_nsec / 1000000 + offsetMs;
+        wall.tv_sec = time_t(ms >= 0 ? ms / 1000 : (ms - 999) / 1000);
+        wall.tv_nsec = long(ms - qint64(wall.tv_sec) * 1000) * 1000000;
+    }
     const long millisecond = wall.tv_nsec / 1000000;
     if (wall.tv_sec == m_second && millisecond == m_millisecond)
         return QLatin1String(m_text, sizeof m_text);

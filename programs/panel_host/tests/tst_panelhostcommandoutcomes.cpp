@@ -99,21 +99,28 @@ TEST_F(PanelHostCommandOutcomes, ARefusalIsToldAtEachStartAndItsEndOnce)
 
 // Bit digits of an internal-memory address are hexadecimal: @400.10,
 // @400.99 and @400.zz name no bit. On a link of the internal-memory
-// plug-in (one not named InternalMemory, which the core's own memory
-// serves), each such tag is refused at start with the reason, told once,
-// shows no value and its write fails with the reason; the good bit and
-// word of the same word are served.
-TEST(PanelHostInternalAddresses, AnAddressThePluginRejectsIsRefusedAtStartAndShowsNoValue)
+// plug-in, whatever its name (one named InternalMemory is served by the
+// core's own memory), each such tag is refused at start with the reason,
+// told once, shows no value and its write fails with the reason, never
+// landing in another word; the good bit and word of the same word are
+// served.
+class PanelHostInternalAddresses : public ::testing::TestWithParam<const char *>
+{
+};
+
+TEST_P(PanelHostInternalAddresses, AnAddressThePluginRejectsIsRefusedAtStartAndShowsNoValue)
 {
     const QStringList invalid{"@400.10", "@400.99", "@400.zz"};
-    QJsonArray tags{RefusedNeighbours::tag(1, "im_w400", 4, "@400"), RefusedNeighbours::tag(2, "im_b400_3", 0, "@400.3")};
-    QStringList watched{"im_w400", "im_b400_3"};
+    QJsonArray tags{RefusedNeighbours::tag(1, "im_w400", 4, "@400"),
+                    RefusedNeighbours::tag(2, "im_b400_3", 0, "@400.3"),
+                    RefusedNeighbours::tag(3, "im_w401", 4, "@401")};
+    QStringList watched{"im_w400", "im_b400_3", "im_w401"};
     for (int i = 0; i < invalid.size(); ++i) {
         tags.append(RefusedNeighbours::tag(10 + i, QStringLiteral("bad%1").arg(i), 0, invalid.at(i)));
         watched << QStringLiteral("bad%1").arg(i);
     }
     const QJsonObject description{
-        {"links", QJsonArray{QJsonObject{{"id", 1}, {"name", "Memory"}, {"port", 0}, {"driver", "internal"},
+        {"links", QJsonArray{QJsonObject{{"id", 1}, {"name", GetParam()}, {"port", 0}, {"driver", "internal"},
                                          {"model", "Internal Memory"}}}},
         {"nodes", QJsonArray{QJsonObject{{"id", 1}, {"link", 1}, {"station", 0}, {"timeout", 1000}, {"default", 1},
                                          {"name", "IM"}}}},
@@ -146,4 +153,9 @@ TEST(PanelHostInternalAddresses, AnAddressThePluginRejectsIsRefusedAtStartAndSho
         QStringLiteral("failed to write bad0 = 1: refused: the Internal Memory driver has no address @400.10")))
         << qPrintable(run.err);
     EXPECT_FALSE(run.err.contains(QStringLiteral("in error"))) << qPrintable(run.err);
+    // @400.10 would be bit 0 of @401.
+    EXPECT_EQ(run.values("im_w401"), QStringList{"0"}) << qPrintable(run.err);
 }
+
+INSTANTIATE_TEST_SUITE_P(LinkNames, PanelHostInternalAddresses, ::testing::Values("Memory", "InternalMemory"),
+                         [](const ::testing::TestParamInfo<const char *> &info) { return std::string(info.param); });

@@ -1,6 +1,7 @@
-// The data logger in the host against a device that goes away: no sample of
-// its station in error is recorded as measured, and a clear bit the device
-// holds on is no clear at every start.
+// The data logger in the host against a device that goes away or refuses
+// an address: every sample is recorded, no value of a station in error or
+// of a refused address as measured, and a clear bit the device holds on is
+// no clear at every start.
 #include "hostrun.h"
 #include "returningslave.h"
 #include "waituntil.h"
@@ -21,22 +22,30 @@
 namespace {
 
 constexpr int ClearTag = 1990;  // DO1990, coil 1989 of the slave
+constexpr int RefusedTag = 1991;  // HR12001: beyond the slave's 10000 registers
 
-// The sample with one more group, "Probe", logging hr1_u16 every second,
-// with the keys of `trigger` added to its trigger and `backup` as its
-// backup; the tag of its clear bit joins the project's.
-bool addProbeGroup(SampleProject &project, const QJsonObject &trigger, const QJsonObject &backup, QString *error)
+// The sample with one more group, "Probe", logging hr1_u16 every second
+// (and, when `withRefused`, a register the slave refuses), with the keys of
+// `trigger` added to its trigger and `backup` as its backup; the tags of
+// its clear bit and of the refused register join the project's.
+bool addProbeGroup(SampleProject &project, const QJsonObject &trigger, const QJsonObject &backup, QString *error,
+                   bool withRefused = false)
 {
     QJsonObject triggerWithInterval = trigger;
     triggerWithInterval["interval"] = 1000;
+    QJsonArray elements{QJsonObject{{"name", "hr1"}, {"tag", 1}}};
+    if (withRefused)
+        elements.append(QJsonObject{{"name", "refused"}, {"tag", RefusedTag}});
     const QJsonObject group{{"id", 4},
                             {"name", "Probe"},
                             {"maxRecords", 1000},
-                            {"elements", QJsonArray{QJsonObject{{"name", "hr1"}, {"tag", 1}}}},
+                            {"elements", elements},
                             {"backup", backup},
                             {"trigger", triggerWithInterval}};
     const QJsonObject clearBit{{"id", ClearTag}, {"name", "probe_clear"}, {"link", 2}, {"type", 0},
                                {"address", QStringLiteral("DO%1").arg(ClearTag)}};
+    const QJsonObject refused{{"id", RefusedTag}, {"name", "probe_refused"}, {"link", 2}, {"type", 4},
+                              {"address", "HR12001"}};
     QTemporaryDir folder;
     const QString path = folder.filePath("probe.json");
     QFile file(path);
@@ -44,12 +53,22 @@ bool addProbeGroup(SampleProject &project, const QJsonObject &trigger, const QJs
         *error = file.errorString();
         return false;
     }
-    file.write(QJsonDocument(QJsonObject{{"dataloggers", QJsonArray{group}}, {"tags", QJsonArray{clearBit}}}).toJson());
+    file.write(QJsonDocument(QJsonObject{{"dataloggers", QJsonArray{group}}, {"tags", QJsonArray{clearBit, refused}}})
+                   .toJson());
     file.close();
     if (project.add(path))
         return true;
     *error = project.error();
     return false;
+}
+
+// The text a backup gives the substitute value of a 16-bit element, as the
+// run told it; empty when it did not.
+QString substituteText(const QString &err)
+{
+    const QRegularExpressionMatch told =
+        QRegularExpression(QStringLiteral("carry the substitute value (-?\\d+)")).match(err);
+    return told.hasMatch() ? QString::number(quint16(told.captured(1).toInt())) : QString();
 }
 
 // The records the host finds in Probe's storage as it starts; -1 when it
@@ -63,20 +82,22 @@ int storedProbeRecords(const SampleProject &project)
 }
 
 // The records in the backup files of `folder`, as time and value texts.
-QList<QPair<QDateTime, QString>> backedUpRecords(const QString &folder)
+QList<QPair<QDateTime, QStringList>> backedUpRecords(const QString &folder)
 {
-    QList<QPair<QDateTime, QString>> records;
+    QList<QPair<QDateTime, QStringList>> records;
     const QDir dir(folder);
     for (const QString &name : dir.entryList(QDir::Files, QDir::Name)) {
         QFile file(dir.filePath(name));
         if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
             continue;
         for (const QByteArray &line : file.readAll().split('\n')) {
-            const QString text = QString::fromUtf8(line);
-            const QDateTime time =
-                QDateTime::fromString(text.section(QStringLiteral(" , "), 0, 0), "yyyy-MM-dd HH:mm:ss");
-            if (time.isValid())
-                records.append({time, text.section(QLatin1Char(','), 1, 1).trimmed()});
+            QStringList fields = QString::fromUtf8(line).split(QStringLiteral(" , "));
+            const QDateTime time = QDateTime::fromString(fields.takeFirst(), "yyyy-MM-dd HH:mm:ss");
+            if (time.isValid()) {
+                for (QString &field : fields)
+                    field = field.trimmed();
+                records.append({time, fields});
+            }
         }
     }
     return records;
@@ -98,7 +119,7 @@ QList<QDateTime> backedUpTimes(const QString &folder)
 class ProbeOnReturningSlave
 {
 public:
-    ::testing::AssertionResult start(const QJsonObject &trigger)
+    ::testing::AssertionResult start(const QJsonObject &trigger, bool withRefused = false)
     {
         if (!slave.start())
             return ::testing::AssertionFailure() << qPrintable(slave.lastError());
@@ -106,7 +127,7 @@ public:
         QString error = project->error();
         const QJsonObject eachRecord{{"enabled", true},  {"byTime", false},       {"count", 1},
                                      {"destination", 2}, {"fileName", "probe"}, {"localFolder", "probelog"}};
-        if (!project->isValid() || !addProbeGroup(*project, trigger, eachRecord, &error))
+        if (!project->isValid() || !addProbeGroup(*project, trigger, eachRecord, &error, withRefused))
             return ::testing::AssertionFailure() << qPrintable(error);
         host = std::make_unique<RunningHost>(
             QStringList{"--project", project->path(), "--watch", "hr1_u16", "--duration", "60"});
@@ -126,7 +147,8 @@ public:
 // The device comes back from an outage holding another value: no record
 // after its return carries the value from before it, however soon after the
 // return the group samples (every 50 ms here, so that a sample falls
-// between the station's first answer and the next read of the value).
+// between the station's first answer and the next read of the value): it
+// carries the new value or, before it is read, the substitute value.
 TEST(PanelHostDataLoggerOutages, NoRecordAfterAnOutageCarriesTheValueFromBeforeIt)
 {
     ProbeOnReturningSlave probe;
@@ -141,30 +163,34 @@ TEST(PanelHostDataLoggerOutages, NoRecordAfterAnOutageCarriesTheValueFromBeforeI
     ASSERT_TRUE(slave.comeBack()) << qPrintable(slave.lastError());
     waitUntil(
         [&] {
-            const QList<QPair<QDateTime, QString>> records = backedUpRecords(backups);
+            const QList<QPair<QDateTime, QStringList>> records = backedUpRecords(backups);
             return !records.isEmpty() && records.last().first > back.addSecs(3);
         },
         20000);
     const HostRun run = probe.host->stop();
     ASSERT_TRUE(run.finished) << qPrintable(run.err);
 
-    const QList<QPair<QDateTime, QString>> records = backedUpRecords(backups);
+    const QString substitute = substituteText(run.err);
+    ASSERT_FALSE(substitute.isEmpty()) << "the outage was told";
+    const QList<QPair<QDateTime, QStringList>> records = backedUpRecords(backups);
     ASSERT_FALSE(records.isEmpty());
-    EXPECT_EQ(records.first().second, "100");
-    EXPECT_EQ(records.last().second, "200");
+    EXPECT_EQ(records.first().second.value(0), "100");
+    EXPECT_EQ(records.last().second.value(0), "200");
     // The backups give whole seconds: a record of the second the device
     // came back in may be after it.
     for (const auto &record : records) {
         if (record.first > back)
-            EXPECT_EQ(record.second, "200") << qPrintable(record.first.toString("HH:mm:ss") + " back "
-                                                          + back.toString("HH:mm:ss.zzz"));
+            EXPECT_TRUE(record.second.value(0) == "200" || record.second.value(0) == substitute)
+                << qPrintable(record.first.toString("HH:mm:ss") + " back " + back.toString("HH:mm:ss.zzz") + ": "
+                              + record.second.value(0));
     }
 }
 
-// The device goes away for 6 s: while its station is in error no record is
-// taken (its last value would read as measured), the outage is told as it
-// starts and with its count as it ends, and recording goes on after it.
-TEST(PanelHostDataLoggerOutages, NoRecordIsTakenWhileTheStationIsInError)
+// The device goes away for 6 s: every sample due is recorded all the same,
+// those of its station in error as the substitute value (its last value
+// would read as measured), the loss told once as it starts and with its
+// count as it ends, and measured values follow after it.
+TEST(PanelHostDataLoggerOutages, AStationInErrorIsRecordedAsTheSubstituteValue)
 {
     ProbeOnReturningSlave probe;
     ASSERT_TRUE(probe.start({}));
@@ -175,37 +201,73 @@ TEST(PanelHostDataLoggerOutages, NoRecordIsTakenWhileTheStationIsInError)
     sleepUntil(gone.addSecs(6));
     const QDateTime back = QDateTime::currentDateTime();
     ASSERT_TRUE(slave.comeBack()) << qPrintable(slave.lastError());
-    // Until records come again, however long a loaded machine takes.
+    // Until measured records come again, however long a loaded machine takes.
     const QString backups = probe.backups();
     waitUntil(
         [&] {
-            const QList<QDateTime> times = backedUpTimes(backups);
-            return !times.isEmpty() && times.last() > back.addSecs(1);
+            const QList<QPair<QDateTime, QStringList>> records = backedUpRecords(backups);
+            return !records.isEmpty() && records.last().first > back.addSecs(1)
+                   && records.last().second.value(0) == "100";
         },
         20000);
     const HostRun run = probe.host->stop();
     ASSERT_TRUE(run.finished) << qPrintable(run.err);
 
-    EXPECT_TRUE(run.err.contains(QLatin1String("Datalog: Probe: no samples are recorded while the station of \"hr1\" "
-                                               "on link 2 is in error")))
+    EXPECT_EQ(run.err.count(QLatin1String("Datalog: Probe: \"hr1\" is not measured (its station on link 2 is in "
+                                          "error); its samples carry the substitute value")),
+              1)
         << qPrintable(run.err);
-    const QRegularExpressionMatch leftOut =
-        QRegularExpression(QStringLiteral("Datalog: Probe: samples are recorded again; (\\d+) were left out")).match(run.err);
-    ASSERT_TRUE(leftOut.hasMatch()) << qPrintable(run.err);
-    EXPECT_GE(leftOut.captured(1).toInt(), 3);
+    const QRegularExpressionMatch measured =
+        QRegularExpression(QStringLiteral("Datalog: Probe: \"hr1\" is measured again; (\\d+) sample\\(s\\) carried "
+                                          "the substitute value"))
+            .match(run.err);
+    ASSERT_TRUE(measured.hasMatch()) << qPrintable(run.err);
+    EXPECT_GE(measured.captured(1).toInt(), 3);
 
-    const QList<QDateTime> times = backedUpTimes(backups);
-    ASSERT_GE(times.size(), 4) << "recorded before and after the outage";
-    EXPECT_LT(times.first(), gone);
-    EXPECT_GE(times.last(), back);
+    const QString substitute = substituteText(run.err);
+    const QList<QPair<QDateTime, QStringList>> records = backedUpRecords(backups);
+    ASSERT_GE(records.size(), 10) << "every second recorded, before, during and after the outage";
+    EXPECT_LT(records.first().first, gone);
+    EXPECT_GE(records.last().first, back);
     // The station is in error once a read and its retry have failed (its
-    // time-out is 1 s): no record from then until the device is back. The
-    // backups give whole seconds: a record of the second the device came
-    // back in may be after it.
-    for (const QDateTime &time : times)
-        EXPECT_FALSE(time >= gone.addSecs(3) && time.addSecs(1) <= back)
-            << qPrintable(time.toString("HH:mm:ss") + " gone " + gone.toString("HH:mm:ss.zzz") + " back "
-                          + back.toString("HH:mm:ss.zzz"));
+    // time-out is 1 s): from then until the device is back each record
+    // carries the substitute value. The backups give whole seconds: a
+    // record of the second the device came back in may be after it.
+    int substituted = 0;
+    for (const auto &record : records) {
+        if (record.first >= gone.addSecs(3) && record.first.addSecs(1) <= back) {
+            EXPECT_EQ(record.second.value(0), substitute) << qPrintable(record.first.toString("HH:mm:ss"));
+            ++substituted;
+        }
+    }
+    EXPECT_GE(substituted, 2) << "the outage's seconds are in the log";
+}
+
+// One element on an address the device refuses from the start: the group
+// records every sample all the same, that element as the substitute value
+// beside the measured one, and tells it once with the device's reason.
+TEST(PanelHostDataLoggerOutages, AnElementTheDeviceRefusesIsRecordedAsTheSubstituteValue)
+{
+    ProbeOnReturningSlave probe;
+    ASSERT_TRUE(probe.start({}, true));
+    const QString backups = probe.backups();
+    waitUntil([&] { return backedUpRecords(backups).size() >= 4; }, 20000);
+    const HostRun run = probe.host->stop();
+    ASSERT_TRUE(run.finished) << qPrintable(run.err);
+
+    EXPECT_EQ(run.err.count(QLatin1String("Datalog: Probe: \"refused\" is not measured (the device refuses it")), 1)
+        << qPrintable(run.err);
+    EXPECT_EQ(run.err.count(QLatin1String("\"refused\" is measured again")), 0);
+    const QString substitute = substituteText(run.err);
+    const QList<QPair<QDateTime, QStringList>> records = backedUpRecords(backups);
+    ASSERT_GE(records.size(), 4);
+    // The first records may come before the refusal is known: the value
+    // was not read yet then, and is the substitute value all the same.
+    for (const auto &record : records) {
+        EXPECT_EQ(record.second.value(1), substitute) << qPrintable(record.first.toString("HH:mm:ss"));
+        EXPECT_TRUE(record.second.value(0) == "100" || record.second.value(0) == substitute);
+    }
+    EXPECT_EQ(records.last().second.value(0), "100");
 }
 
 // The PLC holds the group's clear bit on: a restart of the panel is no

@@ -11,6 +11,7 @@
 #include "pluginidentityrows.h"
 #include "testnames.h"
 
+#include <QElapsedTimer>
 #include <QMap>
 
 #include <gtest/gtest.h>
@@ -84,6 +85,73 @@ TEST_P(PanelHostFamilyRefusal, AnAddressTheDriverRefusesUnsentFailsAloneBesideTh
 }
 
 INSTANTIATE_TEST_SUITE_P(Plugins, PanelHostFamilyRefusal, ::testing::ValuesIn(familyRefusals()), pluginName);
+
+namespace {
+
+// The requests the row's device took in a window of `windowMs` once every
+// tag the row shows had its value, the row's tags and `moreTags` watched.
+int requestsInAWindow(const FamilyRefusal &refusal, const QJsonArray &moreTags, const QStringList &moreNames,
+                      int windowMs)
+{
+    FamilyBench bench(refusal.bench);
+    EXPECT_NO_FATAL_FAILURE(bench.start(moreTags));
+    EXPECT_NO_FATAL_FAILURE(presetMemory(bench, refusal.bench.memory));
+    QStringList watched = moreNames;
+    for (const TagValue &shown : refusal.bench.shown)
+        watched.append(shown.tag);
+    QElapsedTimer window;
+    int requests = -1;
+    const HostRun run = bench.runUntil({"--watch", watched.join(QLatin1Char(','))}, [&](const HostRun &running) {
+        if (!window.isValid()) {
+            for (const TagValue &shown : refusal.bench.shown) {
+                if (running.values(shown.tag).isEmpty())
+                    return false;
+            }
+            bench.device(0).clearLog();
+            window.start();
+            return false;
+        }
+        if (window.elapsed() < windowMs)
+            return false;
+        requests = bench.device(0).requests().size();
+        return true;
+    });
+    EXPECT_TRUE(run.finished);
+    EXPECT_GT(requests, 0) << qPrintable(run.err);
+    return requests;
+}
+
+class PanelHostRefusalCost : public ::testing::TestWithParam<FamilyRefusal>
+{
+};
+
+// A command refused before sending took no time of the device: the row's
+// good tags are asked as often beside it as in the same run without it.
+std::vector<FamilyRefusal> refusalsOfTheRateTable()
+{
+    std::vector<FamilyRefusal> rows;
+    for (const FamilyRefusal &refusal : familyRefusals()) {
+        if (refusal.plugin == "s7_iso_tcp_drv" || refusal.plugin == "mb_tcp_slave_drv")
+            rows.push_back(refusal);
+    }
+    return rows;
+}
+
+} // namespace
+
+TEST_P(PanelHostRefusalCost, TheRowsTagsKeepTheirRateBesideTheRefusedOnes)
+{
+    const FamilyRefusal &refusal = GetParam();
+    constexpr int windowMs = 3000;
+    const int alone = requestsInAWindow(refusal, {}, {}, windowMs);
+    const int beside = requestsInAWindow(refusal, refusal.table, refusal.tags, windowMs);
+    ASSERT_GT(alone, 0);
+    RecordProperty("ratio", QString::number(double(beside) / double(alone), 'f', 2).toStdString());
+    EXPECT_GE(double(beside) / double(alone), 0.9) << beside << " requests beside the refused tags, " << alone
+                                                    << " in the run without them";
+}
+
+INSTANTIATE_TEST_SUITE_P(Plugins, PanelHostRefusalCost, ::testing::ValuesIn(refusalsOfTheRateTable()), pluginName);
 
 // A new plug-in joins the table with its case or the list of those without
 // one, with its reason; the table names no plug-in the identity table

@@ -333,6 +333,26 @@ TEST(PanelHostProcess, ASettingAFullDiskRefusesIsToldAndStoredAtStopOnceThereIsR
     EXPECT_EQ(run.values("setting20"), QStringList({"11"})) << qPrintable(run.err);
 }
 
+// A settings memory whose file a full disk never takes: a value asked for
+// on the command line is held for the run, told as not stored with the
+// reason, and the run ends failed.
+TEST(PanelHostProcess, ASettingNeverStoredEndsTheRunFailed)
+{
+    SampleProject project(UnusedPort);
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    HostRun run;
+    {
+        const FileSizeLimit full(20000);
+        run = runHost({"--project", project.path(), "--simulate", "--setting", "20=11", "--duration", "0.3"});
+    }
+    EXPECT_EQ(run.exitCode, 1) << qPrintable(run.err);
+    EXPECT_EQ(run.values("setting20"), QStringList({"11"})) << "held for the run";
+    EXPECT_TRUE(run.err.contains("the settings asked for are held but not stored: System settings: cannot write to"))
+        << qPrintable(run.err);
+    EXPECT_TRUE(run.err.contains("the settings asked for were held but never stored")) << qPrintable(run.err);
+    EXPECT_TRUE(run.err.contains("which is full")) << qPrintable(run.err);
+}
+
 TEST(PanelHostProcess, TheStorageWatcherReportsTheSticksOfTheRootFolder)
 {
     SampleProject project(UnusedPort);

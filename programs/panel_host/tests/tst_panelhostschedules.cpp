@@ -1,13 +1,17 @@
 // The sample's schedule in the host: its weekday and times come from
 // registers of the libmodbus test slave, and its actions write the slave's
-// HR1310 at the seconds written there.
+// HR1310 at the seconds written there. The panel's clock is set (on the host
+// only) to the time of day a test needs: a window from registers never spans
+// midnight (its end must follow its start), one of the project's may.
 #include "hostrun.h"
+#include "localzone.h"
 #include "peerprocess.h"
 #include "returningslave.h"
 
 #include "waituntil.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -24,6 +28,10 @@ constexpr int OutputRegister = 1309;
 // the link's next exchange: the device has it within that second and the
 // time of one exchange (a local slave's, on a loaded machine).
 constexpr qint64 TickBoundMs = 1500;
+// A clock the PLC sets through its clock registers is taken one second after
+// they changed, once the link has read them; the window's write follows
+// within a tick.
+constexpr qint64 ForceUpdateDelayBoundMs = 4000;
 
 // A write the slave received, from its own log.
 struct ReceivedWrite
@@ -32,15 +40,49 @@ struct ReceivedWrite
     QDateTime at;
 };
 
-// The writes of holding register `address` in a log of "--log-writes" lines.
-QList<ReceivedWrite> writesOf(const QStringList &log, int address)
+// The panel's wall clock in a run of the host: the machine's, moved by the
+// offset the host is given, so that a test picks the time of day it needs.
+class PanelTime
+{
+public:
+    // A panel clock that shows `time` of today now.
+    static PanelTime at(const QTime &time)
+    {
+        const QDateTime machine = QDateTime::currentDateTime();
+        return PanelTime{machine.msecsTo(QDateTime(machine.date(), time))};
+    }
+
+    QDateTime now() const { return QDateTime::currentDateTime().addMSecs(offsetMs); }
+    QDateTime onPanel(const QDateTime &machine) const { return machine.addMSecs(offsetMs); }
+    QDateTime onMachine(const QDateTime &panel) const { return panel.addMSecs(-offsetMs); }
+    QStringList arguments() const { return {"--clock-offset", QString::number(offsetMs)}; }
+
+    qint64 offsetMs = 0;
+};
+
+// Seconds from `from` to the second "hh:mm:ss" nearest to it, on either
+// side of midnight.
+qint64 secondsFrom(const QDateTime &from, const QString &second)
+{
+    const QTime time = QTime::fromString(second, "hh:mm:ss");
+    qint64 seconds = QDateTime(from.date(), time).toSecsSinceEpoch() - from.toSecsSinceEpoch();
+    if (seconds > 12 * 3600)
+        seconds -= 24 * 3600;
+    else if (seconds < -12 * 3600)
+        seconds += 24 * 3600;
+    return seconds;
+}
+
+// The writes of holding register `address` in a log of "--log-writes"
+// lines, at the panel's time.
+QList<ReceivedWrite> writesOf(const QStringList &log, int address, const PanelTime &panel)
 {
     QList<ReceivedWrite> writes;
     for (const QString &line : log) {
         const QStringList fields = line.trimmed().split(QLatin1Char(' '));
         if (fields.size() == 5 && fields.at(0) == "write" && fields.at(1) == "HR"
             && fields.at(2).toInt() == address)
-            writes.append({fields.at(3), QDateTime::fromMSecsSinceEpoch(fields.at(4).toLongLong())});
+            writes.append({fields.at(3), panel.onPanel(QDateTime::fromMSecsSinceEpoch(fields.at(4).toLongLong()))});
     }
     return writes;
 }
@@ -113,7 +155,8 @@ protected:
         project = std::make_unique<SampleProject>(slave.port());
         ASSERT_TRUE(project->isValid()) << qPrintable(project->error());
         host = std::make_unique<RunningHost>(
-            QStringList{"--project", project->path(), "--watch", "sched_status,sched_output", "--duration", "120"});
+            QStringList{"--project", project->path(), "--watch", "sched_status,sched_output", "--duration", "120"}
+            + panel.arguments());
         // The fresh registers (weekday 0) are refused once all are read.
         ASSERT_TRUE(host->waitForValue("sched_status", "3", 30000)) << "the schedule's tags were not read";
     }
@@ -121,7 +164,7 @@ protected:
     // The window from `startIn` s from now, `length` s long.
     void plan(int startIn, int length)
     {
-        start = QDateTime::currentDateTime().addSecs(startIn);
+        start = panel.now().addSecs(startIn);
         end = start.addSecs(length);
     }
     ::testing::AssertionResult takeWindow()
@@ -135,16 +178,18 @@ protected:
     // The device gone from `goneFrom` until `answersAgain`.
     ::testing::AssertionResult outage(const QDateTime &goneFrom, const QDateTime &answersAgain)
     {
-        if (QDateTime::currentDateTime() >= goneFrom)
+        if (panel.now() >= goneFrom)
             return ::testing::AssertionFailure() << "too late for the outage";
-        sleepUntil(goneFrom);
+        sleepUntil(panel.onMachine(goneFrom));
         slave.leave();
-        sleepUntil(answersAgain);
+        sleepUntil(panel.onMachine(answersAgain));
         if (!slave.comeBack())
             return ::testing::AssertionFailure() << qPrintable(slave.lastError());
         return ::testing::AssertionSuccess();
     }
 
+    // The windows are planned once the host has read the tags: well inside a day.
+    PanelTime panel = PanelTime::at(QTime(11, 0));
     ReturningSlave slave{QStringList()};
     std::unique_ptr<SampleProject> project;
     std::unique_ptr<RunningHost> host;
@@ -163,14 +208,13 @@ TEST(PanelHostSchedules, TheSampleScheduleWritesTheSlaveAtTheSecondsItsRegisters
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
 
     // Late enough for the writes, which wait for the first values.
-    const QDateTime start = QDateTime::currentDateTime().addSecs(5);
+    const PanelTime panel = PanelTime::at(QTime(11, 0));
+    const QDateTime start = panel.now().addSecs(5);
     const QDateTime end = start.addSecs(2);
-    if (start.date() != end.date())
-        GTEST_SKIP() << "the window would cross midnight";
     const QStringList arguments = QStringList{"--project", project.path(), "--watch", "sched_status,sched_output",
                                               "--write", QStringLiteral("sched_weekday=%1").arg(start.date().dayOfWeek())}
                                   + timeWrites("sched_start", start.time()) + timeWrites("sched_end", end.time())
-                                  + QStringList{"--duration", "9"};
+                                  + QStringList{"--duration", "9"} + panel.arguments();
     const HostRun run = runHost(arguments);
     ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
     EXPECT_TRUE(run.err.contains(QStringLiteral("schedules: Output HR1310"))) << qPrintable(run.err);
@@ -184,7 +228,7 @@ TEST(PanelHostSchedules, TheSampleScheduleWritesTheSlaveAtTheSecondsItsRegisters
     EXPECT_EQ(run.values("sched_output"), QStringList({"0", "1", "0"})) << qPrintable(run.out.join('\n'));
     // What the device received and when, not when a later read of it was printed.
     const QList<ReceivedWrite> writes =
-        writesOf(QString::fromLatin1(slave.output(QProcess::StandardOutput)).split('\n'), OutputRegister);
+        writesOf(QString::fromLatin1(slave.output(QProcess::StandardOutput)).split('\n'), OutputRegister, panel);
     ASSERT_EQ(valuesOf(writes), QStringList({"1", "0"})) << qPrintable(shown(writes));
     EXPECT_TRUE(receivedAtTick(writes.at(0), start));
     EXPECT_TRUE(receivedAtTick(writes.at(1), end));
@@ -201,10 +245,9 @@ class PanelHostPowerOnSchedule : public ::testing::TestWithParam<int>
 TEST_P(PanelHostPowerOnSchedule, StartedInsideItsWindowTheOutputGoesOnAndNeverOff)
 {
     const int silentSeconds = GetParam();
-    const QDateTime start = QDateTime::currentDateTime().addSecs(-5);
+    const PanelTime panel = PanelTime::at(QTime(11, 0));
+    const QDateTime start = panel.now().addSecs(-5);
     const QDateTime end = start.addSecs(90);
-    if (start.date() != end.date())
-        GTEST_SKIP() << "the window would cross midnight";
     QStringList registers;
     for (quint16 value : scheduleRegisters(start, end))
         registers << QString::number(value);
@@ -220,7 +263,8 @@ TEST_P(PanelHostPowerOnSchedule, StartedInsideItsWindowTheOutputGoesOnAndNeverOf
 
     if (silentSeconds > 0)
         slave.leave();
-    RunningHost host({"--project", project.path(), "--watch", "sched_status,sched_output", "--duration", "90"});
+    RunningHost host(QStringList{"--project", project.path(), "--watch", "sched_status,sched_output", "--duration", "90"}
+                     + panel.arguments());
     if (silentSeconds > 0) {
         sleepUntil(QDateTime::currentDateTime().addSecs(silentSeconds));
         ASSERT_TRUE(slave.comeBack()) << qPrintable(slave.lastError());
@@ -232,7 +276,7 @@ TEST_P(PanelHostPowerOnSchedule, StartedInsideItsWindowTheOutputGoesOnAndNeverOf
     ASSERT_TRUE(on) << qPrintable(run.out.join('\n') + run.err);
     ASSERT_TRUE(run.finished) << qPrintable(run.err);
 
-    const QList<ReceivedWrite> writes = writesOf(slave.writes(), OutputRegister);
+    const QList<ReceivedWrite> writes = writesOf(slave.writes(), OutputRegister, panel);
     ASSERT_FALSE(writes.isEmpty());
     EXPECT_EQ(valuesOf(writes).filter("0"), QStringList()) << qPrintable(shown(writes));
     EXPECT_EQ(run.lastValue("sched_output"), "1") << qPrintable(run.out.join('\n'));
@@ -249,8 +293,6 @@ INSTANTIATE_TEST_SUITE_P(AnsweringAtOnceOrLater, PanelHostPowerOnSchedule, ::tes
 TEST_F(PanelHostScheduleOutages, AStartInAnOutageIsWrittenWhenTheStationAnswersAgain)
 {
     plan(8, 14);
-    if (start.date() != end.date())
-        GTEST_SKIP() << "the window would cross midnight";
     ASSERT_TRUE(takeWindow());
     const QDateTime answersAgain = start.addSecs(3);
     ASSERT_TRUE(outage(start.addSecs(-3), answersAgain));
@@ -263,8 +305,8 @@ TEST_F(PanelHostScheduleOutages, AStartInAnOutageIsWrittenWhenTheStationAnswersA
 
     const QStringList on = secondsOf(run, "sched_output", "1");
     ASSERT_EQ(on.size(), 1) << qPrintable(run.out.join('\n') + run.err);
-    EXPECT_GE(on.first(), answersAgain.toString("hh:mm:ss")) << qPrintable(run.out.join('\n'));
-    EXPECT_LT(on.first(), end.toString("hh:mm:ss")) << qPrintable(run.out.join('\n'));
+    EXPECT_GE(secondsFrom(answersAgain, on.first()), 0) << qPrintable(run.out.join('\n'));
+    EXPECT_LT(secondsFrom(end, on.first()), 0) << qPrintable(run.out.join('\n'));
     EXPECT_EQ(run.lastValue("sched_output"), "0");
     EXPECT_EQ(secondsOf(run, "sched_output", "0").last(), end.toString("hh:mm:ss"));
     EXPECT_FALSE(run.err.contains(QLatin1String("cannot write"))) << qPrintable(run.err);
@@ -275,8 +317,6 @@ TEST_F(PanelHostScheduleOutages, AStartInAnOutageIsWrittenWhenTheStationAnswersA
 TEST_F(PanelHostScheduleOutages, AWindowThatEndsInTheOutageTellsItsStartWasNotWritten)
 {
     plan(7, 4);
-    if (start.date() != end.date())
-        GTEST_SKIP() << "the window would cross midnight";
     ASSERT_TRUE(takeWindow());
     ASSERT_TRUE(outage(start.addSecs(-2), end.addSecs(3)));
     sleepUntil(QDateTime::currentDateTime().addSecs(3));
@@ -293,20 +333,18 @@ TEST_F(PanelHostScheduleOutages, AWindowThatEndsInTheOutageTellsItsStartWasNotWr
 TEST_F(PanelHostScheduleOutages, AnEndInALongOutageIsWrittenWhenTheStationAnswersAgain)
 {
     plan(8, 10);
-    if (start.date() != end.date())
-        GTEST_SKIP() << "the window would cross midnight";
     ASSERT_TRUE(takeWindow());
     const QDateTime answersAgain = end.addSecs(15);
     ASSERT_TRUE(outage(end.addSecs(-5), answersAgain));
     const auto offWritten = [this, &answersAgain] {
-        const QList<ReceivedWrite> writes = writesOf(slave.writes(), OutputRegister);
+        const QList<ReceivedWrite> writes = writesOf(slave.writes(), OutputRegister, panel);
         return !writes.isEmpty() && writes.last().values == "0" && writes.last().at >= answersAgain;
     };
     waitUntil(offWritten, 30000);
     const HostRun run = host->stop();
     ASSERT_TRUE(run.finished) << qPrintable(run.err);
 
-    const QList<ReceivedWrite> writes = writesOf(slave.writes(), OutputRegister);
+    const QList<ReceivedWrite> writes = writesOf(slave.writes(), OutputRegister, panel);
     ASSERT_GE(writes.size(), 2) << qPrintable(shown(writes) + "\n" + run.err);
     EXPECT_TRUE(receivedAtTick(writes.first(), start));
     EXPECT_EQ(writes.first().values, "1");
@@ -314,3 +352,172 @@ TEST_F(PanelHostScheduleOutages, AnEndInALongOutageIsWrittenWhenTheStationAnswer
     EXPECT_GE(writes.last().at, answersAgain) << qPrintable(shown(writes));
     EXPECT_TRUE(run.err.contains(QLatin1String("Schedule: cannot write \"0\" to sched_output: "))) << qPrintable(run.err);
 }
+
+namespace {
+
+// The sample's output action, switching HR1310 to `value`.
+QJsonArray outputAction(int value)
+{
+    return QJsonArray{QJsonObject{{"processor", "IOAccessorKActionProcessor"}, {"action", "WriteData"},
+                                  {"argument", "001"},
+                                  {"parameters", QJsonObject{{"AccessTag", 1310}, {"WriteValue", value}}}}};
+}
+
+QJsonObject outputWindow(const char *name, const char *start, const char *end)
+{
+    return QJsonObject{{"name", name},   {"dateType", 0},          {"start", start},
+                       {"end", end},     {"startAction", outputAction(1)}, {"endAction", outputAction(0)}};
+}
+
+} // namespace
+
+// The PLC sets the panel's clock through its clock registers (HR50..HR55,
+// connected to "S>Year" .. "S>Second") while the host runs, the machine's
+// clock untouched: the output of two windows of the project's own times,
+// one at noon and one over midnight, follows every step at once, +30 min
+// into a window, -1 h out of it, -7 s back across its start, +8 s over it,
+// +1 h over its end, on to just before midnight, and the clock running on
+// past midnight ends the second window.
+TEST(PanelHostSchedules, TheOutputFollowsEveryStepOfThePanelClockThePlcSets)
+{
+    const QDate today = QDate::currentDate();
+    const auto clockRegisters = [&today](const QTime &time) {
+        return QVector<quint16>{quint16(today.year()), quint16(today.month()), quint16(today.day()),
+                                quint16(time.hour()),  quint16(time.minute()), quint16(time.second())};
+    };
+    QStringList start;
+    for (quint16 value : clockRegisters(QTime(11, 59, 0)))
+        start << QString::number(value);
+    ReturningSlave slave({"HR:49=" + start.join(',')});
+    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
+    QJsonArray tags;
+    QJsonObject connections;
+    const char *const fields[] = {"Year", "Month", "Day", "Hour", "Minute", "Second"};
+    for (int i = 0; i < 6; ++i) {
+        const QString name = QStringLiteral("plc_%1").arg(QString::fromLatin1(fields[i]).toLower());
+        tags.append(QJsonObject{{"id", 80 + i}, {"name", name}, {"link", 2}, {"type", 4},
+                                {"address", QStringLiteral("HR%1").arg(50 + i)}});
+        connections.insert(QStringLiteral("S>%1").arg(fields[i]), name);
+    }
+    SampleProject project(slave.port(), {}, {}, tags, {}, connections);
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    ASSERT_TRUE(project.arriveAgain({{"schedules", QJsonArray{outputWindow("Noon", "1/127/12/0/0", "1/127/13/0/0"),
+                                                             outputWindow("Midnight", "1/127/23/59/50",
+                                                                          "1/127/0/0/20")}}}))
+        << qPrintable(project.error());
+    const HostRootFolder hostRoot(project.app().mkpath("root"));
+    RunningHost host({"--project", project.path(), "--watch", "S>R_Hour,S>R_Minute,S>R_Second", "--duration", "120"});
+    ASSERT_TRUE(host.waitForValues("S>R_Hour", [](const QStringList &values) { return values.contains("11"); },
+                                   30000))
+        << "the panel clock did not take the PLC's";
+
+    // Sets the PLC's clock and waits for the output write that follows:
+    // the value the device received and how long after the setting.
+    const auto stepTo = [&](const QTime &time) -> QString {
+        const int before = writesOf(slave.writes(), OutputRegister, PanelTime()).size();
+        QElapsedTimer sinceSet;
+        sinceSet.start();
+        if (!slave.setRegisters(49, clockRegisters(time)))
+            return QStringLiteral("the slave took no registers");
+        QList<ReceivedWrite> writes;
+        waitUntil([&] {
+            writes = writesOf(slave.writes(), OutputRegister, PanelTime());
+            return writes.size() > before;
+        },
+                  10000);
+        if (writes.size() <= before)
+            return QStringLiteral("nothing written");
+        const qint64 afterMs = QDateTime::currentDateTime().msecsTo(writes.last().at) + sinceSet.elapsed();
+        qInfo().noquote() << time.toString("hh:mm:ss") << "->" << writes.last().values << "after" << afterMs << "ms";
+        // The PLC's setting is taken a second after it changed (and a poll).
+        if (afterMs > ForceUpdateDelayBoundMs)
+            return QStringLiteral("%1 only after %2 ms").arg(writes.last().values).arg(afterMs);
+        return writes.size() == before + 1 ? writes.last().values
+                                           : QStringLiteral("%1 writes: %2").arg(writes.size() - before).arg(shown(writes));
+    };
+    EXPECT_EQ(stepTo(QTime(12, 30, 0)), "1");
+    EXPECT_EQ(stepTo(QTime(11, 30, 0)), "0");
+    EXPECT_EQ(stepTo(QTime(12, 0, 5)), "1");
+    EXPECT_EQ(stepTo(QTime(11, 59, 58)), "0");
+    EXPECT_EQ(stepTo(QTime(12, 0, 6)), "1");
+    EXPECT_EQ(stepTo(QTime(13, 30, 0)), "0");
+    EXPECT_EQ(stepTo(QTime(23, 59, 55)), "1");
+    // Past midnight by itself, 25 s later: the window's end.
+    const int before = writesOf(slave.writes(), OutputRegister, PanelTime()).size();
+    waitUntil([&] { return writesOf(slave.writes(), OutputRegister, PanelTime()).size() > before; }, 40000);
+    const HostRun run = host.stop();
+    const QList<ReceivedWrite> writes = writesOf(slave.writes(), OutputRegister, PanelTime());
+    ASSERT_EQ(writes.size(), before + 1) << qPrintable(shown(writes) + "\n" + run.err);
+    EXPECT_EQ(writes.last().values, "0");
+    EXPECT_TRUE(run.values("S>R_Hour").contains("0")) << "the panel clock ran past midnight";
+    EXPECT_FALSE(run.err.contains(QLatin1String("cannot write"))) << qPrintable(run.err);
+}
+
+namespace {
+
+// A window of the project's own times across a daylight-saving change of a
+// European zone, the panel's clock set to shortly before it (panel times in
+// UTC).
+struct DaylightCase
+{
+    const char *name;
+    const char *panelFrom;
+    const char *start;
+    const char *end;
+    const char *on;
+    const char *off;
+    int seconds;
+};
+
+QDateTime utc(const char *text)
+{
+    QDateTime time = QDateTime::fromString(QString::fromLatin1(text), "yyyy-MM-dd hh:mm:ss");
+    time.setTimeSpec(Qt::UTC);
+    return time;
+}
+
+void PrintTo(const DaylightCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class PanelHostDaylightSchedule : public ::testing::TestWithParam<DaylightCase>
+{
+};
+
+} // namespace
+
+// In Europe/Berlin (the host's zone only): 01:59:45 to 02:00:15 on 28 March
+// 2027 ends when the clock jumps from 02:00 to 03:00; 02:59:45 to 03:00:15
+// on 31 October 2027 lasts its 30 s in the repeated hour, not 1 h 30 s.
+TEST_P(PanelHostDaylightSchedule, TheDeviceGetsTheWindowAsTheClockShowsIt)
+{
+    const DaylightCase c = GetParam();
+    const LocalZone berlin("Europe/Berlin");
+    PeerProcess slave(QStringLiteral(HMI_MODBUS_TEST_SLAVE), {"--tcp", "0", "--log-writes"});
+    slave.setReadyLine(QRegularExpression("^ready (\\d+)$"));
+    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
+    SampleProject project(slave.readyMatch().captured(1).toUShort());
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    ASSERT_TRUE(project.arriveAgain({{"schedules", QJsonArray{outputWindow(c.name, c.start, c.end)}}}))
+        << qPrintable(project.error());
+
+    const PanelTime panel{utc(c.panelFrom).toMSecsSinceEpoch() - QDateTime::currentMSecsSinceEpoch()};
+    const HostRun run = runHost(QStringList{"--project", project.path(), "--duration", QString::number(c.seconds)}
+                                    + panel.arguments(),
+                                (c.seconds + 20) * 1000);
+    ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
+    const QList<ReceivedWrite> writes =
+        writesOf(QString::fromLatin1(slave.output(QProcess::StandardOutput)).split('\n'), OutputRegister, panel);
+    ASSERT_EQ(valuesOf(writes), QStringList({"1", "0"})) << qPrintable(shown(writes));
+    EXPECT_TRUE(receivedAtTick(writes.at(0), utc(c.on)));
+    EXPECT_TRUE(receivedAtTick(writes.at(1), utc(c.off)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EuropeanChanges2027, PanelHostDaylightSchedule,
+    ::testing::Values(DaylightCase{"Spring", "2027-03-28 00:59:35", "1/127/1/59/45", "1/127/2/0/15",
+                                   "2027-03-28 00:59:45", "2027-03-28 01:00:00", 30},
+                      DaylightCase{"Autumn", "2027-10-31 01:59:35", "1/127/2/59/45", "1/127/3/0/15",
+                                   "2027-10-31 01:59:45", "2027-10-31 02:00:15", 45}),
+    [](const ::testing::TestParamInfo<DaylightCase> &info) { return std::string(info.param.name); });

@@ -125,3 +125,19 @@ TEST(PrintedValues, AStreamIntoAStringTakesEachLineAtOnce)
     printed.add(QStringLiteral("gr\u00fc\u00dfe"), QStringLiteral("\u20ac 5"));
     EXPECT_EQ(QString::fromUtf8(withoutStamps(text.toUtf8())), QStringLiteral("gr\u00fc\u00dfe \u20ac 5\n"));
 }
+
+// A storm that never lets the event loop wait still gets its lines out,
+// whole and in order, once they fill a pipe's worth.
+TEST(PrintedValues, LinesLeaveWithoutAWaitOnceTheyFillAPipe)
+{
+    QTemporaryFile file;
+    ASSERT_TRUE(file.open());
+    QTextStream out(&file);
+    PrintedValues printed(out);
+    QByteArray expected;
+    for (int n = 0; file.size() == 0 && expected.size() <= PrintedValues::FlushBytes; ++n) {
+        printed.add(QStringLiteral("alarm_count"), QString::number(n));
+        expected += "alarm_count " + QByteArray::number(n) + '\n';
+    }
+    EXPECT_EQ(withoutStamps(contents(file)), expected);
+}

@@ -154,9 +154,11 @@ bool TcpClientSocket::Impl::createSocket()
         spare = -1;
         return true;
     }
+    errno = 0;
     const int protocol = tcpProtocolNumber();
+    // The protocols' table is a file: with no descriptor left it says so.
     if (protocol < 0)
-        return fail(ENOPROTOOPT);
+        return fail(errno == EMFILE || errno == ENFILE ? errno : ENOPROTOOPT);
     // Made non-blocking for the connection's time-out: a device that
     // refuses then costs no switch of the socket's mode. Programs the panel
     // starts do not inherit it: the connection ends when the link ends it.

@@ -1,35 +1,78 @@
 #include "modbusaddress.h"
 
-#include <cctype>
-#include <cstring>
+namespace {
+
+// The text's character at `position` as its Latin-1 form has it ('?' for
+// what Latin-1 cannot hold), read in place: every poll read parses its
+// address.
+char latin1At(const QString &text, int position)
+{
+    const ushort code = text.at(position).unicode();
+    return code < 256 ? char(code) : '?';
+}
+
+bool isAsciiLetter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+bool isAsciiDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Where the area letters of `text` end (after a leading "F" and its two
+// characters, the letters that follow).
+int areaEnd(const QString &text)
+{
+    const int size = text.size();
+    int position = 0;
+    if (size > 0 && (latin1At(text, 0) == 'F' || latin1At(text, 0) == 'f'))
+        position = qMin(3, size);
+    while (position < size && isAsciiLetter(latin1At(text, position)))
+        ++position;
+    return position;
+}
+
+} // namespace
 
 void MbRTUSlaveParseAddress(const QString &text, QByteArray &area, unsigned short &offset, unsigned char &bit)
 {
-    const QByteArray chars = text.toLatin1();
-    int position = 0;
-    if (!chars.isEmpty() && std::toupper(uchar(chars.at(0))) == 'F') {
-        area.append(chars.left(3));
-        position = 3;
-    }
-    while (position < chars.size() && std::isalpha(uchar(chars.at(position))))
-        area.append(chars.at(position++));
+    const int size = text.size();
+    int position = areaEnd(text);
+    const int areaStart = area.size();
+    area.resize(areaStart + position);
+    char *areaChars = area.data() + areaStart;
+    for (int i = 0; i < position; ++i)
+        areaChars[i] = latin1At(text, i);
 
-    if (position >= chars.size() || !std::isdigit(uchar(chars.at(position)))) {
+    if (position >= size || !isAsciiDigit(latin1At(text, position))) {
         offset = 0xFFFF;
         return;
     }
     unsigned int number = 0;
-    while (position < chars.size() && std::isdigit(uchar(chars.at(position))))
-        number = number * 10 + unsigned(chars.at(position++) - '0');
+    while (position < size && isAsciiDigit(latin1At(text, position)))
+        number = number * 10 + unsigned(latin1At(text, position++) - '0');
     offset = static_cast<unsigned short>(number - 1);
 
-    if (position < chars.size() && chars.at(position) == '.') {
+    if (position < size && latin1At(text, position) == '.') {
         ++position;
         unsigned int bitNumber = 0;
-        while (position < chars.size() && std::isdigit(uchar(chars.at(position))))
-            bitNumber = bitNumber * 10 + unsigned(chars.at(position++) - '0');
+        while (position < size && isAsciiDigit(latin1At(text, position)))
+            bitNumber = bitNumber * 10 + unsigned(latin1At(text, position++) - '0');
         bit = static_cast<unsigned char>(bitNumber);
     }
+}
+
+bool ModbusAddress::isBeyondAddressSpace(const QString &text)
+{
+    quint64 number = 0;
+    for (int position = areaEnd(text); position < text.size() && isAsciiDigit(latin1At(text, position)); ++position) {
+        number = number * 10 + quint64(latin1At(text, position) - '0');
+        if (number > AddressSpace)
+            return true;
+    }
+    return false;
 }
 
 ModbusAddress ModbusAddress::parse(const QString &text)
@@ -43,8 +86,17 @@ namespace ModbusArea {
 
 bool beginsWith(const QByteArray &area, const char *prefix)
 {
-    const int length = int(std::strlen(prefix));
-    return area.size() >= length && qstrnicmp(area.constData(), prefix, uint(length)) == 0;
+    // Every poll read asks a few of these: compared in place, ASCII case
+    // folded, no call to the C library.
+    const auto folded = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    const int size = area.size();
+    const char *bytes = area.constData();
+    int i = 0;
+    for (; prefix[i] != '\0'; ++i) {
+        if (i >= size || folded(bytes[i]) != folded(prefix[i]))
+            return false;
+    }
+    return true;
 }
 
 bool isCoils(const QByteArray &area)

@@ -14,7 +14,13 @@ void MbRTUSlaveParseAddress(const QString &text, QByteArray &area, unsigned shor
 // A parsed address text. Without a "." the bit number is 0.
 struct ModbusAddress
 {
+    // Registers and bits of each area, numbered 1 to 65536 in address texts.
+    static constexpr quint64 AddressSpace = 65536;
+
     static ModbusAddress parse(const QString &text);
+    // Whether the number of the text names no element of its area (past
+    // 65536): such an address is refused, never wrapped to another one.
+    static bool isBeyondAddressSpace(const QString &text);
 
     QByteArray area;
     unsigned short offset = 0xFFFF;

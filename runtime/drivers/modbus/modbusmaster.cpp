@@ -7,6 +7,8 @@
 #include "modbuspdu.h"
 #include "modbustransport.h"
 
+#include <utility>
+
 namespace {
 
 constexpr int maxReadRegisters = 125;
@@ -320,8 +322,11 @@ bool ModbusMaster::transact(unsigned char station, const QByteArray &pdu, unsign
     QByteArray body;
     if (!exchangeInStep(request, quantity, body))
         return false;
-    if (data)
-        *data = body.mid(1);
+    if (data) {
+        // In place: the body is this call's own.
+        body.remove(0, 1);
+        *data = std::move(body);
+    }
     return true;
 }
 

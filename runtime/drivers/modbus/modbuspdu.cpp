@@ -12,7 +12,9 @@ namespace ModbusPdu {
 
 QByteArray readRequest(unsigned char function, unsigned short offset, unsigned short quantity)
 {
-    return ByteArrayPack("Cnn", int(function), int(offset), int(quantity));
+    // Every poll read makes one: laid out by hand, high bytes first.
+    const char pdu[] = {char(function), char(offset >> 8), char(offset), char(quantity >> 8), char(quantity)};
+    return QByteArray(pdu, int(sizeof pdu));
 }
 
 QByteArray writeSingleCoil(unsigned short offset, bool on)

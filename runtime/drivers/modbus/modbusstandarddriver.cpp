@@ -58,10 +58,15 @@ bool ModbusStandardDriver::namesArea(const QString &addressText) const
 
 bool ModbusStandardDriver::admitsArea(const CommunicatorCommand &command)
 {
-    if (namesArea(command.address))
-        return true;
-    m_errors.refuse(QStringLiteral("no Modbus area in ") + command.address);
-    return false;
+    if (!namesArea(command.address)) {
+        m_errors.refuse(QStringLiteral("no Modbus area in ") + command.address);
+        return false;
+    }
+    if (ModbusAddress::isBeyondAddressSpace(command.address)) {
+        m_errors.refuse(QStringLiteral("no such Modbus address (1 to 65536): ") + command.address);
+        return false;
+    }
+    return true;
 }
 
 void ModbusStandardDriver::setTransport(std::unique_ptr<ModbusTransport> transport)

@@ -1,7 +1,6 @@
 #include "modbustcptransport.h"
 
 #include "abstractdeviceinterface.h"
-#include "datapack.h"
 #include "modbuserrorstate.h"
 #include "modbuspdu.h"
 
@@ -95,8 +94,18 @@ bool ModbusTcpTransport::checkMBAP(const char *adu, quint16 expectedLength, quin
 bool ModbusTcpTransport::send(AbstractDeviceInterface *channel, const ModbusRequest &request)
 {
     ++m_transactionId;
-    QByteArray adu = ByteArrayPack("nnnC", int(m_transactionId), 0, request.pdu.size() + 1, int(request.station))
-                   + request.pdu;
+    // The MBAP header by hand, high bytes first: transaction, protocol 0,
+    // the length of unit and PDU, the unit.
+    const int length = request.pdu.size() + 1;
+    QByteArray adu(mbapSize + request.pdu.size(), Qt::Uninitialized);
+    char *head = adu.data();
+    head[0] = char(m_transactionId >> 8);
+    head[1] = char(m_transactionId);
+    head[2] = head[3] = 0;
+    head[4] = char(length >> 8);
+    head[5] = char(length);
+    head[6] = char(request.station);
+    std::memcpy(head + mbapSize, request.pdu.constData(), size_t(request.pdu.size()));
     if (channel->write(adu.data(), adu.size()) == adu.size())
         return true;
     return failAndDisconnect(channel, channel->getLastError());

@@ -44,11 +44,18 @@ QByteArray paddedTo(const QByteArray &data, int multiple)
     return padded;
 }
 
-// Reverses every complete group of `width` bytes in place.
+// Reverses every complete group of `width` bytes in place. Register
+// pairs, the common case of every block read, are swapped directly.
 void reverseGroups(QByteArray &data, int width)
 {
     char *bytes = data.data();
-    for (int start = 0; start + width <= data.size(); start += width)
+    const int size = data.size();
+    if (width == 2) {
+        for (int start = 0; start + 2 <= size; start += 2)
+            std::swap(bytes[start], bytes[start + 1]);
+        return;
+    }
+    for (int start = 0; start + width <= size; start += width)
         std::reverse(bytes + start, bytes + start + width);
 }
 

@@ -1,17 +1,20 @@
 #include "alarmhistory.h"
 #include "alarmservice.h"
 #include "alarmtesting.h"
+#include "applicationdirscope.h"
 #include "filesizelimit.h"
 #include "filetesting.h"
 #include "khost.h"
 #include "kmessagecenter.h"
 #include "peerprocess.h"
+#include "readonlymount.h"
 #include "testhost.h"
 #include "waituntil.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTextStream>
 
@@ -412,23 +415,59 @@ TEST(AlarmHistory, BackupsAndExportsGoToTheFolderOfTheirMedium)
 // stay in the list, an append it cut short is cut off again, the fault is
 // told once, and the next record after the space returns brings every
 // record of the list into the file, in order.
+// An alarm's event a quiet second after the one before: written at once.
+void addAfterAQuietSecond(AlarmFixture &fixture, AlarmHistory &history, int id)
+{
+    fixture.clock.advance(AlarmHistory::WriteHoldOffMs);
+    const AlarmItem item = alarmWithId(id);
+    history.addItem(&item, "Activated");
+}
+
+// A storm's events go to the file together, once a second: the first at
+// once, those of the following second when it has passed, in their order;
+// what is held when the history goes is written then.
+TEST(AlarmHistory, AStormIsWrittenOnceASecondInOrder)
+{
+    AlarmFixture fixture;
+    {
+        AlarmHistory history;
+        history.initRuntime();
+        activateAlarms(history, 100);
+        EXPECT_EQ(history.unwrittenCount(), 99);
+        EXPECT_EQ(readByPython(history).size(), 2);
+        fixture.clock.advance(AlarmHistory::WriteHoldOffMs);
+        EXPECT_EQ(history.unwrittenCount(), 0);
+        QStringList stored = readByPython(history);
+        ASSERT_EQ(stored.size(), 101);
+        EXPECT_EQ(stored.at(0), "info 0 100 100");
+        for (int id = 0; id < 100; ++id)
+            EXPECT_TRUE(stored.at(id + 1).startsWith(QString::number(id) + '|')) << qPrintable(stored.at(id + 1));
+
+        // Within the second after that write, events wait for its end.
+        activateAlarms(history, 3);
+        EXPECT_EQ(history.unwrittenCount(), 3);
+    }
+    AlarmHistory restarted;
+    restarted.initRuntime();
+    EXPECT_EQ(restarted.items().size(), 103);
+}
+
 TEST(AlarmHistory, RecordsAFullStorageRefusedAreWrittenInOrderWhenThereIsSpace)
 {
     AlarmFixture fixture;
     TestHost host;
     AlarmHistory history;
     history.initRuntime();
-    activateAlarms(history, 3);
+    for (int id = 0; id < 3; ++id)
+        addAfterAQuietSecond(fixture, history, id);
     const QString path = history.historyFilePath();
     const int before = fileBytes(path).size();
     const int recordSize = before / 3;
     {
         // Room for half of the next record.
         const FileSizeLimit full(rlim_t(before + recordSize / 2));
-        for (int id = 3; id < 7; ++id) {
-            const AlarmItem item = alarmWithId(id);
-            history.addItem(&item, "Activated");
-        }
+        for (int id = 3; id < 7; ++id)
+            addAfterAQuietSecond(fixture, history, id);
     }
     EXPECT_EQ(history.unwrittenCount(), 4);
     EXPECT_EQ(fileBytes(path).size(), before);
@@ -439,8 +478,7 @@ TEST(AlarmHistory, RecordsAFullStorageRefusedAreWrittenInOrderWhenThereIsSpace)
     EXPECT_TRUE(texts.at(0).startsWith("Alarm: Alarm history: cannot write to " + folder + ", which is full"))
         << qPrintable(texts.at(0));
 
-    const AlarmItem item = alarmWithId(7);
-    history.addItem(&item, "Activated");
+    addAfterAQuietSecond(fixture, history, 7);
     EXPECT_EQ(history.unwrittenCount(), 0);
     texts = postedTexts(host);
     ASSERT_EQ(texts.size(), 2);
@@ -455,6 +493,39 @@ TEST(AlarmHistory, RecordsAFullStorageRefusedAreWrittenInOrderWhenThereIsSpace)
     AlarmHistory restarted;
     restarted.initRuntime();
     EXPECT_EQ(idsOf(restarted), QList<int>({7, 6, 5, 4, 3, 2, 1, 0}));
+}
+
+// A flash read-only from the start, on a real read-only mount: the records
+// it refuses stay in the list while the run lasts, and the history's stop
+// line counts every one of them as lost.
+TEST(AlarmHistory, AReadOnlyFlashCountsTheRecordsLostAtStop)
+{
+    if (ReadOnlyMount::inChild()) {
+        AlarmClockFixture clock;
+        const ApplicationDirScope app(ReadOnlyMount::passed("app"));
+        TestHost host;
+        AlarmHistory history;
+        history.initRuntime();
+        activateAlarms(history, 81);
+        EXPECT_EQ(history.unwrittenCount(), 81);
+        const QStringList texts = postedTexts(host);
+        ASSERT_FALSE(texts.isEmpty());
+        EXPECT_TRUE(texts.first().contains("which is read-only")) << qPrintable(texts.first());
+        return;
+    }
+    AlarmFixture fixture;
+    recordFiveActivations();
+    const ReadOnlyMount::Run run =
+        ReadOnlyMount::runThisTest(fixture.app.filePath("compile"), {"app=" + fixture.app.path()});
+    if (!run.skipReason.isEmpty())
+        GTEST_SKIP() << qPrintable(run.skipReason);
+    EXPECT_EQ(run.exitCode, 0) << qPrintable(run.out + run.err);
+    EXPECT_TRUE(run.err.contains(QRegularExpression("Alarm history ends while \\S+ is read-only and 81 record\\(s\\) could "
+                                                    "not be stored")))
+        << qPrintable(run.err);
+    AlarmHistory restarted;
+    restarted.initRuntime();
+    EXPECT_EQ(idsOf(restarted), QList<int>({4, 3, 2, 1, 0})) << "what was stored before stays";
 }
 
 TEST(AlarmHistory, AnExportFileThatCannotBeOpenedIsReported)

@@ -4,6 +4,7 @@
 #include "filetesting.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QtEndian>
 
@@ -179,4 +180,32 @@ TEST(AlarmPersistService, AFileWithoutKeysRestoresByRow)
     EXPECT_EQ(service->pItemAt(1)->triggerCount(), 6);
     EXPECT_EQ(service->pItemAt(1)->ackTimeMSecsSinceEpoch(), 0);
     EXPECT_EQ(service->pItemAt(2)->triggerCount(), 0);
+}
+
+namespace {
+
+// Milliseconds a start takes to match `alarms` alarms to the records a
+// start before wrote.
+qint64 restartMs(int alarms)
+{
+    AlarmFixture fixture;
+    QStringList names;
+    for (int n = 0; n < alarms; ++n)
+        names << QStringLiteral("A%1").arg(n);
+    startService(names);
+    QElapsedTimer timer;
+    timer.start();
+    startService(names);
+    return timer.elapsed();
+}
+
+} // namespace
+
+// Each alarm finds its record in one look-up: a start with ten times the
+// alarms takes about ten times as long, not a hundred.
+TEST(AlarmPersistFile, MatchingTheRecordsAtStartGrowsWithTheAlarmCount)
+{
+    const qint64 few = restartMs(500);
+    const qint64 many = restartMs(5000);
+    EXPECT_LT(many, 30 * qMax<qint64>(few, 5)) << few << " ms against " << many << " ms";
 }

@@ -7,6 +7,7 @@
 #include "testhost.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -363,4 +364,44 @@ TEST_F(AlarmServiceTest, TextsByIdReachNamesDescriptionsAndCustomizedWords)
     service.setI18nString(firstWord, 0, "OK");
     EXPECT_EQ(service.customizedWord(ALARM_ACK), "OK");
     EXPECT_TRUE(service.i18nString(-7).string(0).isEmpty());
+}
+
+namespace {
+
+// Microseconds per event of a storm in which every alarm goes on, then
+// off, twice; the best of three storms.
+double stormEventUs(int alarms)
+{
+    AlarmFixture fixture;
+    AlarmRegistry registry;
+    AlarmService service;
+    for (int n = 0; n < alarms; ++n)
+        service.addAlarmItem(alarm(QStringLiteral("A%1").arg(n)));
+    service.initRuntime();
+    double best = -1;
+    for (int storm = 0; storm < 3; ++storm) {
+        QElapsedTimer timer;
+        timer.start();
+        for (int pass = 0; pass < 4; ++pass) {
+            for (int row = 0; row < alarms; ++row)
+                raise(service, row, pass % 2 == 0);
+        }
+        const double us = double(timer.nsecsElapsed()) / 1000.0 / (4.0 * alarms);
+        best = best < 0 ? us : qMin(best, us);
+        // The history's second passes: its records are written.
+        fixture.clock.advance(AlarmHistory::WriteHoldOffMs);
+    }
+    EXPECT_EQ(service.numberOfTriggeredAlarm(), 0);
+    return best;
+}
+
+} // namespace
+
+// An alarm's event costs the same whatever the number of alarms: the count,
+// the triggered text and the current rows are kept as alarms go on and off.
+TEST(AlarmServiceCost, AnEventCostsTheSameWithFiftyTimesTheAlarms)
+{
+    const double few = stormEventUs(100);
+    const double many = stormEventUs(5000);
+    EXPECT_LT(many, 3 * few) << few << " us against " << many << " us an event";
 }

@@ -21,7 +21,8 @@ namespace {
 // false, told, when the storage cannot hold it.
 bool makeMemoryFile(const QString &path, qint64 size)
 {
-    const StorageResult made = makeWholeFile(path, size);
+    // A folder that could not be made at first use is told with its cause.
+    const StorageResult made = makeWholeFileInFolder(path, size);
     if (!made.ok) {
         qDebug() << "getFileMappingPathAndConstructNessaryFile resize ret" << false;
         KHost::postMessage(nullptr, QObject::tr("Storage"),

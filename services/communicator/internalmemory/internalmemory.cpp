@@ -1,4 +1,5 @@
 #include "internalmemory.h"
+#include "addressvalidation.h"
 #include "connectobserverinterface.h"
 #include "panelwordsclaim.h"
 #include "recipetagaccess.h"
@@ -85,11 +86,27 @@ QByteArray InternalMemory::readCache(const CommunicatorCommand &command)
     return read(command, false);
 }
 
+QString InternalMemory::refusalOf(const CommunicatorCommand &command)
+{
+    const Area area = Address::area(command);
+    if (area != Address::Volatile && area != Address::NonVolatile)
+        return QString();
+    const QString &text = command.address;
+    const int dot = text.indexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return QString();
+    // As the address editor writes it: 0-9 or a-f.
+    const QChar digit = dot == text.size() - 2 ? text.at(dot + 1) : QChar();
+    const bool oneHexDigit = (digit >= QLatin1Char('0') && digit <= QLatin1Char('9'))
+        || (digit >= QLatin1Char('a') && digit <= QLatin1Char('f'));
+    return oneHexDigit ? QString() : AddressValidation::reasonFor(QStringLiteral("Internal Memory"), text);
+}
+
 bool InternalMemory::readArray(const CommunicatorCommand &command, QByteArray &out)
 {
     const Area area = Address::area(command);
     const int word = Address::offset(command);
-    if (area == Address::NoArea || word < 0 || command.length < 0)
+    if (area == Address::NoArea || word < 0 || command.length < 0 || !refusalOf(command).isEmpty())
         return false;
     if (area == Address::FileMapped && !m_fileMapping.isValid()) {
         out = QByteArray(1, '\0');
@@ -174,7 +191,7 @@ bool InternalMemory::writeArray(const CommunicatorCommand &command, const QByteA
     const Area area = Address::area(command);
     const int word = Address::offset(command);
     // A negative length names no span (and QByteArray::left would take all of the data).
-    if (area == Address::NoArea || word < 0 || command.length < 0)
+    if (area == Address::NoArea || word < 0 || command.length < 0 || !refusalOf(command).isEmpty())
         return false;
     if (Address::isBitType(command))
         return writeBits(area, word, command, data);

@@ -74,7 +74,15 @@ public:
     QByteArray read(const CommunicatorCommand &command, bool directRead = false) override;
     QByteArray readCache(const CommunicatorCommand &command) override;
 
-    // Area access without the link mutex and without notification.
+    // Why the memory takes no such address, as the internal-memory driver
+    // tells it on a link of any other name: a "@" or "$" bit whose number
+    // is not one hexadecimal digit, 0-9 or a-f (it would name a bit of
+    // another word).
+    // Empty for an address it takes.
+    static QString refusalOf(const CommunicatorCommand &command);
+
+    // Area access without the link mutex and without notification; a
+    // refused address (refusalOf) reads and writes nothing.
     bool readArray(const CommunicatorCommand &command, QByteArray &out);
     bool writeArray(const CommunicatorCommand &command, const QByteArray &data);
 

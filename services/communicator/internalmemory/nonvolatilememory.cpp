@@ -35,7 +35,7 @@ void NonVolatileMemory::init()
     if (!QFile::exists(path))
         qDebug() << "Driver  internal create pfram file";
     // Every block is given now, so that a full storage cannot refuse a word later.
-    const StorageResult made = makeWholeFile(path, FileSize);
+    const StorageResult made = makeWholeFileInFolder(path, FileSize);
     if (!made.ok)
         KHost::postMessage(nullptr, QObject::tr("Storage"),
                            QObject::tr("The non-volatile internal memory %1 cannot be stored: %2")

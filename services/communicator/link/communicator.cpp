@@ -8,6 +8,7 @@
 #include "driverinterface.h"
 #include "driversetting.h"
 #include "interface.h"
+#include "kmessagecenter.h"
 #include "latereplyguard.h"
 #include "linerequestserver.h"
 #include "monotonicclock.h"
@@ -22,6 +23,7 @@
 
 #include <cstring>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -38,13 +40,22 @@ int ownStation(const CommunicatorCommand &command)
     return command.address.contains(QLatin1Char('-')) ? CommunicatorCommand::getStationId(command) : -1;
 }
 
-// The command as the driver sees it: without the station prefix.
-CommunicatorCommand deviceCommand(const CommunicatorCommand &command)
+// The command as the driver sees it: without the station prefix. Most
+// addresses have none and are handed on as they are; `copy` holds the
+// command without it otherwise.
+const CommunicatorCommand &deviceCommand(const CommunicatorCommand &command, CommunicatorCommand &copy)
 {
-    CommunicatorCommand device = command;
-    if (command.address.contains(QLatin1Char('-')))
-        device.address = CommunicatorCommand::getAddressString(command);
-    return device;
+    if (!command.address.contains(QLatin1Char('-')))
+        return command;
+    copy = command;
+    copy.address = CommunicatorCommand::getAddressString(command);
+    return copy;
+}
+
+QString deviceAddress(const CommunicatorCommand &command)
+{
+    CommunicatorCommand copy;
+    return deviceCommand(command, copy).address;
 }
 
 bool lowestBit(const QByteArray &bytes)
@@ -248,14 +259,19 @@ bool Communicator::switchDriverSetting(int station, bool once, int &effectiveSta
     DriverSetting *setting = stationSetting(station);
     if (!setting)
         return false;
-    setting->stationId = effectiveStation;
-    if (setting->retry > 0 && once) {
-        std::unique_ptr<DriverSetting> &probe = m_probeSettings[station];
-        if (!probe)
-            probe = std::make_unique<DriverSetting>(*setting);
-        probe->copy(*setting);
-        probe->retry = 0;
-        setting = probe.get();
+    // The stored setting stays as the project gave it, since the operator
+    // views read it while the poll runs: a redirected or single access goes
+    // out on a copy of its own.
+    const bool single = setting->retry > 0 && once;
+    if (single || setting->stationId != effectiveStation) {
+        std::unique_ptr<DriverSetting> &applied = m_probeSettings[station];
+        if (!applied)
+            applied = std::make_unique<DriverSetting>(*setting);
+        applied->copy(*setting);
+        applied->stationId = effectiveStation;
+        if (single)
+            applied->retry = 0;
+        setting = applied.get();
     }
     // Without a device there is nothing to configure for the station.
     return isDeviceless() || m_channel->applyConfig(setting);
@@ -267,7 +283,8 @@ bool Communicator::isDeviceless() const
 }
 
 Communicator::AccessResult Communicator::deviceAccess(const CommunicatorCommand &command, Access access,
-                                                      const QByteArray &data, RefusalNote refusalNote)
+                                                      const QByteArray &data, RefusalNote refusalNote,
+                                                      const QString *knownKey)
 {
     AccessResult result;
     if (!m_driver)
@@ -281,12 +298,15 @@ Communicator::AccessResult Communicator::deviceAccess(const CommunicatorCommand 
     // The poll thread's rounds: other threads' reads are their callers' to pace.
     const bool polling = QThread::currentThread() == m_thread;
     const bool roundEnd = polling && m_roundEndReads.load(std::memory_order_relaxed);
-    const QString key = polling && access != Access::Write ? command.stringKey() : QString();
+    const QString key =
+        polling && access != Access::Write ? (knownKey ? *knownKey : command.stringKey()) : QString();
     if (access != Access::Write) {
         const StationRounds::Skip skip =
             polling ? m_rounds.skip(result.station, key, roundEnd) : StationRounds::Skip::None;
         if (skip == StationRounds::Skip::Deferred)
             m_deferredReads.fetch_add(1, std::memory_order_relaxed);
+        if (skip != StationRounds::Skip::None)
+            m_pollTrouble.thisRound = true;
         if (skip != StationRounds::Skip::None || m_reconnectPacing.holdsBack(result.station, MonotonicClock::now())) {
             m_goneDeviceReads.fetch_add(1, std::memory_order_relaxed);
             return result;
@@ -307,7 +327,7 @@ Communicator::AccessResult Communicator::deviceAccess(const CommunicatorCommand 
         if (readsChain && chain.isEmpty())
             return result;
         result.reached = true;
-        const QString rejection = m_addressValidation.rejection(deviceCommand(command).address);
+        const QString rejection = m_addressValidation.rejection(deviceAddress(command));
         if (!rejection.isEmpty()) {
             // Nothing to send: the driver's own validation has no such address.
             error = rejection;
@@ -317,8 +337,17 @@ Communicator::AccessResult Communicator::deviceAccess(const CommunicatorCommand 
         }
     }
     result.outcome = AccessVerdict::judge(facts);
-    const AccessVerdict::Consequences next =
-        AccessVerdict::follow(result.outcome, m_rounds.answeredThisRound(result.station), polling);
+    if (polling && access != Access::Write) {
+        if (result.outcome == AccessVerdict::Outcome::RefusedUnsent)
+            m_pollReadRefusedUnsent = true;
+        else
+            m_pollReadWentOut = true;
+    }
+    // Only a command left unanswered asks what the station did this round.
+    const bool unanswered =
+        result.outcome == AccessVerdict::Outcome::NoAnswer || result.outcome == AccessVerdict::Outcome::Ended;
+    const AccessVerdict::Consequences next = AccessVerdict::follow(
+        result.outcome, unanswered && m_rounds.answeredThisRound(result.station), polling);
     result.failedAlone = next.failsAlone;
     if (result.driverError) {
         error = result.refused() ? UnsentRefusal::refusalReason(error) : UnsentRefusal::failureReason(error);
@@ -328,9 +357,11 @@ Communicator::AccessResult Communicator::deviceAccess(const CommunicatorCommand 
     if (access == Access::Write)
         m_lastWriteFailure = result.driverError ? WriteFailure{error, result.refused()} : WriteFailure{};
 
+    if (polling && result.driverError)
+        m_pollTrouble.thisRound = true;
     if (next.stationAnswered) {
         if (polling)
-            m_rounds.answered(result.station, key);
+            noteAnsweredInRound(result.station, key);
         stationAnswered(result.station);
     }
     if (!result.driverError) {
@@ -369,7 +400,7 @@ Communicator::AccessResult Communicator::deviceAccess(const CommunicatorCommand 
     if (spent || m_status.status(result.station) == CommunicatorStatus::Error) {
         {
             QMutexLocker locker(&m_errorCommandsLock);
-            m_errorCommands.insert(result.station, deviceCommand(command).address);
+            m_errorCommands.insert(result.station, deviceAddress(command));
         }
         m_status.setErrorMessage(result.station, error);
     }
@@ -387,22 +418,23 @@ void Communicator::callDriver(const CommunicatorCommand &command, Access access,
     // driver's error flag leaves as it was.
     const bool errorBefore = access == Access::Write && m_driver->hasError();
     const QString errorTextBefore = errorBefore ? m_driver->getLastError() : QString();
+    CommunicatorCommand copy;
     switch (access) {
     case Access::Write:
-        result.written = m_driver->write(m_channel, deviceCommand(command), data);
+        result.written = m_driver->write(m_channel, deviceCommand(command, copy), data);
         break;
     case Access::ReadSingle:
-        result.bytes = m_driver->read(m_channel, deviceCommand(command));
+        result.bytes = m_driver->read(m_channel, deviceCommand(command, copy));
         break;
     case Access::ReadChain:
         if (chain.isEmpty()) {
-            result.bytes = m_driver->read(m_channel, deviceCommand(command));
+            result.bytes = m_driver->read(m_channel, deviceCommand(command, copy));
             break;
         }
         // The first failure ends the chain: the later pieces would
         // open a connection of their own to a device that just failed.
         for (const CommunicatorCommand &piece : chain) {
-            result.bytes += m_driver->read(m_channel, deviceCommand(piece));
+            result.bytes += m_driver->read(m_channel, deviceCommand(piece, copy));
             if (m_driver->hasError())
                 break;
         }
@@ -493,6 +525,19 @@ void Communicator::laneAnswered(int station, const QString &laneKey)
     }
     for (const auto &zone : m_blockController.keyedHotZones(laneKey))
         commandAnswered(station, zone.zone.command());
+}
+
+// A round in which every poll read so far went to the device and succeeded,
+// after such a round, left the station nothing deferred, resting or silent:
+// only its first answer of the round has anything to tell the rounds.
+void Communicator::noteAnsweredInRound(int station, const QString &key)
+{
+    const bool clean = !m_pollTrouble.thisRound && !m_pollTrouble.lastRound;
+    if (clean && m_pollTrouble.answeredStation == station && m_pollTrouble.answeredRound == m_pollRound)
+        return;
+    m_rounds.answered(station, key);
+    m_pollTrouble.answeredStation = station;
+    m_pollTrouble.answeredRound = m_pollRound;
 }
 
 void Communicator::stationAnswered(int station)
@@ -618,7 +663,7 @@ QByteArray Communicator::readdata(const CommunicatorCommand &command, const QStr
     if (lane && takeZonesTurn(key))
         return readLaneInsteadByZones(command, key);
     const AccessResult result = deviceAccess(command, Access::ReadChain, {},
-                                             lane ? RefusalNote::LeaveToZones : RefusalNote::Note);
+                                             lane ? RefusalNote::LeaveToZones : RefusalNote::Note, &key);
     if (lane && result.succeeded())
         laneAnswered(result.station, key);
     // A device that answers but refuses the block read (a limit shorter than
@@ -934,7 +979,9 @@ void Communicator::updateRegisterValue(const CommunicatorCommand &command, const
         return;
     const QByteArray previous = m_cache.value(key);
     const bool hadValue = !previous.isEmpty();
-    m_cache.insert(key, value);
+    // A steady block is stored once, not again at every read.
+    if (!hadValue || value != previous)
+        m_cache.insert(key, value);
 
     const BlockCommandMapController::KeyedHotZones zones = m_blockController.keyedHotZones(key);
     if (zones.isEmpty()) {
@@ -1182,18 +1229,22 @@ QList<CommunicatorCommand> Communicator::allCommands() const
 
 // --- sessions and modes -----------------------------------------------------
 
+// The cache stays: payloads, alarms and the data log read it between
+// screens, and a value measured a round ago is still the device's until a
+// newer reading replaces it or its station fails. The new screen's
+// observers get every value at its first read all the same: the next
+// round publishes whatever it reads.
 void Communicator::startSession()
 {
-    clearBuffer();
     if (m_sessionCapable) {
         const QList<CommunicatorCommand> commands = allCommands();
         QMutexLocker io(&m_ioLock);
         m_driver->setSessionCommand(commands);
     }
-    m_thread->setForceUpdate(true);
+    m_thread->startForcedRound();
     if (!isSuspended()) {
         m_thread->setAbort(false);
-        m_thread->startPolling();
+        startPollThread();
     }
 }
 
@@ -1228,7 +1279,40 @@ void Communicator::startGlobalSession()
     clearBuffer();
     m_thread->setForceUpdate(true);
     m_thread->setAbort(false);
-    m_thread->startPolling();
+    startPollThread();
+}
+
+void Communicator::startPollThread()
+{
+    QString cause = pollThreadHeld();
+    const bool started = cause.isEmpty() && m_thread->startPolling(&cause);
+    QMutexLocker locker(&m_pollFailureLock);
+    if (started == m_pollThreadFailure.isEmpty())
+        return;
+    m_pollThreadFailure = cause;
+    if (started)
+        KHost::removeMessage(m_thread);
+    else
+        KHost::postMessage(m_thread, tr("Links"),
+                           tr("cannot start the poll thread of link %1: %2").arg(m_linkId).arg(cause));
+}
+
+QString Communicator::pollThreadFailure() const
+{
+    QMutexLocker locker(&m_pollFailureLock);
+    return m_pollThreadFailure;
+}
+
+void Communicator::holdPollThread(const QString &cause)
+{
+    QMutexLocker locker(&m_pollFailureLock);
+    m_pollThreadHeld = cause;
+}
+
+QString Communicator::pollThreadHeld() const
+{
+    QMutexLocker locker(&m_pollFailureLock);
+    return m_pollThreadHeld;
 }
 
 void Communicator::endGlobalSession()
@@ -1301,7 +1385,7 @@ void Communicator::resume()
     }
     m_thread->setSuspended(false);
     m_thread->setAbort(false);
-    m_thread->startPolling();
+    startPollThread();
 }
 
 void Communicator::setOffline(bool offline)
@@ -1387,6 +1471,7 @@ bool Communicator::reconnect(int station)
 void Communicator::nextPollRound()
 {
     m_rounds.nextRound();
+    m_pollTrouble.lastRound = std::exchange(m_pollTrouble.thisRound, false);
     QMutexLocker locker(&m_republishLock);
     ++m_pollRound;
     for (auto it = m_republishUntil.begin(); it != m_republishUntil.end();)
@@ -1397,6 +1482,13 @@ void Communicator::nextPollRound()
 void Communicator::setRoundEndReads(bool on)
 {
     m_roundEndReads.store(on, std::memory_order_relaxed);
+}
+
+bool Communicator::takeRefusedUnsentOnly()
+{
+    const bool refusedOnly = m_pollReadRefusedUnsent && !m_pollReadWentOut;
+    m_pollReadRefusedUnsent = m_pollReadWentOut = false;
+    return refusedOnly;
 }
 
 int Communicator::stationOf(const CommunicatorCommand &command) const

@@ -123,6 +123,10 @@ public:
     quint64 deferredReads() const { return m_deferredReads.load(std::memory_order_relaxed); }
     // The poll thread reads the round's deferred commands now.
     void setRoundEndReads(bool on);
+    // Poll thread: whether the reads since the last call were all refused
+    // before anything was sent (and at least one was); clears the record.
+    // Such a read took no time of the device and owes no pause.
+    bool takeRefusedUnsentOnly();
     // When the deferred read of `key` last failed (StationRounds::lastFailure).
     quint64 lastFailure(const QString &key) const { return m_rounds.lastFailure(key); }
     // The poll thread began a new round: a station that did not answer in
@@ -273,6 +277,12 @@ public:
     void pollRequests();
 
     CommunicatorThread *readingThread() const { return m_thread; }
+    // Why the poll thread did not start at the last session or resume;
+    // empty while it runs.
+    QString pollThreadFailure() const;
+    // The poll thread is not to start, for `cause` (what it needs is not
+    // there to be had); an empty cause lets it start again.
+    void holdPollThread(const QString &cause);
 
 signals:
     void writeDone(const QString &key);
@@ -307,13 +317,17 @@ private:
     // A lane's refusal is not its tags': they are read one by one then, and
     // each reports its own.
     enum class RefusalNote { Note, LeaveToZones };
+    // `knownKey`: the command's stringKey() when the caller made it already.
     AccessResult deviceAccess(const CommunicatorCommand &command, Access access, const QByteArray &data = {},
-                              RefusalNote refusalNote = RefusalNote::Note);
+                              RefusalNote refusalNote = RefusalNote::Note, const QString *knownKey = nullptr);
     void callDriver(const CommunicatorCommand &command, Access access, const QByteArray &data,
                     const QList<CommunicatorCommand> &chain, AccessResult &result, AccessVerdict::Facts &facts,
                     QString &error);
     // Queues a write for the poll thread and wakes it; false when full.
     bool enqueueWrite(const WriteQueueCommand &entry);
+    // The poll thread's read of `key` at `station` was answered: the rounds
+    // learn it when they have anything to forget for it.
+    void noteAnsweredInRound(int station, const QString &key);
     // The station answered: it leaves error and the reconnect pause.
     void stationAnswered(int station);
     // The command answered: a refusal or failure of it ends.
@@ -360,8 +374,15 @@ private:
     qint64 holdAfterFailureMs(int station) const;
     // The link's device type is none: there is no transport behind the channel.
     bool isDeviceless() const;
+    // Starts the poll thread; a start the system refuses is told in the
+    // message center with its cause, and the link does not poll.
+    void startPollThread();
+    QString pollThreadHeld() const;
 
     CommunicatorThread *m_thread;
+    mutable QMutex m_pollFailureLock;
+    QString m_pollThreadFailure;
+    QString m_pollThreadHeld;
     DriverInterface *m_driver = nullptr;
     // The driver's object while it lives: a link that outlives its driver
     // (one that never started, say) must not call it when it goes.
@@ -460,6 +481,20 @@ private:
     QHash<int, QString> m_errorCommands;
     mutable QMutex m_errorCommandsLock;
     std::atomic<bool> m_roundEndReads{false};
+    // Poll thread only: what its reads since takeRefusedUnsentOnly came to.
+    bool m_pollReadRefusedUnsent = false;
+    bool m_pollReadWentOut = false;
+    // Poll thread only: whether a read of this round or the last was skipped
+    // by the rounds or failed, and the station that answered last, in which
+    // round (see noteAnsweredInRound).
+    struct PollTrouble
+    {
+        bool thisRound = false;
+        bool lastRound = false;
+        int answeredStation = -1;
+        quint64 answeredRound = 0;
+    };
+    PollTrouble m_pollTrouble;
     std::atomic<quint64> m_deferredReads{0};
     WriteFailure m_lastWriteFailure;
     // Under the I/O lock: each station's setting without retries, for

@@ -3,9 +3,14 @@
 
 #include <algorithm>
 
+// The station numbers as redirected now, read under the station control's
+// lock: the poll thread applies them, never writing them into the settings.
 LinkSettingsInfo Communicator::settingsInfo() const
 {
-    return LinkSettingsInfo(m_deviceSetting, m_stationSettings);
+    QHash<int, int> numbers;
+    for (auto it = m_stationSettings.cbegin(); it != m_stationSettings.cend(); ++it)
+        numbers.insert(it.key(), m_stationController.getStationID(it.key()));
+    return LinkSettingsInfo(m_deviceSetting, m_stationSettings, numbers);
 }
 
 QList<int> Communicator::stationIds() const

@@ -4,6 +4,7 @@
 #include "connectobserverinterface.h"
 #include "drivertools.h"
 #include "monotonicclock.h"
+#include "threadstart.h"
 #include "writequeuecommand.h"
 
 #include <algorithm>
@@ -104,6 +105,7 @@ void CommunicatorThread::addPriorityCommand(const QMap<int, QList<CommunicatorCo
 {
     QMutexLocker locker(&m_mutex);
     m_priorityCommands.setPriorityCommands(groups);
+    m_hasPriorityGroups = !m_priorityCommands.isEmpty();
 }
 
 void CommunicatorThread::initPriorityIntervalTimer()
@@ -112,17 +114,17 @@ void CommunicatorThread::initPriorityIntervalTimer()
     m_priorityCommands.initPTGIntervalTimer();
 }
 
-void CommunicatorThread::startPolling()
+bool CommunicatorThread::startPolling(QString *cause)
 {
     {
         QMutexLocker locker(&m_mutex);
         // A running cycle sees the caller's fresh flags at its next check.
         if (isRunning() && !m_cycleEnded)
-            return;
+            return true;
         m_cycleEnded = false;
     }
     wait();
-    start(QThread::InheritPriority);
+    return ThreadStart::start(this, QThread::InheritPriority, cause);
 }
 
 void CommunicatorThread::run()
@@ -134,15 +136,21 @@ void CommunicatorThread::plcLoop()
 {
     initPriorityIntervalTimer();
     int next = 0;
-    // The round's reads that reached the device and those of a gone device.
+    // The round's reads that went to the device, those of a gone device and
+    // those refused unsent.
     int roundReads = 0;
     int roundGone = 0;
+    int roundRefused = 0;
     int lastStation = -1;
     forever {
-        if (m_resetRoundRobin.exchange(false)) {
+        // Taken here, before a round's end can clear the flag it sets.
+        const bool forcedRound = m_forcedRoundDue.exchange(false);
+        if (m_resetRoundRobin.exchange(false) || forcedRound) {
             next = 0;
             m_deferred.clear();
         }
+        if (forcedRound)
+            m_forceUpdate = true;
         m_link->pollRequests();
         drainWriteQueue();
         if (endRequested())
@@ -160,8 +168,11 @@ void CommunicatorThread::plcLoop()
             m_link->nextPollRound();
             if (roundGone > 0 && roundReads == 0)
                 waitForHeldStations();
+            else if (roundRefused > 0 && roundReads == 0)
+                pause(m_sleepTime);  // a round of refusals alone never spins
             roundReads = 0;
             roundGone = 0;
+            roundRefused = 0;
         }
         if (count == 0) {
             // Only global observers: nothing to read, but never spin. Each
@@ -180,12 +191,20 @@ void CommunicatorThread::plcLoop()
         lastStation = station;
         if (!isReadable(command.command)) {
             pause(m_sleepTime);
-        } else if (readCommand(command)) {
+            continue;
+        }
+        // Nothing that reached no device owes a pause.
+        switch (readCommand(command)) {
+        case Read::WentOut:
             ++roundReads;
             pause(m_sleepTime);
-        } else {
-            // Nothing reached the device: no pause is owed for it.
+            break;
+        case Read::Gone:
             ++roundGone;
+            break;
+        case Read::RefusedUnsent:
+            ++roundRefused;
+            break;
         }
     }
 }
@@ -230,6 +249,9 @@ bool CommunicatorThread::processEmptyReadingSleep()
 
 void CommunicatorThread::readDueGroups()
 {
+    // Asked every cycle: most links have no groups, and take no lock for it.
+    if (!m_hasPriorityGroups.load(std::memory_order_relaxed))
+        return;
     const qint64 now = MonotonicClock::now();
     QList<int> due;
     {
@@ -256,7 +278,7 @@ void CommunicatorThread::readDueGroups()
         updateObservers();
 }
 
-bool CommunicatorThread::readCommand(const CommunicatorCommand &command)
+CommunicatorThread::Read CommunicatorThread::readCommand(const CommunicatorCommand &command)
 {
     return readCommand(KeyedCommand(command));
 }
@@ -276,7 +298,7 @@ int CommunicatorThread::readDeferredCommands()
     for (const KeyedCommand &command : deferred) {
         if (stopRequested())
             break;
-        if (readCommand(command)) {
+        if (readCommand(command) == Read::WentOut) {
             ++reached;
             pause(m_sleepTime);
         }
@@ -285,8 +307,9 @@ int CommunicatorThread::readDeferredCommands()
     return reached;
 }
 
-bool CommunicatorThread::readCommand(const KeyedCommand &keyed)
+CommunicatorThread::Read CommunicatorThread::readCommand(const KeyedCommand &keyed)
 {
+    m_link->takeRefusedUnsentOnly();
     const quint64 goneBefore = m_link->goneDeviceReads();
     const quint64 deferredBefore = m_link->deferredReads();
     const CommunicatorCommand &command = keyed.command;
@@ -298,7 +321,10 @@ bool CommunicatorThread::readCommand(const KeyedCommand &keyed)
         m_link->readbitUpdateCachedValue(command, keyed.key, m_forceUpdate, m_link->readbit(command));
     if (m_link->deferredReads() != deferredBefore)
         m_deferred.append(keyed);
-    return m_link->goneDeviceReads() == goneBefore;
+    const bool refusedOnly = m_link->takeRefusedUnsentOnly();
+    if (m_link->goneDeviceReads() != goneBefore)
+        return Read::Gone;
+    return refusedOnly ? Read::RefusedUnsent : Read::WentOut;
 }
 
 void CommunicatorThread::writeProcess(const WriteQueueCommand &entry)

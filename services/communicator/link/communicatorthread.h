@@ -52,7 +52,11 @@ public:
     void setForceUpdate(bool force) { m_forceUpdate = force; }
     bool forceUpdate() const { return m_forceUpdate; }
     void clearForceUpdateFlag() { m_forceUpdate = false; }
-    bool isCacheReady() const { return !m_forceUpdate; }
+    bool isCacheReady() const { return !m_forceUpdate && !m_forcedRoundDue; }
+    // A new screen's session: the next round starts from the pool's first
+    // command and publishes every value it reads, changed or not, so that
+    // the screen gets each one without the cache being emptied.
+    void startForcedRound() { m_forcedRoundDue = true; }
     void setOffline(bool offline) { m_offline = offline; }
     bool isOffline() const { return m_offline; }
     void setSuspended(bool suspended);
@@ -62,18 +66,21 @@ public:
     void setSleepTime(int ms) { m_sleepTime = ms; }
 
     // Starts the cycle unless it runs; a thread that is just leaving its
-    // cycle is waited for first, so that a start is never lost.
-    void startPolling();
+    // cycle is waited for first, so that a start is never lost. False, with
+    // the cause in `cause`, when the system gives no thread for it.
+    bool startPolling(QString *cause);
     // Work came for the cycle (a write, a reconnect): a wait for a gone
     // device's turn ends at once.
     void wakeForWork() { m_pauseSleep.wake(); }
 
-    // Whether the read reached the device and so owes the pause: false when
-    // the reconnect pacing held it back or it found the device gone.
-    bool readCommand(const CommunicatorCommand &command);
-    bool readCommand(const KeyedCommand &command);
+    // What a read came to for the pause: one that went to the device owes
+    // it; one the reconnect pacing held back, one that found the device gone
+    // and one refused before anything was sent do not.
+    enum class Read { WentOut, Gone, RefusedUnsent };
+    Read readCommand(const CommunicatorCommand &command);
+    Read readCommand(const KeyedCommand &command);
     // Reads the commands put off in this round, after all others; how many
-    // reached the device.
+    // went to the device.
     int readDeferredCommands();
     void writeProcess(const WriteQueueCommand &entry);
     // Reads a written value back into the cache and the observers.
@@ -121,6 +128,7 @@ private:
     CommandReferencePool &pool(bool global) { return global ? m_globalPool : m_screenPool; }
 
     std::atomic<bool> m_resetRoundRobin{false};
+    std::atomic<bool> m_forcedRoundDue{false};
     std::atomic<bool> m_abort{false};
     Communicator *m_link;
     CommandReferencePool m_screenPool;
@@ -135,6 +143,8 @@ private:
     std::atomic<bool> m_clearErrorsWhenIdle{false};
     std::atomic<bool> m_suspended{false};
     PriorityCommands m_priorityCommands;
+    // Whether m_priorityCommands holds any group; set with them.
+    std::atomic<bool> m_hasPriorityGroups{false};
     std::atomic<int> m_sleepTime{50};
     qint64 m_pauseDebtNs = 0;  // lateness not yet made up; poll thread only
     InterruptibleSleep m_pauseSleep;

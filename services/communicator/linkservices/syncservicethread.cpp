@@ -3,6 +3,7 @@
 #include "communicatorcontroller.h"
 #include "communicatorinterface.h"
 #include "communicatorthread.h"
+#include "threadstart.h"
 
 #include <QMutexLocker>
 
@@ -64,7 +65,7 @@ void SyncServiceThread::startSession()
     if (isRunning())
         return;
     m_stop = false;
-    start();
+    ThreadStart::startTold(this, QStringLiteral("sync service"));
 }
 
 void SyncServiceThread::endSession()

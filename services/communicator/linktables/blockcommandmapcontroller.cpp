@@ -7,6 +7,20 @@ void BlockCommandMapController::addBlockMap(const BlockCommandMemoryMap &map)
     QMutexLocker locker(&m_mutex);
     m_maps.append(map);
     m_keyedZones.clear();
+    indexZones(m_maps.size() - 1);
+}
+
+void BlockCommandMapController::indexZones(int mapIndex)
+{
+    const QMap<QString, BlockCommandMemoryLane> &lanes = m_maps.at(mapIndex).lanes();
+    for (auto lane = lanes.cbegin(); lane != lanes.cend(); ++lane) {
+        const QList<BlockHotZone> &zones = lane.value().hotZones();
+        for (int id = 0; id < zones.size(); ++id) {
+            const QString key = zones.at(id).stringKey();
+            if (!m_zonePlaces.contains(key))
+                m_zonePlaces.insert(key, {&lane.value(), id});
+        }
+    }
 }
 
 void BlockCommandMapController::clear()
@@ -14,6 +28,7 @@ void BlockCommandMapController::clear()
     QMutexLocker locker(&m_mutex);
     m_maps.clear();
     m_keyedZones.clear();
+    m_zonePlaces.clear();
 }
 
 template<typename Test>
@@ -59,13 +74,16 @@ bool BlockCommandMapController::hasBlockCommand(const CommunicatorCommand &comma
                                                 CommunicatorCommand &laneCommand, BlockHotZone &zone) const
 {
     QMutexLocker locker(&m_mutex);
-    for (const BlockCommandMemoryMap &map : m_maps) {
-        bool found = false;
-        zone = map.getHotZone(command, laneCommand, found);
-        if (found)
-            return true;
+    if (m_maps.isEmpty())
+        return false;
+    const auto place = m_zonePlaces.constFind(command.stringKey());
+    if (place == m_zonePlaces.constEnd()) {
+        zone = BlockHotZone();
+        return false;
     }
-    return false;
+    laneCommand = place->lane->command();
+    zone = place->lane->hotzone(place->zoneId);
+    return true;
 }
 
 bool BlockCommandMapController::isHotzoneFromBitType(int index, const QString &key, int id) const

@@ -42,7 +42,9 @@ public:
 
     QList<CommunicatorCommand> getChainCommands(int index, const QString &key) const;
     // The lane command and hot zone of a single command, from the first map
-    // that knows it; with no maps both out-arguments stay as they were.
+    // that knows it (its first lane in key order, that lane's first zone of
+    // the key); one hash look-up. With no maps both out-arguments stay as
+    // they were.
     bool hasBlockCommand(const CommunicatorCommand &command, CommunicatorCommand &laneCommand,
                          BlockHotZone &zone) const;
     bool isHotzoneFromBitType(int index, const QString &key, int id) const;
@@ -60,6 +62,17 @@ public:
     KeyedHotZones keyedHotZones(const QString &laneKey) const;
 
 private:
+    // Where the first zone of a command's key lies. The maps are not
+    // changed once added, so their lanes keep their place until clear().
+    struct ZonePlace
+    {
+        const BlockCommandMemoryLane *lane = nullptr;
+        int zoneId = -1;
+    };
+
+    // Files the zones of the map at the index under their keys, where no
+    // earlier map or lane has the key; the caller holds the lock.
+    void indexZones(int mapIndex);
     template<typename Test>
     int firstMapIndex(Test test) const;
     // The map at the index when it has a lane with the key; the caller holds the lock.
@@ -67,6 +80,7 @@ private:
 
     mutable QMutex m_mutex;
     QList<BlockCommandMemoryMap> m_maps;
+    QHash<QString, ZonePlace> m_zonePlaces;
     mutable QHash<QString, KeyedHotZones> m_keyedZones;
 };
 

@@ -9,9 +9,11 @@ const QString SerialPortPrefix = QStringLiteral("/dev/ttyO");
 
 } // namespace
 
-LinkSettingsInfo::LinkSettingsInfo(const DeviceSetting *device, const QHash<int, DriverSetting *> &stations)
+LinkSettingsInfo::LinkSettingsInfo(const DeviceSetting *device, const QHash<int, DriverSetting *> &stations,
+                                   const QHash<int, int> &redirected)
     : m_device(device)
     , m_stations(stations)
+    , m_redirected(redirected)
 {
 }
 
@@ -53,7 +55,7 @@ const DriverSetting *LinkSettingsInfo::station(int key) const
 int LinkSettingsInfo::stationID(int key) const
 {
     const DriverSetting *setting = station(key);
-    return setting ? setting->stationId : -1;
+    return setting ? m_redirected.value(key, setting->stationId) : -1;
 }
 
 QString LinkSettingsInfo::nodeName(int key) const

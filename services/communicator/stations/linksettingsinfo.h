@@ -8,11 +8,14 @@ class DeviceSetting;
 class DriverSetting;
 
 // Read-only view of a link's port and station settings, in the texts the
-// device information table shows. The link keeps ownership of the settings.
+// device information table shows. The link keeps ownership of the settings;
+// `redirected` gives the station numbers a station's accesses go to now,
+// where they differ from its setting's.
 class LinkSettingsInfo
 {
 public:
-    LinkSettingsInfo(const DeviceSetting *device, const QHash<int, DriverSetting *> &stations);
+    LinkSettingsInfo(const DeviceSetting *device, const QHash<int, DriverSetting *> &stations,
+                     const QHash<int, int> &redirected = {});
 
     // -1 (empty for texts) when the link has no device settings.
     int baudRate() const;
@@ -35,6 +38,7 @@ private:
 
     const DeviceSetting *m_device;
     QHash<int, DriverSetting *> m_stations;
+    QHash<int, int> m_redirected;
 };
 
 #endif // LINKSETTINGSINFO_H

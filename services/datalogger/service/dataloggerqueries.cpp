@@ -18,14 +18,26 @@ QDateTime timeOf(quint32 seconds)
 
 } // namespace
 
+// A move counts its batch in the ring file and out of FRAM under the head
+// lock: both are read under it, or a table refreshed in between would show
+// the batch twice.
+DataLoggerService::LogCounts DataLoggerService::logCounts(int group) const
+{
+    if (!isIndexValid(group))
+        return LogCounts();
+    QMutexLocker locker(&m_headLock);
+    return LogCounts{m_groups.at(group)->ringHead().recordsInFile, m_region.numLogRecordsInFRAM(group)};
+}
+
 int DataLoggerService::numLogRecordsInBufferFile(int group)
 {
-    return isIndexValid(group) ? m_groups.at(group)->ringHead().recordsInFile : 0;
+    return logCounts(group).inFile;
 }
 
 int DataLoggerService::numLogRecords(int group)
 {
-    return isIndexValid(group) ? numLogRecordsInBufferFile(group) + numLogRecordsInFRAM(group) : 0;
+    const LogCounts counts = logCounts(group);
+    return counts.inFile + counts.inFram;
 }
 
 int DataLoggerService::globalRecordIndexToFRAMIndex(int group, int index)
@@ -38,7 +50,9 @@ QByteArray DataLoggerService::getRecordDataByIndex(int g, int index)
     if (!isIndexValid(g) || index < 0)
         return QByteArray();
     DataLoggerGroup *group = m_groups.at(g);
-    const int inFile = numLogRecordsInBufferFile(g);
+    // The record is read at the moment its index is counted.
+    QMutexLocker locker(&m_headLock);
+    const int inFile = group->ringHead().recordsInFile;
     if (index >= inFile) {
         int slot = index - inFile;
         return group->getRecordInFRAM(slot);
@@ -58,7 +72,8 @@ bool DataLoggerService::getAllLog(int g, QList<QByteArray> &records)
         records.append(record);
         last = time;
     };
-    const int inFile = numLogRecordsInBufferFile(g);
+    const LogCounts counts = logCounts(g);
+    const int inFile = counts.inFile;
     if (group->isLogFileExist()) {
         QByteArray bytes;
         if (!group->readLogFile(bytes)) {
@@ -74,7 +89,7 @@ bool DataLoggerService::getAllLog(int g, QList<QByteArray> &records)
         for (int i = 0; i < inFile; ++i)
             appendIfInOrder(group->getRecordInBuff(i, buffer));
     }
-    for (int k = 0; k < numLogRecordsInFRAM(g); ++k)
+    for (int k = 0; k < counts.inFram; ++k)
         appendIfInOrder(group->getRecordInFRAM(k));
     return true;
 }
@@ -102,12 +117,12 @@ bool DataLoggerService::getDataAfterTime(int g, const QDateTime &from, int &coun
         last = time;
         return count >= most;
     };
-    const int inFile = numLogRecordsInBufferFile(g);
-    for (int i = 0; i < inFile; ++i) {
+    const LogCounts counts = logCounts(g);
+    for (int i = 0; i < counts.inFile; ++i) {
         if (take(group->getRecordInLogFile(i)))
             return true;
     }
-    for (int k = 0; k < numLogRecordsInFRAM(g); ++k) {
+    for (int k = 0; k < counts.inFram; ++k) {
         if (take(group->getRecordInFRAM(k)))
             return true;
     }

@@ -302,13 +302,16 @@ void DataLoggerService::initRuntimeData(const QMap<int, CommunicatorInterface *>
         moveFullArea(g);
 }
 
+// Read under the head lock that every sample and move holds as it counts.
 int DataLoggerService::numLogRecordsInFRAM(int group) const
 {
+    QMutexLocker locker(&m_headLock);
     return m_region.numLogRecordsInFRAM(group);
 }
 
 int DataLoggerService::numLogRecordsBeTriggered(int group) const
 {
+    QMutexLocker locker(&m_headLock);
     return m_region.numLogRecordsBeTriggered(group);
 }
 
@@ -333,7 +336,7 @@ bool DataLoggerService::trigger(int g, bool byTag)
             group->leaveSampleOut(byTag);
             return false;
         }
-        const int n = numLogRecordsInFRAM(g);
+        const int n = m_region.numLogRecordsInFRAM(g);
         if (n + group->ringHead().recordsInFile >= group->maxRecords() && group->isSendNotifyNStopWhenLogFull()) {
             qDebug() << "DataLoggerService::trigger isSendNotifyNStopWhenLogFull";
             group->runLogFullProcess();
@@ -343,10 +346,10 @@ bool DataLoggerService::trigger(int g, bool byTag)
             return false;
         m_region.countRecord(g, group->framSlots() > 0);
         m_region.updateFRAMLogHead();
-        areaFull = group->framSlots() > 0 && numLogRecordsInFRAM(g) >= maxLogCountInFRAM();
+        areaFull = group->framSlots() > 0 && m_region.numLogRecordsInFRAM(g) >= maxLogCountInFRAM();
         if (areaFull)
             startMove(g, maxLogCountInFRAM());
-        backupDue = group->needBackup(numLogRecordsBeTriggered(g) - 1);
+        backupDue = group->needBackup(m_region.numLogRecordsBeTriggered(g) - 1);
         if (backupDue)
             m_region.resetTotalLogRecordsCounter(g);
     }
@@ -354,6 +357,12 @@ bool DataLoggerService::trigger(int g, bool byTag)
     if (backupDue)
         backup(g);
     return true;
+}
+
+void DataLoggerService::syncHeldRecords()
+{
+    for (DataLoggerGroup *group : qAsConst(m_groups))
+        group->syncHeldRecords(false);
 }
 
 void DataLoggerService::FRAM2File(int group, int count)
@@ -369,9 +378,11 @@ void DataLoggerService::startMove(int g, int count)
 {
     DataLoggerGroup *group = m_groups.at(g);
     m_moves[g] = runOnPool(group, QStringLiteral("move"), "data-log move", [this, g, group, count] {
-        if (!group->FRAM2File(count))
+        if (!group->stageMove(count))
             return false;
+        // The batch leaves FRAM and joins the ring at one moment for readers.
         QMutexLocker locker(&m_headLock);
+        group->commitMove();
         m_region.resetFRAMLogRecordsCounter(g);
         m_region.updateFRAMLogHead();
         return true;
@@ -399,7 +410,7 @@ bool DataLoggerService::moveFullArea(int g)
 {
     DataLoggerGroup *group = m_groups.at(g);
     const int full = maxLogCountInFRAM();
-    if (group->framSlots() == 0 || numLogRecordsInFRAM(g) < full)
+    if (group->framSlots() == 0 || m_region.numLogRecordsInFRAM(g) < full)
         return true;
     if (!group->moveFramAgain(full))
         return false;
@@ -432,7 +443,7 @@ void DataLoggerService::startBackup(int g, bool manual)
     int framCount = 0;
     {
         QMutexLocker locker(&m_headLock);
-        framCount = numLogRecordsInFRAM(g);
+        framCount = m_region.numLogRecordsInFRAM(g);
     }
     DataLoggerGroup *group = m_groups.at(g);
     m_backups.append(runOnPool(group, QStringLiteral("backup"), "data-log backup",

@@ -85,6 +85,9 @@ public:
     void initRuntimeData(const QMap<int, CommunicatorInterface *> &links);
     virtual bool trigger(int group, bool byTag);
     void FRAM2File(int group, int count);
+    // Pushes the records that groups without FRAM area hold, where due;
+    // the trigger's timer asks at every tick.
+    void syncHeldRecords();
     virtual void backup(int group);
     virtual void manualBackup(int group);
     virtual void clearLog(int group);
@@ -129,13 +132,20 @@ private:
     void waitForMove(int group, QMutexLocker &locker);
     bool moveFullArea(int group);
     void startBackup(int group, bool manual);
+    // Records in the ring file and in FRAM, read at one moment.
+    struct LogCounts
+    {
+        int inFile = 0;
+        int inFram = 0;
+    };
+    LogCounts logCounts(int group) const;
 
     QList<DataLoggerGroup *> m_groups;
     DataLoggerFramRegion m_region;
     QHash<int, qint64> m_lastBackupStart;
     QHash<int, QFuture<bool>> m_moves;
     QList<QFuture<bool>> m_backups;
-    QMutex m_headLock;
+    mutable QMutex m_headLock;
     QMutex m_backupLock;
 };
 

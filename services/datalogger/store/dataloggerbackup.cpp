@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QTextStream>
 #include <QtEndian>
 
@@ -50,6 +51,28 @@ qint64 recordTimeMs(const QByteArray &record)
         return 0;
     return qint64(qFromLittleEndian<qint32>(record.constData())) * 1000
            + qFromLittleEndian<qint32>(record.constData() + 4);
+}
+
+// Where in `records`, in the order of the log, a backup that starts after
+// the last one starts: after the record that ended it (the last of
+// `atThreshold` records in a row at its time `threshold`), whatever times
+// the records around it carry, since a clock set back stamps later records
+// with earlier times. Without that record (none backed up yet, or gone from
+// the ring), after the records older than `threshold` that begin the log.
+int firstNotBackedUp(const QList<QByteArray> &records, qint64 threshold, int atThreshold)
+{
+    if (atThreshold > 0) {
+        int run = 0;
+        for (int i = 0; i < records.size(); ++i) {
+            run = recordTimeMs(records.at(i)) == threshold ? run + 1 : 0;
+            if (run == atThreshold)
+                return i + 1;
+        }
+    }
+    int i = 0;
+    while (i < records.size() && recordTimeMs(records.at(i)) < threshold)
+        ++i;
+    return i;
 }
 
 int currentLanguage()
@@ -178,6 +201,10 @@ QList<QByteArray> DataLoggerGroup::ringRecordsForBackup(qint64 threshold, Backup
     const int held = m_ringHead.recordsInFile;
     const qint64 oldest = m_recordsMoved - held;
     skipped = BackupMark{oldest, std::numeric_limits<qint64>::min(), m_ringLayout};
+    // Records the ring overwrote before a backup had them.
+    m_overwrittenUnbacked = m_backupMark.layout == m_ringLayout && m_backupMark.next >= 0
+                                ? int(qMax<qint64>(0, oldest - m_backupMark.next))
+                                : 0;
     int from = 0;
     if (m_backupMark.layout == m_ringLayout && m_backupMark.newest < threshold && m_backupMark.next > oldest) {
         // The newest record is read all the same: its time is the backup's last.
@@ -222,48 +249,44 @@ void DataLoggerGroup::markBackupEnd(const QList<QByteArray> &ringRecords, const 
         m_backupMark = mark;
 }
 
-// Writes the records the last backup did not: the ring file's, then the
-// snapshot's first `framCount` slots, skipping those older than the last
-// backup's last time and, of that time, the ones it already had. Keeps
-// where this backup stands.
+// Writes the records the last backup did not, in the order of the log: the
+// ring file's, then the snapshot's first `framCount` slots (less those a
+// move had just put into the ring). Keeps where this backup stands.
 bool DataLoggerGroup::writeBackupLines(QTextStream &out, int framCount, bool manual)
 {
     const bool everything = manual && !m_useBackupFileNameTag;
-    qint64 threshold = everything ? std::numeric_limits<qint64>::min() : m_lastBackupTime.toMSecsSinceEpoch();
-    int alreadyAtThreshold = everything ? 0 : m_backedUpAtLastTime;
+    const qint64 threshold = everything ? std::numeric_limits<qint64>::min() : m_lastBackupTime.toMSecsSinceEpoch();
+    const int alreadyAtThreshold = everything ? 0 : m_backedUpAtLastTime;
     qDebug() << "dataloggroup::runbackup pretime" << threshold << alreadyAtThreshold;
+    BackupMark skipped;
+    const QList<QByteArray> ring = ringRecordsForBackup(threshold, skipped);
+    QList<QByteArray> records = ring;
+    const QSet<QByteArray> inRing(ring.cbegin(), ring.cend());
+    for (int k = 0; k < framCount; ++k) {
+        const QByteArray record = getRecordInSnapFRAM(k);
+        if (!inRing.contains(record))
+            records.append(record);
+    }
     qint64 last = 0;
     int atLast = 0;
-    const auto writeIfNew = [&](const QByteArray &record) {
+    for (const QByteArray &record : qAsConst(records)) {
         const qint64 time = recordTimeMs(record);
         atLast = time == last ? atLast + 1 : 1;
         last = time;
-        if (time < threshold)
-            return;
-        if (time == threshold && alreadyAtThreshold > 0) {
-            --alreadyAtThreshold;
-            return;
-        }
-        exportDateTime(QDateTime::fromMSecsSinceEpoch(time), out);
-        for (int i = 0; i < m_elementNames.size(); ++i)
-            exportElementData(i, record, out);
+    }
+    for (int i = firstNotBackedUp(records, threshold, alreadyAtThreshold); i < records.size(); ++i) {
+        const QByteArray &record = records.at(i);
+        exportDateTime(QDateTime::fromMSecsSinceEpoch(recordTimeMs(record)), out);
+        for (int e = 0; e < m_elementNames.size(); ++e)
+            exportElementData(e, record, out);
         out << '\n';
-        if (time > threshold) {
-            threshold = time;
-            alreadyAtThreshold = 0;
-        }
-    };
-    BackupMark skipped;
-    const QList<QByteArray> ring = ringRecordsForBackup(threshold, skipped);
-    for (const QByteArray &record : ring)
-        writeIfNew(record);
-    for (int k = 0; k < framCount; ++k)
-        writeIfNew(getRecordInSnapFRAM(k));
+    }
     qDebug() << "dataloggroup::runbackup last" << last << atLast;
     out.flush();
     if (out.status() != QTextStream::Ok)
         return false;
-    setLastBackupTime(QDateTime::fromMSecsSinceEpoch(last), atLast);
+    if (!records.isEmpty())
+        setLastBackupTime(QDateTime::fromMSecsSinceEpoch(last), atLast);
     markBackupEnd(ring, skipped, last);
     qDebug() << "datalogger backup last backup time" << m_lastBackupTime;
     return true;
@@ -307,6 +330,10 @@ bool DataLoggerGroup::runBackup(int framCount, bool manual)
         return false;
     }
     qDebug() << "DataLoggerGroup::runBackup finish";
-    emit showMessage(tr("Datalog"), m_logName + tr(" backup done"), true);
+    const int leftOut = m_overwrittenUnbacked + m_leftOutSinceBackup.fetchAndStoreRelaxed(0);
+    emit showMessage(tr("Datalog"),
+                     leftOut > 0 ? m_logName + tr(" backup done, but %n record(s) due were left out", nullptr, leftOut)
+                                 : m_logName + tr(" backup done"),
+                     true);
     return true;
 }

@@ -191,7 +191,7 @@ void DataLoggerFramRegion::initFramInternalMemoryFile()
     if (!QFile::exists(path)) {
         qDebug() << "Driver  internal create pfram file";
         // Every block is given now, so that a full storage cannot refuse a word later.
-        const StorageResult made = makeWholeFile(path, 2097150);
+        const StorageResult made = makeWholeFileInFolder(path, 2097150);
         if (!made.ok) {
             qDebug() << "getFramPathAndConstructFramFile resize ret" << false;
             emit showMessage(tr("Datalog"),

@@ -62,6 +62,11 @@ DataLoggerGroup::DataLoggerGroup(const DataLoggerGroup &other)
     copy(other);
 }
 
+DataLoggerGroup::~DataLoggerGroup()
+{
+    syncHeldRecords(true);
+}
+
 DataLoggerGroup &DataLoggerGroup::operator=(const DataLoggerGroup &other)
 {
     if (this != &other)
@@ -246,12 +251,11 @@ void DataLoggerGroup::initRuntimeData(const QMap<int, CommunicatorInterface *> &
     m_elementLinkIDs = linkIds;
     m_elementCommands = commands;
     m_logFullNoticeSent = false;
-    m_samplesLeftOut = 0;
-    m_outageTold = false;
+    m_elementTruth = QVector<ElementTruth>(commands.size());
     m_logFullNotifyLinkID = -1;
     m_logFullNotifyCommand = CommunicatorCommand::defaultCommand();
 
-    m_lastTriggerTime = Clock::instance()->wallMs();
+    m_lastTriggerTime = Clock::instance()->monotonicMs();
     m_storageFault.setOwner(tr("Datalog group %1").arg(m_logName));
     m_lastBackupTime = Clock::instance()->currentDateTime();
     m_recordSize = 8;

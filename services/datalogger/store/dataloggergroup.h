@@ -6,6 +6,7 @@
 #include "i18nstring.h"
 #include "storagefault.h"
 
+#include <QAtomicInt>
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
@@ -17,6 +18,8 @@
 #include <QTime>
 #include <QVariant>
 #include <QVector>
+
+#include <limits>
 
 class CommunicatorInterface;
 class KDataStream;
@@ -93,6 +96,8 @@ public:
     explicit DataLoggerGroup(QObject *parent = nullptr);
     DataLoggerGroup(const DataLoggerGroup &other);
     DataLoggerGroup &operator=(const DataLoggerGroup &other);
+    // Pushes the held records to the storage.
+    ~DataLoggerGroup() override;
     // Copies the settings, nothing of the runtime data.
     void copy(const DataLoggerGroup &other);
 
@@ -220,13 +225,30 @@ public:
     // when the batch and the new head are stored; on failure the ring head
     // stays and the caller keeps the records in FRAM.
     bool FRAM2File(int count);
+    // The same in two steps, so that the service counts the batch in the
+    // ring and out of FRAM at one moment for its readers: the batch and the
+    // file's head are written, the head readers see changes at commitMove.
+    bool stageMove(int count);
+    void commitMove();
     // The same for an area found full at start or after a failed move: when
     // the ring file already ends with these records (power lost after the
     // file's head was written, before the FRAM counter was), true at once.
     bool moveFramAgain(int count);
     // Appends `count` records (`batch`, whole records) to the ring file, as
-    // a move does; used directly by groups that have no FRAM area.
+    // a move does: the records, then the head, each pushed to the storage.
     bool appendToLogFile(const QByteArray &batch, int count);
+    // A group without FRAM area writes each record into its ring file at
+    // once, but pushes the records and the head to the storage only when
+    // HeldRecordsMs have passed since the last push, or HeldRecordsBytes
+    // wait and a second has: a flash page is then written once for many
+    // records, and a file is pushed at most once a second. A power cut
+    // loses at most the records held: those of the last HeldRecordsMs.
+    static constexpr int HeldRecordsMs = 10000;
+    static constexpr int HeldRecordsBytes = 16384;
+    static constexpr int LeastPushIntervalMs = 1000;
+    // Pushes the held records and the head when due, or at once with
+    // `now`; true when nothing is held any more.
+    bool syncHeldRecords(bool now);
     QByteArray getRecordInLogFile(int i);
     // The whole ring file; false when it exists but cannot be read (bytes
     // then empty), true with no bytes when there is none.
@@ -264,15 +286,25 @@ private:
     static bool isRuntime();
     int elementOffset(int i) const;
     bool appendRecordClock(QByteArray &record) const;
-    bool elementsMeasured();
     bool isSampleDue();
     void ringWriteFailed(const char *text, int error);
-    // Whether the value buffer holds a value of every element.
-    bool elementsRead() const;
+    // Why element i has no measurement for this sample, with whether the
+    // reason is known (not merely "not read yet"); empty when it has one.
+    QString missingMeasurement(int i, bool &known) const;
+    // Whether element i has a measurement for this sample (else it is
+    // recorded as the substitute value). Tells once when the element stops
+    // being measured and once when it is measured again.
+    bool elementMeasured(int i);
     static void appendValue(QByteArray &record, QByteArray value, int size);
     bool writeRecord(int slot, const QByteArray &record);
+    // The batch in the ring, then the head, pushed to the storage when
+    // `sync` (the head readers see changes at commitMove); otherwise the
+    // batch is held (syncHeldRecords) and counted at once.
+    bool stageInLogFile(const QByteArray &records, int count, bool sync);
     QFile *openForMove(bool &existed);
-    bool writeBatch(QFile &file, bool existed, const QByteArray &batch, int count);
+    bool writeBatch(QFile &file, bool existed, const QByteArray &batch, int count, bool sync = true);
+    bool syncHeld(QFile &file);
+    bool isPushDue() const;
     bool writeRingHead(QFile &file, const DataLoggerRingHead &head);
     void loadRingHead();
     DataLoggerRingHead headFromSlots(QFile &file, int fileSlots, int &lost) const;
@@ -317,12 +349,22 @@ private:
     int m_logFullNotifyLinkID = -1;
     CommunicatorCommand m_logFullNotifyCommand;
     qint64 m_lastTriggerTime = 0;
-    // Samples left out in a row while an element's station did not answer.
-    int m_samplesLeftOut = 0;
-    bool m_outageTold = false;
+    // Per element: whether it was measured at its last sample, whether its
+    // loss of measurement was told, and the samples given the substitute
+    // value since.
+    struct ElementTruth
+    {
+        bool measuredOnce = false;
+        bool lossTold = false;
+        int substituted = 0;
+    };
+    QVector<ElementTruth> m_elementTruth;
     int m_framStart = 0;
     int m_framSize = 0;
     DataLoggerRingHead m_ringHead;
+    // A move written to the file and not yet committed.
+    DataLoggerRingHead m_stagedHead;
+    int m_stagedCount = 0;
     int m_recordSize = 0;
     int m_timerReactiveLimit = 300;
     QDateTime m_lastBackupTime;
@@ -340,6 +382,10 @@ private:
     // Records moved into the ring since its head was loaded, laid out anew
     // or cleared: the ring holds numbers m_recordsMoved - recordsInFile on.
     qint64 m_recordsMoved = 0;
+    // Bytes written into the ring and not yet pushed to the storage, and
+    // when (monotonic) the ring was last pushed.
+    int m_heldBytes = 0;
+    qint64 m_lastSyncMs = std::numeric_limits<qint64>::min() / 2;
     // Where the last backup left the ring: every record numbered below
     // `next` that is still in the ring has a time (in milliseconds) of at
     // most `newest`. It holds while the ring keeps the layout of `layout`.
@@ -351,6 +397,10 @@ private:
     };
     quint64 m_ringLayout = 1;
     BackupMark m_backupMark;
+    // What the next backup says it left out: samples due that were not
+    // stored, and records the ring overwrote before a backup had them.
+    QAtomicInt m_leftOutSinceBackup;
+    int m_overwrittenUnbacked = 0;
 };
 
 KDataStream &operator<<(KDataStream &stream, const DataLoggerGroup &group);

@@ -173,61 +173,63 @@ void DataLoggerGroup::appendValue(QByteArray &record, QByteArray value, int size
         record.append(QByteArray(size - value.size(), '\0'));
 }
 
-// A station in error leaves its last value in the link's cache: recorded,
-// it would read as measured. Such a sample is left out, as one of a station
-// that has not answered yet, and one taken before each value was read
-// again after the station answered (the value buffer sets aside what it
-// held of a station in error). An outage is told as it starts, and again
-// with its count when samples are taken again.
-bool DataLoggerGroup::elementsMeasured()
+// A station in error leaves its last value in the link's cache, and so does
+// an address the device refuses after it answered: recorded, either would
+// read as measured. So would a value from before an outage, until it is
+// read again (the value buffer sets aside what it held of a station in
+// error). None of them is a measurement.
+QString DataLoggerGroup::missingMeasurement(int i, bool &known) const
 {
-    CommunicatorInterface *silentLink = nullptr;
-    int silent = -1;
-    for (int i = 0; i < m_elementCommands.size() && silent < 0; ++i) {
-        CommunicatorInterface *link = m_links.value(m_elementLinkIDs.value(i, -1), nullptr);
-        if (link && !link->writeStationSound(m_elementCommands.at(i))) {
-            silentLink = link;
-            silent = i;
-        }
-    }
-    if (silentLink) {
-        ++m_samplesLeftOut;
-        if (!m_outageTold && silentLink->hasError()) {
-            m_outageTold = true;
-            emit showMessage(tr("Datalog"),
-                             tr("%1: no samples are recorded while the station of \"%2\" on link %3 is in error")
-                                 .arg(m_logName, getElementName(silent, 0))
-                                 .arg(m_elementLinkIDs.value(silent)),
-                             true);
-        }
-        return false;
-    }
-    if (!elementsRead()) {
-        ++m_samplesLeftOut;
-        return false;
-    }
-    if (m_outageTold)
-        emit showMessage(tr("Datalog"),
-                         tr("%1: samples are recorded again; %2 were left out").arg(m_logName).arg(m_samplesLeftOut),
-                         true);
-    m_outageTold = false;
-    m_samplesLeftOut = 0;
-    return true;
+    known = true;
+    const int linkId = m_elementLinkIDs.value(i, -1);
+    CommunicatorInterface *link = m_links.value(linkId, nullptr);
+    if (!link)
+        return QString();
+    const CommunicatorCommand &command = m_elementCommands.at(i);
+    if (!link->writeStationSound(command))
+        return tr("its station on link %1 is in error").arg(linkId);
+    auto *device = dynamic_cast<Communicator *>(link);
+    if (!device)
+        return QString();  // The panel's own memory always holds its values.
+    const QString refusal = device->refusalOf(command);
+    if (!refusal.isEmpty())
+        return tr("the device refuses it: %1").arg(refusal);
+    DataLoggerValueBuffer *buffer = DataLoggerValueBuffer::instance();
+    if (device->isMeasured(command) && (!buffer || buffer->doseBufferHaveData(linkId, command.stringKey())))
+        return QString();
+    known = false;
+    return tr("no value of it has been read");
 }
 
-bool DataLoggerGroup::elementsRead() const
+// An element that has not been read yet after start is not told: it is
+// measured within a round. Its loss is told when it was measured before or
+// the reason is known (its station in error, its address refused).
+bool DataLoggerGroup::elementMeasured(int i)
 {
-    DataLoggerValueBuffer *buffer = DataLoggerValueBuffer::instance();
-    if (!buffer)
+    bool known = false;
+    const QString missing = missingMeasurement(i, known);
+    ElementTruth &truth = m_elementTruth[i];
+    const QString element = getElementName(i, 0);
+    if (missing.isEmpty()) {
+        if (truth.lossTold)
+            emit showMessage(tr("Datalog"),
+                             tr("%1: \"%2\" is measured again; %n sample(s) carried the substitute value", nullptr,
+                                truth.substituted)
+                                 .arg(m_logName, element),
+                             true);
+        truth = ElementTruth{true, false, 0};
         return true;
-    for (int i = 0; i < m_elementCommands.size(); ++i) {
-        // The panel's own memory always holds its values.
-        const int linkId = m_elementLinkIDs.value(i, -1);
-        if (dynamic_cast<Communicator *>(m_links.value(linkId, nullptr))
-            && !buffer->doseBufferHaveData(linkId, m_elementCommands.at(i).stringKey()))
-            return false;
     }
-    return true;
+    ++truth.substituted;
+    if (!truth.lossTold && (known || truth.measuredOnce)) {
+        truth.lossTold = true;
+        emit showMessage(tr("Datalog"),
+                         tr("%1: \"%2\" is not measured (%3); its samples carry the substitute value %4")
+                             .arg(m_logName, element, missing)
+                             .arg(default_value),
+                         true);
+    }
+    return false;
 }
 
 bool DataLoggerGroup::writeRecord(int slot, const QByteArray &record)
@@ -235,18 +237,22 @@ bool DataLoggerGroup::writeRecord(int slot, const QByteArray &record)
     // A group without FRAM area (beyond the head's counters, or records too
     // large for the region) stores each record straight in its file.
     if (framSlots() == 0) {
-        const bool stored = appendToLogFile(record, 1);
-        if (!stored)
+        const bool stored = stageInLogFile(record, 1, false);
+        if (!stored) {
             m_storageFault.leftOut();
+            m_leftOutSinceBackup.ref();
+        }
         return stored;
     }
     if (slot < 0 || slot >= framSlots()) {
         qDebug() << "DataLoggerGroup: FRAM slot" << slot << "is outside the area of" << m_logName;
+        m_leftOutSinceBackup.ref();
         return false;
     }
     PFram *fram = PFram::instance();
     if (!wrtieToFRAM(m_framStart + slot * recordsTotalSize(), record)) {
         m_storageFault.failed(fram->storageName(), fram->writeFault(), 1, tr("the FRAM did not take a sample"));
+        m_leftOutSinceBackup.ref();
         return false;
     }
     m_storageFault.resumed();
@@ -255,8 +261,10 @@ bool DataLoggerGroup::writeRecord(int slot, const QByteArray &record)
 
 void DataLoggerGroup::leaveSampleOut(bool byTag)
 {
-    if (byTag || isSampleDue())
+    if (byTag || isSampleDue()) {
         m_storageFault.leftOut();
+        m_leftOutSinceBackup.ref();
+    }
 }
 
 // A write of the log file refused: the fault is told as it starts, and the
@@ -275,10 +283,11 @@ void DataLoggerGroup::ringWriteFailed(const char *text, int error)
 
 // A tick that comes less than one timer tick early (it, or the one before
 // it, ran late) is taken: the trigger's grid has made it due, and a record
-// refused here is never made up. A clock set back moves the reference.
+// refused here is never made up. The spacing is an interval, counted on the
+// monotonic clock: a wall clock set either way loses no sample.
 bool DataLoggerGroup::isSampleDue()
 {
-    const qint64 now = Clock::instance()->wallMs();
+    const qint64 now = Clock::instance()->monotonicMs();
     const qint64 sinceLast = now - m_lastTriggerTime;
     if (sinceLast < 0 || sinceLast <= m_timerReactiveLimit - TimerTickMs) {
         if (sinceLast < 0)
@@ -295,8 +304,6 @@ bool DataLoggerGroup::trigger(int slot, QByteArray &record)
         return false;
     if (!isSampleDue())
         return false;
-    if (!elementsMeasured())
-        return false;
     appendRecordClock(record);
 
     DataLoggerValueBuffer *buffer = DataLoggerValueBuffer::instance();
@@ -307,8 +314,9 @@ bool DataLoggerGroup::trigger(int slot, QByteArray &record)
     for (int i = 0; i < m_elementCommands.size(); ++i) {
         const int linkId = m_elementLinkIDs.value(i, -1);
         const QString key = m_elementCommands.at(i).stringKey();
-        const QByteArray value =
-            buffer->doseBufferHaveData(linkId, key) ? buffer->readFromBuffer(linkId, key) : substituteValue();
+        const QByteArray value = elementMeasured(i) && buffer->doseBufferHaveData(linkId, key)
+                                     ? buffer->readFromBuffer(linkId, key)
+                                     : substituteValue();
         appendValue(record, value, m_elementCommands.at(i).getDataSize());
     }
     return writeRecord(slot, record);
@@ -316,21 +324,22 @@ bool DataLoggerGroup::trigger(int slot, QByteArray &record)
 
 bool DataLoggerGroup::triggerByTag(int slot, QByteArray &record)
 {
-    if (m_elementLinkIDs.isEmpty() || m_elementCommands.isEmpty() || !elementsMeasured())
+    if (m_elementLinkIDs.isEmpty() || m_elementCommands.isEmpty())
         return false;
     appendRecordClock(record);
     if (!DataLoggerValueBuffer::instance()) {
         qDebug() << "DataLoggerGroup::trigger() can't got datalogger trigger pointer";
         return false;
     }
+    AbstractServiceFactory *services = AbstractServiceFactory::instance();
+    AbstractCommunicatorController *controller = services ? services->communicatorControllerService() : nullptr;
+    if (!controller) {
+        qDebug() << "DataLoggerGroup::trigger can not found communicatio controller!";
+        return false;
+    }
     for (int i = 0; i < m_elementCommands.size(); ++i) {
-        AbstractServiceFactory *services = AbstractServiceFactory::instance();
-        AbstractCommunicatorController *controller = services ? services->communicatorControllerService() : nullptr;
-        if (!controller) {
-            qDebug() << "DataLoggerGroup::trigger can not found communicatio controller!";
-            return false;
-        }
-        appendValue(record, controller->read(getElementTagID(i)), m_elementCommands.at(i).getDataSize());
+        const QByteArray value = elementMeasured(i) ? controller->read(getElementTagID(i)) : substituteValue();
+        appendValue(record, value, m_elementCommands.at(i).getDataSize());
     }
     return writeRecord(slot, record);
 }
@@ -426,7 +435,7 @@ int DataLoggerGroup::recordFileOffset(int i) const
     return RingHeadSize + slot * recordsTotalSize();
 }
 
-bool DataLoggerGroup::FRAM2File(int count)
+bool DataLoggerGroup::stageMove(int count)
 {
     const int size = recordsTotalSize();
     qDebug() << "DataLoggerGroup::FRAM2File count" << count << " size " << count * size;
@@ -437,7 +446,15 @@ bool DataLoggerGroup::FRAM2File(int count)
         report("Datalog FRAM read fail");
         return false;
     }
-    return appendToLogFile(batch, count);
+    return stageInLogFile(batch, count, true);
+}
+
+bool DataLoggerGroup::FRAM2File(int count)
+{
+    if (!stageMove(count))
+        return false;
+    commitMove();
+    return true;
 }
 
 bool DataLoggerGroup::moveFramAgain(int count)
@@ -459,6 +476,24 @@ bool DataLoggerGroup::moveFramAgain(int count)
 
 bool DataLoggerGroup::appendToLogFile(const QByteArray &records, int count)
 {
+    if (!stageInLogFile(records, count, true))
+        return false;
+    commitMove();
+    return true;
+}
+
+void DataLoggerGroup::commitMove()
+{
+    QMutexLocker locker(&m_fileLock);
+    if (m_stagedCount == 0)
+        return;
+    m_ringHead = m_stagedHead;
+    m_recordsMoved += m_stagedCount;
+    m_stagedCount = 0;
+}
+
+bool DataLoggerGroup::stageInLogFile(const QByteArray &records, int count, bool sync)
+{
     const int size = recordsTotalSize();
     if (m_maxRecords <= 0 || size <= 0 || count <= 0 || records.size() != count * size)
         return false;
@@ -478,20 +513,75 @@ bool DataLoggerGroup::appendToLogFile(const QByteArray &records, int count)
     const DataLoggerRingHead before = m_ringHead;
     bool existed = false;
     QFile *file = openForMove(existed);
-    if (!file || !writeBatch(*file, existed, batch, count)) {
+    if (!file || !writeBatch(*file, existed, batch, count, sync)) {
         // Slots may hold part of the batch now.
         forgetBackupMark();
         return false;
     }
     logFileRecordsCountAdd(count);
-    if (!writeRingHead(*file, m_ringHead)) {
-        m_ringHead = before;
+    if (!sync) {
+        // Nothing to switch over with a FRAM count: the records count at
+        // once. The head in the file still counts what was pushed before: a
+        // power cut loses the held records, never reads slots as records.
+        m_recordsMoved += count;
+        m_heldBytes += batch.size();
+        ringFile().noteOwnWrite();
+        m_storageFault.resumed();
+        if (isPushDue())
+            syncHeld(*file);
+        return true;
+    }
+    const DataLoggerRingHead moved = m_ringHead;
+    m_ringHead = before;
+    if (!writeRingHead(*file, moved)) {
         forgetBackupMark();
         return false;
     }
-    m_recordsMoved += count;
+    m_stagedHead = moved;
+    m_stagedCount = count;
+    // The batch's push took the held records with it.
+    m_heldBytes = 0;
+    m_lastSyncMs = Clock::instance()->monotonicMs();
     ringFile().noteOwnWrite();
     m_storageFault.resumed();
+    return true;
+}
+
+bool DataLoggerGroup::syncHeldRecords(bool now)
+{
+    QMutexLocker locker(&m_fileLock);
+    if (m_heldBytes == 0)
+        return true;
+    if (!now && !isPushDue())
+        return false;
+    QFile *file = ringFile().open(DataLoggerRingFile::Write);
+    if (!file) {
+        ringWriteFailed("Open datalog buffer file fail", errno);
+        return false;
+    }
+    return syncHeld(*file);
+}
+
+bool DataLoggerGroup::isPushDue() const
+{
+    const qint64 sincePush = Clock::instance()->monotonicMs() - m_lastSyncMs;
+    return sincePush >= HeldRecordsMs || (m_heldBytes >= HeldRecordsBytes && sincePush >= LeastPushIntervalMs);
+}
+
+// The held records first, then the head that counts them.
+bool DataLoggerGroup::syncHeld(QFile &file)
+{
+    errno = 0;
+    if (!syncToStorage(file)) {
+        ringWriteFailed("Datalog buffer file write fail 2", errno);
+        ringFile().close();
+        return false;
+    }
+    if (!writeRingHead(file, m_ringHead))
+        return false;
+    m_heldBytes = 0;
+    m_lastSyncMs = Clock::instance()->monotonicMs();
+    ringFile().noteOwnWrite();
     return true;
 }
 
@@ -515,7 +605,7 @@ QFile *DataLoggerGroup::openForMove(bool &existed)
 // The batch goes to its slots, the head after it: a move cut short by a
 // power loss leaves the old head, which does not count the batch. A file
 // that failed is let go, so that the next move opens it again.
-bool DataLoggerGroup::writeBatch(QFile &file, bool existed, const QByteArray &batch, int count)
+bool DataLoggerGroup::writeBatch(QFile &file, bool existed, const QByteArray &batch, int count, bool sync)
 {
     // A new file, one left by a clear, or one of a smaller ring gets its
     // full size, and every block of it: a full storage cannot refuse the
@@ -533,7 +623,7 @@ bool DataLoggerGroup::writeBatch(QFile &file, bool existed, const QByteArray &ba
     bool ok = writeAt(file, tailFileOffset(), batch.left(first * size));
     if (ok && count > first)
         ok = writeAt(file, RingHeadSize, batch.mid(first * size));
-    ok = ok && syncToStorage(file);
+    ok = ok && (!sync || syncToStorage(file));
     if (!ok) {
         const int error = errno;
         ringWriteFailed(existed ? "Datalog buffer file write fail 2" : "Datalog buffer file write fail 1", error);
@@ -793,6 +883,7 @@ void DataLoggerGroup::clearLogCountInFile()
     QMutexLocker locker(&m_fileLock);
     m_ringHead = DataLoggerRingHead();
     m_recordsMoved = 0;
+    m_heldBytes = 0;
     forgetBackupMark();
     DataLoggerRingFile &ring = ringFile();
     // The cleared records go with the count: a head lost later cannot bring

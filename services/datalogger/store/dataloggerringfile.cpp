@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 bool DataLoggerRingFile::Stamp::operator==(const Stamp &other) const
@@ -88,6 +89,10 @@ bool DataLoggerRingFile::tryOpen(Access access)
         return false;
     }
     m_held = stampOf(info);
+    // Slots are read and written one at a time: without read-ahead the
+    // cache keeps small pages, and a record written dirties one of them,
+    // not a large page that would go to the storage whole.
+    ::posix_fadvise(m_file->handle(), 0, 0, POSIX_FADV_RANDOM);
     return true;
 }
 

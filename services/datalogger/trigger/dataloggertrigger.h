@@ -3,11 +3,13 @@
 
 #include "communicatorcommand.h"
 #include "connectobserverinterface.h"
+#include "dailymoment.h"
 #include "dataloggertriggeritem.h"
 #include "dataloggertriggertimerthread.h"
 #include "dataloggervaluebuffer.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QMap>
@@ -114,7 +116,9 @@ public:
     void prepareRuntime(DataLoggerService *service, const QMap<int, CommunicatorInterface *> &links);
     // Starts the timer thread, every interval on the grid of whole seconds
     // from the present one, so that no record falls before the start.
-    void startTiming();
+    // False, told in the message center with the cause in `cause`, when
+    // the system gives no thread for it: then no record is made.
+    bool startTiming(QString *cause = nullptr);
     // Stops the timer thread and makes the records that fell due since its
     // last tick: a run ends with the whole seconds it lasted.
     void finishTiming();
@@ -203,7 +207,15 @@ private:
     QHash<int, QSet<int>> m_intervalGroups;
     GroupsByKey m_backupTagGroups;
     GroupsByKey m_clearTagGroups;
-    GroupsByKey m_backupTimeGroups;
+    // The panel clock's time, for the daily backups.
+    static QDateTime panelTime();
+    // The groups backed up at each time of day.
+    struct DailyBackup
+    {
+        DailyMoment moment;
+        QSet<int> groups;
+    };
+    QList<DailyBackup> m_dailyBackups;
     GroupsByKey m_activeBitGroups;
     GroupsByKey m_intervalTagGroups;
     GroupsByKey m_changeTagGroups;

@@ -10,6 +10,8 @@
 
 #include <QTime>
 
+#include <algorithm>
+
 namespace {
 
 CommunicatorCommand tagCommand(int tag)
@@ -59,8 +61,16 @@ void DataLoggerTrigger::prepareRuntime(DataLoggerService *service, const QMap<in
     for (const CommunicatorCommand &command : qAsConst(m_logCommands))
         m_logCommandKeys.insert(command.stringKey());
     for (int g = 0; g < service->groupCount(); ++g) {
-        if (service->isBackupByTime(g))
-            m_backupTimeGroups[service->backupTime(g).toString(QStringLiteral("HHmm"))].insert(g);
+        if (!service->isBackupByTime(g))
+            continue;
+        // One moment per minute of the day, as the project gives the time.
+        const QTime time = service->backupTime(g);
+        const QTime minute(time.hour(), time.minute());
+        auto daily = std::find_if(m_dailyBackups.begin(), m_dailyBackups.end(),
+                                  [&minute](const DailyBackup &backup) { return backup.moment.time() == minute; });
+        if (daily == m_dailyBackups.end())
+            daily = m_dailyBackups.insert(m_dailyBackups.end(), DailyBackup{DailyMoment(minute), {}});
+        daily->groups.insert(g);
     }
     for (auto it = links.cbegin(); it != links.cend(); ++it) {
         if (auto *object = dynamic_cast<QObject *>(it.value()))

@@ -3,7 +3,9 @@
 
 #include "clock.h"
 #include "dataloggerservice.h"
+#include "kmessagecenter.h"
 #include "krtc.h"
+#include "threadstart.h"
 
 #include <QDebug>
 #include <QMutexLocker>
@@ -18,7 +20,7 @@ constexpr int MaxIntervalSeconds = std::numeric_limits<int>::max() / 1000;
 
 } // namespace
 
-void DataLoggerTrigger::startTiming()
+bool DataLoggerTrigger::startTiming(QString *cause)
 {
     {
         QMutexLocker locker(&m_intervalMutex);
@@ -26,7 +28,25 @@ void DataLoggerTrigger::startTiming()
         for (int interval : intervals)
             setPreTriggerTimeHash(interval);
     }
-    m_timerThread.start();
+    // Dates passed before the start are not backed up.
+    const QDateTime wall = panelTime();
+    for (DailyBackup &daily : m_dailyBackups)
+        daily.moment.start(wall);
+    QString failure;
+    if (ThreadStart::start(&m_timerThread, &failure))
+        return true;
+    KHost::postMessage(this, tr("Data logger"),
+                       tr("the data logger cannot keep its records: cannot start its timer thread: %1").arg(failure));
+    if (cause)
+        *cause = failure;
+    return false;
+}
+
+QDateTime DataLoggerTrigger::panelTime()
+{
+    timeval rtc{};
+    KRtc::getTimeVal(&rtc);
+    return QDateTime::fromMSecsSinceEpoch(qint64(rtc.tv_sec) * 1000 + rtc.tv_usec / 1000);
 }
 
 void DataLoggerTrigger::stopTimerThread()
@@ -93,7 +113,9 @@ QHash<int, qint64> DataLoggerTrigger::intervalBaseTimes() const
 // The base time moves on by one interval per record, not to the present:
 // periods stay on their grid of whole seconds, and after a stall each tick
 // records once until the grid is caught up. A clock that stepped back
-// restarts the interval from the present, without a record.
+// restarts the interval from the present, without a record. A daily backup
+// runs once for each date whose time has come, also when the wall clock was
+// set over it either way.
 void DataLoggerTrigger::timerTrigger()
 {
     QMutexLocker locker(&m_intervalMutex);
@@ -112,14 +134,15 @@ void DataLoggerTrigger::timerTrigger()
             base = now;
         }
     }
-    tm rtc{};
-    KRtc::getRtc(&rtc);
-    if (rtc.tm_sec != 0)
-        return;
-    const auto due = m_backupTimeGroups.constFind(QTime(rtc.tm_hour, rtc.tm_min).toString(QStringLiteral("HHmm")));
-    if (due == m_backupTimeGroups.constEnd())
-        return;
-    qDebug() << "backup timer trigger!";
-    for (int g : due.value())
-        m_service->backup(g);
+    if (m_service)
+        m_service->syncHeldRecords();
+    // The daily backups, once a date each, judged against the panel clock.
+    const QDateTime wall = panelTime();
+    for (DailyBackup &daily : m_dailyBackups) {
+        if (!daily.moment.takeDue(wall))
+            continue;
+        qDebug() << "backup timer trigger!";
+        for (int g : qAsConst(daily.groups))
+            m_service->backup(g);
+    }
 }

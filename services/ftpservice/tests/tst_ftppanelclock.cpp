@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(FtpPanelClock, IsTheTimeOfDayOfTheClockSystemTags)
+TEST(FtpPanelClock, IsTheDateAndTimeOfTheClockSystemTags)
 {
     ControllerProject controller{QJsonObject{
         {"links", QJsonArray{QJsonObject{{"id", 1}, {"name", "InternalMemory"}, {"port", 0}, {"driver", "internal"},
@@ -26,16 +26,16 @@ TEST(FtpPanelClock, IsTheTimeOfDayOfTheClockSystemTags)
     ASSERT_TRUE(QDir().mkpath(RootFolder::path("/opt/quenith/bios")));
     SteppedClock clock{QDateTime(QDate(2024, 4, 21), QTime(10, 15, 42))};
 
-    // Without system tags the clock reads as midnight.
-    EXPECT_EQ(FtpSetting::panelClock(), QTime(0, 0));
+    // Without system tags the clock is the panel's wall clock.
+    EXPECT_EQ(FtpSetting::panelClock(), QDateTime(QDate(2024, 4, 21), QTime(10, 15, 42)));
     SystemTagManager *tags = SystemTagManager::instance(QString::number(ControllerProject::ProjectAddress));
     // As the host starts them: a project without settings of its own.
     tags->importProjectSettings();
     tags->refresh();
-    EXPECT_EQ(FtpSetting::panelClock(), QTime(10, 15, 42));
+    EXPECT_EQ(FtpSetting::panelClock(), QDateTime(QDate(2024, 4, 21), QTime(10, 15, 42)));
     clock.advance(61000);
     tags->refresh();
-    EXPECT_EQ(FtpSetting::panelClock(), QTime(10, 16, 43));
+    EXPECT_EQ(FtpSetting::panelClock(), QDateTime(QDate(2024, 4, 21), QTime(10, 16, 43)));
 
     SystemTagManager::drop();
     RootFolder::setRoot(savedRoot);

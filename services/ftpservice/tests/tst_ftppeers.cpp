@@ -97,7 +97,7 @@ TEST_F(FtpPeerTest, TheDailyUploadRunsWhenThePanelClockReachesTheTime)
     stream.dailyUpload = true;
     stream.dailyTime = "06:00:00";
     stream.uploadTypes = 2;
-    service()->settingObject()->setClockSource([&clock] { return clock.currentDateTime().time(); });
+    service()->settingObject()->setClockSource([&clock] { return clock.currentDateTime(); });
     applySetting(stream);
     publish(FtpService::DATALOG, "line.csv", "1;2;3\n");
     clock.advance(1000);

@@ -92,7 +92,7 @@ protected:
         stream.dailyUpload = dailyUpload;
         stream.dailyTime = dailyTime;
         setting.load(stream.bytes());
-        setting.setClockSource([this] { return clock.currentDateTime().time(); });
+        setting.setClockSource([this] { return clock.currentDateTime(); });
     }
     // Moves the clock on in steps of a second.
     void runFor(int seconds)
@@ -141,17 +141,27 @@ TEST_F(DailyTimerTest, ATimeJustAfterMidnightIsApproachedAcrossIt)
     EXPECT_EQ(uploads.count(), 1);
 }
 
-TEST_F(DailyTimerTest, ATickThatJumpsOverTheTimeSendsNothingThatDay)
+// The panel clock set over the daily time: forward, the upload is caught up
+// at the next poll; back, the date that had its upload gets no second one;
+// a day on, the next date gets its own.
+TEST_F(DailyTimerTest, AClockSetOverTheTimeSendsEachDateOnce)
 {
     load("08:00:00");
-    QList<QTime> readings{QTime(7, 59, 59), QTime(8, 0, 1), QTime(8, 0, 2)};
-    setting.setClockSource([&readings] { return readings.takeFirst(); });
     setting.startAlarm();
-    runFor(2);
-    runFor(1);
+    runFor(2); // 07:58:00
+    clock.setWallTime(QDateTime(QDate(2024, 3, 4), QTime(9, 30, 0)));
     runFor(60);
-    EXPECT_TRUE(readings.isEmpty());
-    EXPECT_EQ(uploads.count(), 0);
+    EXPECT_EQ(uploads.count(), 1);
+    clock.setWallTime(QDateTime(QDate(2024, 3, 4), QTime(7, 59, 30)));
+    runFor(120);
+    EXPECT_EQ(uploads.count(), 1);
+    clock.setWallTime(QDateTime(QDate(2024, 3, 5), QTime(7, 59, 58)));
+    runFor(60);
+    EXPECT_EQ(uploads.count(), 2);
+    // A step over several dates sends once for all of them.
+    clock.setWallTime(QDateTime(QDate(2024, 3, 9), QTime(12, 0, 0)));
+    runFor(120);
+    EXPECT_EQ(uploads.count(), 3);
 }
 
 TEST_F(DailyTimerTest, ANullDailyTimeFiresAtMidnightAndAnOffUploadStartsNoTimer)

@@ -1,5 +1,6 @@
 #include "actionmacroservicesmanager.h"
 #include "actionmacroservice.h"
+#include "threadstart.h"
 
 #include <QDebug>
 #include <QHash>
@@ -18,7 +19,7 @@ ActionMacroServicesManager::~ActionMacroServicesManager()
 void ActionMacroServicesManager::startAllServices()
 {
     for (ActionMacroService *service : qAsConst(m_services))
-        service->start(QThread::InheritPriority);
+        ThreadStart::startTold(service, QStringLiteral("macro"));
 }
 
 void ActionMacroServicesManager::setComs(const QMap<int, CommunicatorInterface *> &coms)

@@ -1,5 +1,7 @@
 #include "recipeplcreaderwriter.h"
 
+#include "threadstart.h"
+
 RecipePLCReaderWriter::RecipePLCReaderWriter(RecipeRuntimeProcessor *processor)
     : m_processor(processor)
 {
@@ -11,7 +13,7 @@ RecipePLCReaderWriter::RecipePLCReaderWriter(RecipeRuntimeProcessor *processor)
             &RecipePLCReaderWriter::processReadRcpFromPLC);
     connect(processor, &RecipeRuntimeProcessor::processWriteRcpToPLCSignal, this,
             &RecipePLCReaderWriter::processWriteRcpToPLC);
-    m_thread.start(QThread::currentThread()->priority());
+    ThreadStart::startTold(&m_thread, QStringLiteral("recipe transfer"), QThread::currentThread()->priority());
 }
 
 RecipePLCReaderWriter::~RecipePLCReaderWriter()

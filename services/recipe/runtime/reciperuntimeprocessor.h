@@ -254,6 +254,7 @@ private:
     bool refuseWithoutIndex(int group);
     QList<QVariant> getReadDataFromPLC(int group, RecipeDeviceRoad &road);
     QList<QVariant> getReadDataFromPLCByBlockRead(int group, RecipeDeviceRoad &road);
+    bool readAndStore(int group, int recipe, bool updateObserver, bool useDBTransaction, QString *notStored);
     // Stores values read from the device, waiting for the access mutex.
     bool storeRecipeValues(int group, int recipe, const QList<QVariant> &values, const QList<int> &fields,
                            bool push, bool useTransaction);

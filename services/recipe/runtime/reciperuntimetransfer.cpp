@@ -9,11 +9,14 @@
 #include "recipeplcreaderwriter.h"
 #include "recipeschema.h"
 #include "recipeservice.h"
+#include "storagefault.h"
 #include "tagsystem.h"
 #include "tagvaluecodec.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QMutexLocker>
 #include <QSqlDatabase>
 #include <QThread>
@@ -362,30 +365,47 @@ void RecipeRuntimeProcessor::processReadRcpFromPLC(int group)
         showNoRecipeDataMessage(group, 1);
         return;
     }
-    const bool read = updateRecipeValuesFromPLC(group, recipe, false, true);
+    QString notStored;
+    const bool read = readAndStore(group, recipe, false, true, &notStored);
     if (isBeingDestroyed())
         return;
     if (read) {
         updateObserverAndSetCurrentRcpID(group, recipe);
         showMessage(tr("Read done."));
-    } else {
+    } else if (notStored.isEmpty()) {
         showMessage(tr("Read Fail. The data will recovery!"));
+    } else {
+        showMessage(tr("Read Fail. The data will recovery!") + QLatin1Char(' ') + notStored);
     }
 }
 
-// A read that missed any field stores nothing: the recipe keeps its values.
 bool RecipeRuntimeProcessor::updateRecipeValuesFromPLC(int rcpGrpID, int rcpID, bool updateObserver,
                                                        bool useDBTransaction)
 {
-    if (!m_service || rcpID == -1)
+    return readAndStore(rcpGrpID, rcpID, updateObserver, useDBTransaction, nullptr);
+}
+
+// A read that missed any field stores nothing: the recipe keeps its values.
+// Values read that the storage did not take are told with its state.
+bool RecipeRuntimeProcessor::readAndStore(int group, int recipe, bool updateObserver, bool useDBTransaction,
+                                          QString *notStored)
+{
+    if (!m_service || recipe == -1)
         return false;
     RecipeLinkRoad road(links());
-    const QList<QVariant> values = transfersByBlocks(rcpGrpID) ? getReadDataFromPLCByBlockRead(rcpGrpID, road)
-                                                               : getReadDataFromPLC(rcpGrpID, road);
+    const QList<QVariant> values = transfersByBlocks(group) ? getReadDataFromPLCByBlockRead(group, road)
+                                                            : getReadDataFromPLC(group, road);
     if (isBeingDestroyed() || values.isEmpty())
         return false;
-    return storeRecipeValues(rcpGrpID, rcpID, values, m_service->getFieldIDList(rcpGrpID), updateObserver,
-                             useDBTransaction);
+    if (storeRecipeValues(group, recipe, values, m_service->getFieldIDList(group), updateObserver, useDBTransaction))
+        return true;
+    if (notStored) {
+        const QString path = m_service->getRecipeDatabase().databaseName();
+        *notStored = tr("The values read could not be stored in %1, which is %2.")
+                         .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath()),
+                              StorageFault::describe(StorageFault::causeOf(path, 0)));
+    }
+    return false;
 }
 
 bool RecipeRuntimeProcessor::storeRecipeValues(int group, int recipe, const QList<QVariant> &values,

@@ -8,13 +8,18 @@
 #include "tagsystem.h"
 #include "threadsqlconnection.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSqlTableModel>
 #include <QThread>
 #include <QtDebug>
+
+#include <unistd.h>
 
 namespace {
 
@@ -32,6 +37,29 @@ int readRowOffsetTag(const QByteArray &bytes)
     return tag;
 }
 
+// Whether the file and its folder take writes now (SQLite writes a journal
+// beside the file).
+bool takesWrites(const QString &path)
+{
+    return ::access(QFile::encodeName(path).constData(), W_OK) == 0
+           && ::access(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), W_OK) == 0;
+}
+
+// SQLite opens a file it cannot write read-only, and keeps it so for the
+// connection's life: a connection opened while the storage refused writes
+// is opened again once the storage takes them.
+QSet<QString> &readOnlyConnections()
+{
+    static QSet<QString> names;
+    return names;
+}
+
+QMutex &readOnlyConnectionsLock()
+{
+    static QMutex lock;
+    return lock;
+}
+
 QSqlDatabase openRuntimeConnection(const QString &name, const QString &path)
 {
     QSqlDatabase db = QSqlDatabase::contains(name) ? QSqlDatabase::database(name, false)
@@ -42,8 +70,19 @@ QSqlDatabase openRuntimeConnection(const QString &name, const QString &path)
         db.setDatabaseName(path);
         db.setConnectOptions(BusyTimeoutOption);
     }
-    if (!db.isOpen() && !db.open())
-        qWarning().noquote() << "Recipe database" << path << "cannot be opened:" << db.lastError().text();
+    QMutexLocker locker(&readOnlyConnectionsLock());
+    if (db.isOpen() && readOnlyConnections().contains(name) && takesWrites(path)) {
+        qDebug().noquote() << "Recipe database" << path << "takes writes again: opened anew";
+        db.close();
+    }
+    if (!db.isOpen()) {
+        if (!db.open())
+            qWarning().noquote() << "Recipe database" << path << "cannot be opened:" << db.lastError().text();
+        if (db.isOpen() && !takesWrites(path))
+            readOnlyConnections().insert(name);
+        else
+            readOnlyConnections().remove(name);
+    }
     return db;
 }
 

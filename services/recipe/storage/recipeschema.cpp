@@ -18,6 +18,15 @@ QString RecipeTables::valueTable(int group)
     return QStringLiteral("Value_%1").arg(group);
 }
 
+QString RecipeTables::tooManyFieldsText(int group, int fields)
+{
+    return QStringLiteral("recipe group %1 has %2 fields: a group holds at most %3, the columns of its value table "
+                          "beside the recipe id")
+        .arg(group)
+        .arg(fields)
+        .arg(MaxFieldsPerGroup);
+}
+
 QString RecipeTables::quoted(const QString &name)
 {
     QString text = name;

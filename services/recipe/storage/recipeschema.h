@@ -52,6 +52,12 @@ QString fieldTable(int group);
 QString itemTable(int group);
 QString valueTable(int group);
 
+// A group's value table has the recipe id and a column per field: SQLite
+// holds at most 2,000 columns in a table.
+constexpr int MaxFieldsPerGroup = 1999;
+// Why a group of `fields` fields cannot be stored, naming the limit.
+QString tooManyFieldsText(int group, int fields);
+
 // A name as an SQL identifier in double quotes, inner quotes doubled: a
 // name read from a database never changes what a statement does.
 QString quoted(const QString &name);

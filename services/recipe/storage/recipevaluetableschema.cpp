@@ -105,6 +105,11 @@ bool RecipeValueTableSchema::createDynamicRecipeValueDataTable(QSqlDatabase &db,
                                                                QString &errorText)
 {
     const RecipeDataCache::Lock lock = m_cache->lock();
+    const int fields = m_cache->getFieldIDList(group).size();
+    if (fields > RecipeTables::MaxFieldsPerGroup) {
+        errorText = RecipeTables::tooManyFieldsText(group, fields) + QLatin1Char('\n') + errorText;
+        return false;
+    }
     if (!db.tables(QSql::Tables).contains(RecipeTables::valueTable(group)))
         return createValueTable(db, group, errorText);
     return rebuildValueTable(db, group, errorText);

@@ -214,6 +214,25 @@ TEST_F(RestApiWorkerTest, ARequestThatCannotGoIsToldOnce)
     EXPECT_EQ(endpoint.requests().size(), 1);
 }
 
+// An empty answer writes nothing and is no fault, to a work that sends
+// tags and to one that reads them.
+TEST_F(RestApiWorkerTest, AnEmptyReplyWritesNothingAndTellsNothing)
+{
+    TestMessageCenter center;
+    KHost::setMessageCenter(&center);
+    apply({restWork("Send", "POST", "Tags", {Motor}), restWork("Read", "GET", "Controls", {Motor})});
+    for (const char *work : {"Send", "Read"}) {
+        link.log.clear();
+        EXPECT_EQ(runAgainst(work, "/reply/"), 200) << work;
+        EXPECT_TRUE(writes().isEmpty()) << work;
+    }
+    QStringList told;
+    for (const TestMessageCenter::Message &message : center.posted())
+        told << message.text;
+    EXPECT_TRUE(told.isEmpty()) << qPrintable(told.join('\n'));
+    KHost::setMessageCenter(nullptr);
+}
+
 // A reply larger than the limit is refused as it comes, without reading
 // it whole; the worker goes on with the next one.
 TEST_F(RestApiWorkerTest, AReplyLargerThanTheLimitIsRefusedAndTold)

@@ -1,6 +1,9 @@
-// The schedules' clock: one update for every second of the wall clock.
+// The schedules' clock: one update for every second of the wall clock, and
+// the schedules it drives across steps of the wall clock.
 #include "clock.h"
 #include "scheduleclock.h"
+#include "scheduleservice.h"
+#include "scheduletesting.h"
 
 #include <gtest/gtest.h>
 
@@ -53,20 +56,47 @@ TEST(ScheduleClock, SecondsALateTickSkippedFollowInOrder)
     EXPECT_EQ(seconds.take(), (QStringList{"08:00:02.000", "08:00:03.000", "08:00:04.000", "08:00:05.000"}));
 }
 
-TEST(ScheduleClock, AClockSetFarForwardOrBackGoesOnFromTheNewTime)
+// The schedules driven by their clock while the wall clock is set under
+// them (the monotonic clock runs on): within the update after each step the
+// window's action leaves the service as the new time says, and a start the
+// output already holds is not sent again.
+TEST(ScheduleClock, AWindowIsInStepWithinASecondOfEveryStepOfTheWallClock)
 {
-    SteppedClock wall(QDateTime(QDate(2024, 1, 1), QTime(8, 0, 0, 500)));
+    SteppedClock wall(QDateTime(QDate(2024, 1, 1), QTime(7, 59, 58, 500)));
+    ScheduleItem item;
+    markActions(item);
+    item.setStartTime(ScheduleItemTime(1, 127, 8, 0, 0));
+    item.setEndTime(ScheduleItemTime(1, 127, 9, 0, 0));
+    item.setUseEndTime(true);
+    ScheduleService service;
+    service.addScheduleItem(item);
     ScheduleClock clock;
-    Seconds seconds(clock);
+    QObject::connect(&clock, &ScheduleClock::secondStarted, &service, &ScheduleService::updateTime);
+    EmittedActions emitted(&service);
     clock.start();
-    wall.advance(600);
-    seconds.take();
-    wall.setWallTime(QDateTime(QDate(2024, 1, 1), QTime(9, 30, 0, 100)));
-    wall.advance(1000);
-    EXPECT_EQ(seconds.take(), (QStringList{"09:30:01.000"}));
-    wall.setWallTime(QDateTime(QDate(2024, 1, 1), QTime(7, 0, 0, 100)));
     wall.advance(2000);
-    EXPECT_EQ(seconds.take(), (QStringList{"07:00:01.000", "07:00:02.000"}));
+    ASSERT_EQ(emitted.takeMarks(), QStringList{"start"});
+
+    const struct
+    {
+        qint64 stepMs;
+        const char *emitted;
+    } steps[] = {
+        {3600 * 1000, "end"},        // +1 h, over its end
+        {-3600 * 1000, "start"},     // -1 h, back into it
+        {-10 * 1000, "end"},         // -10 s, back across its start
+        {8 * 1000, "start"},         // +8 s, over its start
+        {24 * 3600 * 1000, ""},      // +1 day: the next day's window, already held
+        {3600 * 1000 - 5000, "end"}, // to 08:59:5x, and on over its end
+    };
+    for (const auto &step : steps) {
+        const QDateTime before = wall.currentDateTime();
+        wall.setWallTime(before.addMSecs(step.stepMs));
+        // An update within 1.5 s of the step.
+        wall.advance(step.stepMs == 3600 * 1000 - 5000 ? 6000 : 1500);
+        EXPECT_EQ(emitted.takeMarks().join('+'), QString::fromLatin1(step.emitted))
+            << qPrintable(before.toString("dd hh:mm:ss") + " set to " + before.addMSecs(step.stepMs).toString("dd hh:mm:ss"));
+    }
 }
 
 TEST(ScheduleClock, StopEndsTheUpdates)

@@ -1,6 +1,7 @@
 // Which action an update emits: a table of date rules, times and moments,
-// then sequences of updates (repeats, skipped seconds, a clock set back)
-// and the power-on decision.
+// then sequences of updates (repeats, skipped seconds, a clock set either
+// way, midnight, daylight saving) and the power-on decision.
+#include "localzone.h"
 #include "scheduleitem.h"
 #include "scheduletesting.h"
 
@@ -85,7 +86,11 @@ TEST(ScheduleMatching, EachRuleEmitsTheActionDueAtTheMoment)
     for (const Case &c : Cases) {
         ScheduleItem item = itemOf(c);
         EmittedActions emitted(&item);
-        const bool matched = item.isTimeMatched(localTime(QString::fromLatin1(c.now)));
+        // An update shortly before, as the clock runs.
+        const QDateTime now = localTime(QString::fromLatin1(c.now));
+        item.isTimeMatched(now.addSecs(-2));
+        ASSERT_TRUE(emitted.takeMarks().isEmpty()) << c.what;
+        const bool matched = item.isTimeMatched(now);
         const QString expected = QString::fromLatin1(c.emitted);
         EXPECT_EQ(emitted.marks.join(','), expected == "-" ? QString() : expected) << c.what;
         EXPECT_EQ(matched, expected != "-") << c.what;
@@ -126,19 +131,111 @@ TEST(ScheduleMatching, ASkippedSecondIsNotMadeUp)
     EXPECT_TRUE(emitted.marks.isEmpty());
 }
 
-TEST(ScheduleMatching, AClockSetBackRunsAMomentAgainWhenItComesAgain)
+namespace {
+
+// Updates at the given times, and the marks each emitted ("" for none).
+QStringList marksAt(ScheduleItem &item, const QList<QDateTime> &times)
 {
-    ScheduleItem item = itemOf(0, "1/127/8/0/0", "1/127/8/0/3");
     EmittedActions emitted(&item);
-    QDateTime now = localTime("2024-01-01 07:59:59");
-    for (int i = 0; i < 5; ++i)
-        item.isTimeMatched(now.addSecs(i));
-    EXPECT_EQ(emitted.takeMarks(), (QStringList{"start", "end"}));
-    // The clock is set back by 10 s and runs on.
-    now = localTime("2024-01-01 07:59:53");
-    for (int i = 0; i < 12; ++i)
-        item.isTimeMatched(now.addSecs(i));
-    EXPECT_EQ(emitted.takeMarks(), (QStringList{"start", "end"}));
+    QStringList marks;
+    for (const QDateTime &now : times) {
+        item.isTimeMatched(now);
+        marks << emitted.takeMarks().join('+');
+    }
+    return marks;
+}
+
+QList<QDateTime> localTimes(const QStringList &texts)
+{
+    QList<QDateTime> times;
+    for (const QString &text : texts)
+        times << localTime(text);
+    return times;
+}
+
+// Every second from `from` (UTC, "yyyy-MM-dd hh:mm:ss") for `seconds`.
+QList<QDateTime> everySecondFromUtc(const QString &from, int seconds)
+{
+    QDateTime utc = QDateTime::fromString(from, "yyyy-MM-dd hh:mm:ss");
+    utc.setTimeSpec(Qt::UTC);
+    QList<QDateTime> times;
+    for (int second = 0; second < seconds; ++second)
+        times << QDateTime::fromMSecsSinceEpoch(utc.toMSecsSinceEpoch() + second * 1000LL);
+    return times;
+}
+
+// The UTC times of the updates that emitted, with what they emitted.
+QStringList emittedAtUtc(ScheduleItem &item, const QList<QDateTime> &times)
+{
+    const QStringList marks = marksAt(item, times);
+    QStringList emitted;
+    for (int i = 0; i < times.size(); ++i) {
+        if (!marks.at(i).isEmpty())
+            emitted << times.at(i).toUTC().toString("hh:mm:ss ") + marks.at(i);
+    }
+    return emitted;
+}
+
+} // namespace
+
+// The window is a state: a clock set into it, out of it, back across its
+// start or forward over its end gives what the window says at once, and a
+// start the output already holds is not run again.
+TEST(ScheduleMatching, AWindowFollowsTheClockSetEitherWay)
+{
+    ScheduleItem item = itemOf(0, "1/127/8/0/0", "1/127/9/0/0");
+    const QStringList steps{"2024-01-01 07:59:50", "2024-01-01 08:00:05", // +15 s into it
+                            "2024-01-01 08:30:00", "2024-01-01 07:30:00", // back across its start
+                            "2024-01-01 08:00:00", "2024-01-01 08:00:01", "2024-01-01 07:59:53", // -8 s
+                            "2024-01-01 08:00:01", "2024-01-01 09:30:00", // forward over its end
+                            "2024-01-01 08:59:59", // back into it
+                            "2024-01-02 08:59:59", // a day on, inside the next day's window
+                            "2024-01-02 10:00:00", "2024-01-01 09:00:00"};
+    EXPECT_EQ(marksAt(item, localTimes(steps)),
+              (QStringList{"", "start", "", "end", "start", "", "end", "start", "end", "start", "", "end", ""}));
+}
+
+// A window over midnight is one window: open from its start on one day until
+// its end on the next, whichever day its clock is set into.
+TEST(ScheduleMatching, AWindowOverMidnightEndsOnTheNextDay)
+{
+    ScheduleItem item = itemOf(0, "1/2/23/59/45", "1/0/0/0/40"); // Mondays
+    const QStringList steps{"2024-01-01 23:59:44", "2024-01-01 23:59:45", "2024-01-02 00:00:00",
+                            "2024-01-02 00:00:39", "2024-01-02 00:00:40", "2024-01-02 00:00:10",
+                            "2024-01-01 23:59:50", "2024-01-02 23:59:50"}; // Tuesday: no window
+    EXPECT_EQ(marksAt(item, localTimes(steps)), (QStringList{"", "start", "", "", "end", "start", "", "end"}));
+}
+
+// An "every day" item (any other date type) has a window every day, which
+// a clock set into it finds open.
+TEST(ScheduleMatching, AnEveryDayItemHasTodaysWindow)
+{
+    ScheduleItem item = itemOf(3, "1/1/6/0/0", "1/1/18/0/0");
+    const QStringList steps{"2024-01-01 12:00:00", "2024-01-01 18:00:00", "2024-01-02 05:59:59",
+                            "2024-01-02 07:00:00", "2024-01-02 17:00:00"}; // set forward into it
+    EXPECT_EQ(marksAt(item, localTimes(steps)), (QStringList{"", "end", "", "start", ""}));
+}
+
+// Daylight saving in a European zone: a window ending in the hour the spring
+// change skips ends when the clock jumps past its end; one holding the
+// autumn change lasts its 30 s of clock time, in the repeated hour.
+TEST(ScheduleMatching, WindowsAcrossDaylightSavingChangesLastTheirClockTime)
+{
+    LocalZone berlin("Europe/Berlin");
+    // 28 March 2027: 02:00 CET (01:00 UTC) becomes 03:00 CEST.
+    ScheduleItem spring = itemOf(0, "1/127/1/59/45", "1/127/2/0/15");
+    EXPECT_EQ(emittedAtUtc(spring, everySecondFromUtc("2027-03-28 00:59:40", 40)),
+              (QStringList{"00:59:45 start", "01:00:00 end"}));
+    // 31 October 2027: 03:00 CEST (01:00 UTC) becomes 02:00 CET; the clock
+    // shows 02:59:45 twice and 03:00:15 once.
+    ScheduleItem autumn = itemOf(0, "1/127/2/59/45", "1/127/3/0/15");
+    EXPECT_EQ(emittedAtUtc(autumn, everySecondFromUtc("2027-10-31 00:59:00", 3700)),
+              (QStringList{"01:59:45 start", "02:00:15 end"}));
+    // A window around the autumn change, ending in the repeated hour, ends
+    // the first time its clock time comes.
+    ScheduleItem longer = itemOf(0, "1/127/1/30/0", "1/127/2/30/0");
+    EXPECT_EQ(emittedAtUtc(longer, everySecondFromUtc("2027-10-30 23:29:00", 9000)),
+              (QStringList{"23:30:00 start", "00:30:00 end"}));
 }
 
 TEST(ScheduleMatching, ADisabledItemRunsNothing)
@@ -158,6 +255,7 @@ TEST(ScheduleMatching, AnEmptyEndActionIsNotEmittedInOrdinaryUpdates)
     ScheduleItem item = itemOf(0, "1/127/8/0/0", "1/127/9/0/0");
     item.setEndAction(KAction());
     EmittedActions emitted(&item);
+    item.isTimeMatched(localTime("2024-01-01 08:59:59"));
     EXPECT_TRUE(item.isTimeMatched(localTime("2024-01-01 09:00:00")));
     EXPECT_TRUE(emitted.packages.isEmpty());
 }
@@ -168,7 +266,10 @@ const Case PowerOnCases[] = {
     {"inside a day's window", 0, "1/127/8/0/0", "1/0/17/0/0", "2024-01-01 12:00:00", "start"},
     {"after a day's window", 0, "1/127/8/0/0", "1/0/17/0/0", "2024-01-01 18:00:00", "end"},
     {"before a day's window", 0, "1/127/8/0/0", "1/0/17/0/0", "2024-01-01 07:00:00", "end"},
-    {"on the window's first second", 0, "1/127/8/0/0", "1/0/17/0/0", "2024-01-01 08:00:00", "end"},
+    {"on the window's first second", 0, "1/127/8/0/0", "1/0/17/0/0", "2024-01-01 08:00:00", "start"},
+    {"on the window's end", 0, "1/127/8/0/0", "1/0/17/0/0", "2024-01-01 17:00:00", "end"},
+    {"over midnight, after it", 0, "1/2/23/59/45", "1/0/0/0/40", "2024-01-02 00:00:10", "start"},
+    {"over midnight, a day later", 0, "1/2/23/59/45", "1/0/0/0/40", "2024-01-03 00:00:10", "end"},
     {"on a day without the start", 0, "1/2/8/0/0", "1/0/17/0/0", "2024-01-02 12:00:00", "end"},
     {"in a weekly span, midweek", 1, "1/1/8/0/0", "1/5/17/0/0", "2024-01-03 10:00:00", "start"},
     {"in a weekly span, on its last day", 1, "1/1/8/0/0", "1/5/17/0/0", "2024-01-05 16:00:00", "start"},
@@ -178,7 +279,8 @@ const Case PowerOnCases[] = {
     {"in a month's day window", 2, "2/14/8/0/0", "1/14/17/0/0", "2024-03-15 09:00:00", "start"},
     {"in an overnight month window", 2, "12/14/22/0/0", "12/15/2/0/0", "2024-03-16 01:00:00", "start"},
     {"a day the month lacks", 2, "12/30/8/0/0", "12/30/17/0/0", "2024-02-15 09:00:00", "end"},
-    {"other date types have no window", 4, "1/1/0/0/0", "1/1/23/59/59", "2024-01-01 12:00:00", "end"},
+    {"other date types: every day's window", 4, "1/1/0/0/0", "1/1/23/59/59", "2024-01-01 12:00:00", "start"},
+    {"other date types: over midnight", 3, "1/1/22/0/0", "1/1/6/0/0", "2024-01-01 02:00:00", "start"},
 };
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "modbustestslave.h"
 #include "scheduleservice.h"
 #include "scheduletesting.h"
+#include "testhost.h"
 #include "waituntil.h"
 
 #include <QJsonArray>
@@ -55,7 +56,98 @@ ScheduleItem dynamicItem()
     return item;
 }
 
+KAction outputWrite(int value)
+{
+    KAction action;
+    QMap<QString, QVariant> write{{"AccessTag", int(OutputTag)}, {"WriteValue", value}};
+    action.addServiceItem(QStringLiteral("IOAccessorKActionProcessor"), QStringLiteral("WriteData"),
+                          QStringLiteral("001"), write, QStringLiteral("000"));
+    return action;
+}
+
+// A daily window that switches the output on at its start and off at its end.
+ScheduleItem outputWindow(const QString &name, const QString &start, const QString &end)
+{
+    ScheduleItem item;
+    item.setName(name);
+    ScheduleItemTime time;
+    time.fromString(start);
+    item.setStartTime(time);
+    time.fromString(end);
+    item.setEndTime(time);
+    item.setUseEndTime(true);
+    item.setStartAction(outputWrite(1));
+    item.setEndAction(outputWrite(0));
+    return item;
+}
+
 } // namespace
+
+// Two windows on one output, in either order of the list: the output is on
+// while either is open, the end of the first leaves it on inside the second,
+// and nothing is told as not written.
+TEST(SchedulePeer, TwoWindowsOnOneOutputGiveOneStateWhateverTheirOrder)
+{
+    for (bool firstListedFirst : {true, false}) {
+        SCOPED_TRACE(firstListedFirst);
+        ModbusTestSlave slave = ModbusTestSlave::traced();
+        ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
+        ControllerProject project(scheduleProject(slave.port()), {QStringLiteral("mb_tcp_slave_drv")});
+        ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+        CommunicatorController controller;
+        controller.setSystemVariable(project.systemVariable());
+        controller.initCommunicationDriver();
+        TestMessageCenter messages;
+        KHost::setMessageCenter(&messages);
+
+        ScheduleService service;
+        const ScheduleItem first = outputWindow("first", "1/127/8/0/0", "1/127/8/10/0");
+        const ScheduleItem second = outputWindow("second", "1/127/8/5/0", "1/127/8/20/0");
+        service.setScheduleItems(firstListedFirst ? QList<ScheduleItem>{first, second}
+                                                  : QList<ScheduleItem>{second, first});
+        QHash<int, CommunicatorInterface *> links;
+        const auto map = controller.getCommunicatorMap();
+        for (auto it = map.cbegin(); it != map.cend(); ++it)
+            links.insert(it.key(), it.value());
+        service.setLinks(links);
+        controller.startGlobalSession();
+        controller.startSession();
+        // The station has answered once: the writes go out as they come.
+        ASSERT_TRUE(waitUntil([&] { return !controller.read(OutputTag).isEmpty(); }));
+
+        const auto outputWrites = [&] {
+            QStringList writes;
+            for (const QString &request : slave.requests()) {
+                if (request.endsWith(QStringLiteral(" %1 1").arg(registerOf(OutputTag))) && !request.startsWith("3 "))
+                    writes << request;
+            }
+            return writes;
+        };
+        // The update at `now`, and the writes of the output landed by then.
+        const auto writesAt = [&](const char *now, int expected) {
+            service.updateTime(localTime(now));
+            waitUntil([&] { return outputWrites().size() >= expected; });
+            return outputWrites().size();
+        };
+        EXPECT_EQ(writesAt("2024-01-01 07:59:59", 0), 0);
+        EXPECT_EQ(writesAt("2024-01-01 08:00:00", 1), 1);
+        EXPECT_EQ(slave.readRegister(registerOf(OutputTag)), 1);
+        EXPECT_EQ(writesAt("2024-01-01 08:05:00", 2), 2);
+        service.updateTime(localTime("2024-01-01 08:10:00")); // the first window ends inside the second
+        EXPECT_EQ(writesAt("2024-01-01 08:15:00", 2), 2);
+        EXPECT_EQ(slave.readRegister(registerOf(OutputTag)), 1);
+        EXPECT_EQ(writesAt("2024-01-01 08:20:00", 3), 3);
+        EXPECT_EQ(slave.readRegister(registerOf(OutputTag)), 0);
+        // Both starts and the second's end: no off in between.
+        EXPECT_EQ(outputWrites().size(), 3) << qPrintable(outputWrites().join('\n'));
+        for (const TestMessageCenter::Message &message : messages.posted())
+            ADD_FAILURE() << qPrintable(message.title + ": " + message.text);
+
+        controller.stopCommunicatorReadingThreadAndCleanUp();
+        controller.waitCommunicatorReadingThread();
+        KHost::setMessageCenter(nullptr);
+    }
+}
 
 TEST(SchedulePeer, TimesWrittenToRegistersChangeTheScheduleAndTheStatusGoesBack)
 {

@@ -5,6 +5,7 @@
 #include "khost.h"
 #include "krtc.h"
 #include "panelclock.h"
+#include "threadstart.h"
 
 #include <QTimer>
 #include <QtEndian>
@@ -50,7 +51,7 @@ ForceUpdateRtc::ForceUpdateRtc()
     m_timer->moveToThread(&m_thread);
     // The timer goes in its own thread as that ends.
     connect(&m_thread, &QThread::finished, m_timer, &QObject::deleteLater);
-    m_thread.start();
+    ThreadStart::startTold(&m_thread, QStringLiteral("clock update"));
     RtcChangeListener::setInstance(this);
 }
 

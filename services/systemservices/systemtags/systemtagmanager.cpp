@@ -547,16 +547,19 @@ void SystemTagManager::publishStorage()
         const int free = writable ? megabytes(freeSpace(storage.type)) : 0;
         setData(QLatin1String(storage.tag), free);
         tellStorageState(storage.type, state);
-        if (storage.type == LocalDevice && writable)
-            warnOfLowStorage(free);
+        if (storage.type == LocalDevice && (writable || state == StorageState::NoInodes))
+            warnOfLowStorage(free, state == StorageState::NoInodes);
     }
 }
 
 void SystemTagManager::tellStorageState(int deviceType, StorageState state)
 {
     const StorageState told = m_toldStates.value(deviceType, StorageState::Writable);
-    const bool fault = state == StorageState::ReadOnly || state == StorageState::Unreachable;
-    const bool wasFault = told == StorageState::ReadOnly || told == StorageState::Unreachable;
+    const auto isFault = [](StorageState state) {
+        return state == StorageState::ReadOnly || state == StorageState::Unreachable || state == StorageState::NoInodes;
+    };
+    const bool fault = isFault(state);
+    const bool wasFault = isFault(told);
     m_toldStates.insert(deviceType, state);
     if (state == told || (!fault && !wasFault))
         return;
@@ -568,6 +571,9 @@ void SystemTagManager::tellStorageState(int deviceType, StorageState state)
         KHost::postMessage(owner, tr("Storage"), tr("%1 is read-only: nothing can be stored on it").arg(name));
     else if (state == StorageState::Unreachable)
         KHost::postMessage(owner, tr("Storage"), tr("%1 cannot be reached: nothing can be stored on it").arg(name));
+    else if (state == StorageState::NoInodes)
+        KHost::postMessage(owner, tr("Storage"),
+                           tr("%1 is full: no inodes left, no file can be made on it").arg(name));
     else if (state == StorageState::Writable)
         KHost::postMessage(owner, tr("Storage"), tr("%1 can be written again").arg(name));
     else
@@ -575,7 +581,7 @@ void SystemTagManager::tellStorageState(int deviceType, StorageState state)
         KHost::removeMessage(owner);
 }
 
-void SystemTagManager::warnOfLowStorage(int flashMb)
+void SystemTagManager::warnOfLowStorage(int flashMb, bool noInodes)
 {
     if (flashMb >= ShortStorageMb)
         return;
@@ -588,10 +594,15 @@ void SystemTagManager::warnOfLowStorage(int flashMb)
         m_lowStorageTicks = 0;
         if (buzzer)
             buzzer->makeSound(1000, 2000);
-        MessageBoxHook::warning(nullptr, tr("There is less space in the storage!"),
-                                tr("There is only %1 MB in the storage. \nWe suggest you delete unwanted data to "
-                                   "increase space.")
-                                    .arg(flashMb));
+        if (noInodes)
+            MessageBoxHook::warning(nullptr, tr("There is no room for another file in the storage!"),
+                                    tr("No inodes are left in the storage: no file can be made. \nWe suggest you "
+                                       "delete unwanted files."));
+        else
+            MessageBoxHook::warning(nullptr, tr("There is less space in the storage!"),
+                                    tr("There is only %1 MB in the storage. \nWe suggest you delete unwanted data "
+                                       "to increase space.")
+                                        .arg(flashMb));
         return;
     }
     if (before <= 300)

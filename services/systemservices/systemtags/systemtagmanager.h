@@ -140,7 +140,7 @@ private:
     bool isTextTag(const QString &address) const;
     void publishClock();
     void publishStorage();
-    void warnOfLowStorage(int flashMb);
+    void warnOfLowStorage(int flashMb, bool noInodes);
     StorageState storageState(int deviceType) const;
     void tellStorageState(int deviceType, StorageState state);
     quint64 freeSpace(int deviceType) const;

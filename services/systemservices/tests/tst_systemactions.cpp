@@ -229,6 +229,23 @@ TEST_F(SystemActionsTest, ThePanelClockTakesTheFieldsAsStructTm)
     EXPECT_TRUE(runner.commands().isEmpty());
 }
 
+// Fields set one after another within one second build on each other (no
+// set reads the clock from before the last), and the panel's wall clock,
+// which schedules, stamps and file names read, is the time set.
+TEST_F(SystemActionsTest, FieldsSetWithinASecondAllHoldAndMoveThePanelWallClock)
+{
+    act("setDateTime", {{"datetime value", "2031-05-06T07:08:09"}});
+    act("setMonth", {{"month", 12}});
+    act("setHour", {{"hour", 23}});
+    act("setMinute", {{"minute", 59}});
+    tm time{};
+    KRtc::getRtc(&time);
+    EXPECT_EQ(QStringLiteral("%1-%2 %3:%4").arg(time.tm_mon + 1).arg(time.tm_mday).arg(time.tm_hour).arg(time.tm_min),
+              "12-6 23:59");
+    EXPECT_EQ(Clock::instance()->currentDateTime().toString("yyyy-MM-dd hh:mm"), "2031-12-06 23:59");
+    EXPECT_TRUE(runner.commands().isEmpty());
+}
+
 // Fields given to a clock at 10:20:30 on a date: what it holds afterwards.
 struct ClockFieldsCase
 {
@@ -307,22 +324,27 @@ TEST_F(SystemActionsTest, BacklightOfAnX86PanelGoesToXrandrInFifths)
 
 // Off the panel the display of the machine it runs on keeps its brightness,
 // and the change is told by the time the action ends. (A level other than
-// the one the test before leaves stored, which would change nothing.)
+// the one stored, which the platform keeps from any test before, even a
+// repeat of this one: setting that level again would change nothing.)
 TEST_F(SystemActionsTest, OffThePanelTheBrightnessOfAnX86PanelIsToldNotSet)
 {
     makeX86Panel();
     runner.answer("xrandr", "Screen 0: minimum 8 x 8\neDP-1 connected primary 800x480+0+0\n");
+    const bool storedIsFifteen = Platform::getInstance()->BacklightLevel() == 15;
+    const int brightness = storedIsFifteen ? 4 : 3;
+    const QStringList expected{storedIsFifteen ? "xrandr --output eDP-1 --brightness 0.2"
+                                               : "xrandr --output eDP-1 --brightness 0.15"};
     QStringList told;
     MachineChanges::setListener([&told](const QString &change) { told << change; });
     {
         const MachineChanges::Scope offThePanel(false);
-        act("SetBacklight", {{"brightness", 3}});
+        act("SetBacklight", {{"brightness", brightness}});
         EXPECT_EQ(processor()->lastOutcome(), KActionProcessor::Outcome::Done);
-        EXPECT_EQ(told, QStringList{"xrandr --output eDP-1 --brightness 0.15"}) << "told before the action ended";
+        EXPECT_EQ(told, expected) << "told before the action ended";
         Platform::getInstance()->waitForBacklight();
     }
     MachineChanges::setListener({});
-    EXPECT_EQ(told, QStringList{"xrandr --output eDP-1 --brightness 0.15"});
+    EXPECT_EQ(told, expected);
     EXPECT_EQ(runner.commands(), (QList<QStringList>{{"xrandr", "-q"}}));
 }
 
@@ -558,18 +580,33 @@ TEST_F(LanguageTest, SwitchIsStoredAnnouncedAndSurvivesARestart)
 
 TEST_F(LanguageTest, UnknownOrUnchangedLanguagesChangeNothing)
 {
+    using Outcome = KActionProcessor::Outcome;
+    TestMessageCenter messages;
+    KHost::setMessageCenter(&messages);
+    // A language the project lacks is refused with the reason; the one
+    // shown already is done, nothing to change.
     const struct
     {
         QVariant parameter;
         QString version;
-    } cases[] = {{"Français", "2"}, {0, "0"}, {2, "1"}, {-1, "1"}, {1, "-1"}, {QVariant(), "0"}};
+        Outcome outcome;
+    } cases[] = {{"Français", "2", Outcome::Refused}, {0, "0", Outcome::Done},       {2, "1", Outcome::Refused},
+                 {-1, "1", Outcome::Refused},       {1, "-1", Outcome::Refused}, {QVariant(), "0", Outcome::Refused}};
+    int refused = 0;
     for (const auto &c : cases) {
         Parameters parameters;
         if (c.parameter.isValid())
             parameters.insert("Language Name", c.parameter);
         act("SetLanguage", parameters, c.version);
-        EXPECT_EQ(current(), "Eng") << c.parameter.toString().toStdString() << " " << c.version.toStdString();
+        const std::string name = c.parameter.toString().toStdString() + " " + c.version.toStdString();
+        EXPECT_EQ(current(), "Eng") << name;
+        EXPECT_EQ(processor()->lastOutcome(), c.outcome) << name;
+        refused += c.outcome == Outcome::Refused;
     }
+    ASSERT_EQ(messages.posted().size(), refused);
+    EXPECT_EQ(messages.posted().first().title + ": " + messages.posted().first().text,
+              QString::fromUtf8("Change Language: The project has no language \"Français\": the language stays as it is."));
+    KHost::setMessageCenter(nullptr);
     EXPECT_EQ(storedRows(), 0);
     EXPECT_FALSE(qApp->property("screen_locale").isValid());
 }

@@ -3,6 +3,7 @@
 // restored from the record.
 
 #include "charttesting.h"
+#include "clock.h"
 #include "controllertesting.h"
 #include "htickwidget.h"
 #include "htimetickwidget.h"
@@ -12,6 +13,7 @@
 #include "kgrouptrendwidget.h"
 #include "kxycurve.h"
 #include "kxytrend2.h"
+#include "plotpainting.h"
 #include "kxytrendwidget.h"
 #include "themetesting.h"
 
@@ -221,6 +223,32 @@ TEST(Trends, TheRunTimeBufferIsBoundedByTheLoadingBoundary)
         restored.sampleNow();
     EXPECT_EQ(restored.sampleTimes().size(), 5);
     EXPECT_EQ(restored.engine()->getCurves().first()->values.size(), 5);
+    KCompiledData::setCompileInstance(nullptr);
+}
+
+// The run-time trend stamps its samples with the panel's wall clock, so a
+// clock set back shows in its times (and the painting starts a new run
+// there, PlotPainting::samplesAcrossSteps).
+TEST(Trends, TheRunTimeTrendStampsItsSamplesWithThePanelClock)
+{
+    SteppedClock clock(QDateTime::fromSecsSinceEpoch(1700000000));
+    KCompiledData pool(KCompiledData::CompileStorage);
+    KXYTrendWidget trend;
+    const QByteArray bytes = compiled(trend, pool);
+    KXYTrendWidget restored;
+    {
+        KDataStream in(bytes);
+        restored.initWidget(in);
+    }
+    restored.sampleNow();
+    clock.setWallTime(QDateTime::fromSecsSinceEpoch(1700000000 - 30));
+    restored.sampleNow();
+    EXPECT_EQ(restored.sampleTimes(), (QVector<unsigned int>{1700000000u, 1700000000u - 30}));
+    QVector<bool> shown;
+    QVector<bool> joined;
+    PlotPainting::samplesAcrossSteps({1700000000.0, 1699999970.0}, shown, joined);
+    EXPECT_EQ(shown, (QVector<bool>{false, true})) << "the new run takes its stretch of the axis";
+    EXPECT_EQ(joined, (QVector<bool>{false, false})) << "no line across the step";
     KCompiledData::setCompileInstance(nullptr);
 }
 

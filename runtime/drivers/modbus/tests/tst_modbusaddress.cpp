@@ -57,3 +57,20 @@ TEST(ModbusArea, PrefixTestsIgnoreCase)
     EXPECT_TRUE(ModbusArea::hasSwappedWords(QStringLiteral("hrsw40")));
     EXPECT_FALSE(ModbusArea::hasSwappedWords(QStringLiteral("HR40")));
 }
+
+// Elements are numbered 1 to 65536: a number past that names none, and is
+// refused rather than taken modulo 65536 as another register.
+TEST(ModbusAddress, ANumberPastTheAddressSpaceIsBeyondIt)
+{
+    const struct
+    {
+        const char *text;
+        bool beyond;
+    } cases[] = {
+        {"HR1", false},          {"HR65536", false},       {"IR000065536", false}, {"HR65537", true},
+        {"HR99999", true},       {"FN6HR70000", true},     {"DO99999", true},      {"HR65537.3", true},
+        {"HR4294967297", true},  {"HR", false},            {"HR0", false},         {"ZZ99999", true},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ModbusAddress::isBeyondAddressSpace(QString::fromLatin1(c.text)), c.beyond) << c.text;
+}

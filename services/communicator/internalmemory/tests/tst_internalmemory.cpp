@@ -128,8 +128,15 @@ TEST_F(InternalMemoryTest, VolatileBits)
     EXPECT_EQ(memory->read(bitAt("@5.a")).at(0), '\x01');
     EXPECT_EQ(memory->read(bitAt("@5.b")).at(0), '\x00');
 
-    ASSERT_TRUE(memory->write(bitAt("@5.10"), "\x01"));
-    EXPECT_EQ(segmentBytes(12, 1), QByteArray("\x01")) << "bit 16 is bit 0 of word 6";
+    // A bit number is one hexadecimal digit: "10" would be bit 0 of word 6.
+    for (const char *address : {"@5.10", "@5.99", "@5.zz", "@5.", "@5.A", "$5.10"}) {
+        EXPECT_FALSE(InternalMemory::refusalOf(bitAt(address)).isEmpty()) << address;
+        EXPECT_FALSE(memory->write(bitAt(address), "\x01")) << address;
+        EXPECT_TRUE(memory->read(bitAt(address)).isEmpty()) << address;
+    }
+    EXPECT_EQ(InternalMemory::refusalOf(bitAt("@5.10")),
+              QStringLiteral("the Internal Memory driver has no address @5.10"));
+    EXPECT_EQ(segmentBytes(12, 1), QByteArray(1, '\0')) << "word 6 untouched";
     EXPECT_EQ(segmentBytes(10, 2), QByteArray("\x00\x04", 2)) << "word 5 untouched";
 
     ASSERT_TRUE(memory->write(bitAt("@5.a"), "\x02"));

@@ -166,6 +166,24 @@ TEST(Communicator, RedirectedWriteIsCheckedUnderTheEffectiveStation)
     EXPECT_TRUE(t.link.write(wordCommand(QStringLiteral("D1")), "\x01\x00"));
 }
 
+// The station numbers the operator views show are the redirections as
+// they stand, read under the station control's lock; the poll thread's
+// accesses never write them into the stored settings.
+TEST(Communicator, TheStationInformationShowsTheRedirectionAsItStands)
+{
+    TestLink t;
+    t.reportStationNormal(1);
+    t.reportStationNormal(2);
+    EXPECT_EQ(t.link.settingsInfo().stationID(1), 1);
+    t.link.setReplaceStationID(1, 2);
+    EXPECT_EQ(t.link.settingsInfo().stationID(1), 2) << "before any access";
+    EXPECT_TRUE(t.link.write(wordCommand(QStringLiteral("D1")), "\x01\x00"));
+    EXPECT_EQ(t.link.settingsInfo().stationID(1), 2);
+    t.link.setReplaceStationID(1, -1);
+    EXPECT_EQ(t.link.settingsInfo().stationID(1), 1) << "undone, before any access";
+    EXPECT_EQ(t.link.settingsInfo().stationID(2), 2);
+}
+
 // Only a station switched on whose last access went well is sound for a
 // write; the station is the one the write goes to, after any replacement.
 TEST(Communicator, AWriteStationIsSoundOnlyWhileNormalAndSwitchedOn)

@@ -4,17 +4,22 @@
 #include "driverplugin.h"
 #include "driverplugintesting.h"
 #include "polltesting.h"
+#include "testhost.h"
+#include "threadstart.h"
 #include "waituntil.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLibrary>
+#include <QMutex>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <cerrno>
 #include <limits>
 
 namespace {
@@ -103,6 +108,65 @@ TEST_F(PollThreadTest, RoundRobinReadsInOrderAndForcesOnlyTheFirstRound)
     delivered.sort();
     EXPECT_EQ(delivered, QStringList({a.stringKey(), b.stringKey(), c.stringKey()}))
         << "unchanged values are published in the first round only";
+}
+
+// Payloads, alarms and the data log read the cache while screens change:
+// a new screen's session keeps what was measured, and its observers still
+// get each value at its first read.
+TEST_F(PollThreadTest, AScreenChangeKeepsTheMeasuredValues)
+{
+    t.reportStationNormal();
+    t.ownDriver.setValue(QStringLiteral("A"), QByteArray("\x05\x00", 2));
+    RecordingObserver first({a});
+    t.link.attachObserverAndCommand(&first);
+    t.link.startSession();
+    ASSERT_TRUE(waitUntil([&] { return first.keys().contains(a.stringKey()); }));
+    t.link.endSession();
+
+    // What the poll thread saw at the start of each cycle of the new session.
+    auto measuredAtCycleStart = std::make_shared<QList<bool>>();
+    auto seenLock = std::make_shared<QMutex>();
+    server->script = [this, measuredAtCycleStart, seenLock](int) {
+        QMutexLocker locker(seenLock.get());
+        measuredAtCycleStart->append(t.link.isMeasured(a));
+    };
+    RecordingObserver second({a});
+    t.link.attachObserverAndCommand(&second);
+    t.link.startSession();
+    const bool delivered = waitUntil([&] { return second.keys().contains(a.stringKey()); });
+    t.link.closeCommunicator();
+    EXPECT_TRUE(delivered) << "the unchanged value reaches the new screen";
+    QMutexLocker locker(seenLock.get());
+    ASSERT_FALSE(measuredAtCycleStart->isEmpty());
+    EXPECT_TRUE(measuredAtCycleStart->first()) << "measured before the new screen's first read";
+}
+
+// A poll thread the system refuses is told once, with its cause, and the
+// link does not poll; the next session that gets a thread polls, and the
+// entry goes.
+TEST_F(PollThreadTest, APollThreadTheSystemRefusesIsToldAndTheNextStartPolls)
+{
+    TestHost host;
+    RecordingObserver observer({a});
+    t.link.attachObserverAndCommand(&observer);
+    ThreadStart::setRefusalForTesting([](const QThread *) { return EAGAIN; });
+    t.link.startGlobalSession();
+    t.link.startSession();
+    ThreadStart::setRefusalForTesting({});
+    QCoreApplication::processEvents();
+
+    EXPECT_FALSE(t.link.readingThread()->isRunning());
+    EXPECT_EQ(t.link.pollThreadFailure(), QStringLiteral("the system allows no more threads"));
+    ASSERT_EQ(host.messageCenter().posted().size(), 1) << "told once for both sessions";
+    EXPECT_EQ(host.messageCenter().posted().at(0).text,
+              QStringLiteral("cannot start the poll thread of link 3: the system allows no more threads"));
+    EXPECT_TRUE(reads(t.ownDriver.log()).isEmpty());
+
+    t.link.startSession();
+    EXPECT_TRUE(waitForReads(2));
+    EXPECT_TRUE(t.link.pollThreadFailure().isEmpty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(host.messageCenter().removed().size(), 1);
 }
 
 TEST_F(PollThreadTest, CycleServesRequestsThenAllWritesThenDueGroupsThenOneRead)

@@ -8,7 +8,9 @@
 #include "driverbase.h"
 #include "driverchanneluser.h"
 #include "polltesting.h"
+#include "waituntil.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -36,7 +38,10 @@ public:
 
     QByteArray read(AbstractDeviceInterface *channel, const CommunicatorCommand &command) override
     {
-        return access(channel, command) ? QByteArray("\x05\x00", 2) : QByteArray();
+        if (!access(channel, command))
+            return QByteArray();
+        goodReads.fetchAndAddRelaxed(1);
+        return QByteArray("\x05\x00", 2);
     }
     bool write(AbstractDeviceInterface *channel, const CommunicatorCommand &command, const QByteArray &) override
     {
@@ -47,10 +52,13 @@ public:
     }
 
     int writes = 0;
+    QAtomicInteger<int> goodReads = 0;
+    QAtomicInteger<int> calls = 0;
 
 private:
     bool access(AbstractDeviceInterface *channel, const CommunicatorCommand &command)
     {
+        calls.fetchAndAddRelaxed(1);
         clearError();
         const QString &address = command.address;
         if (address.startsWith(QLatin1Char('D')))
@@ -161,6 +169,67 @@ TEST(RefusalOfANewStation, IsAnAnswerOnlyWhenTheDeviceGaveIt)
         EXPECT_EQ(t.link.write(wordCommand(QStringLiteral("D100")), QByteArray("\x06\x00", 2)),
                   c.status == CommunicatorStatus::Normal);
     }
+}
+
+namespace {
+
+constexpr int pauseMs = 30;
+
+// How long the poll thread of a link of `commands` takes for `reads` good
+// reads, once the first came.
+qint64 msForGoodReads(const QList<CommunicatorCommand> &commands, int reads)
+{
+    ParsingDriver driver;
+    TestLink t(&driver);
+    EXPECT_TRUE(t.initResult);
+    t.link.setReadingThreadSleepTime(pauseMs);
+    RecordingObserver observer(commands);
+    t.link.attachObserverAndCommand(&observer);
+    t.link.startSession();
+    EXPECT_TRUE(waitUntil([&] { return driver.goodReads.loadRelaxed() > 0; }, 10000));
+    const int first = driver.goodReads.loadRelaxed();
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(waitUntil([&] { return driver.goodReads.loadRelaxed() >= first + reads; }, 60000));
+    const qint64 ms = clock.elapsed();
+    t.link.closeCommunicator();
+    return ms;
+}
+
+} // namespace
+
+// A command the driver refuses before sending takes no time of the device:
+// the poll owes no pause for it, and the good command beside it keeps its
+// rate, measured beside a run without it.
+TEST(UnsentRefusalInThePoll, TakesNoPauseOfTheRound)
+{
+    const CommunicatorCommand good = wordCommand(QStringLiteral("D100"));
+    const CommunicatorCommand refused = wordCommand(QStringLiteral("X5"));
+    constexpr int reads = 20;
+    const qint64 alone = msForGoodReads({good}, reads);
+    const qint64 beside = msForGoodReads({good, refused}, reads);
+    EXPECT_GE(double(alone) / double(beside), 0.9) << alone << " ms alone, " << beside << " ms beside the refusal";
+}
+
+// A link whose every command is refused unsent still pauses once a round:
+// it never spins.
+TEST(UnsentRefusalInThePoll, ALinkOfRefusalsAloneDoesNotSpin)
+{
+    ParsingDriver driver;
+    TestLink t(&driver);
+    ASSERT_TRUE(t.initResult);
+    t.link.setReadingThreadSleepTime(pauseMs);
+    RecordingObserver observer({wordCommand(QStringLiteral("X5")), wordCommand(QStringLiteral("X6"))});
+    t.link.attachObserverAndCommand(&observer);
+    QElapsedTimer clock;
+    clock.start();
+    t.link.startSession();
+    ASSERT_TRUE(waitUntil([&] { return driver.calls.loadRelaxed() >= 4; }, 10000));
+    waitUntil([] { return false; }, 600);
+    const int calls = driver.calls.loadRelaxed();
+    t.link.closeCommunicator();
+    // Two refusals a round, a round at most every pause.
+    EXPECT_LE(calls, 2 * (clock.elapsed() / pauseMs + 2)) << calls << " calls in " << clock.elapsed() << " ms";
 }
 
 TEST(UnsentRefusalOfAChannelUser, IsLeftToTheDriver)

@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+#include <time.h>
+
 using namespace StreamTesting;
 
 namespace {
@@ -187,6 +189,115 @@ TEST(BlockCommandMapController, FirstAddedMapWins)
         controller.hasBlockCommand(driverCommand("nowhere", CommunicatorCommand::WordType), laneCommand, zone));
     EXPECT_EQ(laneCommand.address, "keep");
     EXPECT_EQ(zone.address, "S>NULL");
+}
+
+// The index built when a map is added answers as the maps themselves
+// would: the first map that has the key, in it the first lane in key order,
+// in that lane the first zone of the key.
+TEST(BlockCommandMapController, IndexedLookUpFindsTheFirstLaneInKeyOrderAndItsFirstZone)
+{
+    const CommunicatorCommand shared = driverCommand("w20", CommunicatorCommand::WordType);
+    const CommunicatorCommand laneB = driverCommand("B20", CommunicatorCommand::WordType, 4);
+    const CommunicatorCommand laneA = driverCommand("A20", CommunicatorCommand::WordType, 4);
+    BlockCommandMemoryMap first;
+    first.addLane(laneB, 0);
+    first.addHotZoneToLane(laneB.stringKey(), shared, 6);
+    first.addLane(laneA, 0);
+    first.addHotZoneToLane(laneA.stringKey(), shared, 2);
+    // A merged lane may hold a key twice: its first zone answers.
+    BlockCommandMemoryLane again;
+    again.init(laneA, 0);
+    again.addHotZone(shared, 4);
+    first.addLane(again);
+    BlockCommandMemoryMap second;
+    second.addLane(W10, 0);
+    second.addHotZoneToLane(W10.stringKey(), shared, 0);
+    second.addHotZoneToLane(W10.stringKey(), driverCommand("w11", CommunicatorCommand::WordType), 2);
+
+    BlockCommandMapController controller;
+    controller.addBlockMap(first);
+    controller.addBlockMap(second);
+    CommunicatorCommand laneCommand;
+    BlockHotZone zone;
+    ASSERT_TRUE(controller.hasBlockCommand(shared, laneCommand, zone));
+    EXPECT_EQ(laneCommand.stringKey(), laneA.stringKey());
+    EXPECT_EQ(zone.offset(), 2);
+    ASSERT_TRUE(controller.hasBlockCommand(driverCommand("w11", CommunicatorCommand::WordType), laneCommand, zone));
+    EXPECT_EQ(laneCommand.stringKey(), W10.stringKey());
+    EXPECT_EQ(zone.offset(), 2);
+
+    // Cleared and filled again, the index follows the maps it now has.
+    controller.clear();
+    controller.addBlockMap(second);
+    ASSERT_TRUE(controller.hasBlockCommand(shared, laneCommand, zone));
+    EXPECT_EQ(laneCommand.stringKey(), W10.stringKey());
+    EXPECT_EQ(zone.offset(), 0);
+}
+
+namespace {
+
+// A map of `lanes` lanes of ten word tags each, W0 on.
+BlockCommandMemoryMap wideMap(int lanes)
+{
+    BlockCommandMemoryMap map;
+    for (int lane = 0; lane < lanes; ++lane) {
+        const CommunicatorCommand block = driverCommand(QStringLiteral("W%1").arg(lane * 10), CommunicatorCommand::WordType, 10);
+        map.addLane(block, 0);
+        for (int tag = 0; tag < 10; ++tag)
+            map.addHotZoneToLane(block.stringKey(),
+                                 driverCommand(QStringLiteral("w%1").arg(lane * 10 + tag), CommunicatorCommand::WordType),
+                                 tag * 2);
+    }
+    return map;
+}
+
+// This thread's CPU time: a busy machine that takes the core away does
+// not count.
+qint64 threadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// CPU nanoseconds per look-up of `count` tags spread over the map, the best
+// of a few runs.
+double lookUpNs(const BlockCommandMapController &controller, int tagsInMap, int count)
+{
+    QList<CommunicatorCommand> tags;
+    for (int n = 0; n < count; ++n)
+        tags.append(driverCommand(QStringLiteral("w%1").arg(qint64(n) * 7919 % tagsInMap), CommunicatorCommand::WordType));
+    double best = -1;
+    for (int run = 0; run < 7; ++run) {
+        const qint64 start = threadCpuNs();
+        int found = 0;
+        for (const CommunicatorCommand &tag : qAsConst(tags)) {
+            CommunicatorCommand laneCommand;
+            BlockHotZone zone;
+            found += controller.hasBlockCommand(tag, laneCommand, zone) ? 1 : 0;
+        }
+        const double ns = double(threadCpuNs() - start) / count;
+        EXPECT_EQ(found, count);
+        best = best < 0 ? ns : qMin(best, ns);
+    }
+    return best;
+}
+
+} // namespace
+
+// Attaching a tag, a write into a block and a screen change each ask for
+// the tag's lane: the answer must not cost more on a link with more lanes.
+TEST(BlockCommandMapController, LookUpCostDoesNotGrowWithTheLanes)
+{
+    BlockCommandMapController small;
+    small.addBlockMap(wideMap(50));
+    BlockCommandMapController large;
+    large.addBlockMap(wideMap(5000));
+    const double smallNs = lookUpNs(small, 500, 5000);
+    const double largeNs = lookUpNs(large, 50000, 5000);
+    // A scan of the lanes costs about a hundred times more; a hash of ten
+    // thousand times more keys a few times at most, from the caches.
+    EXPECT_LT(largeNs, 10 * smallNs) << smallNs << " ns against " << largeNs << " ns";
 }
 
 // The keyed zones are made once and kept: they must follow every change of

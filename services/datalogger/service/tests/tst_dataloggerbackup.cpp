@@ -60,6 +60,31 @@ TEST_F(DataLoggerBackupTest, AutomaticBackupWritesTitleAndNewRecords)
     EXPECT_EQ(oven()->lastBackupTime(), QDateTime(QDate(2024, 3, 5), QTime(14, 7, 10)));
 }
 
+// Samples due that the FRAM refused are no line of the backup: the backup
+// says how many it left out, and the next one, with none left out, is done.
+TEST_F(DataLoggerBackupTest, ABackupSaysHowManyRecordsDueItLeftOut)
+{
+    ASSERT_TRUE(record(1));
+    fram.failWrites = true;
+    EXPECT_FALSE(record(2));
+    EXPECT_FALSE(record(3));
+    fram.failWrites = false;
+    ASSERT_TRUE(record(4));
+    QSignalSpy messages(oven(), &DataLoggerGroup::showMessage);
+    service->backup(0);
+    service->waitForWork();
+    EXPECT_EQ(linesOf(sdFile("Oven_20240305_140712.txt")).size(), 4) << "the title, two records and the end";
+    EXPECT_EQ(messageTexts(messages),
+              (QStringList{"Oven backup start", "Oven backup done, but 2 record(s) due were left out"}));
+
+    clock.advance(2000);
+    ASSERT_TRUE(record(5));
+    messages.clear();
+    service->backup(0);
+    service->waitForWork();
+    EXPECT_EQ(messageTexts(messages), (QStringList{"Oven backup start", "Oven backup done"}));
+}
+
 TEST_F(DataLoggerBackupTest, FilePerDayCollectsTheDaysBackups)
 {
     change([](DataLoggerBackupInfo &info) { info.backupFilePerDay = true; });
@@ -200,6 +225,45 @@ TEST_F(DataLoggerBackupTest, EachRecordIsInExactlyOneCountBackup)
     ASSERT_EQ(totals.size(), Records);
     for (int i = 0; i < totals.size(); ++i)
         ASSERT_EQ(totals.at(i), (i + 1) * 10) << "line " << i + 1;
+}
+
+// The wall clock set back while the group logs, by 10 s and then by an hour
+// (enough records for some to move into the log file): each backup writes
+// the records logged since the last one, in the order of the log, though
+// they carry earlier times than records it already wrote.
+TEST_F(DataLoggerBackupTest, ABackupAfterTheClockWasSetBackWritesEveryNewRecord)
+{
+    change([](DataLoggerBackupInfo &info) { info.backupFilePerDay = true; });
+    const int full = service->maxLogCountInFRAM();
+    const auto backup = [this] {
+        clock.advance(1000); // past the debounce
+        service->backup(0);
+        service->waitForWork();
+    };
+    ASSERT_TRUE(record(1));
+    ASSERT_TRUE(record(2));
+    backup();
+    clock.setWallTime(clock.currentDateTime().addSecs(-10));
+    ASSERT_TRUE(record(3));
+    ASSERT_TRUE(record(4));
+    backup();
+    clock.setWallTime(clock.currentDateTime().addSecs(-3600));
+    const int records = 4 + full + 3;
+    for (int level = 5; level <= records; ++level)
+        ASSERT_TRUE(record(level));
+    service->waitForWork();
+    ASSERT_LT(service->numLogRecordsInFRAM(0), records - 4) << "some in the log file, some in FRAM";
+    backup();
+
+    QList<int> totals;
+    for (const QString &line : linesOf(sdFile("Oven_20240305.txt")).mid(1)) {
+        if (!line.isEmpty())
+            totals << line.section(" , ", 2, 2).toInt();
+    }
+    QList<int> expected;
+    for (int level = 1; level <= records; ++level)
+        expected << level * 10;
+    EXPECT_EQ(totals, expected);
 }
 
 TEST_F(DataLoggerBackupTest, FileNameFromATagStaysInTheFolder)

@@ -10,8 +10,13 @@
 #include "testhost.h"
 #include "waituntil.h"
 
+#include <QDeadlineTimer>
 #include <QFileInfo>
+#include <QWaitCondition>
 #include <QSignalSpy>
+
+#include <chrono>
+#include <future>
 
 using namespace DataLoggerTesting;
 
@@ -230,6 +235,106 @@ TEST_F(DataLoggerServiceTest, FullLogWithNoticeRefusesOneRecordAndSetsTheTag)
 
     service->clearLog(0);
     EXPECT_TRUE(oven()->isSendNotifyNStopWhenLogFull()) << "clearing re-arms the notice";
+}
+
+namespace {
+
+// A FRAM whose next read, and next write, can be held until let go: the
+// test stops a move before it reads its batch, and a sample while it holds
+// the service's head lock. Installs itself as the FRAM while it lives.
+class GatedFram : public MemoryFram
+{
+public:
+    enum Gate { NextRead, NextWrite };
+
+    void arm(Gate gate)
+    {
+        QMutexLocker locker(&m_gateLock);
+        m_armed[gate] = true;
+        m_waiting[gate] = false;
+    }
+    bool waitUntilHeld(Gate gate)
+    {
+        return waitUntil([this, gate] {
+            QMutexLocker locker(&m_gateLock);
+            return m_waiting[gate];
+        });
+    }
+    void open(Gate gate)
+    {
+        QMutexLocker locker(&m_gateLock);
+        m_armed[gate] = false;
+        m_opened.wakeAll();
+    }
+
+    bool read(quint32 address, char *buffer, quint32 length) override
+    {
+        pass(NextRead);
+        return MemoryFram::read(address, buffer, length);
+    }
+    bool write(quint32 address, const char *buffer, quint32 length) override
+    {
+        pass(NextWrite);
+        return MemoryFram::write(address, buffer, length);
+    }
+
+private:
+    void pass(Gate gate)
+    {
+        QMutexLocker locker(&m_gateLock);
+        if (!m_armed[gate])
+            return;
+        m_waiting[gate] = true;
+        QDeadlineTimer deadline(30000);
+        while (m_armed[gate] && m_opened.wait(&m_gateLock, deadline)) {
+        }
+        m_armed[gate] = false;
+    }
+
+    QMutex m_gateLock;
+    QWaitCondition m_opened;
+    bool m_armed[2] = {false, false};
+    bool m_waiting[2] = {false, false};
+};
+
+} // namespace
+
+// A move writes its batch and the ring's head while a sample of another
+// group holds the head lock: a reader counting the log in between counts
+// the batch once, in the ring or in FRAM, never in both.
+TEST_F(DataLoggerServiceTest, ALogCountedWhileAMoveEndsHoldsEachRecordOnce)
+{
+    GatedFram gated;
+    DataLoggerGroup dryer = ovenSettings();
+    dryer.setLogName(QStringLiteral("Dryer"));
+    startService({ovenSettings(), dryer});
+    const int full = service->maxLogCountInFRAM();
+    for (int i = 1; i < full; ++i)
+        ASSERT_TRUE(record(i));
+    ASSERT_TRUE(record(1, 1));
+
+    gated.arm(GatedFram::NextRead);
+    ASSERT_TRUE(record(full)) << "the area is full: its move starts";
+    ASSERT_TRUE(gated.waitUntilHeld(GatedFram::NextRead)) << "the move waits before it reads its batch";
+    gated.arm(GatedFram::NextWrite);
+    std::future<bool> sample = std::async(std::launch::async, [this] { return record(2, 1); });
+    ASSERT_TRUE(gated.waitUntilHeld(GatedFram::NextWrite)) << "the sample waits, holding the head lock";
+    gated.open(GatedFram::NextRead);
+    const QString ring = oven()->fileName();
+    const bool headWritten = waitUntil([&] {
+        QFile file(ring);
+        return file.open(QIODevice::ReadOnly) && DataLoggerRingHead::fromBytes(file.read(12)).recordsInFile == full;
+    });
+    std::future<int> counted = std::async(std::launch::async, [this] { return service->numLogRecords(0); });
+    counted.wait_for(std::chrono::seconds(1));
+    gated.open(GatedFram::NextWrite);
+    EXPECT_TRUE(sample.get());
+    EXPECT_TRUE(headWritten) << "the move wrote the ring's head";
+    EXPECT_EQ(counted.get(), full);
+    service->waitForWork();
+    EXPECT_EQ(service->numLogRecords(0), full);
+    EXPECT_EQ(service->numLogRecordsInBufferFile(0), full);
+    service.reset();
 }
 
 TEST_F(DataLoggerServiceTest, ClearLogEmptiesBothParts)

@@ -441,14 +441,14 @@ TEST_F(DataLoggerRecordsTest, TriggerTakesTheBufferedValuesIntoItsSlot)
     QByteArray taken;
     clock.advance(100);
     EXPECT_FALSE(group.trigger(0, taken)) << "within the 300 ms spacing";
+    // A wall clock set back a second: the spacing still counts from the
+    // last sample, and the record carries the new time.
     clock.setWallTime(QDateTime::fromSecsSinceEpoch(1699999999));
+    clock.advance(200);
     taken.clear();
-    EXPECT_FALSE(group.trigger(0, taken)) << "clock set back";
-    clock.advance(300);
-    taken.clear();
-    ASSERT_TRUE(group.trigger(2, taken));
+    ASSERT_TRUE(group.trigger(2, taken)) << "a clock set back loses no sample";
 
-    const QByteArray expected = record(1699999999, 300, QByteArray::fromHex("1122" "0d0c0b0a" "0d0c"));
+    const QByteArray expected = record(1699999999, 200, QByteArray::fromHex("1122" "0d0c0b0a" "0d0c"));
     EXPECT_EQ(taken.toHex(), expected.toHex());
     EXPECT_EQ(fram.bytes.mid(AreaStart + 2 * 16, 16).toHex(), expected.toHex());
     int slot = 2;
@@ -512,19 +512,67 @@ TEST_F(DataLoggerRecordsTest, NothingIsWrittenWhenNoRecordCanBeTaken)
     EXPECT_FALSE(group.isLogFileExist());
 }
 
-TEST_F(DataLoggerRecordsTest, GroupWithoutFramAreaWritesEachRecordToItsFile)
+// A group without FRAM area writes each record into its file at once, where
+// it reads them back, and pushes them with the head that counts them once
+// its hold has passed: the first at once, those of the next seconds
+// together. A power cut finds the head of the last push.
+TEST_F(DataLoggerRecordsTest, GroupWithoutFramAreaPushesItsRecordsToTheStorageTogether)
 {
+    // On from the wall time the group's start took; the group started again
+    // under this clock, whose monotonic time its samples are spaced on.
+    SteppedClock clock(QDateTime::currentDateTime());
+    prepareTank(group, Ring);
     FakeValueBuffer buffer;
     group.setTimerReactiveLimit(0);
     group.setFramArea(AreaStart, 0);
+    QList<QByteArray> taken;
     for (int i = 0; i < 3; ++i) {
-        QByteArray taken;
-        ASSERT_TRUE(group.trigger(0, taken));
+        clock.advance(1000);
+        QByteArray record;
+        ASSERT_TRUE(group.trigger(0, record));
+        taken << record;
     }
     EXPECT_TRUE(fram.writes.isEmpty());
-    const QJsonObject ring = readByPython(group.fileName(), 16, Ring);
+    QJsonObject ring = readByPython(group.fileName(), 16, Ring);
+    EXPECT_EQ(ring.value("held").toInt(), 1);
+    EXPECT_EQ(group.ringHead().recordsInFile, 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(group.getRecordInLogFile(i), taken.at(i)) << i;
+
+    EXPECT_FALSE(group.syncHeldRecords(false)) << "two seconds after the push";
+    clock.advance(DataLoggerGroup::HeldRecordsMs);
+    EXPECT_TRUE(group.syncHeldRecords(false));
+    ring = readByPython(group.fileName(), 16, Ring);
     EXPECT_EQ(ring.value("held").toInt(), 3);
     EXPECT_EQ(ring.value("tail").toInt(), 3);
+
+    // Held records are pushed when the group goes.
+    clock.advance(1000);
+    QByteArray fourth;
+    ASSERT_TRUE(group.trigger(0, fourth));
+    {
+        DataLoggerGroup restarted;
+        prepareTank(restarted, Ring);
+        EXPECT_EQ(restarted.ringHead().recordsInFile, 3) << "the fourth is held";
+    }
+    EXPECT_TRUE(group.syncHeldRecords(true));
+    {
+        DataLoggerGroup restarted;
+        prepareTank(restarted, Ring);
+        EXPECT_EQ(restarted.ringHead().recordsInFile, 4);
+        EXPECT_EQ(restarted.getRecordInLogFile(3), fourth);
+    }
+
+    // Records that fill HeldRecordsBytes are pushed sooner, but a file
+    // never twice within a second.
+    for (int i = 0; i <= DataLoggerGroup::HeldRecordsBytes / 16; ++i) {
+        QByteArray record;
+        ASSERT_TRUE(group.trigger(0, record));
+    }
+    EXPECT_EQ(readByPython(group.fileName(), 16, Ring).value("held").toInt(), 4) << "within the second of the push";
+    clock.advance(DataLoggerGroup::LeastPushIntervalMs);
+    EXPECT_TRUE(group.syncHeldRecords(false)) << "a second after the push, with the bytes waiting";
+    EXPECT_EQ(readByPython(group.fileName(), 16, Ring).value("held").toInt(), Ring);
 }
 
 TEST_F(DataLoggerRecordsTest, SnapshotIsTheWholeArea)

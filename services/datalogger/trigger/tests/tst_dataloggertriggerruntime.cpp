@@ -197,40 +197,84 @@ TEST_F(TriggerRuntimeTest, ARecordFromTheBufferHoldsTheDeliveredValues)
     EXPECT_EQ(qFromLittleEndian<qint32>(records.at(1).constData()), qint32(clock.wall.load() / 1000));
 }
 
-// A value of a station in error is its last one, not a measurement: no
-// record is taken while a station of the group's values is in error, and
-// the outage is told as it starts and, with its count, as it ends.
-TEST_F(TriggerRuntimeTest, NoRecordIsTakenWhileAStationOfItsValuesIsInError)
+// The substitute value of missing element values, while the object lives.
+class SubstituteValue
+{
+public:
+    explicit SubstituteValue(qint32 value) { DataLoggerGroup::default_value = value; }
+    ~SubstituteValue() { DataLoggerGroup::default_value = m_before; }
+
+private:
+    const qint32 m_before = DataLoggerGroup::default_value;
+};
+
+// A value of a station in error is its last one, not a measurement: every
+// sample due is recorded, the element of the station in error as the
+// substitute value and the other as measured, and the loss is told once as
+// it starts and once, with its count, as it ends.
+TEST_F(TriggerRuntimeTest, AnElementOfAStationInErrorIsRecordedAsTheSubstituteValue)
 {
     addGroups(1, {Level, Remote});
+    trigger.addDefaultTrigger(0);
     service.record = true;
     startWithoutTicks();
     service.setTimerReactiveLimit(0, 0);
+    const SubstituteValue set(0x0bad);
+    const QByteArray substitute = word(0x0bad);
     QList<QByteArray> records;
     QObject::connect(&service, QOverload<int, QByteArray>::of(&DataLoggerService::triggered),
-                     [&records](int, QByteArray record) { records.append(record); });
+                     [&records](int, QByteArray record) { records.append(record.mid(8)); });
     QSignalSpy messages(service.getGroup(0), &DataLoggerGroup::showMessage);
+    plc2.word(key(Level), word(5));
     plc3.word(key(Remote), word(7));
     ASSERT_TRUE(service.trigger(0, false));
 
     plc3.inError = true;
     for (int second = 0; second < 3; ++second) {
         clock.advance(1000);
-        EXPECT_FALSE(service.trigger(0, false)) << second;
+        EXPECT_TRUE(service.trigger(0, false)) << second;
     }
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages.first().at(1).toString().contains(QLatin1String("G0: no samples are recorded")))
-        << messages.first().at(1).toString().toStdString();
-    EXPECT_EQ(records.size(), 1);
+    EXPECT_EQ(messages.first().at(1).toString(),
+              QStringLiteral("G0: \"t3\" is not measured (its station on link 3 is in error); its samples carry the "
+                             "substitute value %1")
+                  .arg(DataLoggerGroup::default_value));
 
     plc3.inError = false;
     clock.advance(1000);
     EXPECT_TRUE(service.trigger(0, false));
-    EXPECT_EQ(records.size(), 2);
     ASSERT_EQ(messages.size(), 2);
-    EXPECT_TRUE(messages.last().at(1).toString().contains(QLatin1String("recorded again; 3 were left out")))
-        << messages.last().at(1).toString().toStdString();
-    EXPECT_EQ(service.numLogRecords(0), 2);
+    EXPECT_EQ(messages.last().at(1).toString(),
+              QStringLiteral("G0: \"t3\" is measured again; 3 sample(s) carried the substitute value"));
+    const QByteArray measured = word(5) + word(7);
+    const QByteArray lost = word(5) + substitute;
+    EXPECT_EQ(records, (QList<QByteArray>{measured, lost, lost, lost, measured}));
+    EXPECT_EQ(service.numLogRecords(0), 5);
+}
+
+// Right after start an element that has not been read yet has no value:
+// recorded as the substitute value, without a word, since it is read
+// within a round.
+TEST_F(TriggerRuntimeTest, AnElementNotReadYetIsRecordedAsTheSubstituteValueUntold)
+{
+    addGroups(1, {Level, Remote});
+    trigger.addDefaultTrigger(0);
+    service.record = true;
+    startWithoutTicks();
+    service.setTimerReactiveLimit(0, 0);
+    const SubstituteValue set(0x0bad);
+    const QByteArray substitute = word(0x0bad);
+    QList<QByteArray> records;
+    QObject::connect(&service, QOverload<int, QByteArray>::of(&DataLoggerService::triggered),
+                     [&records](int, QByteArray record) { records.append(record.mid(8)); });
+    QSignalSpy messages(service.getGroup(0), &DataLoggerGroup::showMessage);
+    plc3.word(key(Remote), word(7));
+    ASSERT_TRUE(service.trigger(0, false));
+    plc2.word(key(Level), word(5));
+    clock.advance(1000);
+    ASSERT_TRUE(service.trigger(0, false));
+    EXPECT_EQ(records, (QList<QByteArray>{substitute + word(7), word(5) + word(7)}));
+    EXPECT_EQ(messages.size(), 0);
 }
 
 TEST_F(TriggerRuntimeTest, EachLinkPollsOnlyItsOwnTagsAndLoggedValues)

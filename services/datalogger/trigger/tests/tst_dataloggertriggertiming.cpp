@@ -2,7 +2,13 @@
 // a clock stepping back, daily backups, and the timer thread.
 #include "triggertesting.h"
 
+#include "testhost.h"
+#include "threadstart.h"
 #include "waituntil.h"
+
+#include <QCoreApplication>
+
+#include <cerrno>
 
 using namespace TriggerTesting;
 
@@ -125,7 +131,10 @@ TEST_F(TriggerTimingTest, IntervalsOfZeroOrLessNeverRecord)
         EXPECT_EQ(tickAfter(10), QStringList());
 }
 
-TEST_F(TriggerTimingTest, TheDailyBackupIsAskedForInTheFirstSecondOfItsMinuteOnly)
+// The daily backup runs once for each date whose time the wall clock
+// passed: the tick that finds it passed asks for it once, a clock set back
+// over it does not ask again, one set forward over it catches it up.
+TEST_F(TriggerTimingTest, TheDailyBackupRunsOnceForEachDateWhoseTimeWasPassed)
 {
     DataLoggerGroup daily;
     daily.addElements(I18nString(QStringLiteral("level")), Level);
@@ -141,17 +150,29 @@ TEST_F(TriggerTimingTest, TheDailyBackupIsAskedForInTheFirstSecondOfItsMinuteOnl
     trigger.setUseActiveBit(0, true);  // inactive, backed up all the same
     trigger.setActiveTag(0, Active);
     startWithoutTicks();
-    clock.wall = QDateTime(QDate(2024, 6, 3), QTime(8, 29, 59, 800)).toMSecsSinceEpoch();
-    const Tick ticks[] = {
-        {100, {}},             // 08:29:59.900
-        {100, {"backup 0"}},   // 08:30:00.000
-        {100, {"backup 0"}},
-        {899, {"backup 0"}},   // 08:30:00.999
-        {1, {}},               // 08:30:01.000
-        {59000, {}},           // 08:31:00.000
+    // A tick at `wall`, the wall clock set to just before it.
+    const auto tickAt = [this](const char *wall) {
+        clock.wall = QDateTime::fromString(wall, "yyyy-MM-dd hh:mm:ss.zzz").toMSecsSinceEpoch() - 100;
+        return tickAfter(100);
     };
-    for (const Tick &tick : ticks)
-        EXPECT_EQ(tickAfter(tick.after), tick.calls) << qPrintable(QDateTime::fromMSecsSinceEpoch(clock.wall.load()).toString("hh:mm:ss.zzz"));
+    const struct
+    {
+        const char *wall;
+        QStringList calls;
+    } ticks[] = {
+        {"2024-06-03 08:29:59.900", {}},
+        {"2024-06-03 08:30:00.000", {"backup 0"}},
+        {"2024-06-03 08:30:00.100", {}},
+        {"2024-06-03 08:31:00.000", {}},
+        {"2024-06-03 08:29:00.000", {}}, // set back over it
+        {"2024-06-03 08:30:00.000", {}},
+        {"2024-06-04 07:00:00.000", {}},
+        {"2024-06-04 09:15:00.000", {"backup 0"}}, // set forward over it
+        {"2024-06-04 23:59:59.900", {}},
+        {"2024-06-05 08:30:00.500", {"backup 0"}}, // over midnight, then its time
+    };
+    for (const auto &tick : ticks)
+        EXPECT_EQ(tickAt(tick.wall), tick.calls) << tick.wall;
 }
 
 TEST_F(TriggerTimingTest, AMovedGroupLeavesTheOtherGroupsOfItsIntervalOnTheirGrid)
@@ -207,4 +228,37 @@ TEST_F(TriggerTimingTest, TheTimerThreadTicksEveryHundredMillisecondsOrTenForHig
         timed.stopTimerThread();
         EXPECT_FALSE(timed.isTimerRunning());
     }
+}
+
+// A timer thread the system refuses: the trigger says so (no record would
+// ever be made), tells the operator, and a later start runs.
+TEST_F(TriggerTimingTest, ATimerThreadTheSystemRefusesIsToldAndNotRunning)
+{
+    TestHost host;
+    DataLoggerTrigger timed;
+    RecordingService recorder;
+    DataLoggerGroup group;
+    group.addElements(I18nString(QStringLiteral("level")), Level);
+    recorder.addLogGroug(group);
+    timed.setUseInterval(0, true);
+    timed.setTriggerInterval(0, 100);
+    recorder.initRuntimeData({});
+    timed.prepareRuntime(&recorder, {});
+
+    ThreadStart::setRefusalForTesting([](const QThread *) { return ENOMEM; });
+    QString cause;
+    const bool started = timed.startTiming(&cause);
+    ThreadStart::setRefusalForTesting({});
+    EXPECT_FALSE(started);
+    EXPECT_FALSE(timed.isTimerRunning());
+    EXPECT_EQ(cause, QStringLiteral("no memory is left for its stack"));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(host.messageCenter().posted().size(), 1);
+    EXPECT_EQ(host.messageCenter().posted().at(0).text,
+              QStringLiteral("the data logger cannot keep its records: cannot start its timer thread: no memory is "
+                             "left for its stack"));
+
+    EXPECT_TRUE(timed.startTiming());
+    EXPECT_TRUE(timed.isTimerRunning());
+    timed.stopTimerThread();
 }

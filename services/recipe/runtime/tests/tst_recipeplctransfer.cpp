@@ -9,6 +9,7 @@
 #include "recipeplcreaderwriter.h"
 #include "reciperuntimeprocessor.h"
 #include "recipeservice.h"
+#include "readonlymount.h"
 #include "recipetesting.h"
 #include "runtimerecipevalueconfigdialog.h"
 #include "runtimerecipevalueconfigdialoglite.h"
@@ -20,9 +21,11 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <functional>
@@ -110,6 +113,12 @@ protected:
         ASSERT_TRUE(m_slave.start()) << qPrintable(m_slave.lastError());
         m_project = std::make_unique<ControllerProject>(project(m_slave.port()), QStringList{"mb_tcp_slave_drv"});
         ASSERT_TRUE(m_project->isValid()) << qPrintable(m_project->error());
+        startRuntime();
+    }
+    void TearDown() override { stopRuntime(); }
+
+    void startRuntime()
+    {
         m_runtime = std::make_unique<ScreenRuntime>(*m_project);
         m_runtime->start();
         RecipeService *service = RecipeService::instance();
@@ -120,7 +129,7 @@ protected:
         m_processor->connectkActions(&m_runtime->router, SLOT(processKAction(KACTION_PACKDATA)));
         KHost::setMessageCenter(&m_messages);
     }
-    void TearDown() override
+    void stopRuntime()
     {
         KHost::setMessageCenter(nullptr);
         m_processor.reset();
@@ -230,6 +239,35 @@ TEST_F(RecipePlcTransferTest, FieldByFieldReadIsStored)
     EXPECT_EQ(stored(Mixes, 10, 2), QStringLiteral("0207"));
     EXPECT_EQ(stored(Mixes, 10, 3), QStringLiteral("0307"));
     EXPECT_EQ(stored(Mixes, 20, 1), QStringLiteral("1500"));  // another recipe: untouched
+}
+
+// Recipes on a flash read-only at start, on a real read-only mount: a read
+// from the PLC that the flash does not take is told with the flash's state,
+// and once it takes writes again the next read is stored.
+TEST_F(RecipePlcTransferTest, ReadsOnAFlashReadOnlyAtStartAreStoredOnceItTakesWrites)
+{
+    if (!ReadOnlyMount::inChild()) {
+        const QTemporaryDir unused;
+        const ReadOnlyMount::Run run = ReadOnlyMount::runThisTest(unused.path());
+        if (!run.skipReason.isEmpty())
+            GTEST_SKIP() << qPrintable(run.skipReason);
+        EXPECT_EQ(run.exitCode, 0) << qPrintable(run.out + run.err);
+        return;
+    }
+    const QString folder = QFileInfo(recipeFile()).absolutePath();
+    stopRuntime();
+    ASSERT_TRUE(ReadOnlyMount::setReadOnly(folder, true));
+    startRuntime();
+    ASSERT_TRUE(m_slave.writeRegisters(100, {0x0701, 0x0702, 0x0703}));
+    const QString refused = act("ReadRecipeFromPLC", Mixes);
+    EXPECT_EQ(refused, QStringLiteral("Read Fail. The data will recovery! The values read could not be stored in %1, "
+                                      "which is read-only.")
+                           .arg(folder))
+        << qPrintable(refused);
+
+    ASSERT_TRUE(ReadOnlyMount::setReadOnly(folder, false));
+    EXPECT_EQ(act("ReadRecipeFromPLC", Mixes), QStringLiteral("Read done."));
+    EXPECT_EQ(stored(Mixes, 10, 1), QStringLiteral("0107"));
 }
 
 TEST_F(RecipePlcTransferTest, BlocksGoBothWays)

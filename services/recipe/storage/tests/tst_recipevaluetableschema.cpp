@@ -256,3 +256,22 @@ TEST_F(RecipeValueTableSchemaTest, RunTimeTableListNamesExistingValueTablesThenT
 }
 
 } // namespace
+
+// SQLite holds 2,000 columns in a table: a group of 1,999 fields gets its
+// value table, one more is refused with the limit, before any statement.
+TEST_F(RecipeValueTableSchemaTest, AGroupPastTheColumnLimitIsRefusedWithTheLimit)
+{
+    for (int field = 1; field <= RecipeTables::MaxFieldsPerGroup; ++field)
+        addField(field);
+    load();
+    ASSERT_TRUE(rebuild());
+    EXPECT_EQ(sql(QStringLiteral("select count(*) from pragma_table_info('Value_7');")), QStringLiteral("2000"));
+
+    addField(RecipeTables::MaxFieldsPerGroup + 1);
+    load();
+    QString text;
+    EXPECT_FALSE(rebuild(&text));
+    EXPECT_TRUE(text.startsWith(QStringLiteral("recipe group 7 has 2000 fields: a group holds at most 1999")))
+        << qPrintable(text);
+    EXPECT_EQ(sql(QStringLiteral("select count(*) from pragma_table_info('Value_7');")), QStringLiteral("2000"));
+}

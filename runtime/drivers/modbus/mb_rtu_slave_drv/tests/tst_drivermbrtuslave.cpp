@@ -243,3 +243,21 @@ TEST(DriverMbRTUSlaveWithoutProject, EveryCommandFailsUntilTheTableLoads)
     EXPECT_FALSE(driver.read(&channel, modbusCommand(2, 1, "HR1")).isEmpty());
     EXPECT_FALSE(driver.hasError());
 }
+
+// Registers and bits are numbered 1 to 65536: a number past that is the
+// driver's own "no", sent to nobody, never another register taken modulo
+// 65536 (HR99999 would be HR34463).
+TEST_F(MbRtuDriverTest, AnAddressPastItsAreaIsRefusedUnsent)
+{
+    for (const char *address : {"HR99999", "HR65537", "DO70000", "IR100000"}) {
+        SCOPED_TRACE(address);
+        EXPECT_TRUE(driver.read(&channel, modbusCommand(2, 1, address)).isEmpty());
+        EXPECT_TRUE(driver.hasError());
+        EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused);
+        EXPECT_TRUE(driver.getLastError().contains(QLatin1String(address))) << qPrintable(driver.getLastError());
+        EXPECT_FALSE(driver.write(&channel, modbusCommand(2, 1, address), QByteArray("\x01\x00", 2)));
+        EXPECT_TRUE(channel.sent.isEmpty()) << channel.sent.size() << " frames sent";
+    }
+    slave.holding[65535] = 0x0102;
+    EXPECT_EQ(driver.read(&channel, modbusCommand(2, 1, "HR65536")), QByteArray("\x02\x01", 2));
+}

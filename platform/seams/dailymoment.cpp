@@ -1,0 +1,41 @@
+#include "dailymoment.h"
+
+#include "localmoments.h"
+
+void DailyMoment::start(const QDateTime &now)
+{
+    if (now.isValid())
+        m_lastDate = latestPassed(now);
+}
+
+bool DailyMoment::takeDue(const QDateTime &now)
+{
+    const QDate latest = latestPassed(now);
+    if (!m_lastDate.isValid()) {
+        m_lastDate = latest;
+        return false;
+    }
+    if (latest <= m_lastDate)
+        return false;
+    m_lastDate = latest;
+    return true;
+}
+
+qint64 DailyMoment::msecsToNext(const QDateTime &now) const
+{
+    const QDate latest = latestPassed(now);
+    if (m_lastDate.isValid() && latest > m_lastDate)
+        return 0;
+    return qMax<qint64>(0, instantOn(latest.addDays(1)) - now.toMSecsSinceEpoch());
+}
+
+QDate DailyMoment::latestPassed(const QDateTime &now) const
+{
+    const QDate today = now.date();
+    return instantOn(today) <= now.toMSecsSinceEpoch() ? today : today.addDays(-1);
+}
+
+qint64 DailyMoment::instantOn(const QDate &date) const
+{
+    return LocalMoments::firstInstant(LocalMoments::faceMs(date, m_time));
+}

@@ -1,0 +1,330 @@
+// The host in a process of its own whose limits run short: threads and
+// descriptors. Each run stands beside the same project without the limit.
+#include "fixtureproject.h"
+#include "hostrun.h"
+#include "peerprocess.h"
+#include "tempappdir.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr int LinkCount = 20;
+
+class TcpTestSlave : public PeerProcess
+{
+public:
+    TcpTestSlave()
+        : PeerProcess(QStringLiteral(HMI_MODBUS_TEST_SLAVE), QStringList{"--tcp", "0"})
+    {
+        setReadyLine(QRegularExpression("^ready (\\d+)$"));
+    }
+
+    quint16 listeningPort() const { return readyMatch().captured(1).toUShort(); }
+};
+
+// Links 1 to 20 of Modbus TCP, all to the slave at `port`, a tag on each
+// (link k reads HR k as "tag_k").
+class ManyLinksProject
+{
+public:
+    explicit ManyLinksProject(quint16 port)
+    {
+        QJsonArray links;
+        QJsonArray nodes;
+        QJsonArray tags;
+        QStringList sockets;
+        for (int link = 1; link <= LinkCount; ++link) {
+            links.append(QJsonObject{{"id", link}, {"name", QStringLiteral("PLC%1").arg(link)}, {"port", 2000},
+                                     {"driver", "mb_tcp_slave_drv"}, {"model", "Modbus TCP"}});
+            nodes.append(QJsonObject{{"id", link}, {"link", link}, {"station", 1}, {"timeout", 300}, {"retry", 1},
+                                     {"default", 1}, {"name", QStringLiteral("Station %1").arg(link)}});
+            sockets << QStringLiteral("%1:127.0.0.1&%2$").arg(link).arg(port);
+            tags.append(QJsonObject{{"id", link}, {"name", tagName(link)}, {"link", link}, {"type", 4},
+                                    {"address", QStringLiteral("HR%1").arg(link)}});
+        }
+        const QJsonObject settings{{"link_ip_data", sockets.join(QLatin1Char('%')) + QLatin1Char('%')}};
+        const QJsonObject description{{"links", links}, {"nodes", nodes}, {"tags", tags}, {"settings", settings}};
+        if (FixtureProject::build(description, m_app.path(), &m_error))
+            copyBuiltPlugins(m_app, {"mb_tcp_slave_drv"}, &m_error);
+    }
+
+    static QString tagName(int link) { return QStringLiteral("tag_%1").arg(link); }
+    static QString allTags()
+    {
+        QStringList names;
+        for (int link = 1; link <= LinkCount; ++link)
+            names << tagName(link);
+        return names.join(',');
+    }
+
+    QString error() const { return m_error; }
+    QString path() const { return m_app.path(); }
+
+private:
+    TempAppDir m_app;
+    QString m_error;
+};
+
+// The run of the host on `project` for `seconds`, with the limits of
+// `prlimit` ("--nofile=64:64") set for its process alone.
+struct LimitedRun
+{
+    HostRun run;
+    bool crashed = false;
+};
+
+LimitedRun runLimited(const QString &project, const QStringList &prlimit, const QStringList &prefix = {},
+                      const QStringList &more = {})
+{
+    QProcess process;
+    const QStringList hostArguments =
+        QStringList{"--project", project, "--watch", ManyLinksProject::allTags(), "--duration", "3"} + more;
+    process.start(QStringLiteral("prlimit"), prlimit + QStringList{"--"} + prefix + QStringList{hostProgram()}
+                                                 + hostArguments);
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished(2000);
+    }
+    LimitedRun limited;
+    limited.crashed = process.exitStatus() != QProcess::NormalExit;
+    limited.run = collect(process);
+    return limited;
+}
+
+// The link ids named on the run's "links running" line.
+QList<int> runningLinks(const HostRun &run)
+{
+    const QRegularExpressionMatch line =
+        QRegularExpression("links running: ([^\\n]*)").match(run.err);
+    QList<int> ids;
+    if (!line.hasMatch())
+        return ids;
+    const QRegularExpression name("(\\d+) PLC\\d+");
+    for (auto it = name.globalMatch(line.captured(1)); it.hasNext();)
+        ids << it.next().captured(1).toInt();
+    return ids;
+}
+
+QList<int> refusedLinks(const HostRun &run, const QString &cause)
+{
+    QList<int> ids;
+    const QRegularExpression told(QStringLiteral("cannot start the poll thread of link (\\d+): %1")
+                                      .arg(QRegularExpression::escape(cause)));
+    for (auto it = told.globalMatch(run.err); it.hasNext();)
+        ids << it.next().captured(1).toInt();
+    return ids;
+}
+
+bool everRead(const HostRun &run, int link)
+{
+    return !run.values(ManyLinksProject::tagName(link)).isEmpty();
+}
+
+// A user of its own for the host, so that a limit of processes binds
+// (it binds no one with the right to exceed it, as root has): setpriv's
+// arguments, empty when the test runs as that kind of user already.
+QStringList asUserOfItsOwn(const QString &folder)
+{
+    if (geteuid() != 0)
+        return {};
+    // Unlikely to be anyone's, and another for each test process.
+    const uint user = 3000000 + uint(getpid()) % 1000000;
+    QProcess::execute(QStringLiteral("chown"), {"-R", QStringLiteral("%1:%1").arg(user), folder});
+    // The test's own folders above it let the user through.
+    QDir above = QFileInfo(folder).dir();
+    while (above.dirName().startsWith(QLatin1String("hmi-"))) {
+        const QString path = above.absolutePath();
+        QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOther);
+        if (!above.cdUp())
+            break;
+    }
+    return {"setpriv", QStringLiteral("--reuid=%1").arg(user), QStringLiteral("--regid=%1").arg(user),
+            "--clear-groups", "--"};
+}
+
+} // namespace
+
+// A thread limit below what twenty links and the host need: the links the
+// system gives no thread are told with the cause and not listed as running,
+// the others read on, and the run does not end as a success. With threads
+// for none of the links the start fails.
+TEST(PanelHostExhaustion, LinksWithoutAThreadAreToldAndNotListedAsRunning)
+{
+    TcpTestSlave slave;
+    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
+    ManyLinksProject project(slave.listeningPort());
+    ASSERT_TRUE(project.error().isEmpty()) << qPrintable(project.error());
+    const QStringList user = asUserOfItsOwn(project.path());
+
+    const LimitedRun free = runLimited(project.path(), {}, user);
+    ASSERT_FALSE(free.crashed);
+    EXPECT_EQ(free.run.exitCode, 0) << qPrintable(free.run.err);
+    EXPECT_EQ(runningLinks(free.run).size(), LinkCount) << qPrintable(free.run.err);
+    for (int link = 1; link <= LinkCount; ++link)
+        EXPECT_TRUE(everRead(free.run, link)) << link << qPrintable(free.run.err);
+
+    struct Case
+    {
+        const char *name;
+        int threads;
+        bool someRun;
+    };
+    // The host alone takes some ten threads before its links.
+    for (const Case &row : {Case{"some", 20, true}, Case{"none", 4, false}}) {
+        SCOPED_TRACE(row.name);
+        // The last link is the one a short start leaves out.
+        const LimitedRun limited = runLimited(project.path(), {QStringLiteral("--nproc=%1:%1").arg(row.threads)}, user,
+                                              {"--write", ManyLinksProject::tagName(LinkCount) + "=5"});
+        const HostRun &run = limited.run;
+        ASSERT_FALSE(limited.crashed) << qPrintable(run.err);
+        EXPECT_EQ(run.exitCode, 1) << qPrintable(run.err);
+        const QList<int> refused = refusedLinks(run, QStringLiteral("the system allows no more threads"));
+        const QList<int> running = runningLinks(run);
+        EXPECT_FALSE(refused.isEmpty()) << qPrintable(run.err);
+        EXPECT_EQ(refused.size() + running.size(), LinkCount) << qPrintable(run.err);
+        for (int link : refused) {
+            EXPECT_FALSE(running.contains(link)) << link;
+            EXPECT_FALSE(everRead(run, link)) << link;
+        }
+        if (row.someRun) {
+            // Its write is not blamed on a device that was never asked.
+            EXPECT_TRUE(run.err.contains(QStringLiteral("the run ended before it wrote tag_20 = 5: link 20 is not "
+                                                        "running (the system allows no more threads)")))
+                << qPrintable(run.err);
+            EXPECT_FALSE(running.isEmpty()) << qPrintable(run.err);
+            for (int link : running)
+                EXPECT_TRUE(everRead(run, link)) << link << qPrintable(run.err);
+        } else {
+            EXPECT_TRUE(running.isEmpty()) << qPrintable(run.err);
+            EXPECT_TRUE(run.err.contains("no link can run")) << qPrintable(run.err);
+        }
+    }
+}
+
+// Descriptors short from the start: no abort from a library; what cannot
+// start is told, the shortage too, and the exit code says the run was short.
+TEST(PanelHostExhaustion, DescriptorLimitOf64AtStartIsToldWithoutAnAbort)
+{
+    TcpTestSlave slave;
+    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
+    ManyLinksProject project(slave.listeningPort());
+    ASSERT_TRUE(project.error().isEmpty()) << qPrintable(project.error());
+
+    const LimitedRun limited = runLimited(project.path(), {"--nofile=64:64"});
+    const HostRun &run = limited.run;
+    ASSERT_FALSE(limited.crashed) << qPrintable(run.err);
+    EXPECT_EQ(run.exitCode, 1) << qPrintable(run.err);
+    const QRegularExpressionMatch told =
+        QRegularExpression("the project needs about \\d+ file descriptors, this process may open 64: (\\d+) of 20 "
+                           "links start")
+            .match(run.err);
+    ASSERT_TRUE(told.hasMatch()) << qPrintable(run.err);
+    const QList<int> refused = refusedLinks(run, QStringLiteral("no file descriptor is left for it"));
+    const QList<int> running = runningLinks(run);
+    EXPECT_FALSE(refused.isEmpty()) << qPrintable(run.err);
+    EXPECT_LE(running.size(), told.captured(1).toInt()) << qPrintable(run.err);
+    EXPECT_EQ(refused.size() + running.size(), LinkCount) << qPrintable(run.err);
+    for (int link : refused)
+        EXPECT_FALSE(running.contains(link) || everRead(run, link)) << link;
+    // What runs has what it needs, and reads.
+    for (int link : running)
+        EXPECT_TRUE(everRead(run, link)) << link << qPrintable(run.err);
+    EXPECT_FALSE(run.err.contains("Protocol not available")) << qPrintable(run.err);
+}
+
+namespace {
+
+// Mounts a small file system of its own (a tmpfs of 256 inodes) on the
+// first argument in a user and mount namespace of the host's own, copies
+// the second argument's contents onto it when there is one, takes every
+// inode left when FILL is set, and runs the rest.
+const char FullStorageScript[] = R"(mount -t tmpfs -o size=16m,nr_inodes=256 hmi-storage "$1" || exit 97
+if [ -n "$2" ]; then cp -a "$2"/. "$1"/ || exit 98; fi
+if [ -n "$FILL" ]; then i=0; while (: > "$1/.taken$i") 2>/dev/null; do i=$((i+1)); done; fi
+shift 2
+exec "$@"
+)";
+
+struct StorageRun
+{
+    HostRun run;
+    bool mounted = false;
+};
+
+StorageRun runOnOwnStorage(const QString &mountPoint, const QString &copied, bool fill, const QString &rootFolder,
+                           const QStringList &hostArguments)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HMI_ROOT_DIR", rootFolder);
+    if (fill)
+        environment.insert("FILL", "1");
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start("unshare", QStringList{"-Urm", "sh", "-c", FullStorageScript, "sh", mountPoint, copied, hostProgram()}
+                                 + hostArguments);
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished(2000);
+    }
+    StorageRun done;
+    done.run = collect(process);
+    done.mounted = done.run.exitCode != 97 && done.run.exitCode != 98;
+    return done;
+}
+
+} // namespace
+
+// The panel's storage out of inodes while blocks are free: no file can be
+// made, so its free-space tag reads 0 and the operator is told why; beside
+// it, the same storage with inodes left reads its free megabytes.
+TEST(PanelHostExhaustion, AStorageWithoutInodesReadsNoFreeSpaceAndIsToldFull)
+{
+    SampleProject project(1);
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    const QString root = project.app().mkpath("root");
+    const QStringList arguments{"--project", project.path(), "--watch", "S>Flash_free_size", "--duration", "3"};
+
+    const StorageRun spare = runOnOwnStorage(root, QString(), false, root, arguments);
+    if (!spare.mounted)
+        GTEST_SKIP() << "no mount in a namespace of its own here: " << qPrintable(spare.run.err);
+    EXPECT_GT(spare.run.lastValue("S>Flash_free_size").toInt(), 0) << qPrintable(spare.run.err);
+
+    const StorageRun full = runOnOwnStorage(root, QString(), true, root, arguments);
+    ASSERT_TRUE(full.mounted) << qPrintable(full.run.err);
+    EXPECT_EQ(full.run.lastValue("S>Flash_free_size"), "0") << qPrintable(full.run.err);
+    EXPECT_TRUE(full.run.err.contains("The panel's storage is full: no inodes left, no file can be made on it"))
+        << qPrintable(full.run.err);
+}
+
+// The application folder out of inodes: what cannot be stored is told with
+// what ran out, never as a missing file.
+TEST(PanelHostExhaustion, AnApplicationFolderWithoutInodesNamesWhatRanOut)
+{
+    SampleProject project(1);
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    TempAppDir storage;
+    const QString root = project.app().mkpath("root");
+    const QStringList arguments{"--project", storage.path(), "--watch", "im_w0", "--duration", "2"};
+
+    const StorageRun full = runOnOwnStorage(storage.path(), project.path(), true, root, arguments);
+    if (!full.mounted)
+        GTEST_SKIP() << "no mount in a namespace of its own here: " << qPrintable(full.run.err);
+    EXPECT_TRUE(full.run.err.contains(
+        QStringLiteral("The internal memory file %1 cannot be stored: cannot make the folder %2: no inodes left on the "
+                       "storage")
+            .arg(QDir(storage.path()).filePath("reserve/InternalMemory/file_mapping_memory"),
+                 QDir(storage.path()).filePath("reserve/InternalMemory"))))
+        << qPrintable(full.run.err);
+    EXPECT_TRUE(full.run.err.contains("full: no inodes left")) << qPrintable(full.run.err);
+    EXPECT_FALSE(full.run.err.contains("No such file or directory")) << qPrintable(full.run.err);
+}

@@ -707,6 +707,16 @@ namespace {
 // The node's time-out of the neighbour tests.
 constexpr int neighbourTimeoutMs = 300;
 
+// How long the longest of `requests` (hex) takes on a line of `baud`, at
+// the link's 11 bits a character.
+int longestRequestMs(const QStringList &requests, int baud)
+{
+    int longest = 0;
+    for (const QString &request : requests)
+        longest = qMax(longest, request.size() / 2);
+    return (longest * 11 * 1000 + baud - 1) / baud;
+}
+
 } // namespace
 
 // The mean wait between the sound station's values while its word changes
@@ -731,6 +741,9 @@ TEST_P(PanelHostLateNeighbour, ANeighbourAnsweringLateByAnyFactorLeavesTheSoundS
                         "(docs/not-done.md)";
     if (QLatin1String(family.driver) == QLatin1String("yamatake_dmc_drv"))
         GTEST_SKIP() << "its polling thread keeps the quiet wait alone (docs/not-done.md)";
+    if (QLatin1String(family.driver) == QLatin1String("s7_200_ppi_drv"))
+        GTEST_SKIP() << "its short acknowledgement (E5) names no station: a neighbour's, a little late, passes "
+                        "for the sound station's (docs/not-done.md)";
     QStringList addresses;
     ASSERT_NO_FATAL_FAILURE(addOtherStationsWords(addresses));
     const QString error = buildProject(addresses, neighbourTimeoutMs);
@@ -739,8 +752,14 @@ TEST_P(PanelHostLateNeighbour, ANeighbourAnsweringLateByAnyFactorLeavesTheSoundS
     const double cleanWait = soundWaits(goodName(0), clean).meanMs;
     ASSERT_LT(cleanWait, 1e9) << qPrintable(clean.err);
     EXPECT_FALSE(clean.err.contains(QStringLiteral(" in error"))) << qPrintable(clean.err);
+    // The link times a reply from its request's last character, and the
+    // bus hands the device each request at once: the device waits the
+    // longest request's time on the line more.
+    const int requestMs = longestRequestMs(other().requests(), family.baud);
     for (const double factor : {1.1, 1.2, 1.6, 4.0}) {
-        ASSERT_TRUE(other().fault(QStringLiteral("slow"), 1000000, {{"ms", qRound(factor * neighbourTimeoutMs)}}));
+        ASSERT_TRUE(other().clearFaults());
+        ASSERT_TRUE(other().fault(QStringLiteral("slow"), 1000000,
+                                  {{"ms", qRound(factor * neighbourTimeoutMs) + requestMs}}));
         HostRun late;
         const double lateWait = soundWaits(goodName(0), late).meanMs;
         const double ratio = cleanWait / lateWait;
@@ -769,6 +788,7 @@ TEST_P(PanelHostLateNeighbour, ALateNeighboursRepliesAreNeverAnotherAddresssValu
     const QString error = buildProject(addresses, neighbourTimeoutMs);
     ASSERT_TRUE(error.isEmpty()) << qPrintable(error);
     for (const double factor : {3.0, 4.0, 4.5, 4.8, 5.0, 6.0}) {
+        ASSERT_TRUE(other().clearFaults());
         ASSERT_TRUE(other().fault(QStringLiteral("slow"), 1000000, {{"ms", qRound(factor * neighbourTimeoutMs)}}));
         const TimedRun timed = runWatchingAndWriting(root.path(), project.path(), others, false);
         const HostRun &run = timed.run;

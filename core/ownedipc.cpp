@@ -132,6 +132,56 @@ bool checkKey(const QString &key, QString *why)
 
 namespace OwnedIpc {
 
+namespace {
+
+// Whether `path` is a folder of this user alone; "" when it is, else why not.
+QString notOursAlone(const QString &path)
+{
+    struct stat status;
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return systemError(errno);
+    if (status.st_uid != ::geteuid())
+        return QStringLiteral("it belongs to user %1").arg(status.st_uid);
+    if (!S_ISDIR(status.st_mode))
+        return QStringLiteral("it is no folder");
+    if ((status.st_mode & 0077) != 0)
+        return QStringLiteral("it is open to others (mode %1)").arg(status.st_mode & 0777, 4, 8, QLatin1Char('0'));
+    return {};
+}
+
+} // namespace
+
+QString useTempFolderOfOurOwn(QString *told)
+{
+    const QString shared = QDir::tempPath();
+    if (notOursAlone(shared).isEmpty())
+        return shared;
+    const QString own = QStringLiteral("%1/hmi-%2").arg(shared).arg(::geteuid());
+    ::mkdir(QFile::encodeName(own).constData(), 0700);
+    QString why = notOursAlone(own);
+    // Ours, but made open to others by an earlier umask or by hand.
+    if (why.startsWith(QLatin1String("it is open")) && ::chmod(QFile::encodeName(own).constData(), 0700) == 0)
+        why.clear();
+    QString folder = own;
+    if (!why.isEmpty()) {
+        QByteArray pattern = QFile::encodeName(own + QStringLiteral("-XXXXXX"));
+        if (!::mkdtemp(pattern.data())) {
+            if (told)
+                *told = QStringLiteral("the runtime's key and lock files stay in %1: %2 is refused (%3) and no "
+                                       "folder of its own can be made (%4)")
+                            .arg(shared, own, why, systemError(errno));
+            return shared;
+        }
+        folder = QFile::decodeName(pattern);
+        if (told)
+            *told = QStringLiteral("%1 is refused (%2): the runtime's key and lock files are in %3, met only by the "
+                                   "programs it starts")
+                        .arg(own, why, folder);
+    }
+    qputenv("TMPDIR", QFile::encodeName(folder));
+    return folder;
+}
+
 QString segmentKeyFile(const QString &key)
 {
     return keyFile(key, QStringLiteral("qipc_sharedmemory_"));

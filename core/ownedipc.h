@@ -14,6 +14,16 @@
 // makes is its own alone (mode 0600).
 namespace OwnedIpc {
 
+// Moves the runtime's key and lock files out of reach of other accounts:
+// unless the temporary folder is already this user's alone, a folder
+// "hmi-<uid>" in it, made 0700, becomes the temporary folder (TMPDIR) of
+// this process and of the programs it starts. Where another account holds
+// that name a folder of a name of chance is taken instead, and `told`
+// says so with the cause (programs started apart from this one then do
+// not meet it). Called at a program's start, before any thread runs; the
+// folder taken.
+QString useTempFolderOfOurOwn(QString *told);
+
 // Opens the file at `path` for reading and writing, making it (0600) when
 // missing, without following a link; -1, with `why` set, when refused or
 // when it cannot be opened. The descriptor is closed on exec.

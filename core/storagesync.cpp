@@ -1,14 +1,17 @@
 #include "storagesync.h"
 
+#include "guardedfolders.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstring>
 
 #include <fcntl.h>
+#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -20,11 +23,6 @@ constexpr qint64 FillChunk = 64 * 1024;
 // The new file of a whole-file write: ".<name>.partial-" and six
 // characters. Only files of this form are ever swept.
 const QString PartialMark = QStringLiteral(".partial-");
-
-QString partialPattern(const QString &fileName)
-{
-    return QLatin1Char('.') + fileName + PartialMark + QStringLiteral("XXXXXX");
-}
 
 bool isPartialName(const QString &name)
 {
@@ -69,14 +67,59 @@ bool holdsEveryBlock(QFile &file, qint64 size)
     return ::fstat(file.handle(), &info) == 0 && info.st_size >= size && qint64(info.st_blocks) * 512 >= size;
 }
 
-// Makes the rename of a file in `folder` survive a power cut.
-void syncFolder(const QString &folder)
+StorageResult systemFailure()
 {
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
+    return StorageResult::failure(errno, QString::fromLocal8Bit(::strerror(errno)));
+}
+
+StorageResult notEntered(const GuardedFolders::Entered &folder)
+{
+    return StorageResult::failure(folder.error, folder.refusal);
+}
+
+// A link or anything but a regular file in the name's place was put there
+// by someone else: it is neither followed nor replaced.
+StorageResult refusedInPlace(int folder, const QByteArray &name, const QString &path)
+{
+    struct stat present = {};
+    if (::fstatat(folder, name.constData(), &present, AT_SYMLINK_NOFOLLOW) != 0 || S_ISREG(present.st_mode))
+        return {};
+    return StorageResult::failure(EEXIST, S_ISLNK(present.st_mode)
+                                              ? QObject::tr("%1 is a link").arg(QDir::toNativeSeparators(path))
+                                              : QObject::tr("%1 is no regular file").arg(QDir::toNativeSeparators(path)));
+}
+
+// ".name.XXXXXX" with six letters or digits of chance, as the sweep of
+// unfinished whole-file writes expects.
+QByteArray temporaryName(const QString &name)
+{
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QByteArray suffix(6, 'X');
+    for (char &letter : suffix)
+        letter = letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
+    return QFile::encodeName(QLatin1Char('.') + name + PartialMark) + suffix;
+}
+
+// Removes, through the folder's descriptor, the unfinished writes of
+// `fileName` in it: regular files of the partial form only.
+void removePartialsAt(int at, const QString &fileName)
+{
+    const int listing = ::fcntl(at, F_DUPFD_CLOEXEC, 0);
+    DIR *entries = listing >= 0 ? ::fdopendir(listing) : nullptr;
+    if (!entries) {
+        if (listing >= 0)
+            ::close(listing);
+        return;
     }
+    const QString prefix = QLatin1Char('.') + fileName + PartialMark;
+    while (const dirent *entry = ::readdir(entries)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        struct stat info = {};
+        if (name.startsWith(prefix) && isPartialName(name)
+            && ::fstatat(at, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
+            ::unlinkat(at, entry->d_name, 0);
+    }
+    ::closedir(entries);
 }
 
 } // namespace
@@ -179,40 +222,55 @@ StorageResult makeWholeFileInFolder(const QString &path, qint64 size)
 StorageResult writeWholeFile(const QString &path, const std::function<bool(QFileDevice &)> &write)
 {
     const QFileInfo target(path);
-    const QString folder = target.absolutePath();
-    // A link or anything but a regular file in the name's place was put
-    // there by someone else: it is neither followed nor replaced.
-    struct stat present = {};
-    if (::lstat(QFile::encodeName(target.absoluteFilePath()).constData(), &present) == 0 && !S_ISREG(present.st_mode))
-        return StorageResult::failure(EEXIST, S_ISLNK(present.st_mode)
-                                                  ? QObject::tr("%1 is a link").arg(QDir::toNativeSeparators(path))
-                                                  : QObject::tr("%1 is no regular file").arg(QDir::toNativeSeparators(path)));
-    if (!QDir(folder).exists())
-        return StorageResult::failure(ENOENT, QObject::tr("the folder %1 is missing").arg(QDir::toNativeSeparators(folder)));
+    const GuardedFolders::Entered folder = GuardedFolders::open(target.absolutePath());
+    if (!folder.ok()) {
+        if (folder.error == ENOENT)
+            return StorageResult::failure(
+                ENOENT, QObject::tr("the folder %1 is missing").arg(QDir::toNativeSeparators(target.absolutePath())));
+        return notEntered(folder);
+    }
+    const int at = folder.folder.get();
+    const QByteArray name = QFile::encodeName(target.fileName());
+    const StorageResult inPlace = refusedInPlace(at, name, path);
+    if (!inPlace.ok)
+        return inPlace;
     // What a cut left of an earlier write of this file goes first.
-    const QDir dir(folder);
-    removePartials(dir, dir.entryList({QLatin1Char('.') + target.fileName() + PartialMark + QLatin1Char('*')},
-                                      QDir::Files | QDir::Hidden | QDir::System));
-    QTemporaryFile file(dir.filePath(partialPattern(target.fileName())));
-    errno = 0;
-    if (!file.open())
-        return failedOn(file, errno);
+    removePartialsAt(at, target.fileName());
+    // Made exclusively under a name of its own, so no link is followed.
+    QByteArray temporary;
+    int fd = -1;
+    for (int tries = 0; fd < 0 && tries < 100; ++tries) {
+        temporary = temporaryName(target.fileName());
+        errno = 0;
+        fd = ::openat(at, temporary.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST)
+            return systemFailure();
+    }
+    if (fd < 0)
+        return systemFailure();
     // Readable by all, as a file made in place would be.
-    ::fchmod(file.handle(), 0644);
+    ::fchmod(fd, 0644);
+    QFile file;
+    file.open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle);
+    const auto failed = [&](const StorageResult &result) {
+        file.close();
+        ::unlinkat(at, temporary.constData(), 0);
+        return result;
+    };
     errno = 0;
     if (!write(file) || !file.flush())
-        return failedOn(file, errno);
+        return failed(failedOn(file, errno));
     errno = 0;
     if (::fdatasync(file.handle()) != 0)
-        return StorageResult::failure(errno, QString::fromLocal8Bit(::strerror(errno)));
-    // rename(2) replaces the name without following it, should a link
+        return failed(systemFailure());
+    // renameat(2) replaces the name without following it, should a link
     // have been put there meanwhile.
     errno = 0;
-    if (::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(target.absoluteFilePath()).constData())
-        != 0)
-        return StorageResult::failure(errno, QString::fromLocal8Bit(::strerror(errno)));
-    file.setAutoRemove(false);
-    syncFolder(folder);
+    if (::renameat(at, temporary.constData(), at, name.constData()) != 0)
+        return failed(systemFailure());
+    file.close();
+    // Makes the rename survive a power cut.
+    ::fsync(at);
     return {};
 }
 
@@ -223,28 +281,29 @@ StorageResult writeWholeFile(const QString &path, const QByteArray &bytes)
 
 StorageResult appendWhole(const QString &path, const std::function<bool(QFileDevice &)> &write)
 {
+    const QFileInfo target(path);
+    const GuardedFolders::Entered folder = GuardedFolders::open(target.absolutePath());
+    if (!folder.ok())
+        return notEntered(folder);
     // The file may be on a stick: a link in its place is not followed, a
     // pipe planted there does not hold the write, and only a regular file
     // is appended to.
     errno = 0;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
-                          0644);
-    if (fd < 0) {
+    GuardedFolders::Descriptor fd(::openat(folder.folder.get(), QFile::encodeName(target.fileName()).constData(),
+                                           O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644));
+    if (!fd.valid()) {
         if (errno == ELOOP)
             return StorageResult::failure(errno, QObject::tr("%1 is a link").arg(QDir::toNativeSeparators(path)));
-        return StorageResult::failure(errno, QString::fromLocal8Bit(::strerror(errno)));
+        return systemFailure();
     }
     struct stat info = {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
         return StorageResult::failure(EINVAL, QObject::tr("%1 is no regular file").arg(QDir::toNativeSeparators(path)));
-    }
+    // The file's own descriptor stays for the cut: QFile closes the one it is given.
     QFile file;
-    if (!file.open(fd, QIODevice::Append, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
+    if (!file.open(::dup(fd.get()), QIODevice::Append, QFileDevice::AutoCloseHandle))
         return failedOn(file, EIO);
-    }
-    const qint64 before = file.size();
+    const qint64 before = info.st_size;
     errno = 0;
     if (write(file) && file.flush()) {
         errno = 0;
@@ -254,7 +313,8 @@ StorageResult appendWhole(const QString &path, const std::function<bool(QFileDev
     const StorageResult failed = failedOn(file, errno);
     // What the storage did not take is let go before the cut.
     file.close();
-    QFile::resize(path, before);
+    if (::ftruncate(fd.get(), before) != 0)
+        qWarning("appendWhole: %s could not be cut back", qPrintable(path));
     return failed;
 }
 

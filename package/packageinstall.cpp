@@ -15,13 +15,48 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 
+#include <cerrno>
+#include <cstring>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 ArchiveExtraction::~ArchiveExtraction() = default;
+
+ArchiveMember::Kind ArchiveMember::kindOfLetter(QChar letter)
+{
+    switch (letter.toLatin1()) {
+    case '-': return Regular;
+    case 'd': return Directory;
+    case 'l': return SymbolicLink;
+    case 'h': return HardLink;
+    case 'c': return CharacterDevice;
+    case 'b': return BlockDevice;
+    case 'p': return Fifo;
+    case 's': return Socket;
+    default: return OtherKind;
+    }
+}
+
+QString ArchiveMember::specialKind() const
+{
+    switch (kind) {
+    case CharacterDevice: return QStringLiteral("a character device");
+    case BlockDevice: return QStringLiteral("a block device");
+    case Fifo: return QStringLiteral("a FIFO");
+    case Socket: return QStringLiteral("a socket");
+    case OtherKind: return QStringLiteral("of a kind no package holds");
+    default: return {};
+    }
+}
 
 std::optional<ArchiveMember> TarExtraction::parseListingLine(const QString &line)
 {
     // "lrwxrwxrwx 0/0 0 2026-12-19 22:00 compile/link -> ../target"
     static const QRegularExpression form(
-        QStringLiteral("^([-dlhcbps])\\S*\\s+\\S+\\s+\\S+\\s+\\S+\\s+\\S+\\s(.+)$"));
+        QStringLiteral("^(\\S)\\S*\\s+\\S+\\s+\\S+\\s+\\S+\\s+\\S+\\s(.+)$"));
     const QRegularExpressionMatch match = form.match(line);
     if (!match.hasMatch())
         return std::nullopt;
@@ -46,6 +81,8 @@ std::optional<ArchiveMember> TarExtraction::parseListingLine(const QString &line
             return std::nullopt;
     } else if (kind == QLatin1Char('d')) {
         member.kind = ArchiveMember::Directory;
+    } else if (kind != QLatin1Char('-')) {
+        member.kind = ArchiveMember::kindOfLetter(kind);
     }
     member.name = rest;
     return member;
@@ -72,7 +109,10 @@ std::optional<QList<ArchiveMember>> TarExtraction::list(const QString &archivePa
 bool TarExtraction::extract(const QString &archivePath, const QString &folder)
 {
     const CommandRunner::Result result = CommandRunner::instance()->run(
-        QStringLiteral("tar"), {QStringLiteral("-zxvf"), archivePath, QStringLiteral("-C"), folder}, TimeoutMs);
+        QStringLiteral("tar"),
+        {QStringLiteral("--no-same-owner"), QStringLiteral("--no-same-permissions"), QStringLiteral("-zxvf"), archivePath,
+         QStringLiteral("-C"), folder},
+        TimeoutMs);
     if (!result.finished || result.exitCode != 0)
         qDebug() << "tar -zxvf" << archivePath << "ended" << result.finished << result.exitCode;
     return result.finished && result.exitCode == 0;
@@ -108,7 +148,7 @@ ArchiveMember::Kind kindOf(const QString &mode, bool folder, bool hardLink)
         return ArchiveMember::HardLink;
     if (mode.startsWith(QLatin1Char('l')))
         return ArchiveMember::SymbolicLink;
-    return ArchiveMember::Regular;
+    return mode.isEmpty() ? ArchiveMember::Regular : ArchiveMember::kindOfLetter(mode.at(0));
 }
 
 } // namespace
@@ -295,6 +335,66 @@ bool swapEntries(const QString &staging, const QString &folder, const QString &r
     return true;
 }
 
+mode_t runtimeMode(const struct stat &status)
+{
+    if (S_ISDIR(status.st_mode))
+        return 0755;
+    return status.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH) ? 0755 : 0644;
+}
+
+QString systemError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// Gives the entry `name` of the folder `parent`, and everything below it,
+// the installing user as owner and the runtime's own mode, never following
+// a link (the staging folder is the installer's own, so nothing else
+// changes it meanwhile); the first entry that is neither a file, a folder
+// nor a link, or that cannot be settled, as a message naming it as `shown`.
+QString settleEntry(int parent, const QByteArray &name, const QString &shown)
+{
+    struct stat status;
+    if (::fstatat(parent, name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+        return QStringLiteral("cannot look at %1: %2").arg(shown, systemError());
+    const bool link = S_ISLNK(status.st_mode);
+    if (!link && !S_ISDIR(status.st_mode) && !S_ISREG(status.st_mode))
+        return QStringLiteral("unpacked %1 is neither a file nor a folder").arg(shown);
+    if ((status.st_uid != ::geteuid() || status.st_gid != ::getegid()) &&
+        ::fchownat(parent, name.constData(), ::geteuid(), ::getegid(), AT_SYMLINK_NOFOLLOW) != 0)
+        return QStringLiteral("cannot make %1 the installer's own: %2").arg(shown, systemError());
+    if (link)
+        return {};
+    if (::fchmodat(parent, name.constData(), runtimeMode(status), 0) != 0)
+        return QStringLiteral("cannot set the mode of %1: %2").arg(shown, systemError());
+    if (!S_ISDIR(status.st_mode))
+        return {};
+    const int folder = ::openat(parent, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    DIR *entries = folder < 0 ? nullptr : ::fdopendir(folder);
+    if (!entries) {
+        if (folder >= 0)
+            ::close(folder);
+        return QStringLiteral("cannot list %1: %2").arg(shown, systemError());
+    }
+    QString unfit;
+    const QString prefix = shown == QLatin1String(".") ? QString() : shown + QLatin1Char('/');
+    while (const dirent *entry = ::readdir(entries)) {
+        const QByteArray child(entry->d_name);
+        if (child == "." || child == "..")
+            continue;
+        unfit = settleEntry(::dirfd(entries), child, prefix + QFile::decodeName(child));
+        if (!unfit.isEmpty())
+            break;
+    }
+    ::closedir(entries);
+    return unfit;
+}
+
+QString settleOwnersAndModes(const QString &folder)
+{
+    return settleEntry(AT_FDCWD, QFile::encodeName(folder), QStringLiteral("."));
+}
+
 QString besideName(const QString &folder, const QString &what)
 {
     const QFileInfo info(folder);
@@ -306,12 +406,19 @@ QString besideName(const QString &folder, const QString &what)
 
 QString payloadMismatch(const PackageFile &package)
 {
-    const QByteArray archive = package.archive();
-    if (package.length() != quint32(archive.size()))
+    if (package.length() != package.archiveSize())
         return QStringLiteral("length: the header gives %1 bytes, the package holds %2")
             .arg(package.length())
-            .arg(archive.size());
-    const quint32 sum = KPackageHeader::calculateChecksum(archive);
+            .arg(package.archiveSize());
+    quint32 sum = 0;
+    QString error;
+    if (!package.readArchive(
+            [&sum](const QByteArray &piece) {
+                sum += KPackageHeader::calculateChecksum(piece);
+                return true;
+            },
+            &error))
+        return QStringLiteral("the archive cannot be read: %1").arg(error);
     if (package.checksum() != sum)
         return QStringLiteral("checksum: the header gives %1, the bytes sum to %2").arg(package.checksum()).arg(sum);
     return {};
@@ -338,6 +445,9 @@ QString unsafeMember(const QList<ArchiveMember> &members, const Reach &reach)
                                                       : QStringLiteral("%1/").arg(reach.onlyBelow);
     ArchiveTree sofar;
     for (const ArchiveMember &member : members) {
+        if (member.special())
+            return QStringLiteral("member %1 is %2: a package holds files and folders only")
+                .arg(member.name, member.specialKind());
         if (member.name.startsWith(QLatin1Char('/')))
             return QStringLiteral("absolute member %1").arg(member.name);
         if (climbs(member.name))
@@ -384,9 +494,15 @@ Outcome install(const PackageFile &package, const QString &folder, Mode mode, co
         return failure(Status::Damaged, QStringLiteral("damaged package, %1").arg(damage));
 
     QTemporaryFile archiveFile(QDir::tempPath() + QStringLiteral("/package-XXXXXX.tar.gz"));
-    if (!archiveFile.open() || archiveFile.write(package.archive()) != package.archive().size() ||
-        !archiveFile.flush())
-        return failure(Status::TemporaryFile, QStringLiteral("cannot write the archive: %1").arg(archiveFile.errorString()));
+    QString readError;
+    const bool copied = archiveFile.open() &&
+                        package.readArchive(
+                            [&archiveFile](const QByteArray &piece) { return archiveFile.write(piece) == piece.size(); },
+                            &readError) &&
+                        archiveFile.flush();
+    if (!copied)
+        return failure(Status::TemporaryFile, QStringLiteral("cannot write the archive: %1")
+                                                  .arg(readError.isEmpty() ? archiveFile.errorString() : readError));
     archiveFile.close();
     const QString archivePath = QFileInfo(archiveFile).absoluteFilePath();
 
@@ -420,6 +536,11 @@ Outcome install(const PackageFile &package, const QString &folder, Mode mode, co
     if (!extraction.extract(archivePath, staging.path())) {
         cleanUp();
         return failure(Status::UnpackFailed, QStringLiteral("the archive did not unpack"));
+    }
+    const QString unfit = settleOwnersAndModes(staging.path());
+    if (!unfit.isEmpty()) {
+        cleanUp();
+        return failure(Status::UnsafeArchive, unfit);
     }
 
     bool swapped = false;

@@ -11,13 +11,20 @@ class PackageFile;
 // One entry of an archive as its listing tells it.
 struct ArchiveMember
 {
-    enum Kind { Regular, Directory, SymbolicLink, HardLink };
+    // The kinds after HardLink are those a package has no use for.
+    enum Kind { Regular, Directory, SymbolicLink, HardLink, CharacterDevice, BlockDevice, Fifo, Socket, OtherKind };
 
     QString name;
     Kind kind = Regular;
     // What a link points at: a path for a symbolic link, another member's
     // name for a hard link; empty otherwise.
     QString linkTarget;
+
+    // The kind a listing's type letter ("-", "d", "p" ...) stands for.
+    static Kind kindOfLetter(QChar letter);
+    bool special() const { return kind > HardLink; }
+    // What a special member is ("a FIFO").
+    QString specialKind() const;
 };
 
 // How an archive is listed and unpacked: by tar, or by the two 7-Zip runs
@@ -34,7 +41,8 @@ public:
 };
 
 // tar through the command runner: "-tzvf" to list, "-zxvf" to unpack,
-// each waited for at most 30 s.
+// each waited for at most 30 s; what it makes belongs to the user it runs
+// as, never to the owners the archive names.
 class TarExtraction : public ArchiveExtraction
 {
 public:
@@ -77,7 +85,10 @@ private:
 // checksum are held against the bytes after it, the archive is listed and
 // refused when a member could land outside the folder, and it is unpacked
 // into a staging folder beside the target that is swapped in only when the
-// unpacking succeeded.
+// unpacking succeeded. Whatever unpacks it, the tree swapped in holds only
+// files, folders and the links its reach allows, owned by the installing
+// user with the runtime's own modes: 0755 folders and executables, 0644
+// other files, no set-user or set-group bit.
 namespace PackageInstall {
 
 enum class Status {
@@ -87,8 +98,10 @@ enum class Status {
     // The archive could not be written to a temporary file.
     TemporaryFile,
     // The archive cannot be listed, or a member is absolute, climbs out
-    // with "..", lies outside the archive's reach, or is a link leading out
-    // (alone or through other links).
+    // with "..", lies outside the archive's reach, is a link leading out
+    // (alone or through other links), or is neither a file, a folder nor a
+    // link (a device node, a FIFO ...); or the unpacked tree holds such an
+    // entry or one that cannot be made the installing user's.
     UnsafeArchive,
     // The unpacking failed, overran or was killed.
     UnpackFailed,
@@ -135,8 +148,9 @@ struct Outcome
 // name of the field that differs and both values.
 QString payloadMismatch(const PackageFile &package);
 
-// The first member that could write outside `reach`, or make a link that
-// leads out of it, as a message naming it; empty when there is none. Each
+// The first member that could write outside `reach`, make a link that
+// leads out of it, or is special, as a message naming it; empty when there
+// is none. Each
 // name is followed through the links made before it, and each link's
 // target through every link of the archive, as they stand once unpacked.
 QString unsafeMember(const QList<ArchiveMember> &members, const Reach &reach);

@@ -88,24 +88,20 @@ start_pty_peer() {
     sample_serial_ports+=("$tty=$sample_tmp/$peer/panel")
 }
 
-# A free TCP port of 127.0.0.1.
-free_port() {
-    python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
-}
-
-# Waits up to 5 s for a peer's "ready" line in FILE; false when none comes.
+# Waits up to 30 s for a peer's "ready" line in FILE; false when none comes.
 await_ready() { # FILE
-    for _ in $(seq 50); do
+    for _ in $(seq 300); do
         grep -q '^ready' "$1" 2>/dev/null && return 0
         sleep 0.1
     done
     return 1
 }
 
-# Waits up to 5 s for a scripted device's "READY tcp=... control=..." line
-# in FILE and prints it; false when none comes.
+# Waits up to 30 s (a machine loaded by builds starts Python slowly) for a
+# scripted device's "READY tcp=... control=..." line in FILE and prints it;
+# false when none comes.
 await_device() { # FILE
-    for _ in $(seq 50); do
+    for _ in $(seq 300); do
         grep -m1 '^READY' "$1" 2>/dev/null && return 0
         sleep 0.1
     done
@@ -115,6 +111,40 @@ await_device() { # FILE
 # The port a READY line names as NAME=.
 ready_port() { # LINE NAME
     echo "$1" | sed -n "s/.*$2=\([0-9]*\).*/\1/p"
+}
+
+# Prints a port of 127.0.0.1 that stays held until this script ends: bound,
+# never listening (over UDP, connected to itself: it takes no datagram). No
+# other program is given it meanwhile, and the program it is handed to binds
+# it beside the hold with SO_REUSEADDR (Qt's servers and UDP sockets, socat's
+# "reuseaddr", Node's and Python's servers do). KIND: tcp (the default), udp
+# or tcp+udp (one number over both).
+held_port() { # [KIND]
+    python3 -u - "${1:-tcp}" "$$" <<'PYTHON' &
+import os, socket, sys, time
+kinds = {"tcp": [socket.SOCK_STREAM], "udp": [socket.SOCK_DGRAM],
+         "tcp+udp": [socket.SOCK_STREAM, socket.SOCK_DGRAM]}[sys.argv[1]]
+script = int(sys.argv[2])
+for attempt in range(50):
+    held, port = [], 0
+    try:
+        for kind in kinds:
+            hold = socket.socket(socket.AF_INET, kind)
+            held.append(hold)
+            hold.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+            hold.bind(("127.0.0.1", port))
+            if kind == socket.SOCK_DGRAM:
+                hold.connect(hold.getsockname())
+            port = hold.getsockname()[1]
+        break
+    except OSError:  # the UDP number of a free TCP port is taken: another
+        port = 0
+print(port)
+sys.stdout.flush()
+os.close(1)
+while port and os.path.exists("/proc/%d" % script):
+    time.sleep(0.5)
+PYTHON
 }
 
 # add_sample_part PART FIXTURE [LINK=PORT_VARIABLE...]: starts the peers of
@@ -171,7 +201,7 @@ start_sample_project() {
     add_sample_part fenmar sample_fenmar.json || true
     add_sample_part fra700 sample_fr_a700.json || true
 
-    scan_port="$(free_port)"
+    scan_port="$(held_port)"
     scanner=(--add "$root/testing/fixtures/sample_scanner.json" -D SCAN_FILE_PORT="$scan_port")
 
     rm -rf "$project"
@@ -247,7 +277,7 @@ set_s7_bytes() { # FILE OFFSET HEX
     printf "$(echo "$3" | sed 's/../\\x&/g')" | dd of="$s7_memory/$1" bs=1 seek="$2" conv=notrunc status=none
 }
 
-# Starts the S7 test server on a free port ($s7_port) with DB1.DBW0 = 321,
+# Starts the S7 test server on a port held for it ($s7_port) with DB1.DBW0 = 321,
 # DB1.DBD4 = 2.5, MW10 = 42 and C5 = 7, and a counter in DB1.DBW0; false
 # when the server is not built.
 start_sample_s7() {
@@ -255,7 +285,7 @@ start_sample_s7() {
     new_sample_peer s7
     # The server's memory areas, a file each.
     s7_memory="$s7_dir"
-    s7_port="$(free_port)"
+    s7_port="$(held_port)"
     start_peer s7 "$s7_memory/out" "S7 test server" await_ready \
         "$app/hmi_s7_test_server" --port "$s7_port" --memory "$s7_memory" --db 1 || return 1
     set_s7_bytes DB1 0 0141

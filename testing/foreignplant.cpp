@@ -205,6 +205,50 @@ bool ForeignPlant::plantSegment(const QString &key, int size, char fill, int hol
         });
 }
 
+bool ForeignPlant::plantSegmentHandedOver(const QString &key, int size, char fill)
+{
+    const std::string segmentFile = local(OwnedIpc::segmentKeyFile(key));
+    const std::string semaphoreFile = local(OwnedIpc::semaphoreKeyFile(key));
+    for (const std::string &file : {segmentFile, semaphoreFile}) {
+        const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return false;
+        ::close(fd);
+    }
+    const uid_t owner = ::geteuid();
+    const gid_t group = ::getegid();
+    auto segment = std::make_shared<int>(-1);
+    auto semaphore = std::make_shared<int>(-1);
+    return asOtherUser() && runChild(
+        [=] {
+            *segment = ::shmget(::ftok(segmentFile.c_str(), QtKeyProject), size_t(size), IPC_CREAT | IPC_EXCL | 0600);
+            *semaphore = ::semget(::ftok(semaphoreFile.c_str(), QtKeyProject), 1, IPC_CREAT | IPC_EXCL | 0600);
+            if (*segment < 0 || *semaphore < 0)
+                return false;
+            void *bytes = ::shmat(*segment, nullptr, 0);
+            if (bytes == reinterpret_cast<void *>(-1))
+                return false;
+            std::memset(bytes, fill, size_t(size));
+            ::shmdt(bytes);
+            shmid_ds segmentStatus{};
+            semid_ds semaphoreStatus{};
+            if (::shmctl(*segment, IPC_STAT, &segmentStatus) != 0 || ::semctl(*semaphore, 0, IPC_STAT, &semaphoreStatus) != 0)
+                return false;
+            segmentStatus.shm_perm.uid = owner;
+            segmentStatus.shm_perm.gid = group;
+            semaphoreStatus.sem_perm.uid = owner;
+            semaphoreStatus.sem_perm.gid = group;
+            // Free, as a runtime's own lock is between uses.
+            return ::shmctl(*segment, IPC_SET, &segmentStatus) == 0 && ::semctl(*semaphore, 0, SETVAL, 1) == 0
+                && ::semctl(*semaphore, 0, IPC_SET, &semaphoreStatus) == 0;
+        },
+        -1, [] {},
+        [segment, semaphore] {
+            ::shmctl(*segment, IPC_RMID, nullptr);
+            ::semctl(*semaphore, 0, IPC_RMID);
+        });
+}
+
 bool ForeignPlant::segmentHoldsOnly(const QString &key, int size, char fill) const
 {
     const int id = ::shmget(::ftok(local(OwnedIpc::segmentKeyFile(key)).c_str(), QtKeyProject), 0, 0);

@@ -45,6 +45,11 @@ public:
     // under Qt's key files as QSharedMemory would make them, open to
     // everyone.
     bool plantSegment(const QString &key, int size, char fill, int holdMs);
+    // The same, the key files this user's (as its own runtime left them),
+    // the segment and the semaphore made by the other account with mode
+    // 0600 and then handed to this user (IPC_SET): only their creator tells
+    // they are not this user's. As root only.
+    bool plantSegmentHandedOver(const QString &key, int size, char fill);
     // Whether the segment planted for `key` still holds `size` bytes of
     // `fill` alone.
     bool segmentHoldsOnly(const QString &key, int size, char fill) const;

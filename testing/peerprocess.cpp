@@ -1,9 +1,9 @@
 #include "peerprocess.h"
+#include "heldport.h"
 #include "waituntil.h"
 
 #include <QElapsedTimer>
 #include <QHostAddress>
-#include <QTcpServer>
 #include <QTcpSocket>
 
 #include <csignal>
@@ -16,8 +16,6 @@ const QString portPlaceholder = QStringLiteral("{port}");
 const int terminateGraceMs = 2000;
 const int killWaitMs = 1000;
 const int pollMs = 20;
-// Starts on a new port when another program took the free one first.
-const int portAttempts = 3;
 
 // Ties the child's life to the thread that started it, so that a crashed
 // or killed test leaves no peer behind.
@@ -48,13 +46,13 @@ int remaining(const QElapsedTimer &timer, int timeoutMs)
 PeerProcess::PeerProcess(const QString &program, const QStringList &arguments)
     : m_process(std::make_unique<ChildProcess>())
     , m_program(program)
-    , m_argumentPattern(arguments)
     , m_arguments(arguments)
 {
-    if (m_arguments.filter(portPlaceholder).isEmpty())
-        m_argumentPattern.clear();
-    else
-        usePort(freeTcpPort());
+    if (!m_arguments.filter(portPlaceholder).isEmpty()) {
+        m_port = std::make_unique<HeldPort>();
+        for (QString &argument : m_arguments)
+            argument.replace(portPlaceholder, QString::number(m_port->port()));
+    }
     m_lifetimeTimer.setSingleShot(true);
     m_lifetimeTimer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&m_lifetimeTimer, &QTimer::timeout, [this] { stop(); });
@@ -75,12 +73,9 @@ QString PeerProcess::outputOf(const QString &program, const QStringList &argumen
     return QString::fromLocal8Bit(peer.output(QProcess::StandardOutput));
 }
 
-quint16 PeerProcess::freeTcpPort()
+quint16 PeerProcess::port() const
 {
-    QTcpServer server;
-    if (!server.listen(QHostAddress::LocalHost, 0))
-        return 0;
-    return server.serverPort();
+    return m_port ? m_port->port() : 0;
 }
 
 void PeerProcess::setReadyLine(const QRegularExpression &pattern, QProcess::ProcessChannel channel)
@@ -89,32 +84,17 @@ void PeerProcess::setReadyLine(const QRegularExpression &pattern, QProcess::Proc
     m_readyChannel = channel;
 }
 
-void PeerProcess::usePort(quint16 port)
+
+bool PeerProcess::failEndedEarly()
 {
-    m_port = port;
-    m_arguments = m_argumentPattern;
-    for (QString &argument : m_arguments)
-        argument.replace(portPlaceholder, QString::number(m_port));
+    collectOutput();
+    const QByteArray said = m_output[QProcess::StandardError] + m_output[QProcess::StandardOutput];
+    if (m_port && said.contains("ddress already in use"))
+        return fail(QStringLiteral("found its port taken: it must bind with SO_REUSEADDR beside the port's hold"));
+    return fail(QStringLiteral("ended before it was ready"));
 }
 
 bool PeerProcess::start()
-{
-    for (int attempt = 1;; ++attempt) {
-        if (launch())
-            return true;
-        if (m_port == 0 || attempt == portAttempts || !portWasTaken())
-            return false;
-        usePort(freeTcpPort());
-    }
-}
-
-bool PeerProcess::portWasTaken() const
-{
-    const QByteArray said = m_output[QProcess::StandardError] + m_output[QProcess::StandardOutput];
-    return said.contains("Address already in use") || said.contains("address already in use");
-}
-
-bool PeerProcess::launch()
 {
     stop();
     m_lastError.clear();
@@ -125,13 +105,15 @@ bool PeerProcess::launch()
     QElapsedTimer timer;
     timer.start();
     m_process->start(m_program, m_arguments);
+    if (m_port && m_port->port() == 0)
+        return fail(QStringLiteral("no port to hand it: ") + m_port->error());
     if (!m_process->waitForStarted(m_startTimeoutMs))
         return fail(m_process->errorString());
     m_lifetimeTimer.start(m_maxLifetimeMs);
 
     if (!m_readyPattern.pattern().isEmpty())
         return waitForReadyLine(timer);
-    if (m_port != 0)
+    if (m_port)
         return waitForPort(timer);
     return true;
 }
@@ -152,7 +134,7 @@ bool PeerProcess::waitForReadyLine(const QElapsedTimer &sinceStart)
             }
         }
         if (!isRunning())
-            return fail(QStringLiteral("ended before it was ready"));
+            return failEndedEarly();
         if (sinceStart.elapsed() >= m_startTimeoutMs)
             break;
         m_process->setReadChannel(m_readyChannel);
@@ -167,14 +149,14 @@ bool PeerProcess::waitForPort(const QElapsedTimer &sinceStart)
 {
     do {
         QTcpSocket socket;
-        socket.connectToHost(QHostAddress::LocalHost, m_port);
+        socket.connectToHost(QHostAddress::LocalHost, port());
         if (socket.waitForConnected(qMin(remaining(sinceStart, m_startTimeoutMs), 200)))
             return true;
         if (m_process->waitForFinished(pollMs))
-            return fail(QStringLiteral("ended before it was ready"));
+            return failEndedEarly();
     } while (sinceStart.elapsed() < m_startTimeoutMs);
     return fail(QStringLiteral("did not accept connections on port %1 within %2 ms")
-                    .arg(m_port)
+                    .arg(port())
                     .arg(m_startTimeoutMs));
 }
 

@@ -11,6 +11,7 @@
 
 #include <memory>
 
+class HeldPort;
 class QElapsedTimer;
 
 // An outside program a test talks to (a Modbus slave, socat, a pymodbus
@@ -20,11 +21,9 @@ class QElapsedTimer;
 //  - when setReadyLine() was called: until a line on the chosen channel
 //    matches the pattern (readyMatch() keeps the captures);
 //  - otherwise, when an argument contains "{port}": the placeholder is
-//    replaced by a free TCP port and start() waits until that port
-//    accepts a connection;
-//  (a port found free can be taken by another program before the peer
-//  listens on it: a peer that ends saying its address is in use is started
-//  again on another free port, so port() is known once start() returned;)
+//    replaced by a port this object holds for its whole life (see
+//    HeldPort: the program must bind it with SO_REUSEADDR) and start()
+//    waits until that port accepts a connection;
 //  - otherwise: as soon as the program runs.
 // The program never outlives this object, nor the thread that started it
 // (even if the test crashes), nor its maximum lifetime once the event loop
@@ -39,8 +38,6 @@ public:
     PeerProcess(const PeerProcess &) = delete;
     PeerProcess &operator=(const PeerProcess &) = delete;
 
-    // A TCP port on 127.0.0.1 that was free a moment ago.
-    static quint16 freeTcpPort();
     // What a program (a one-shot master such as mbpoll) wrote on its
     // standard output once it ended, within `maxLifetimeMs`; the reason
     // when it could not start.
@@ -58,9 +55,8 @@ public:
 
     bool isRunning() const;
     qint64 pid() const;
-    // The port that replaced "{port}", 0 if the arguments had none; start()
-    // may change it (see above).
-    quint16 port() const { return m_port; }
+    // The port that replaced "{port}", 0 if the arguments had none.
+    quint16 port() const;
     QStringList arguments() const { return m_arguments; }
     QRegularExpressionMatch readyMatch() const { return m_readyMatch; }
     // Everything the program wrote on the channel so far.
@@ -68,11 +64,9 @@ public:
     QString lastError() const { return m_lastError; }
 
 private:
-    // Puts `port` in place of "{port}" in the arguments.
-    void usePort(quint16 port);
-    bool launch();
-    // The peer ended saying its port was taken.
-    bool portWasTaken() const;
+    // The reason of a program that ended before it was ready (one that
+    // binds its port without SO_REUSEADDR finds it taken).
+    bool failEndedEarly();
     bool waitForReadyLine(const QElapsedTimer &sinceStart);
     bool waitForPort(const QElapsedTimer &sinceStart);
     void collectOutput();
@@ -82,14 +76,13 @@ private:
     std::unique_ptr<QProcess> m_process;
     QTimer m_lifetimeTimer;
     QString m_program;
-    QStringList m_argumentPattern;  // with "{port}"; empty when it has none
     QStringList m_arguments;
-    quint16 m_port = 0;
+    std::unique_ptr<HeldPort> m_port;  // null when the arguments have no "{port}"
     QRegularExpression m_readyPattern;
     QProcess::ProcessChannel m_readyChannel = QProcess::StandardOutput;
     QRegularExpressionMatch m_readyMatch;
     QByteArray m_output[2];
-    int m_startTimeoutMs = 5000;
+    int m_startTimeoutMs = 30000;  // a bound only a peer that never gets ready reaches
     int m_maxLifetimeMs = 60000;
     QString m_lastError;
 };

@@ -152,10 +152,6 @@ TEST(WholeFile, ChildCutBeforeItsRename)
         file.write(QByteArray(4096, 's'));
         if (!file.flush() || !syncToStorage(static_cast<QFile &>(file)))
             return false;
-        // The name the rename takes the file from: until it is asked for,
-        // the new file may have none.
-        if (file.fileName().isEmpty())
-            return false;
         std::printf("synced\n");
         std::fflush(stdout);
         for (;;)

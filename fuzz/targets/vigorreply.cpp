@@ -52,11 +52,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         runCheckedCall(driver, channel, command, request.write, GetSafeDataLen(command));
     } else {
         // A client's read of D0 through the pass-through: a reply passed
-        // back is one the driver took as whole.
+        // back is one the driver took as whole, a reply not passed back
+        // says why, and the poll's error state is the pass-through's to
+        // leave alone.
         DriverVigorBin driver;
         const QByteArray frame = QByteArray::fromHex("10020107002" "0a000000001001003") + "C9";
-        const QByteArray reply = driver.passThrough(&channel, frame);
-        if (reply.isEmpty() != driver.hasError() || reply.size() > 288)
+        const bool pollFailed = driver.hasError();
+        QString failure;
+        const QByteArray reply = driver.passThrough(&channel, frame, nullptr, &failure);
+        if (reply.isEmpty() == failure.isEmpty() || reply.size() > 288 || driver.hasError() != pollFailed)
             __builtin_trap();
     }
     return 0;

@@ -10,6 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 QByteArray packageBytes(const QByteArray &archive)
@@ -51,6 +58,56 @@ QByteArray tarOf(const QString &dir, const QStringList &members)
     EXPECT_TRUE(tar.waitForFinished(30000));
     EXPECT_EQ(tar.exitCode(), 0) << tar.readAllStandardError().constData();
     return tar.readAllStandardOutput();
+}
+
+// One member of a hand-made tar archive: whatever kind, owner and mode it
+// claims, as an archive made elsewhere may.
+struct RawMember
+{
+    QByteArray name;
+    char type; // '0' file, '3' character device, '4' block device, '5' folder, '6' FIFO
+    int mode;
+    int owner = 0;
+    QByteArray content = {};
+};
+
+QByteArray octal(qint64 value, int width)
+{
+    return QByteArray::number(value, 8).rightJustified(width - 1, '0') + '\0';
+}
+
+// The gzip-compressed ustar archive of `members`.
+QByteArray rawTar(const QList<RawMember> &members)
+{
+    QByteArray tar;
+    for (const RawMember &member : members) {
+        QByteArray header(512, '\0');
+        const auto put = [&header](int at, const QByteArray &field) { header.replace(at, field.size(), field); };
+        put(0, member.name);
+        put(100, octal(member.mode, 8));
+        put(108, octal(member.owner, 8));
+        put(116, octal(member.owner, 8));
+        put(124, octal(member.content.size(), 12));
+        put(136, octal(1700000000, 12));
+        put(148, QByteArray(8, ' '));
+        header[156] = member.type;
+        put(257, QByteArray("ustar\0" "00", 8));
+        put(329, octal(1, 8));
+        put(337, octal(3, 8));
+        int sum = 0;
+        for (const char byte : header)
+            sum += static_cast<unsigned char>(byte);
+        put(148, octal(sum, 7) + ' ');
+        tar += header + member.content;
+        tar += QByteArray((512 - member.content.size() % 512) % 512, '\0');
+    }
+    tar += QByteArray(1024, '\0');
+    QProcess gzip;
+    gzip.start(QStringLiteral("gzip"), {QStringLiteral("-c")});
+    gzip.write(tar);
+    gzip.closeWriteChannel();
+    EXPECT_TRUE(gzip.waitForFinished(30000));
+    return gzip.readAllStandardOutput();
 }
 
 // tar that unpacks for real and then is taken as killed half way.
@@ -376,4 +433,127 @@ TEST(SevenZipListing, ReadsPathsKindsAndLinks)
     EXPECT_EQ(members->at(2).linkTarget, QStringLiteral("compile/a"));
     EXPECT_EQ(members->at(3).name, QStringLiteral("compile/a b"));
     EXPECT_FALSE(SevenZipExtraction::parseListing(QStringLiteral("ERROR: nothing")));
+}
+
+// Every road a package is unpacked by.
+struct Road
+{
+    const char *name;
+    std::function<std::unique_ptr<ArchiveExtraction>()> make;
+};
+
+const Road Roads[] = {
+    {"tar", [] { return std::unique_ptr<ArchiveExtraction>(new TarExtraction); }},
+    {"7-Zip", [] { return std::unique_ptr<ArchiveExtraction>(new SevenZipExtraction(QStringLiteral("7zz"))); }},
+};
+
+TEST_F(PackageInstallTest, AMemberThatIsNoFileNorFolderRefusesThePackageOnEveryRoad)
+{
+    m_runner.passThrough(QStringLiteral("7zz"));
+    struct Case { const char *what; RawMember member; const char *named; };
+    const Case cases[] = {
+        {"a FIFO", {"compile/fifo", '6', 0644}, "FIFO"},
+        {"a character device", {"compile/mem", '3', 0666}, "character device"},
+        {"a block device", {"compile/disk", '4', 0660}, "block device"},
+    };
+    for (const Road &road : Roads) {
+        for (const Case &c : cases) {
+            const QByteArray archive = rawTar({{"compile/", '5', 0755}, {"compile/screens/1", '0', 0644, 0, "new screen"},
+                                               c.member});
+            const auto extraction = road.make();
+            const auto outcome = PackageInstall::install(package(packageBytes(archive)), target(),
+                                                         PackageInstall::Mode::ReplaceEntries,
+                                                         PackageInstall::Reach::wholeFolder(), *extraction);
+            EXPECT_EQ(outcome.status, PackageInstall::Status::UnsafeArchive) << road.name << ", " << c.what;
+            EXPECT_TRUE(outcome.message.contains(QString::fromLatin1(c.member.name)) &&
+                        outcome.message.contains(QLatin1String(c.named)))
+                << road.name << ", " << c.what << ": " << qPrintable(outcome.message);
+            expectUntouched();
+        }
+    }
+}
+
+TEST_F(PackageInstallTest, WhatIsInstalledIsTheInstallersOwnWithTheRuntimesModesOnEveryRoad)
+{
+    m_runner.passThrough(QStringLiteral("7zz"));
+    const int other = ::geteuid() == 0 ? 65534 : 0;
+    const QByteArray archive = rawTar({
+        {"compile/", '5', 0777, other},
+        {"compile/helper", '0', 04755, other, "#!/bin/sh\n"},
+        {"compile/group", '0', 02775, other, "x"},
+        {"compile/plain", '0', 0666, other, "x"},
+        {"compile/screens/", '5', 01777, other},
+        {"compile/screens/1", '0', 0666, other, "new screen"},
+    });
+    // Whatever umask the installer runs under.
+    const mode_t umask = ::umask(0);
+    for (const Road &road : Roads) {
+        const auto extraction = road.make();
+        const auto outcome = PackageInstall::install(package(packageBytes(archive)), target(),
+                                                     PackageInstall::Mode::ReplaceEntries,
+                                                     PackageInstall::Reach::project(), *extraction);
+        ::umask(umask);
+        ASSERT_TRUE(outcome.installed()) << road.name << ": " << qPrintable(outcome.message);
+        struct Expected { const char *name; mode_t mode; };
+        for (const Expected &e : {Expected{"compile", 0755}, Expected{"compile/helper", 0755},
+                                  Expected{"compile/group", 0755}, Expected{"compile/plain", 0644}, Expected{"compile/screens", 0755},
+                                  Expected{"compile/screens/1", 0644}}) {
+            struct stat status;
+            ASSERT_EQ(::lstat(QFile::encodeName(target(QLatin1String(e.name))).constData(), &status), 0) << e.name;
+            EXPECT_EQ(status.st_mode & 07777, e.mode) << road.name << ", " << e.name;
+            EXPECT_EQ(status.st_uid, ::geteuid()) << road.name << ", " << e.name;
+            EXPECT_EQ(status.st_gid, ::getegid()) << road.name << ", " << e.name;
+        }
+        EXPECT_EQ(readFile(target("compile/screens/1")), "new screen");
+        ::umask(0);
+    }
+    ::umask(umask);
+}
+
+TEST(PackageFileSize, AFileTooLargeForAPackageIsRefusedUnread)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("huge.wxn"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(packageBytes("x"));
+        // Sparse: no block is written for the hole.
+        ASSERT_TRUE(file.resize(KPackageHeader::HeaderSize + PackageFile::MaxArchiveBytes + 1));
+    }
+    QString error;
+    EXPECT_FALSE(PackageFile::load(path, &error));
+    EXPECT_TRUE(error.contains(QLatin1String("too large"))) << qPrintable(error);
+    EXPECT_TRUE(error.contains(QString::number(PackageFile::MaxArchiveBytes + 1))) << qPrintable(error);
+}
+
+long peakResidentKiB()
+{
+    struct rusage usage;
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+TEST(PackageFileSize, ALargePackageIsCheckedWithoutBeingReadIntoMemory)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("large.wxn"));
+    constexpr qint64 archiveBytes = 768ll << 20;
+    {
+        KPackageHeader header;
+        header.setLength(int(archiveBytes));
+        header.setChecksum(0); // the sum of zero bytes
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(header.generateHeader());
+        ASSERT_TRUE(file.resize(KPackageHeader::HeaderSize + archiveBytes));
+    }
+    const long before = peakResidentKiB();
+    const auto package = PackageFile::load(path);
+    ASSERT_TRUE(package);
+    EXPECT_EQ(package->archiveSize(), archiveBytes);
+    EXPECT_EQ(PackageInstall::payloadMismatch(*package), QString());
+    EXPECT_LT(peakResidentKiB() - before, 64 * 1024) << "KiB more at the peak";
 }

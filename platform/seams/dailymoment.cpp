@@ -8,17 +8,18 @@ void DailyMoment::start(const QDateTime &now)
         m_lastDate = latestPassed(now);
 }
 
-bool DailyMoment::takeDue(const QDateTime &now)
+DailyMoment::Dates DailyMoment::takePassed(const QDateTime &now)
 {
     const QDate latest = latestPassed(now);
     if (!m_lastDate.isValid()) {
         m_lastDate = latest;
-        return false;
+        return {};
     }
     if (latest <= m_lastDate)
-        return false;
+        return {};
+    const Dates passed{m_lastDate.addDays(1), latest};
     m_lastDate = latest;
-    return true;
+    return passed;
 }
 
 qint64 DailyMoment::msecsToNext(const QDateTime &now) const

@@ -15,6 +15,14 @@
 class DailyMoment
 {
 public:
+    // Dates from `first` to `last`, both included; empty when `last` is invalid.
+    struct Dates
+    {
+        QDate first;
+        QDate last;
+        bool isEmpty() const { return !last.isValid(); }
+    };
+
     explicit DailyMoment(const QTime &time = QTime(0, 0)) : m_time(time) {}
 
     QTime time() const { return m_time; }
@@ -24,7 +32,12 @@ public:
     void start(const QDateTime &now);
     // Whether the job is to run at `now`; true once per date. Without a
     // start, the first call only notes the dates whose time has passed.
-    bool takeDue(const QDateTime &now);
+    bool takeDue(const QDateTime &now) { return !takePassed(now).isEmpty(); }
+    // The dates whose time has been passed since the last call, for a job
+    // due only on some dates; as takeDue, the first call without a start
+    // only notes them.
+    Dates takePassed(const QDateTime &now);
+    bool isStarted() const { return m_lastDate.isValid(); }
     // Milliseconds from `now` until the job is next due (0 when it is due).
     qint64 msecsToNext(const QDateTime &now) const;
 

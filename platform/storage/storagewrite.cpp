@@ -1,5 +1,6 @@
 #include "storagewrite.h"
 
+#include "guardedfolders.h"
 #include "kdevice.h"
 #include "kmessagecenter.h"
 
@@ -43,103 +44,52 @@ QString systemError()
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
-// A descriptor that closes itself.
-class Descriptor
-{
-public:
-    explicit Descriptor(int fd = -1) : m_fd(fd) {}
-    ~Descriptor() { reset(); }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
+using GuardedFolders::Descriptor;
 
-    int get() const { return m_fd; }
-    bool valid() const { return m_fd >= 0; }
-    int release()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return fd;
-    }
-    void reset(int fd = -1)
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = fd;
-    }
-
-private:
-    int m_fd;
-};
-
-constexpr int FolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-
-// What stands at `name` in `folder` instead of a `kind` (a folder or a
-// plain file): "is a link", "is no folder" ...; empty when nothing or the
-// right kind does.
-QString whatStands(int folder, const QByteArray &name, const QString &path, mode_t kind)
+// What stands at `name` in `folder` instead of a plain file: "is a link",
+// "is no plain file"; empty when nothing or a plain file does.
+QString whatStands(int folder, const QByteArray &name, const QString &path)
 {
     struct stat status;
-    if (::fstatat(folder, name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0
-        || (status.st_mode & S_IFMT) == kind)
+    if (::fstatat(folder, name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0 || S_ISREG(status.st_mode))
         return QString();
     if (S_ISLNK(status.st_mode))
         return QStringLiteral("%1 is a link").arg(path);
-    return kind == S_IFDIR ? QStringLiteral("%1 is no folder").arg(path) : QStringLiteral("%1 is no plain file").arg(path);
+    return QStringLiteral("%1 is no plain file").arg(path);
+}
+
+// Tells what the storage laid in the way; a plain failure stays quiet.
+bool refuse(QString *refusal, const GuardedFolders::Entered &entered)
+{
+    return refuse(refusal, entered.refusal, entered.laidThere ? Tell : Quiet);
 }
 
 } // namespace
 
 QString enterFolders(const QString &base, const QString &relative, QString *refusal)
 {
-    Descriptor folder(::open(QFile::encodeName(base).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    struct stat status;
-    if (!folder.valid() || ::fstat(folder.get(), &status) != 0) {
-        refuse(refusal, QStringLiteral("cannot enter %1: %2").arg(base, systemError()), Quiet);
+    const GuardedFolders::Entered entered = GuardedFolders::enter(base, relative, true);
+    if (!entered.ok()) {
+        refuse(refusal, entered);
         return QString();
     }
-    const dev_t device = status.st_dev;
-    QString path = QDir(base).absolutePath();
-    for (const QString &name : relative.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        path += QLatin1Char('/') + name;
-        if (name == QLatin1String(".") || name == QLatin1String("..")) {
-            refuse(refusal, QStringLiteral("%1 climbs").arg(path));
-            return QString();
-        }
-        const QByteArray encoded = QFile::encodeName(name);
-        if (::mkdirat(folder.get(), encoded.constData(), 0755) != 0 && errno != EEXIST) {
-            refuse(refusal, QStringLiteral("cannot make %1: %2").arg(path, systemError()), Quiet);
-            return QString();
-        }
-        Descriptor next(::openat(folder.get(), encoded.constData(), FolderFlags));
-        if (!next.valid()) {
-            const QString failure = QStringLiteral("cannot enter %1: %2").arg(path, systemError());
-            const QString laidThere = whatStands(folder.get(), encoded, path, S_IFDIR);
-            if (laidThere.isEmpty())
-                refuse(refusal, failure, Quiet);
-            else
-                refuse(refusal, laidThere);
-            return QString();
-        }
-        if (::fstat(next.get(), &status) != 0 || status.st_dev != device) {
-            refuse(refusal, QStringLiteral("%1 lies on another device").arg(path));
-            return QString();
-        }
-        folder.reset(next.release());
-    }
-    return path;
+    return entered.path;
 }
 
 bool open(QFile &file, QIODevice::OpenMode mode, QString *refusal)
 {
     const QFileInfo info(file.fileName());
     const QString path = info.absoluteFilePath();
-    Descriptor folder(::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const GuardedFolders::Entered entered = GuardedFolders::open(info.absolutePath());
+    if (!entered.ok())
+        return refuse(refusal, entered);
+    const Descriptor &folder = entered.folder;
     struct stat folderStatus;
-    if (!folder.valid() || ::fstat(folder.get(), &folderStatus) != 0)
+    if (::fstat(folder.get(), &folderStatus) != 0)
         return refuse(refusal, QStringLiteral("cannot enter the folder of %1: %2").arg(path, systemError()), Quiet);
     const QByteArray name = QFile::encodeName(info.fileName());
     // A device or a pipe in its place would be written to when opened.
-    const QString laidThere = whatStands(folder.get(), name, path, S_IFREG);
+    const QString laidThere = whatStands(folder.get(), name, path);
     if (!laidThere.isEmpty())
         return refuse(refusal, laidThere);
     int flags = O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY;

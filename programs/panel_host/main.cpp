@@ -11,6 +11,7 @@
 #include "internalmemory.h"
 #include "khost.h"
 #include "machinechanges.h"
+#include "ownedipc.h"
 #include "panelhost.h"
 #include "unixsignalnotifier.h"
 #include "wallclockoffset.h"
@@ -45,6 +46,10 @@ int main(int argc, char **argv)
     mallopt(M_ARENA_MAX, AllocatorArenas);
     QTextStream out(stdout);
     QTextStream err(stderr);
+    QString tempFolderNote;
+    OwnedIpc::useTempFolderOfOurOwn(&tempFolderNote);
+    if (!tempFolderNote.isEmpty())
+        err << "hmi_panel_host: " << tempFolderNote << '\n';
 
     // The kind of application is chosen before the command line can be read.
     const bool gui = std::any_of(argv + 1, argv + argc, [](const char *arg) { return qstrcmp(arg, "--gui") == 0; });

@@ -7,6 +7,7 @@
 #include "commandrunner.h"
 #include "machinechanges.h"
 #include "mainwindow.h"
+#include "ownedipc.h"
 #include "modbusslaveshares.h"
 #include "performmeasure.h"
 #include "platform.h"
@@ -151,6 +152,10 @@ int main(int argc, char **argv)
     // Raised for the whole run on a PC whose timers are coarse; a no-op here.
     [[maybe_unused]] const TimerResolutionGuard timerResolution;
     QDir().mkpath(QStringLiteral("log"));
+    QString tempFolderNote;
+    OwnedIpc::useTempFolderOfOurOwn(&tempFolderNote);
+    if (!tempFolderNote.isEmpty())
+        QTextStream(stderr) << tempFolderNote << '\n';
 
     auto app = std::make_unique<ZQApplication>(argc, argv);
     guardTheMachine();

@@ -30,6 +30,7 @@ ModbusStateContext::ModbusStateContext(std::unique_ptr<ModbusFrameChannel> chann
     : m_driver(driver)
     , m_channel(std::move(channel))
     , m_lastActivity(now())
+    , m_lastRequest(m_lastActivity)
     , m_sendBuffer(LineBufferSize, '\0')
     , m_receiveBuffer(LineBufferSize, '\0')
     , m_readCache(SharedValueCache::published())
@@ -128,6 +129,11 @@ bool ModbusStateContext::requestOverdue() const
     return begun && since(*begun) >= m_requestTimeout;
 }
 
+quint64 ModbusStateContext::sinceLastRequestMs() const
+{
+    return since(m_lastRequest);
+}
+
 void ModbusStateContext::touch()
 {
     m_request = ModbusRequestFrame();
@@ -183,6 +189,7 @@ void ModbusStateContext::drainSocket(int socket)
 
 int ModbusStateContext::serveRequest(const std::function<bool(int)> &served)
 {
+    m_lastRequest = now();
     quint8 function = 0;
     quint16 address = 0;
     int result = 0;

@@ -77,6 +77,9 @@ public:
     bool requestOverdue() const;
     quint64 requestTimeoutMs() const { return m_requestTimeout; }
     void setRequestTimeout(quint64 ms) { m_requestTimeout = ms; }
+    // Since the last complete request was taken up, or since the
+    // connection began when none was.
+    quint64 sinceLastRequestMs() const;
     // Forgets the request and the response and counts as activity.
     void touch();
     // Counts as activity and keeps the request.
@@ -168,6 +171,7 @@ private:
     ModbusRequestFrame m_request;
     QByteArray m_response;
     quint64 m_lastActivity = 0;
+    quint64 m_lastRequest = 0;
     ModbusSyncCommRecord *m_record = nullptr;
     int m_mostLinks = 0;
     int m_mostCommands = 0;

@@ -77,6 +77,7 @@ struct ModBusTCPMaster::Private
     // The master's address and port of each connection, for what is told
     // when it closes.
     QHash<int, QString> peers;
+    QHash<int, quint32> peerAddresses;
     ModbusSyncCommRecordPool pool;
     ModbusContextTable table;
     QHash<quint16, int> holdingRegisters;
@@ -306,9 +307,13 @@ void ModBusTCPMaster::acceptConnection()
     const QString master = peerText(peer);
     // A connection that could not be watched would never be served.
     if (d->table.count() >= d->connectionLimit || d->watched.isFull()) {
-        tellClosed(master, QStringLiteral("the server serves %1 masters at once").arg(d->connectionLimit));
-        ::close(socket);
-        return;
+        const int givesWay = d->table.count() > 0 ? ModbusSlotChoice::giveWay(heldSlots(), peer.sin_addr.s_addr, GiveWayIdleMs) : -1;
+        if (givesWay < 0) {
+            tellClosed(master, QStringLiteral("the server serves %1 masters at once").arg(d->connectionLimit));
+            ::close(socket);
+            return;
+        }
+        closeConnection(givesWay, QStringLiteral("it gives way to %1, which came while every slot was held").arg(master));
     }
     KSetNonBlockingMode(socket, true);
     // Refused (the socket filed already, no record free): the channel
@@ -316,11 +321,20 @@ void ModBusTCPMaster::acceptConnection()
     if (const auto context = d->table.addConnection(std::make_unique<ModbusTcpChannel>(socket, UnitId), this)) {
         context->setIdleTimeout(d->idleTimeout);
         d->peers.insert(socket, master);
+        d->peerAddresses.insert(socket, peer.sin_addr.s_addr);
         d->watched.add(socket);
     } else {
         tellClosed(master, QStringLiteral("no connection record is free"));
     }
     d->connections = d->table.count();
+}
+
+QList<ModbusSlotChoice::Held> ModBusTCPMaster::heldSlots() const
+{
+    QList<ModbusSlotChoice::Held> held;
+    for (const int socket : d->table.sockets())
+        held.append({socket, d->peerAddresses.value(socket), d->table.context(socket)->sinceLastRequestMs()});
+    return held;
 }
 
 void ModBusTCPMaster::serveLineAnswers()
@@ -384,6 +398,7 @@ void ModBusTCPMaster::tellClosed(const QString &master, const QString &why)
 void ModBusTCPMaster::closeConnection(int socket, const QString &why)
 {
     tellClosed(d->peers.take(socket), why);
+    d->peerAddresses.remove(socket);
     // The table drops the context, whose channel closes the socket.
     d->table.removeConnection(socket);
     d->watched.remove(socket);

@@ -1,6 +1,7 @@
 #ifndef MODBUSTCPMASTER_H
 #define MODBUSTCPMASTER_H
 
+#include "modbusslotchoice.h"
 #include "modbussynccomminterface.h"
 
 #include <QMap>
@@ -28,6 +29,10 @@ public:
     static constexpr quint16 DefaultPort = 502;
     static constexpr unsigned long DefaultTagsRwTimeoutMs = 3000;
     static constexpr int UnitId = 1;
+    // How long a master that holds no more slots than others must have
+    // sent no complete request before it gives way to one that comes
+    // while every slot is held.
+    static constexpr quint64 GiveWayIdleMs = 2000;
 
     // The process-wide server, made on first call (in the host's thread).
     static ModBusTCPMaster *getInstance();
@@ -85,6 +90,7 @@ private:
     void serveOnePass();
     short wantedEvents(int socket) const;
     void acceptConnection();
+    QList<ModbusSlotChoice::Held> heldSlots() const;
     void serveLineAnswers();
     QList<int> serveMasters();
     void checkIdle(const QList<int> &idle);

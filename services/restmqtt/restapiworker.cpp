@@ -205,6 +205,7 @@ QNetworkReply *RestApiWorker::send(QNetworkAccessManager *manager, const QString
         return nullptr;
     QNetworkRequest request(target);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    ReplyBody::acceptEncodings(request);
     QNetworkReply *reply = manager->sendCustomRequest(request, method, body);
     connect(reply, &QNetworkReply::errorOccurred, this,
             [](QNetworkReply::NetworkError error) { qDebug() << "Rest got error :" << error; });

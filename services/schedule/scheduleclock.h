@@ -8,12 +8,13 @@
 
 // The once-a-second clock update of the schedules: just after each second of
 // the wall clock begins, secondStarted() gives the local time of that whole
-// second. Schedules match moments to the second and make up none, so every
-// second gets its update exactly once: a tick that comes early waits for
-// its second, and seconds a late tick skipped (a busy GUI thread) follow in
-// order. A wall clock set forward by more than a few seconds, or back, is
-// taken as a new time: the moments between are not run, and the items with
-// a window follow the new time (they judge their window at each update).
+// second. Every second gets its update exactly once: a tick that comes
+// early waits for its second, and seconds a late tick skipped (a busy GUI
+// thread) follow in order. A wall clock set forward by more than a few
+// seconds, or back, is taken as a new time: the items judge it themselves
+// (a window by what it says now, a moment by the dates it has been passed
+// on, so one passed by the step is caught up and one stepped back over is
+// not run again).
 class ScheduleClock : public QObject
 {
     Q_OBJECT

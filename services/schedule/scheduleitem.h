@@ -1,6 +1,7 @@
 #ifndef SCHEDULEITEM_H
 #define SCHEDULEITEM_H
 
+#include "dailymoment.h"
 #include "kaction.h"
 #include "scheduletimes.h"
 
@@ -20,8 +21,10 @@ class ScheduleTagItem;
 // into step once at power on, and the tag that enables it.
 //
 // At each clock update (isTimeMatched) an item without an end time emits
-// triggerAction with its start action when its moment has come, exact to
-// the second. An item with a window holds a state: it emits the start
+// triggerAction with its start action once for each date its moment has
+// been passed on: at the update of its second, or at the first update past
+// it after a clock set forward over it, never again after a clock set back
+// over it. An item with a window holds a state: it emits the start
 // action when an update finds its window open and the last found it shut,
 // and the end action the other way round, whatever lies between two
 // updates (a clock set either way, midnight, a daylight-saving change).
@@ -97,7 +100,7 @@ public:
     ScheduleItemTime dynamicEnd() const { return m_dynamicEnd; }
 
     // One clock update (scheduleitemmatching.cpp): emits the start action
-    // at its moment, or for an item with a window the action of the state
+    // once its moment has been passed on a date it has not run for, or for an item with a window the action of the state
     // its window changed to since the last update; at the first update of a
     // power-on item the start or the end action as `now` lies inside its
     // window or not. Whether it emitted (a repeat of the last time: true).
@@ -162,6 +165,8 @@ private:
     void emitAction(const KAction &action);
     // Whether the date rule starts a window (or the start moment) on `date`.
     bool startsOn(const QDate &date) const;
+    // Whether the moment of an item without a window is due at `now`.
+    bool isMomentDue(const QDateTime &now);
     // The clock face (LocalMoments) of the end of the window that starts on `startDate`.
     qint64 windowEndFace(const QDate &startDate) const;
 
@@ -190,6 +195,8 @@ private:
     QMap<int, bool> m_updatedTags;
     QDateTime m_lastUpdateTime;
     WindowState m_windowState = WindowState::Unknown;
+    // The dates the moment has been passed on, for an item without a window.
+    DailyMoment m_moment;
 };
 
 KDataStream &operator<<(KDataStream &stream, const ScheduleItem &item);

@@ -1,5 +1,6 @@
 // Time matching of a schedule item. An item without an end time runs its
-// start at its moment, exact to the second. An item with one holds a state:
+// start once for each date its moment is passed on, whatever the clock does
+// between updates. An item with one holds a state:
 // at every update its output is what its window says now, so a clock set
 // either way, midnight and a daylight-saving change leave it right.
 #include "scheduleitem.h"
@@ -16,6 +17,10 @@ namespace {
 // daylight-saving date.
 constexpr int LongestSpanDays = 8;
 constexpr int LongestWindowDays = 2;
+
+// The most dates a clock set forward is searched for a moment it passed:
+// a year, which holds a date of every rule but the 29th of February.
+constexpr int LongestCatchUpDays = 366;
 
 // A day-of-month rule's month: month minus one, or 12 for every month.
 bool isMonthMatched(int month, const QDate &date)
@@ -36,6 +41,7 @@ bool ScheduleItem::isTimeMatched(const QDateTime &now)
         qDebug() << "Schedule item" << m_id << "not enabled.";
         m_autoRunPowerOn = false;
         m_windowState = WindowState::Unknown;
+        m_moment = DailyMoment();
         return false;
     }
     if (m_lastUpdateTime == now) {
@@ -57,7 +63,7 @@ bool ScheduleItem::isTimeMatched(const QDateTime &now)
     }
     m_lastUpdateTime = now;
     if (!holdsWindow()) {
-        const bool matched = compareTime(m_startTime, now, false);
+        const bool matched = isMomentDue(now);
         if (matched)
             emitAction(m_startAction);
         return matched;
@@ -82,6 +88,28 @@ bool ScheduleItem::isTimeMatched(const QDateTime &now)
     else if (!m_endAction.isNone())
         emitAction(m_endAction);
     return true;
+}
+
+bool ScheduleItem::isMomentDue(const QDateTime &now)
+{
+    const QTime clock = clockOf(m_startTime);
+    if (!clock.isValid())
+        return false;
+    if (!m_moment.isStarted() || m_moment.time() != clock) {
+        // A moment new to the item (enabled, or times from tags) runs only
+        // at the update of its own second.
+        m_moment = DailyMoment(clock);
+        m_moment.start(now.addSecs(-1));
+    }
+    const DailyMoment::Dates passed = m_moment.takePassed(now);
+    if (passed.isEmpty())
+        return false;
+    const QDate first = qMax(passed.first, passed.last.addDays(1 - LongestCatchUpDays));
+    for (QDate date = passed.last; date >= first; date = date.addDays(-1)) {
+        if (startsOn(date))
+            return true;
+    }
+    return false;
 }
 
 bool ScheduleItem::holdsWindow() const

@@ -252,6 +252,7 @@ class Server:
         self.peers = {}
         self.back_at = None       # time.monotonic() when a device gone away is back
         self.closed_port = None   # "tcp" or "udp" while away
+        self.away_hold = None     # the port's hold meanwhile (see hold_port)
         self.host = getattr(options, "host", "127.0.0.1")
         self.unix_path = getattr(options, "unix", None)
         self.control = self.listen(options.control)
@@ -278,6 +279,8 @@ class Server:
     def listen(port, host="127.0.0.1"):
         s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
         s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        # So that the hold of an absence binds while it still listens.
+        s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEPORT, 1)
         s.bind((host, port))
         s.listen(8)
         return s
@@ -287,6 +290,8 @@ class Server:
         got."""
         if udp:
             self.datagrams = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+            # Bound beside the hold of an absence (see go_away).
+            self.datagrams.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
             self.datagrams.bind((self.host, port))
             self.selector.register(self.datagrams, selectors.EVENT_READ, ("datagram", None))
             return self.datagrams.getsockname()[1]
@@ -316,6 +321,21 @@ class Server:
         self.listener = self.datagrams = None
         self.peers.clear()
 
+    def hold_port(self, udp):
+        """The device's port held while it is away: bound, never listening
+        (over UDP, connected to itself: it takes no datagram), so that no
+        other program is given it meanwhile (a connection from the panel to
+        itself, a test's server) and the device gets it back. Bound before
+        the port closes, beside it."""
+        hold = socket.socket(socket.AF_INET, socket.SOCK_DGRAM if udp else socket.SOCK_STREAM)
+        hold.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        if not udp:
+            hold.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEPORT, 1)
+        hold.bind((self.host, self.port))
+        if udp:
+            hold.connect(hold.getsockname())
+        return hold
+
     def go_away(self, ms):
         """Gone for `ms` milliseconds: the connections and the port are
         closed (a serial line stays open but deaf) until come_back()."""
@@ -323,6 +343,8 @@ class Server:
             self.drop_connections()
             self.closed_port = ("udp" if self.datagrams else "unix" if self.unix_path and self.listener
                                 else "tcp" if self.listener else None)
+            if self.closed_port in ("tcp", "udp"):
+                self.away_hold = self.hold_port(udp=self.closed_port == "udp")
             self.close_port()
         self.back_at = time.monotonic() + ms / 1000.0
 
@@ -335,6 +357,8 @@ class Server:
         elif self.closed_port:
             self.open_port(self.port, udp=self.closed_port == "udp")
             self.closed_port = None
+            self.away_hold.close()
+            self.away_hold = None
 
     def drop_connections(self):
         for session in list(self.sessions.values()) + list(self.peers.values()):

@@ -1,16 +1,10 @@
 #include "linerelay.h"
 
+#include "controlline.h"
 #include "scripteddevice.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QRegularExpression>
-
-namespace {
-
-constexpr int controlTimeoutMs = 5000;
-
-} // namespace
 
 LineRelay::~LineRelay()
 {
@@ -54,7 +48,7 @@ bool LineRelay::start(const QStringList &transport)
     }
     m_udpPort = ready.captured(3).toUShort();
     m_control.connectToHost(QStringLiteral("127.0.0.1"), ready.captured(4).toUShort());
-    if (!m_control.waitForConnected(controlTimeoutMs)) {
+    if (!m_control.waitForConnected(ControlLine::AnswerTimeoutMs)) {
         m_lastError = QStringLiteral("control port: ") + m_control.errorString();
         stop();
         return false;
@@ -95,18 +89,8 @@ int LineRelay::replies()
 
 QJsonObject LineRelay::control(const QJsonObject &order)
 {
-    const QJsonObject refused{{QStringLiteral("ok"), false}};
-    if (m_control.state() != QAbstractSocket::ConnectedState)
-        return refused;
-    m_control.write(QJsonDocument(order).toJson(QJsonDocument::Compact) + '\n');
-    if (!m_control.waitForBytesWritten(controlTimeoutMs))
-        return refused;
-    while (!m_control.canReadLine()) {
-        if (!m_control.waitForReadyRead(controlTimeoutMs))
-            return refused;
-    }
-    const QJsonDocument answer = QJsonDocument::fromJson(m_control.readLine());
-    if (!answer.object().value(QStringLiteral("ok")).toBool())
-        m_lastError = answer.object().value(QStringLiteral("error")).toString();
-    return answer.object();
+    const QJsonObject answer = ControlLine::exchange(m_control, order);
+    if (!answer.value(QStringLiteral("ok")).toBool())
+        m_lastError = answer.value(QStringLiteral("error")).toString();
+    return answer;
 }

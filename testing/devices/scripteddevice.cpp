@@ -1,17 +1,15 @@
 #include "scripteddevice.h"
 
+#include "controlline.h"
 #include "waituntil.h"
 
 #include <QDir>
 #include <QJsonArray>
-#include <QJsonDocument>
-#include <QUdpSocket>
 
 #include <algorithm>
 
 namespace {
 
-const int controlTimeoutMs = 5000;
 // Python comes up in well under a second, but not on a machine loaded by builds.
 const int startTimeoutMs = 20000;
 
@@ -63,11 +61,7 @@ bool ScriptedDevice::startUdp(quint16 port, const QString &host)
 
 bool ScriptedDevice::startUdp(const QString &host)
 {
-    QUdpSocket probe;
-    probe.bind(QHostAddress(QHostAddress::LocalHost), 0);
-    const quint16 port = probe.localPort();
-    probe.close();
-    return startUdp(port, host);
+    return startUdp(0, host);
 }
 
 bool ScriptedDevice::startSerial(const QString &serialPath)
@@ -102,7 +96,7 @@ bool ScriptedDevice::start(const QStringList &transport)
     const quint16 port = ready.captured(2).toUShort();
     (ready.captured(1) == QLatin1String("udp") ? m_udpPort : m_tcpPort) = port;
     m_control.connectToHost(QStringLiteral("127.0.0.1"), ready.captured(3).toUShort());
-    if (!m_control.waitForConnected(controlTimeoutMs)) {
+    if (!m_control.waitForConnected(ControlLine::AnswerTimeoutMs)) {
         m_lastError = QStringLiteral("control port: ") + m_control.errorString();
         stop();
         return false;
@@ -129,18 +123,7 @@ QJsonObject ScriptedDevice::control(const QJsonObject &order)
 {
     if (m_control.state() != QAbstractSocket::ConnectedState)
         return refusal(QStringLiteral("the device is not running"));
-    m_control.write(QJsonDocument(order).toJson(QJsonDocument::Compact) + '\n');
-    if (!m_control.waitForBytesWritten(controlTimeoutMs))
-        return refusal(QStringLiteral("order not sent: ") + m_control.errorString());
-    while (!m_control.canReadLine()) {
-        if (!m_control.waitForReadyRead(controlTimeoutMs))
-            return refusal(QStringLiteral("no answer: ") + m_control.errorString());
-    }
-    QJsonParseError error;
-    const QJsonDocument answer = QJsonDocument::fromJson(m_control.readLine(), &error);
-    if (!answer.isObject())
-        return refusal(QStringLiteral("unreadable answer: ") + error.errorString());
-    const QJsonObject result = answer.object();
+    const QJsonObject result = ControlLine::exchange(m_control, order);
     if (!result.value(QStringLiteral("ok")).toBool())
         m_lastError = result.value(QStringLiteral("error")).toString();
     return result;

@@ -40,7 +40,8 @@ public:
     // Serves UDP on `host` (a loopback address) and `port`: a controller
     // whose peer binds the same port number on 127.0.0.1.
     bool startUdp(quint16 port, const QString &host);
-    // startUdp on `host` with a port number free on 127.0.0.1 now.
+    // startUdp on `host` and a port the device binds itself (udpPort()),
+    // for a peer that then binds the same number on 127.0.0.1.
     bool startUdp(const QString &host);
     // Answers on `serialPath`, the device's end of a pty pair.
     bool startSerial(const QString &serialPath);
@@ -56,7 +57,8 @@ public:
     quint16 udpPort() const { return m_udpPort; }
 
     // One control order and its answer; {"ok": false, "error": ...} when the
-    // device refused it or did not answer within 5 s.
+    // device refused it or did not answer within 30 s (the control line is
+    // then closed: the device takes no more orders).
     QJsonObject control(const QJsonObject &order);
 
     // Elements of 32 bits come back as their bit pattern (0xFFFFFFFF as -1).

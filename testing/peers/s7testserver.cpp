@@ -20,19 +20,7 @@ bool S7TestServer::start()
         m_lastError = QStringLiteral("no folder for the server's memory");
         return false;
     }
-    if (m_port != 0)
-        return startOn(m_port);
-    // A port free a moment ago may be taken by another test by now: try a few.
-    for (int tries = 0; tries < 5; ++tries) {
-        if (startOn(PeerProcess::freeTcpPort()))
-            return true;
-    }
-    return false;
-}
-
-bool S7TestServer::startOn(quint16 port)
-{
-    QStringList arguments{QStringLiteral("--port"), QString::number(port), QStringLiteral("--memory"),
+    QStringList arguments{QStringLiteral("--port"), QString::number(port()), QStringLiteral("--memory"),
                           m_folder.path(), QStringLiteral("--size"), QString::number(m_options.areaSize),
                           QStringLiteral("--pdu"), QString::number(m_options.pduLength)};
     for (int block : m_options.dataBlocks)
@@ -43,7 +31,6 @@ bool S7TestServer::startOn(quint16 port)
         m_lastError = m_process->lastError();
         return false;
     }
-    m_port = port;
     return true;
 }
 

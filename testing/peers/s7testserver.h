@@ -1,6 +1,7 @@
 #ifndef S7TESTSERVER_H
 #define S7TESTSERVER_H
 
+#include "heldport.h"
 #include "peerprocess.h"
 
 #include <QByteArray>
@@ -10,8 +11,8 @@
 
 #include <memory>
 
-// The snap7 S7 server (hmi_s7_test_server) serving ISO on TCP on a free
-// port of 127.0.0.1, and its memory, read and set through the files the
+// The snap7 S7 server (hmi_s7_test_server) serving ISO on TCP on a port of
+// 127.0.0.1 this object holds (see HeldPort), and its memory, read and set through the files the
 // server maps. Stopped and started again, it serves on the same port with
 // the memory as it was.
 class S7TestServer
@@ -31,11 +32,11 @@ public:
     ~S7TestServer();
 
     // Starts the server and waits until it serves; lastError() says why not.
-    // The first start takes a free port, later ones the same again.
+    // Each start serves on the same port.
     bool start();
     void stop();
     QString lastError() const { return m_lastError; }
-    quint16 port() const { return m_port; }
+    quint16 port() const { return m_port.port(); }
 
     // `area` names a file of the server: "PE", "PA", "MK", "TM", "CT", "DB<n>".
     // Empty when the bytes are not there.
@@ -43,13 +44,12 @@ public:
     bool setMemory(const QString &area, int offset, const QByteArray &bytes) const;
 
 private:
-    bool startOn(quint16 port);
     QString areaPath(const QString &area) const;
 
     Options m_options;
     QTemporaryDir m_folder;
     std::unique_ptr<PeerProcess> m_process;
-    quint16 m_port = 0;
+    const HeldPort m_port;
     QString m_lastError;
 };
 

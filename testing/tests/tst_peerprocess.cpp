@@ -1,4 +1,5 @@
 // PeerProcess behaviour that needs no program to run.
+#include "heldport.h"
 #include "peerprocess.h"
 
 #include <QElapsedTimer>
@@ -7,15 +8,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(PeerProcess, FreeTcpPortCanBeListenedOn)
-{
-    const quint16 port = PeerProcess::freeTcpPort();
-    ASSERT_NE(port, 0);
-    QTcpServer server;
-    EXPECT_TRUE(server.listen(QHostAddress::LocalHost, port)) << qPrintable(server.errorString());
-}
-
-TEST(PeerProcess, PortPlaceholderIsReplacedEverywhereByOneFreePort)
+TEST(PeerProcess, PortPlaceholderIsReplacedEverywhereByOneHeldPort)
 {
     const PeerProcess peer("socat", {"tcp-listen:{port},reuseaddr", "--tcp={port}", "-v"});
     ASSERT_NE(peer.port(), 0);

@@ -12,8 +12,6 @@
 
 #include <cerrno>
 #include <csignal>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -107,27 +105,30 @@ TEST(PeerProcessLifetime, ReadyLineMayComeOnStandardErrorAndKeepsItsCaptures)
     EXPECT_TRUE(waitUntil([&] { return peer.output(QProcess::StandardOutput) == "noise\n"; }, 2000));
 }
 
-TEST(PeerProcessLifetime, APortTakenBeforeThePeerListensGivesWayToAnother)
+TEST(PeerProcessLifetime, ThePeersPortIsHeldUntilTheEndAndRefusedOnceThePeerStops)
 {
     // Forking: the start-up check's connection is served without ending the listener.
-    PeerProcess peer("socat", {"TCP-LISTEN:{port},bind=127.0.0.1,fork", "EXEC:cat"});
-    const quint16 picked = peer.port();
-    // Bound, not listening: as another program's outgoing connection holds it.
-    const int taker = ::socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_GE(taker, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(picked);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(taker, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0) << errno;
-
+    PeerProcess peer("socat", {"TCP-LISTEN:{port},bind=127.0.0.1,reuseaddr,fork", "EXEC:cat"});
     ASSERT_TRUE(peer.start()) << qPrintable(peer.lastError());
-    EXPECT_NE(peer.port(), picked);
-    EXPECT_TRUE(peer.arguments().constFirst().contains(QString::number(peer.port())));
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, peer.port());
-    EXPECT_TRUE(socket.waitForConnected(2000)) << qPrintable(socket.errorString());
-    ::close(taker);
+    EXPECT_TRUE(socket.waitForConnected(5000)) << qPrintable(socket.errorString());
+    socket.abort();
+
+    peer.stop();
+    QTcpSocket other;
+    EXPECT_FALSE(other.bind(QHostAddress::LocalHost, peer.port(), QAbstractSocket::DontShareAddress))
+        << "another program could take the peer's port";
+    socket.connectToHost(QHostAddress::LocalHost, peer.port());
+    EXPECT_FALSE(socket.waitForConnected(5000));
+    EXPECT_EQ(socket.error(), QAbstractSocket::ConnectionRefusedError);
+}
+
+TEST(PeerProcessLifetime, APeerBindingItsPortWithoutAddressReuseIsToldSo)
+{
+    PeerProcess peer("socat", {"TCP-LISTEN:{port},bind=127.0.0.1", "EXEC:cat"});
+    EXPECT_FALSE(peer.start());
+    EXPECT_TRUE(peer.lastError().contains(QLatin1String("SO_REUSEADDR"))) << qPrintable(peer.lastError());
 }
 
 TEST(PeerProcessLifetime, APeerEndingForAnotherReasonIsStartedOnce)

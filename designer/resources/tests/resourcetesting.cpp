@@ -2,7 +2,7 @@
 
 #include "kresource.h"
 #include "kresourceendpoint.h"
-#include "peerprocess.h"
+#include "heldport.h"
 #include "rootfolder.h"
 
 #include <QDir>
@@ -22,7 +22,9 @@ void ResourceTesting::showKernelSocketTable()
 
 void ResourceTesting::useOwnPort()
 {
-    KResourceEndpoint::setPort(PeerProcess::freeTcpPort());
+    // One port for the whole test program, held so that no other takes it.
+    static const HeldPort held;
+    KResourceEndpoint::setPort(held.port());
     KResourceEndpoint::setWaits({3, 2000, 5000});
 }
 

@@ -52,6 +52,9 @@ public:
     FullListener()
     {
         m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        // Beside the hold of the endpoint's port (see useOwnPort).
+        const int on = 1;
+        ::setsockopt(m_fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(KResourceEndpoint::port());

@@ -382,7 +382,10 @@ TEST_F(ResourceServerTest, ConnectionsOfOtherUsersAreClosedAtOnce)
         {"not in the table", -1, false},
     };
     for (const Case &c : cases) {
-        const quint16 clientPort = PeerProcess::freeTcpPort();
+        // The client's end is bound first, so that the table names its port.
+        QTcpSocket socket;
+        ASSERT_TRUE(socket.bind(QHostAddress(QHostAddress::LocalHost))) << c.name;
+        const quint16 clientPort = socket.localPort();
         QByteArray table = "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  "
                            "timeout inode\n";
         if (c.owner >= 0)
@@ -396,8 +399,6 @@ TEST_F(ResourceServerTest, ConnectionsOfOtherUsersAreClosedAtOnce)
         file.write(table);
         file.close();
 
-        QTcpSocket socket;
-        ASSERT_TRUE(socket.bind(QHostAddress::LocalHost, clientPort)) << c.name;
         ASSERT_TRUE(connectRaw(socket)) << c.name;
         if (c.served)
             EXPECT_EQ(exchangeRaw(socket, frame(24, {}), VersionReply.size()), VersionReply) << c.name;

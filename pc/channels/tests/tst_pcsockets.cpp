@@ -3,6 +3,7 @@
 // shows for them once the PC transports are installed.
 #include "devicesetting.h"
 #include "driversetting.h"
+#include "heldport.h"
 #include "interface.h"
 #include "loopbackpeers.h"
 #include "messagecapture.h"
@@ -22,12 +23,6 @@ namespace {
 QString loopbackTarget(quint16 port, unsigned timeout)
 {
     return QStringLiteral("127.0.0.1 %1 %2").arg(port).arg(timeout);
-}
-
-quint16 closedTcpPort()
-{
-    LoopbackTcpServer gone;
-    return gone.port();
 }
 
 bool configured(DeviceObject &device, IoCtlCode code, const QVariant &value)
@@ -89,7 +84,8 @@ TEST(PcTcpSocket, ARefusedConnectionIsWsaRefusedInTheChannelsText)
 {
     PcTransports::install();
     DeviceSetting device(DEVICE_TCP, QStringLiteral("ETHERNET"), 0, 8, 0, 0);
-    device.setSocketData({{QStringLiteral("127.0.0.1"), QString::number(closedTcpPort())}});
+    const HeldPort closed;
+    device.setSocketData({{QStringLiteral("127.0.0.1"), QString::number(closed.port())}});
     DriverSetting station(1000, 0, 1, 0);
     {
         Interface channel;
@@ -195,14 +191,11 @@ TEST(PcUdpSocket, DatagramsTravelAndItsUnknownCodesAreRefused)
 TEST(PcUdpSocket, ALocalPortBindsANewSocketAndAPortInUseIsWsaAddressInUse)
 {
     LoopbackUdpPeer peer;
-    quint16 freePort;
-    {
-        LoopbackUdpPeer probe;
-        freePort = probe.port();
-    }
     PcUdpClientSocket socket;
     ASSERT_TRUE(socket.device_open(loopbackTarget(peer.port(), 500)));
-    ASSERT_TRUE(configured(socket, IOCTL_LOCAL_PORT, freePort));
+    const quint16 freePort
+        = HeldPort::bindFreeUdpPort([&](quint16 port) { return configured(socket, IOCTL_LOCAL_PORT, port); });
+    ASSERT_NE(freePort, 0) << socket.device_error();
     peer.sendTo(freePort, "to the bound port");
     char buffer[64];
     const int got = socket.device_read(buffer, sizeof buffer);

@@ -1,6 +1,8 @@
 // Writing on a stick whose folders and files were laid to lead elsewhere.
 #include "exportfolder.h"
+#include "guardedfolders.h"
 #include "kmessagecenter.h"
+#include "storagesync.h"
 #include "storagewrite.h"
 #include "testhost.h"
 
@@ -9,6 +11,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -147,4 +151,74 @@ TEST_F(StorageWriteTest, APlainFileIsMadeReplacedOrAppendedTo)
     write(QIODevice::WriteOnly | QIODevice::Truncate, "again\n");
     EXPECT_EQ(contentOf(path), "again\n");
     EXPECT_TRUE(told.lines().isEmpty());
+}
+
+namespace {
+
+// What the after-open hook does once, then no more.
+std::function<void()> &onceAfterOpen()
+{
+    static std::function<void()> action;
+    return action;
+}
+
+void runOnceAfterOpen(const QString &)
+{
+    const std::function<void()> action = std::move(onceAfterOpen());
+    onceAfterOpen() = nullptr;
+    if (action)
+        action();
+}
+
+} // namespace
+
+// Another account swaps a folder it may move on the stick for a link to a
+// folder only the runtime may write, right after the runtime checked it,
+// or once the writer holds the folder. No write lands there: before, the
+// writer refuses the link; after, it writes into the folder it checked.
+TEST_F(StorageWriteTest, AFolderSwappedForALinkAfterItsCheckLeadsNoWriteElsewhere)
+{
+    struct Writer { const char *name; std::function<bool(const QString &path)> write; };
+    const Writer writers[] = {
+        {"whole file", [](const QString &path) { return writeWholeFile(path, QByteArray("data")).ok; }},
+        {"append", [](const QString &path) {
+             return appendWhole(path, [](QFileDevice &file) { return file.write("data") == 4; }).ok;
+         }},
+        {"open", [](const QString &path) {
+             QFile file(path);
+             return StorageWrite::open(file, QIODevice::WriteOnly) && file.write("data") == 4;
+         }},
+    };
+    GuardedFolders::setAfterOpenHook(&runOnceAfterOpen);
+    int round = 0;
+    for (const Writer &writer : writers) {
+        for (const bool whileWriting : {false, true}) {
+            const char *when = whileWriting ? ", swapped while writing" : ", swapped before";
+            const QString moved = stick(QStringLiteral("moved%1").arg(++round));
+            const auto swap = [&] {
+                ASSERT_TRUE(QDir().rename(stick("KExport_Data"), moved));
+                ASSERT_TRUE(QFile::link(elsewhere(), stick("KExport_Data")));
+            };
+            QFile::remove(stick("KExport_Data"));
+            QDir(elsewhere("Group")).removeRecursively();
+            ASSERT_TRUE(QDir().mkpath(elsewhere("Group")));
+            const QString folder = StorageWrite::enterFolders(stick(), QStringLiteral("KExport_Data/Group"));
+            ASSERT_FALSE(folder.isEmpty()) << writer.name;
+            if (whileWriting)
+                onceAfterOpen() = swap;
+            else
+                swap();
+            const bool written = writer.write(folder + QStringLiteral("/log.txt"));
+            onceAfterOpen() = nullptr;
+            EXPECT_EQ(written, whileWriting) << writer.name << when;
+            EXPECT_EQ(QDir(elsewhere("Group")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                      QStringList())
+                << writer.name << when;
+            if (whileWriting) {
+                EXPECT_EQ(contentOf(moved + QStringLiteral("/Group/log.txt")), "data") << writer.name;
+            }
+        }
+    }
+    GuardedFolders::setAfterOpenHook(nullptr);
+    EXPECT_EQ(contentOf(elsewhere("victim")), "untouched");
 }

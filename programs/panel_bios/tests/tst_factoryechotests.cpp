@@ -2,6 +2,7 @@
 // socat pty pair whose far end echoes as a test scripts it, and socat
 // echo servers on 127.0.0.1.
 #include "factorywindow.h"
+#include "heldport.h"
 #include "peerprocess.h"
 #include "ptypair.h"
 #include "rootfolder.h"
@@ -244,7 +245,8 @@ TEST_F(FactoryEcho, AnEthernetEchoPassesInOnePieceAndFailsInTwo)
 
 TEST_F(FactoryEcho, ARefusedConnectionGivesNoVerdict)
 {
-    child<QLineEdit>("echoAddressEdit")->setText(QString("127.0.0.1:%1").arg(PeerProcess::freeTcpPort()));
+    const HeldPort refusing;
+    child<QLineEdit>("echoAddressEdit")->setText(QString("127.0.0.1:%1").arg(refusing.port()));
     QElapsedTimer timer;
     timer.start();
     press("Eth0");

@@ -119,7 +119,8 @@ QList<qint64> PanelHostBacnetBridge::serversOfLine() const
     return found;
 }
 
-void PanelHostBacnetBridge::expectOneNewServerAfter(int signal, int replacedMs)
+void PanelHostBacnetBridge::expectOneNewServerAfter(int signal, int replacedMs,
+                                                    const std::function<void()> &beforeSignal)
 {
     open({QStringLiteral("values"), QStringLiteral("changing")});
     start({"--watch", "bac_ai1", "--duration", "170"});
@@ -130,6 +131,8 @@ void PanelHostBacnetBridge::expectOneNewServerAfter(int signal, int replacedMs)
     ASSERT_EQ(serversOfLine(), QList<qint64>{first});
 
     const double before = hostValues("bac_ai1").last().toDouble();
+    if (beforeSignal)
+        beforeSignal();
     ASSERT_EQ(::kill(pid_t(first), signal), 0);
     QSet<qint64> seen;
     const auto noteNewServers = [&] {

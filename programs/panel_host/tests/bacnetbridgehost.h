@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 // The host end to end on a BACnet line (testing/fixtures/sample_bacnet_bridge.json):
@@ -58,8 +60,8 @@ protected:
     // The host watches a changing value through a serving server, then
     // `signal` goes to the server: within `replacedMs` that server is gone
     // and a new one runs, exactly one, given the session again, so the
-    // value goes on changing.
-    void expectOneNewServerAfter(int signal, int replacedMs);
+    // value goes on changing. `beforeSignal` runs just before the signal.
+    void expectOneNewServerAfter(int signal, int replacedMs, const std::function<void()> &beforeSignal = {});
 
     BridgeLine line;
     TempAppDir app;

@@ -1,3 +1,4 @@
+#include "heldport.h"
 #include "hostactionreceiver.h"
 #include "hostoptions.h"
 #include "hostrun.h"
@@ -7,7 +8,6 @@
 #include "messageboxrecorder.h"
 #include "modbustestslave.h"
 #include "panelhost.h"
-#include "peerprocess.h"
 #include "samplecomtwo.h"
 #include "screencontroller.h"
 #include "screenpropertyservice.h"
@@ -25,7 +25,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 
 namespace {
 
@@ -87,15 +86,15 @@ QStringList reversed(QStringList list)
 
 // The services the sample uses in each mode, in their order.
 const QStringList PanelServices = {
-    "properties and message center", "connections", "registry", "reserve data", "tags", "recipes", "watched tags",
-    "system variables", "platform devices", "debug log", "security", "links", "action processors", "system tags",
-    "jobs", "REST and MQTT", "requested works", "alarms", "data logger", "schedules", "FTP", "triggers", "animations",
-    "macro runners", "observers", "global polling"};
-const QStringList PcServices = {
-    "properties and message center", "connections", "registry", "reserve data", "tags", "recipes", "watched tags",
-    "system variables", "PC transports", "platform devices", "debug log", "security", "links", "action processors",
+    "properties and message center", "unfinished writes", "connections", "registry", "reserve data", "tags", "recipes",
+    "watched tags", "system variables", "platform devices", "debug log", "security", "links", "action processors",
     "system tags", "jobs", "REST and MQTT", "requested works", "alarms", "data logger", "schedules", "FTP", "triggers",
-    "animations", "PC REST service and compile status", "macro runners", "observers", "global polling",
+    "animations", "macro runners", "observers", "global polling"};
+const QStringList PcServices = {
+    "properties and message center", "unfinished writes", "connections", "registry", "reserve data", "tags", "recipes",
+    "watched tags", "system variables", "PC transports", "platform devices", "debug log", "security", "links",
+    "action processors", "system tags", "jobs", "REST and MQTT", "requested works", "alarms", "data logger",
+    "schedules", "FTP", "triggers", "animations", "PC REST service and compile status", "macro runners", "observers", "global polling",
     "Modbus TCP server", "Modbus RTU slave", "PC factory rows", "display", "screen cache", "status bar",
     "PC macro services", "hardware keys and load", "typed reader", "screen followers"};
 
@@ -121,7 +120,8 @@ TEST(BringUp, TheSampleStartsEveryServiceInOrderAndStopsThemInReverse)
         options.gui = mode.pc;
         options.modbusServer.enabled = mode.pc;
         options.modbusServer.address = QStringLiteral("127.0.0.1");
-        options.modbusServer.port = PeerProcess::freeTcpPort();
+        const HeldPort held;
+        options.modbusServer.port = held.port();
         KeptHost kept(options);
         ASSERT_TRUE(kept.host().start()) << mode.name << qPrintable(kept.err());
         kept.host().shutDown();

@@ -175,6 +175,21 @@ TEST_F(PanelHostBacnetBridge, AServerKilledWhileTheHostOnlyReadsIsFollowedByOneN
     expectOneNewServerAfter(SIGKILL, 10000);
 }
 
+// The line's users file swept from the temporary folder while the host
+// reads (as a cleaner of old files does), then the server killed: the host
+// counts itself again on the file the new server looks at, so the new
+// server serves it and still ends with it.
+TEST_F(PanelHostBacnetBridge, AServerKilledAfterTheUsersFileWasSweptServesTheHostAndEndsWithIt)
+{
+    expectOneNewServerAfter(SIGKILL, 10000, [] { ASSERT_TRUE(QFile::remove(BridgeLineUsers::path(0))); });
+    const QList<qint64> running = serversOfLine();
+    ASSERT_EQ(running.size(), 1);
+    host.kill();
+    ASSERT_TRUE(host.waitForFinished(5000));
+    EXPECT_TRUE(waitUntil([&] { return hasEnded(running.first()); }, HostGoneMs))
+        << "server " << running.first() << " still runs";
+}
+
 // A server stopped (kill -STOP) while the host only reads still holds the
 // line but answers nothing: the driver's question goes unanswered past its
 // time-out, the driver ends that server and starts exactly one new one.

@@ -6,7 +6,7 @@
 // board, and the sign-in, the card and a service call are watched. Behind the
 // line relay, the board's EGM data reaches the server whatever the line adds
 // around it.
-#include "peerprocess.h"
+#include "heldport.h"
 #include "serialsamplehost.h"
 #include "waituntil.h"
 
@@ -36,7 +36,7 @@ protected:
         ASSERT_TRUE(server.startTcp()) << qPrintable(server.lastError());
         ASSERT_TRUE(app.writeFile(QStringLiteral("gaming_mcu.ini"),
                                   QStringLiteral("carousel_address=127.0.0.1\ncarousel_port=%1\n")
-                                      .arg(PeerProcess::freeTcpPort())
+                                      .arg(carouselPort.port())
                                       .toLatin1()));
     }
 
@@ -77,6 +77,7 @@ protected:
     }
 
     ScriptedDevice server{QStringLiteral("gaming/backoffice.py")};
+    const HeldPort carouselPort;
 };
 
 // The board behind the line relay, without signs of life: what the relay
@@ -122,7 +123,8 @@ TEST_F(PanelHostGaming, AServiceCallIsAnswered)
 // once a second, and says so each time (in the verbose log).
 TEST_F(PanelHostGaming, ARefusingServerIsTriedAtMostOnceASecond)
 {
-    const quint16 refusingPort = PeerProcess::freeTcpPort();
+    const HeldPort refusing;
+    const quint16 refusingPort = refusing.port();
     QElapsedTimer elapsed;
     elapsed.start();
     QStringList writes{"--write", "egm_ip0=127", "--write", "egm_ip1=0", "--write", "egm_ip2=0",

@@ -13,10 +13,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QUdpSocket>
 
 #include <gtest/gtest.h>
 
@@ -46,11 +44,8 @@ class PanelHostToshiba : public ::testing::Test
 protected:
     void SetUp() override
     {
-        QUdpSocket probe;
-        ASSERT_TRUE(probe.bind(QHostAddress(QHostAddress::LocalHost), 0));
-        const quint16 port = probe.localPort();
-        probe.close();
-        ASSERT_TRUE(controller.startUdp(port, QStringLiteral("127.0.0.2"))) << qPrintable(controller.lastError());
+        ASSERT_TRUE(controller.startUdp(QStringLiteral("127.0.0.2"))) << qPrintable(controller.lastError());
+        const quint16 port = controller.udpPort();
         const QMap<QString, QString> defines{{QStringLiteral("LINK_IP_DATA"),
                                               QStringLiteral("82:127.0.0.2&%1$%").arg(port)}};
         QString error;

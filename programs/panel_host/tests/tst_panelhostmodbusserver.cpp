@@ -1,6 +1,7 @@
 // The PC runtime's Modbus TCP server in the host (--pc --modbus-server) on
 // the sample project, whose links read the libmodbus test slave, with
 // mbpoll as the outside master.
+#include "heldport.h"
 #include "hostrun.h"
 #include "modbustestslave.h"
 #include "peerprocess.h"
@@ -101,27 +102,21 @@ struct ServedSample
             return;
         }
         project = std::make_unique<SampleProject>(slave.port());
-        // The server's port is free when it is chosen, not always when the
-        // host comes to listen: another test may have taken it meanwhile.
-        for (int attempt = 0; attempt < 3 && !serving; ++attempt) {
-            port = PeerProcess::freeTcpPort();
-            const QString endpoint = QStringLiteral("127.0.0.1:%1").arg(port);
-            host = std::make_unique<RunningHost>(QStringList{"--project", project->path(), "--pc",
-                                                             "--modbus-server", endpoint + options, "--duration", "40"}
-                                                 + extra);
-            serving = host->waitForValue("pc.modbus_server", endpoint + " (8 masters)", 15000);
-            if (!serving) {
-                const QString shown = host->values(QStringLiteral("pc.modbus_server")).join(QStringLiteral(" | "));
-                const QString said = host->stop().err;
-                failure = QStringLiteral("not serving; the server shown: %1; the host said:\n%2").arg(shown, said);
-                if (!said.contains(QStringLiteral("cannot listen")))
-                    return;
-            }
+        const QString endpoint = QStringLiteral("127.0.0.1:%1").arg(port);
+        host = std::make_unique<RunningHost>(QStringList{"--project", project->path(), "--pc", "--modbus-server",
+                                                         endpoint + options, "--duration", "40"}
+                                             + extra);
+        serving = host->waitForValue("pc.modbus_server", endpoint + " (8 masters)", 15000);
+        if (!serving) {
+            const QString shown = host->values(QStringLiteral("pc.modbus_server")).join(QStringLiteral(" | "));
+            const QString said = host->stop().err;
+            failure = QStringLiteral("not serving; the server shown: %1; the host said:\n%2").arg(shown, said);
         }
     }
 
     ModbusTestSlave slave;
-    quint16 port = 0;
+    const HeldPort held;
+    const quint16 port = held.port();
     std::unique_ptr<SampleProject> project;
     std::unique_ptr<RunningHost> host;
     bool serving = false;
@@ -333,7 +328,8 @@ TEST(PanelHostModbusServer, MastersReadAndWriteTheSampleThroughItsMaps)
 {
     SampleOnSlave sample({"HR:0=4321"});
     ASSERT_TRUE(sample.isReady());
-    const quint16 port = PeerProcess::freeTcpPort();
+    const HeldPort held;
+    const quint16 port = held.port();
     const QString endpoint = QStringLiteral("127.0.0.1:%1").arg(port);
     RunningHost host({"--project", sample.project.path(), "--pc", "--modbus-server", endpoint, "--duration", "20"});
     ASSERT_TRUE(host.waitForValue("pc.modbus_server", endpoint + " (8 masters)"))
@@ -364,7 +360,8 @@ TEST(PanelHostModbusServer, ALargePanelServesThirtyTwoMasters)
         ASSERT_TRUE(sample.project.arriveAgain(
             {{"panel", QJsonObject{{"model", c.model}, {"resolution", c.resolution}, {"orientation", 0}}}}))
             << qPrintable(sample.project.error());
-        const quint16 port = PeerProcess::freeTcpPort();
+        const HeldPort held;
+        const quint16 port = held.port();
         RunningHost host({"--project", sample.project.path(), "--pc", "--modbus-server",
                           QStringLiteral("127.0.0.1:%1,cache,timeout=500").arg(port), "--duration", "3"});
         EXPECT_TRUE(host.waitForValue("pc.modbus_server", QStringLiteral("127.0.0.1:%1 (%2 masters)").arg(port).arg(c.masters)))
@@ -564,7 +561,8 @@ TEST(PanelHostModbusServer, AMasterThatLeavesTakesItsOpenRequestsWithIt)
     const QJsonObject registers{{"0", "hr1_u16"}, {"1", "hr10_float"}, {"3", "im_w0"}, {"20", "farWord"}};
     ASSERT_TRUE(project.arriveAgain({{"modbusServer", QJsonObject{{"holdingRegisters", registers}, {"coils", QJsonObject{{"0", "do1_bit"}}}}}}))
         << qPrintable(project.error());
-    const quint16 port = PeerProcess::freeTcpPort();
+    const HeldPort held;
+    const quint16 port = held.port();
     const QString endpoint = QStringLiteral("127.0.0.1:%1").arg(port);
     RunningHost host({"--project", project.path(), "--pc", "--modbus-server", endpoint, "--duration", "90"});
     ASSERT_TRUE(host.waitForValue("pc.modbus_server", endpoint + " (8 masters)", 15000)) << qPrintable(serverLine(host));

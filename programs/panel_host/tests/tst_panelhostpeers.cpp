@@ -1,10 +1,12 @@
 // The host end to end on the sample project, against the libmodbus test
 // slave and against a pymodbus server.
 #include "fixtureproject.h"
+#include "heldport.h"
 #include "hostrun.h"
 #include "modbustestslave.h"
 #include "kaction.h"
 #include "peerprocess.h"
+#include "plcclocktags.h"
 
 #include <QDate>
 #include <QDir>
@@ -105,13 +107,8 @@ TEST(PanelHostPeers, AWriteAloneReachesTheSlave)
 // instead of calling it refused, also when the run ends while it waits.
 TEST(PanelHostPeers, AWriteToAStoppedSlaveIsNotSentAndSaysWhy)
 {
-    quint16 port = 0;
-    {
-        ModbusTestSlave slave;
-        ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-        port = slave.port();
-    }
-    SampleProject project(port);
+    const HeldPort gone;
+    SampleProject project(gone.port());
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
     const QString notSent = "hr1_u16 = 77 not sent: link 2 did not connect to station 1 (";
     const QString endedFirst = "the run ended before it wrote hr1_u16 = 77: link 2 did not connect to station 1 (";
@@ -147,13 +144,7 @@ TEST(PanelHostPeers, ThePanelClockFollowsThePlcClockRegisters)
     ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
     QJsonArray tags;
     QJsonObject connections;
-    const char *const fields[] = {"Year", "Month", "Day", "Hour", "Minute", "Second"};
-    for (int i = 0; i < 6; ++i) {
-        const QString name = QStringLiteral("plc_%1").arg(QString::fromLatin1(fields[i]).toLower());
-        tags.append(QJsonObject{{"id", 80 + i}, {"name", name}, {"link", 2}, {"type", 4},
-                                {"address", QStringLiteral("HR%1").arg(50 + i)}});
-        connections.insert(QStringLiteral("S>%1").arg(fields[i]), name);
-    }
+    addPlcClockTags(tags, connections);
     SampleProject project(slave.listeningPort(), {}, {}, tags, {}, connections);
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
     // A clock of its own, not the machine's.

@@ -8,6 +8,7 @@
 // are malformed (FINS, MC): one connection a poll, its retries opening no
 // other. The rows are the identity table's plug-ins; a guard names those
 // left out, with why.
+#include "heldport.h"
 #include "hostrun.h"
 #include "pluginidentityrows.h"
 #include "refusedneighbours.h"
@@ -178,14 +179,6 @@ private:
     std::atomic<int> m_requests{0};
 };
 
-// A port on 127.0.0.1 where nothing listens now.
-quint16 closedPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost);
-    return server.serverPort();
-}
-
 class PanelHostReconnectPacing : public ::testing::TestWithParam<PluginAnswers>
 {
 protected:
@@ -217,8 +210,9 @@ int activeOpens(const QString &err)
 
 TEST_P(PanelHostReconnectPacing, NothingListeningSeesAConnectionASecond)
 {
+    const HeldPort closed;
     const EthernetLinkProject project(QLatin1String(GetParam().library), QLatin1String(GetParam().name),
-                                      closedPort(), GetParam().station.stationId, tags(), retries);
+                                      closed.port(), GetParam().station.stationId, tags(), retries);
     ASSERT_TRUE(project.error().isEmpty()) << qPrintable(project.error());
 
     // The namespace's loopback is brought up; its counters then count the

@@ -6,6 +6,7 @@
 #include "hostrun.h"
 #include "localzone.h"
 #include "peerprocess.h"
+#include "plcclocktags.h"
 #include "returningslave.h"
 
 #include "waituntil.h"
@@ -369,6 +370,60 @@ QJsonObject outputWindow(const char *name, const char *start, const char *end)
                        {"end", end},     {"startAction", outputAction(1)}, {"endAction", outputAction(0)}};
 }
 
+// The PLC's clock registers HR50..HR55 holding `time` on `date`.
+QVector<quint16> plcClockRegisters(const QDate &date, const QTime &time)
+{
+    return QVector<quint16>{quint16(date.year()), quint16(date.month()), quint16(date.day()),
+                            quint16(time.hour()), quint16(time.minute()), quint16(time.second())};
+}
+
+// The slave's preset of the PLC's clock registers.
+QString plcClockPreset(const QDate &date, const QTime &time)
+{
+    QStringList values;
+    for (quint16 value : plcClockRegisters(date, time))
+        values << QString::number(value);
+    return "HR:49=" + values.join(',');
+}
+
+// The sample project with `schedules`, whose panel clock the PLC sets,
+// starting at 11:59:00 today, and the host running it (watching `watch`)
+// once the panel clock has taken the PLC's.
+struct PlcClockedHost
+{
+    // Empty, or what went wrong.
+    QString start(const QJsonArray &schedules, const QString &watch)
+    {
+        if (!slave.start())
+            return slave.lastError();
+        QJsonArray tags;
+        QJsonObject connections;
+        addPlcClockTags(tags, connections);
+        project = std::make_unique<SampleProject>(slave.port(), QJsonObject(), QJsonObject(), tags, QJsonArray(),
+                                                  connections);
+        if (!project->isValid() || !project->arriveAgain({{"schedules", schedules}}))
+            return project->error();
+        root = std::make_unique<HostRootFolder>(project->app().mkpath("root"));
+        host = std::make_unique<RunningHost>(
+            QStringList{"--project", project->path(), "--watch", watch, "--duration", "120"});
+        if (!host->waitForValues("S>R_Hour", [](const QStringList &values) { return values.contains("11"); },
+                                 30000))
+            return QStringLiteral("the panel clock did not take the PLC's");
+        return QString();
+    }
+
+    // Sets the PLC's clock to `time` today.
+    bool setClock(const QTime &time) { return slave.setRegisters(49, plcClockRegisters(today, time)); }
+
+    QList<ReceivedWrite> outputWrites() { return writesOf(slave.writes(), OutputRegister, PanelTime()); }
+
+    const QDate today = QDate::currentDate();
+    ReturningSlave slave{{plcClockPreset(today, QTime(11, 59, 0))}};
+    std::unique_ptr<SampleProject> project;
+    std::unique_ptr<HostRootFolder> root;
+    std::unique_ptr<RunningHost> host;
+};
+
 } // namespace
 
 // The PLC sets the panel's clock through its clock registers (HR50..HR55,
@@ -380,48 +435,23 @@ QJsonObject outputWindow(const char *name, const char *start, const char *end)
 // past midnight ends the second window.
 TEST(PanelHostSchedules, TheOutputFollowsEveryStepOfThePanelClockThePlcSets)
 {
-    const QDate today = QDate::currentDate();
-    const auto clockRegisters = [&today](const QTime &time) {
-        return QVector<quint16>{quint16(today.year()), quint16(today.month()), quint16(today.day()),
-                                quint16(time.hour()),  quint16(time.minute()), quint16(time.second())};
-    };
-    QStringList start;
-    for (quint16 value : clockRegisters(QTime(11, 59, 0)))
-        start << QString::number(value);
-    ReturningSlave slave({"HR:49=" + start.join(',')});
-    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-    QJsonArray tags;
-    QJsonObject connections;
-    const char *const fields[] = {"Year", "Month", "Day", "Hour", "Minute", "Second"};
-    for (int i = 0; i < 6; ++i) {
-        const QString name = QStringLiteral("plc_%1").arg(QString::fromLatin1(fields[i]).toLower());
-        tags.append(QJsonObject{{"id", 80 + i}, {"name", name}, {"link", 2}, {"type", 4},
-                                {"address", QStringLiteral("HR%1").arg(50 + i)}});
-        connections.insert(QStringLiteral("S>%1").arg(fields[i]), name);
-    }
-    SampleProject project(slave.port(), {}, {}, tags, {}, connections);
-    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
-    ASSERT_TRUE(project.arriveAgain({{"schedules", QJsonArray{outputWindow("Noon", "1/127/12/0/0", "1/127/13/0/0"),
-                                                             outputWindow("Midnight", "1/127/23/59/50",
-                                                                          "1/127/0/0/20")}}}))
-        << qPrintable(project.error());
-    const HostRootFolder hostRoot(project.app().mkpath("root"));
-    RunningHost host({"--project", project.path(), "--watch", "S>R_Hour,S>R_Minute,S>R_Second", "--duration", "120"});
-    ASSERT_TRUE(host.waitForValues("S>R_Hour", [](const QStringList &values) { return values.contains("11"); },
-                                   30000))
-        << "the panel clock did not take the PLC's";
+    PlcClockedHost clocked;
+    const QString started = clocked.start(QJsonArray{outputWindow("Noon", "1/127/12/0/0", "1/127/13/0/0"),
+                                                     outputWindow("Midnight", "1/127/23/59/50", "1/127/0/0/20")},
+                                          "S>R_Hour,S>R_Minute,S>R_Second");
+    ASSERT_TRUE(started.isEmpty()) << qPrintable(started);
 
     // Sets the PLC's clock and waits for the output write that follows:
     // the value the device received and how long after the setting.
     const auto stepTo = [&](const QTime &time) -> QString {
-        const int before = writesOf(slave.writes(), OutputRegister, PanelTime()).size();
+        const int before = clocked.outputWrites().size();
         QElapsedTimer sinceSet;
         sinceSet.start();
-        if (!slave.setRegisters(49, clockRegisters(time)))
+        if (!clocked.setClock(time))
             return QStringLiteral("the slave took no registers");
         QList<ReceivedWrite> writes;
         waitUntil([&] {
-            writes = writesOf(slave.writes(), OutputRegister, PanelTime());
+            writes = clocked.outputWrites();
             return writes.size() > before;
         },
                   10000);
@@ -443,14 +473,58 @@ TEST(PanelHostSchedules, TheOutputFollowsEveryStepOfThePanelClockThePlcSets)
     EXPECT_EQ(stepTo(QTime(13, 30, 0)), "0");
     EXPECT_EQ(stepTo(QTime(23, 59, 55)), "1");
     // Past midnight by itself, 25 s later: the window's end.
-    const int before = writesOf(slave.writes(), OutputRegister, PanelTime()).size();
-    waitUntil([&] { return writesOf(slave.writes(), OutputRegister, PanelTime()).size() > before; }, 40000);
-    const HostRun run = host.stop();
-    const QList<ReceivedWrite> writes = writesOf(slave.writes(), OutputRegister, PanelTime());
+    const int before = clocked.outputWrites().size();
+    waitUntil([&] { return clocked.outputWrites().size() > before; }, 40000);
+    const HostRun run = clocked.host->stop();
+    const QList<ReceivedWrite> writes = clocked.outputWrites();
     ASSERT_EQ(writes.size(), before + 1) << qPrintable(shown(writes) + "\n" + run.err);
     EXPECT_EQ(writes.last().values, "0");
     EXPECT_TRUE(run.values("S>R_Hour").contains("0")) << "the panel clock ran past midnight";
     EXPECT_FALSE(run.err.contains(QLatin1String("cannot write"))) << qPrintable(run.err);
+}
+
+namespace {
+
+QJsonObject outputMoment(const char *name, const char *start, int value)
+{
+    return QJsonObject{{"name", name}, {"dateType", 0}, {"start", start}, {"startAction", outputAction(value)}};
+}
+
+} // namespace
+
+// Moments (items without an end time, writing 1, 2 and 3 at 12:00:00,
+// 12:00:20 and 12:00:40) while the PLC sets the panel's clock: each reaches
+// the device once for its date, one the clock is set forward over at once,
+// none again after a setting back over it.
+TEST(PanelHostSchedules, AMomentReachesTheDeviceOnceWhateverThePlcSetsTheClockTo)
+{
+    PlcClockedHost clocked;
+    const QString started = clocked.start(QJsonArray{outputMoment("A", "1/127/12/0/0", 1),
+                                                     outputMoment("B", "1/127/12/0/20", 2),
+                                                     outputMoment("C", "1/127/12/0/40", 3)},
+                                          "S>R_Hour");
+    ASSERT_TRUE(started.isEmpty()) << qPrintable(started);
+
+    // Sets the PLC's clock and waits for the first output write after it:
+    // the values written since the setting.
+    const auto writtenAfter = [&](const QTime &time) -> QStringList {
+        const int before = clocked.outputWrites().size();
+        if (!clocked.setClock(time))
+            return {QStringLiteral("the slave took no registers")};
+        QList<ReceivedWrite> writes;
+        waitUntil([&] {
+            writes = clocked.outputWrites();
+            return writes.size() > before;
+        },
+                  40000);
+        return valuesOf(writes.mid(before));
+    };
+    EXPECT_EQ(writtenAfter(QTime(12, 0, 10)), QStringList{"1"}) << "set forward over A";
+    EXPECT_EQ(writtenAfter(QTime(11, 59, 55)), QStringList{"2"}) << "set back over A: B comes, A not again";
+    EXPECT_EQ(writtenAfter(QTime(12, 30, 0)), QStringList{"3"}) << "set forward over C";
+    const HostRun run = clocked.host->stop();
+    EXPECT_EQ(valuesOf(clocked.outputWrites()), (QStringList{"1", "2", "3"}))
+        << qPrintable(run.err);
 }
 
 namespace {

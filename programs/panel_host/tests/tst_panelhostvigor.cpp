@@ -10,6 +10,7 @@
 #include "devicefaults.h"
 #include "devicewrites.h"
 #include "fixtureproject.h"
+#include "heldport.h"
 #include "hostrun.h"
 #include "passthroughclient.h"
 #include "serialsamplehost.h"
@@ -19,10 +20,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTcpSocket>
 #include <QThread>
+#include <QUdpSocket>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -92,13 +96,14 @@ protected:
     void SetUp() override
     {
         SerialSampleHost::SetUp();
-        passThroughPort = PeerProcess::freeTcpPort();
+        passThroughPort = passThroughHold.port();
         ASSERT_TRUE(app.writeFile(QStringLiteral("vigor_passthrough.ini"),
                                   QStringLiteral("address=127.0.0.1\ntcp_port=%1\nudp_port=%1\npeers=127.0.0.1\n")
                                       .arg(passThroughPort)
                                       .toLatin1()));
     }
 
+    const HeldPort passThroughHold{HeldPort::TcpAndFreeUdp};
     quint16 passThroughPort = 0;
 };
 
@@ -238,4 +243,85 @@ TEST_F(PanelHostVigorAscii, APlcThatMisbehavesForAWhileGivesNoWrongValue)
     ASSERT_EQ(watched.exitCode, 0) << qPrintable(watched.err);
     EXPECT_EQ(watched.values("vb_d100"), QStringList({"4660"})) << qPrintable(watched.out.join('\n'));
     EXPECT_GT(device.requests().size(), 8);
+}
+
+namespace {
+
+// What the PLC got in a run of the host: the poll's requests and the
+// pass-through's, while a listed client floods the pass-through on
+// `transport` ("UDP" or "TCP"; none when empty) with reads of `station`.
+struct Heard
+{
+    int polled = 0;
+    int passedThrough = 0;
+};
+
+Heard heardWhileFlooding(ScriptedDevice &plc, quint16 passThroughPort, const QByteArray &transport, int station,
+                         const std::function<HostRun()> &run, HostRun &watched)
+{
+    EXPECT_TRUE(plc.clearLog());
+    const QByteArray request = vsReadRequest(station);
+    std::atomic<bool> flooding{!transport.isEmpty()};
+    std::thread flood([&] {
+        QUdpSocket udp;
+        QTcpSocket tcp;
+        while (flooding) {
+            if (transport == "UDP") {
+                udp.writeDatagram(request, QHostAddress::LocalHost, passThroughPort);
+            } else if (tcp.state() != QAbstractSocket::ConnectedState) {
+                // Until the host's link is up the port refuses the client.
+                tcp.abort();
+                tcp.connectToHost(QHostAddress::LocalHost, passThroughPort);
+                tcp.waitForConnected(100);
+            } else {
+                tcp.write(request);
+                tcp.waitForBytesWritten(100);
+                tcp.readAll();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    watched = run();
+    flooding = false;
+    flood.join();
+    const QString passThroughRead = QString::fromLatin1(request.toHex());
+    Heard heard;
+    for (const QString &received : plc.requests())
+        ++(received == passThroughRead ? heard.passedThrough : heard.polled);
+    return heard;
+}
+
+} // namespace
+
+// A listed client flooding the pass-through with reads of the panel's own
+// station, which the PLC answers, or of station 2, which it leaves
+// unanswered, leaves the host's poll at least half the rate it has without
+// the flood: what waits goes to the PLC one request at a time, so that no
+// reply is left on the line for the poll's read to meet.
+TEST_F(PanelHostVigorVs, APassThroughFloodOfThePanelsOwnStationLeavesThePollHalfItsRate)
+{
+    ASSERT_NO_FATAL_FAILURE(setUpMemory(device));
+    const auto watch = [this] { return run({"--watch", "vs_d100", "--duration", "5"}); };
+    HostRun clean;
+    const int alone = heardWhileFlooding(device, passThroughPort, {}, 1, watch, clean).polled;
+    ASSERT_EQ(clean.exitCode, 0) << qPrintable(clean.err);
+    ASSERT_GT(alone, 20);
+    const struct
+    {
+        QByteArray transport;
+        int station;
+        int passedThroughAtLeast;
+    } floods[] = {{"UDP", 1, 100}, {"TCP", 1, 100}, {"UDP", 2, 2}};
+    for (const auto &flood : floods) {
+        const QString row = QStringLiteral("%1 to station %2").arg(QLatin1String(flood.transport)).arg(flood.station);
+        HostRun flooded;
+        const Heard heard = heardWhileFlooding(device, passThroughPort, flood.transport, flood.station, watch, flooded);
+        ASSERT_EQ(flooded.exitCode, 0) << qPrintable(flooded.err);
+        EXPECT_GE(heard.passedThrough, flood.passedThroughAtLeast) << qPrintable(row);
+        EXPECT_GE(2 * heard.polled, alone) << qPrintable(row) << ": alone " << alone << " requests, flooded "
+                                           << heard.polled << "\n"
+                                           << qPrintable(flooded.err);
+        EXPECT_EQ(flooded.values("vs_d100"), QStringList{"4660"}) << qPrintable(row) << "\n"
+                                                                  << qPrintable(flooded.out.join('\n'));
+    }
 }

@@ -165,12 +165,12 @@ bool DriverBacnetBridgeClient::init(AbstractDeviceInterface *channel)
     if (!m_line)
         m_line = std::make_unique<BridgeLineLock>(static_cast<unsigned int>(m_portNumber));
     // Before any server is started: a server ends once no driver uses it.
-    if (!m_users) {
+    if (!m_users)
         m_users = std::make_unique<BridgeLineUsers>(static_cast<unsigned int>(m_portNumber));
-        if (!m_users->join())
-            qWarning("%s: this host is not counted among the line's users", qPrintable(m_users->path(m_portNumber)));
-    }
+    joinUsers();
     if (!m_line->isHeld()) {
+        if (lineRefused())
+            return false;
         if (!holdImage()) {
             setCommError(QStringLiteral("the BACnet bridge image cannot be made: %1").arg(m_imageFailure));
             return false;
@@ -239,9 +239,18 @@ bool DriverBacnetBridgeClient::runServer()
         {QString::number(m_portNumber), QString::number(m_baudRate), QString::number(m_station)});
 }
 
+bool DriverBacnetBridgeClient::lineRefused()
+{
+    // A server could not take the line either: none is started.
+    if (m_line->refusal().isEmpty())
+        return false;
+    setCommError(QStringLiteral("the BACnet bridge line's lock file is refused: %1").arg(m_line->refusal()));
+    return true;
+}
+
 void DriverBacnetBridgeClient::checkAndRestartServer()
 {
-    if (!m_line || m_line->isHeld())
+    if (!m_line || m_line->isHeld() || lineRefused())
         return;
     m_socket.disconnect();
     m_sessionSent = false;
@@ -254,7 +263,16 @@ void DriverBacnetBridgeClient::checkAndRestartServer()
         return;
     m_pacing.failed(now);
     Image::SetCommError(m_shm, RestartText);
+    // The new server must find this host among the users, or it ends at
+    // once and leaves the line unserved.
+    joinUsers();
     runServer();
+}
+
+void DriverBacnetBridgeClient::joinUsers()
+{
+    if (!m_users->join())
+        qWarning("%s: this host is not counted among the line's users", qPrintable(m_users->path(m_portNumber)));
 }
 
 bool DriverBacnetBridgeClient::serverAlive()

@@ -96,6 +96,8 @@ public:
 private:
     bool init(AbstractDeviceInterface *channel);
     bool runServer();
+    // Whether the line's lock file is refused, its cause then the link's error.
+    bool lineRefused();
     // Starts a new server when none holds the line, as often as the
     // pacing lets it; the call then fails with the restart's text.
     void checkAndRestartServer();
@@ -126,6 +128,8 @@ private:
     // False when the server, asked once the probe interval has passed,
     // does not answer.
     bool serverAnswers();
+    // Counts this host among the line's users, on the file now under its name.
+    void joinUsers();
     void endHungServer();
     bool sendSessionIfDue();
     // One command line out, one reply line back within `replyMs`; true on

@@ -5,6 +5,7 @@
 #include "bridgeimagewriter.h"
 #include "bridgelinelock.h"
 #include "machinechanges.h"
+#include "ownedipc.h"
 #include "platform.h"
 #include "processpriority.h"
 #include "t24_v4202_bac_shm.h"
@@ -144,6 +145,11 @@ int runBridgeServer(int argc, char **argv)
         return 0;
     }
     std::setvbuf(stdout, nullptr, _IONBF, 0);
+    // Started by a driver, the server meets the host's folder as it is.
+    QString tempFolderNote;
+    OwnedIpc::useTempFolderOfOurOwn(&tempFolderNote);
+    if (!tempFolderNote.isEmpty())
+        std::puts(qPrintable(tempFolderNote));
     // Made first: the platform's settings lie in the application's folder.
     QCoreApplication app(argc, argv);
     // Only a panel's own firmware changes the scheduler; elsewhere the
@@ -161,7 +167,10 @@ int runBridgeServer(int argc, char **argv)
     // under the serving one and talk on the same line.
     BridgeLineLock line(portNumber);
     if (!line.take()) {
-        std::puts("the line is served already");
+        if (line.refusal().isEmpty())
+            std::puts("the line is served already");
+        else
+            std::printf("the line's lock file is refused: %s\n", qPrintable(line.refusal()));
         return Failed;
     }
     // A driver counts itself a user before it starts its server; a server

@@ -1,5 +1,6 @@
 #include "bridgelinelock.h"
 
+#include "kmessagecenter.h"
 #include "ownedipc.h"
 
 #include <QCoreApplication>
@@ -44,20 +45,22 @@ bool holdsLockOn(qint64 pid, const struct stat &file)
     return false;
 }
 
-// The temporary folder is everyone's: a link or another user's file put
-// under the line's name is refused, once per file, and never written.
-int openLineFile(const QString &path)
+// What is not this user's alone under the line's name is refused, told
+// once per file in the message center, and never written.
+int openLineFile(const QString &path, QString *why)
 {
-    QString why;
-    const int fd = OwnedIpc::openOwnFile(path, &why);
+    const int fd = OwnedIpc::openOwnFile(path, why);
     static QMutex toldLock;
     static QSet<QString> told;
     QMutexLocker locker(&toldLock);
     if (fd < 0 && !told.contains(path)) {
         told.insert(path);
-        qWarning("BACnet bridge: %s", qPrintable(why));
+        static const QObject owner;
+        KHost::postMessage(&owner, QStringLiteral("BACnet bridge"),
+                           QStringLiteral("The line's lock file is refused: %1").arg(*why));
     } else if (fd >= 0) {
         told.remove(path);
+        why->clear();
     }
     return fd;
 }
@@ -81,7 +84,7 @@ QString BridgeLineLock::path(unsigned int portNumber)
 bool BridgeLineLock::open()
 {
     if (m_fd < 0)
-        m_fd = openLineFile(m_path);
+        m_fd = openLineFile(m_path, &m_refusal);
     return m_fd >= 0;
 }
 
@@ -170,13 +173,26 @@ QString BridgeLineUsers::path(unsigned int portNumber)
 
 bool BridgeLineUsers::open()
 {
+    QString why;
     if (m_fd < 0)
-        m_fd = openLineFile(m_path);
+        m_fd = openLineFile(m_path, &why);
     return m_fd >= 0;
+}
+
+bool BridgeLineUsers::holdsFileAtPath() const
+{
+    struct stat held;
+    struct stat named;
+    return ::fstat(m_fd, &held) == 0 && ::lstat(QFile::encodeName(m_path).constData(), &named) == 0
+        && held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 
 bool BridgeLineUsers::join()
 {
+    if (m_fd >= 0 && !holdsFileAtPath()) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
     struct flock lock = wholeFile(F_RDLCK);
     return open() && ::fcntl(m_fd, F_OFD_SETLK, &lock) == 0;
 }

@@ -26,6 +26,9 @@ public:
     // Takes the claim and writes this process's id into the file; false
     // when another holder has it or the file cannot be opened.
     bool take();
+    // Why the file cannot be opened (another user's, a link, open to
+    // others ...); empty when it can, or while it was not tried.
+    QString refusal() const { return m_refusal; }
     void release();
     // Whether anyone holds the claim (this object included).
     bool isHeld();
@@ -39,6 +42,7 @@ private:
     qint64 writtenHolder() const;
 
     const QString m_path;
+    QString m_refusal;
     int m_fd = -1;
     bool m_taken = false;
 };
@@ -58,13 +62,16 @@ public:
     static QString path(unsigned int portNumber);
 
     // Counts this process among the users; false when the file cannot be
-    // opened or locked.
+    // opened or locked. Joined again, it counts on the file now under the
+    // line's name: one removed or put anew since (a temporary-folder sweep)
+    // would hide this user from a server started afterwards.
     bool join();
     // Whether any process (but through this object) uses the line.
     bool anyone();
 
 private:
     bool open();
+    bool holdsFileAtPath() const;
 
     const QString m_path;
     int m_fd = -1;

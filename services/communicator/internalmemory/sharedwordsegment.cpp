@@ -1,5 +1,6 @@
 #include "sharedwordsegment.h"
 
+#include "kmessagecenter.h"
 #include "ownedipc.h"
 
 #include <QDebug>
@@ -70,8 +71,16 @@ bool SharedWordSegment::takeKey(QString &why)
         return true;
     if (OwnedIpc::setKey(m_segment, m_key, &why))
         return true;
-    qWarning().noquote() << QStringLiteral("Internal memory: the segment \"%1\" is refused: %2").arg(m_key, why);
+    tellRefusal(why);
     return false;
+}
+
+void SharedWordSegment::tellRefusal(const QString &why) const
+{
+    // One entry, whichever handle tells.
+    static const QObject owner;
+    KHost::postMessage(&owner, QStringLiteral("Internal memory"),
+                       QStringLiteral("the segment \"%1\" is refused: %2").arg(m_key, why));
 }
 
 bool SharedWordSegment::attachSegment()
@@ -131,7 +140,7 @@ void SharedWordSegment::refuse(const QString &why)
         qDebug() << "Unable to detach from shared memory!!";
     m_segment.setKey(QString());
     m_failure = why;
-    qWarning().noquote() << QStringLiteral("Internal memory: the segment \"%1\" is refused: %2").arg(m_key, why);
+    tellRefusal(why);
 }
 
 bool SharedWordSegment::contains(int offset, qint64 size) const

@@ -66,6 +66,8 @@ private:
 
     // These run under the in-process lock.
     bool takeKey(QString &why);
+    // In the message center, also without one in the debug output.
+    void tellRefusal(const QString &why) const;
     bool attachSegment();
     int attachedSize() const;
     bool contains(int offset, qint64 size) const;

@@ -4,6 +4,7 @@
 #include "clock.h"
 #include "ftptestserver.h"
 #include "ftptesting.h"
+#include "heldport.h"
 #include "waituntil.h"
 
 #include <QDir>
@@ -137,8 +138,10 @@ TEST_F(FtpPeerTest, ARefusedLoginIsToldAndTheNextTransferStillRuns)
 
 TEST_F(FtpPeerTest, AServerThatGoesAwayIsToldNoPasswordShowsMeanwhileAndTheNextTransferRuns)
 {
+    // Held past the server's end: its port is refused then, and nobody else's.
+    const HeldPort silentPort;
     QTcpServer silent;
-    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, silentPort.port()));
     const QString silentHost = QStringLiteral("127.0.0.1:%1").arg(silent.serverPort());
     const QString file = publish(FtpService::RECIPE, "a.csv", "a\n");
     service()->pushFile(silentHost, file, "a.csv", "operator", Password);

@@ -17,10 +17,17 @@ ModbusTestMaster::~ModbusTestMaster()
     close();
 }
 
-bool ModbusTestMaster::connectTo(quint16 port)
+bool ModbusTestMaster::connectTo(quint16 port, int from)
 {
     close();
     m_socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in own{};
+    own.sin_family = AF_INET;
+    own.sin_addr.s_addr = htonl(INADDR_LOOPBACK - 1 + quint32(from));
+    if (m_socket >= 0 && ::bind(m_socket, reinterpret_cast<sockaddr *>(&own), sizeof own) != 0) {
+        close();
+        return false;
+    }
     sockaddr_in server{};
     server.sin_family = AF_INET;
     server.sin_port = htons(port);
@@ -117,4 +124,9 @@ bool writeTagMap(const char *name, const QList<QPair<quint16, qint32>> &entries)
     QFile file(KCompileFile::compilePath().filePath(QString::fromLatin1(name)));
     const QByteArray bytes = tagMapFile(entries);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+bool ModbusTestMaster::sendRaw(const QByteArray &bytes)
+{
+    return m_socket >= 0 && ::send(m_socket, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL) == bytes.size();
 }

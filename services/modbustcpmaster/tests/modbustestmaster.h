@@ -5,7 +5,8 @@
 #include <QList>
 #include <QPair>
 
-// A Modbus TCP master of the tests' own on 127.0.0.1: request data units
+// A Modbus TCP master of the tests' own on 127.0.0.1 (from any address of
+// 127.0.0.0/8, to stand for masters of several peers): request data units
 // out, response data units in, each wait bounded.
 class ModbusTestMaster
 {
@@ -15,7 +16,8 @@ public:
     ModbusTestMaster(const ModbusTestMaster &) = delete;
     ModbusTestMaster &operator=(const ModbusTestMaster &) = delete;
 
-    bool connectTo(quint16 port);
+    // `from` is the last byte of the master's own address 127.0.0.x.
+    bool connectTo(quint16 port, int from = 1);
     bool isConnected() const { return m_socket >= 0; }
     void close();
 
@@ -23,6 +25,8 @@ public:
     // server closed the connection.
     QByteArray ask(const QByteArray &pdu, int unitId = 1, int ms = 5000);
     void send(const QByteArray &pdu, int unitId = 1);
+    // Bytes as they stand, a part of a frame say.
+    bool sendRaw(const QByteArray &bytes);
     QByteArray response(int ms = 5000);
     // Whether the server closed the connection within `ms`.
     bool closedByServer(int ms);

@@ -3,6 +3,7 @@
 #include "internalmemory.h"
 #include "internalmemorywrites.h"
 #include "modbusserverlimits.h"
+#include "modbusslotchoice.h"
 #include "modbussocketset.h"
 #include "modbustagmapfile.h"
 #include "modbustestmaster.h"
@@ -160,4 +161,23 @@ TEST(InternalMemoryWrites, ReachTheInternalMemory)
         EXPECT_EQ(memory->read(internalMemoryBitsCommand(35, 1), false), QByteArray(1, bit));
         EXPECT_EQ(quint8(memory->read(internalMemoryWordsCommand(2, 2), false).at(0)) & 0x08, bit ? 0x08 : 0);
     }
+}
+
+TEST(ModbusSlotChoice, APeerOverItsShareOrTheLongestIdleGivesWay)
+{
+    using Held = ModbusSlotChoice::Held;
+    constexpr quint64 minIdle = 2000;
+    struct Case { const char *what; QList<Held> held; quint32 newcomer; int givesWay; };
+    const Case cases[] = {
+        {"one peer holds every slot, busy", {{10, 2, 5}, {11, 2, 900}, {12, 2, 20}}, 1, 11},
+        {"the top holder gives way, not the idlest", {{10, 2, 50}, {11, 2, 60}, {12, 3, 90000}}, 1, 11},
+        {"one slot each, all busy", {{10, 2, 100}, {11, 3, 1999}}, 1, -1},
+        {"one slot each, the idlest has waited", {{10, 2, 100}, {11, 3, 25000}, {12, 4, 3000}}, 1, 11},
+        {"the newcomer's peer holds as many as anyone: its own idlest",
+         {{10, 1, 3000}, {11, 1, 2500}, {12, 2, 90000}, {13, 2, 10}}, 1, 10},
+        {"the newcomer's peer holds as many, its own all busy", {{10, 1, 30}, {11, 2, 90000}}, 1, -1},
+        {"a peer reconnecting gets its own stale slot back", {{10, 1, 4000}, {11, 2, 10}}, 1, 10},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ModbusSlotChoice::giveWay(c.held, c.newcomer, minIdle), c.givesWay) << c.what;
 }

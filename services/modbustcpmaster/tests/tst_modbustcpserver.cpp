@@ -373,3 +373,52 @@ TEST_F(ModbusTcpServerTest, NewLinksEndTheConnectionsOfTheOldOnes)
     server.reset();
     EXPECT_EQ(link.socketsReturned, link.socketsLent) << "the sockets go back to the link";
 }
+
+// Eight masters hold every slot and leave them unused: from one peer,
+// connected and silent; from eight peers, each sending one complete
+// request and then nothing for long (one every 25 s), or trickling one.
+// A real master that comes is served, and the master giving way is told.
+TEST_F(ModbusTcpServerTest, MastersHoldingSlotsUnusedGiveWayToARealOne)
+{
+    struct Case { const char *what; bool onePeer; bool oneRequest; bool trickle; };
+    const Case cases[] = {
+        {"one peer, silent", true, false, false},
+        {"eight peers, one request each", false, true, false},
+        {"eight peers, trickling", false, false, true},
+    };
+    for (const Case &c : cases) {
+        SteppedClock clock;
+        MessageCapture log;
+        auto server = startedServer();
+        const quint16 port = server->listeningPort();
+        ASSERT_EQ(server->connectionLimit(), 8);
+        std::vector<std::unique_ptr<ModbusTestMaster>> holders;
+        for (int index = 0; index < 8; ++index) {
+            holders.push_back(std::make_unique<ModbusTestMaster>());
+            ASSERT_TRUE(holders.back()->connectTo(port, c.onePeer ? 2 : 2 + index)) << c.what;
+            if (c.oneRequest)
+                ASSERT_TRUE(served(*holders.back())) << c.what;
+            if (c.trickle)
+                ASSERT_TRUE(holders.back()->sendRaw(QByteArray(1, '\0'))) << c.what;
+        }
+        ASSERT_TRUE(waitUntil([&] { return server->connectionCount() == 8; }, 5000)) << c.what;
+        if (!c.onePeer) {
+            // Busy enough still: a newcomer is refused.
+            ModbusTestMaster early;
+            ASSERT_TRUE(early.connectTo(port, 1));
+            EXPECT_TRUE(early.closedByServer(5000)) << c.what;
+            clock.advance(ModBusTCPMaster::GiveWayIdleMs);
+        }
+        ModbusTestMaster real;
+        ASSERT_TRUE(real.connectTo(port, 1)) << c.what;
+        EXPECT_TRUE(served(real)) << c.what;
+        EXPECT_TRUE(served(real)) << c.what;
+        EXPECT_EQ(server->connectionCount(), 8) << c.what;
+        const QStringList told = log.linesContaining(QStringLiteral(", which came while every slot was held"));
+        EXPECT_EQ(told.size(), 1) << c.what << qPrintable(log.lines().join('\n'));
+        int closed = 0;
+        for (const auto &holder : holders)
+            closed += holder->closedByServer(200);
+        EXPECT_EQ(closed, 1) << c.what;
+    }
+}

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 MosquittoBroker::MosquittoBroker(const QString &user, const QString &password, Transport transport)
-    : m_port(PeerProcess::freeTcpPort())
 {
     if (transport == Tls && !makeCertificates())
         return;
@@ -16,7 +15,7 @@ MosquittoBroker::MosquittoBroker(const QString &user, const QString &password, T
         m_error = QStringLiteral("cannot write %1").arg(config.fileName());
         return;
     }
-    config.write(QStringLiteral("listener %1 127.0.0.1\n").arg(m_port).toLatin1());
+    config.write(QStringLiteral("listener %1 127.0.0.1\n").arg(port()).toLatin1());
     // Started by root, the broker would become the user "mosquitto", who
     // cannot read this test's private folder.
     if (::geteuid() == 0)

@@ -1,6 +1,7 @@
 #ifndef MOSQUITTOPEER_H
 #define MOSQUITTOPEER_H
 
+#include "heldport.h"
 #include "peerprocess.h"
 
 #include <QByteArrayList>
@@ -23,7 +24,7 @@ public:
 
     bool start();
     void stop();
-    quint16 port() const { return m_port; }
+    quint16 port() const { return m_port.port(); }
     QString caFile() const { return m_dir.filePath(QStringLiteral("ca.pem")); }
     QString lastError() const { return m_error; }
 
@@ -31,7 +32,7 @@ private:
     bool makeCertificates();
 
     QTemporaryDir m_dir;
-    quint16 m_port;
+    const HeldPort m_port;  // the broker binds it beside the hold
     std::unique_ptr<PeerProcess> m_process;
     QString m_error;
 };

@@ -1,6 +1,7 @@
 // The MQTT clients against a real mosquitto broker on 127.0.0.1, with
 // mosquitto_sub and mosquitto_pub on the other side.
 
+#include "heldport.h"
 #include "mosquittopeer.h"
 #include "mqttworks.h"
 #include "payloadtesting.h"
@@ -251,7 +252,8 @@ TEST(MqttTls, AClientAskedForTlsNeverTalksPlain)
 
 TEST(MqttClient, WithoutABrokerItNeitherConnectsNorHoldsUpItsEnd)
 {
-    const quint16 port = PeerProcess::freeTcpPort();
+    const HeldPort refusing;
+    const quint16 port = refusing.port();
     QElapsedTimer timer;
     timer.start();
     {

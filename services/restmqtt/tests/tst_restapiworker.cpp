@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 using namespace payload;
 
 namespace {
@@ -262,6 +264,50 @@ TEST_F(RestApiWorkerTest, AReplyLargerThanTheLimitIsRefusedAndTold)
     EXPECT_TRUE(told.contains(refused)) << qPrintable(told.join('\n'));
     EXPECT_EQ(runAgainst("Read", "/good"), 200);
     EXPECT_EQ(writes(), (QMap<int, QString>{{Motor, hexOf(Motor, 7)}}));
+    KHost::setMessageCenter(nullptr);
+}
+
+long peakResidentKiB()
+{
+    struct rusage usage;
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// A reply without a length, one in chunks that goes on, and a
+// gzip-encoded one of 256 KiB that unpacks to 256 MiB are bounded by the
+// bytes they unpack to: refused once past the limit and told once each.
+// The memory stays flat but for the chunked one, which the network layer
+// buffers ahead of its reader (see docs/not-done.md).
+TEST_F(RestApiWorkerTest, AReplyIsBoundedByWhatItUnpacksTo)
+{
+    TestMessageCenter center;
+    KHost::setMessageCenter(&center);
+    apply({restWork("Read", "GET", "Controls", {Motor})});
+    const QString refused = QStringLiteral("nothing written from the reply of Read: it is larger than %1 bytes and "
+                                           "was refused").arg(RestReply::MaxBodyBytes);
+    struct Case { const char *path; bool flat; };
+    for (const Case &c : {Case{"/gzip", true}, Case{"/endless", true}, Case{"/chunked", false}}) {
+        link.log.clear();
+        const int toldBefore = center.posted().size();
+        const long before = peakResidentKiB();
+        QElapsedTimer timer;
+        timer.start();
+        runAgainst("Read", c.path, RestApiWorker::ReplyTimeoutMs * 2);
+        EXPECT_LT(timer.elapsed(), RestApiWorker::ReplyTimeoutMs) << c.path << ": not cut short";
+        EXPECT_TRUE(writes().isEmpty()) << c.path;
+        if (c.flat) {
+            EXPECT_LT(peakResidentKiB() - before, 64 * 1024) << c.path << ": KiB more at the peak";
+        }
+        QStringList told;
+        for (const TestMessageCenter::Message &message : center.posted().mid(toldBefore))
+            told << message.text;
+        EXPECT_EQ(told.count(refused), 1) << c.path << ": " << qPrintable(told.join('\n'));
+        // A reply read whole again: the next refusal is told anew.
+        link.log.clear();
+        EXPECT_EQ(runAgainst("Read", "/good"), 200);
+        EXPECT_EQ(writes(), (QMap<int, QString>{{Motor, hexOf(Motor, 7)}}));
+    }
     KHost::setMessageCenter(nullptr);
 }
 

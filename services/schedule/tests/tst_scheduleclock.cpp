@@ -99,6 +99,49 @@ TEST(ScheduleClock, AWindowIsInStepWithinASecondOfEveryStepOfTheWallClock)
     }
 }
 
+// A moment (an item without an end time) driven by its clock while the wall
+// clock is set under it: its start leaves the service once for its date,
+// whether the clock passes it, is set back over it or forward over it.
+TEST(ScheduleClock, AMomentLeavesTheServiceOnceForItsDateWhateverTheWallClockDoes)
+{
+    const struct
+    {
+        const char *what;
+        QTime from;
+        QList<qint64> stepsMs;
+        QStringList emitted;
+    } cases[] = {
+        {"a normal pass", QTime(7, 59, 50, 500), {}, {"01 08:00:00 start"}},
+        {"-15 s back over it", QTime(7, 59, 50, 500), {-15 * 1000}, {"01 08:00:00 start"}},
+        {"+1 h forward over it", QTime(7, 30, 0, 500), {3600 * 1000}, {"01 08:30:21 start"}},
+        {"+8 s forward over it", QTime(7, 59, 35, 500), {8 * 1000}, {"01 08:00:04 start"}},
+        {"+8 s over it and back", QTime(7, 59, 35, 500), {8 * 1000, -30 * 1000}, {"01 08:00:04 start"}},
+        {"+1 day over the next date's", QTime(7, 59, 50, 500), {24 * 3600 * 1000},
+         {"01 08:00:00 start", "02 08:00:11 start"}},
+    };
+    for (const auto &c : cases) {
+        SteppedClock wall(QDateTime(QDate(2024, 1, 1), c.from));
+        ScheduleItem item;
+        markActions(item);
+        item.setStartTime(ScheduleItemTime(1, 127, 8, 0, 0));
+        ScheduleService service;
+        service.addScheduleItem(item);
+        ScheduleClock clock;
+        QObject::connect(&clock, &ScheduleClock::secondStarted, &service, &ScheduleService::updateTime);
+        QStringList emitted;
+        QObject::connect(&service, &ScheduleService::triggerAction, &service, [&](const KACTION_PACKDATA &pack) {
+            emitted << wall.currentDateTime().toString("dd hh:mm:ss ") + marksOf(pack);
+        });
+        clock.start();
+        wall.advance(20 * 1000);
+        for (const qint64 stepMs : c.stepsMs) {
+            wall.setWallTime(wall.currentDateTime().addMSecs(stepMs));
+            wall.advance(20 * 1000);
+        }
+        EXPECT_EQ(emitted, c.emitted) << c.what;
+    }
+}
+
 TEST(ScheduleClock, StopEndsTheUpdates)
 {
     SteppedClock wall;

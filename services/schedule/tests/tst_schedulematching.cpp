@@ -43,7 +43,7 @@ ScheduleItem itemOf(const Case &c)
 const Case Cases[] = {
     {"every weekday at 08:00", 0, "1/127/8/0/0", "", "2024-01-01 08:00:00", "start"},
     {"milliseconds are not compared", 0, "1/127/8/0/0", "", "2024-01-03 08:00:00.750", "start"},
-    {"a second later is no match", 0, "1/127/8/0/0", "", "2024-01-01 08:00:01", "-"},
+    {"not before its moment", 0, "1/127/8/0/0", "", "2024-01-01 07:59:59", "-"},
     {"mask 0 never runs", 0, "1/0/8/0/0", "", "2024-01-01 08:00:00", "-"},
     {"Monday is bit 1", 0, "1/2/8/0/0", "", "2024-01-01 08:00:00", "start"},
     {"not on Tuesday", 0, "1/2/8/0/0", "", "2024-01-02 08:00:00", "-"},
@@ -110,25 +110,15 @@ TEST(ScheduleMatching, WeekdayMaskIsReadAsBinaryDigits)
     EXPECT_FALSE(ScheduleItem::isWeekDayMatched(2 | 128, 1));
 }
 
-TEST(ScheduleMatching, TheVerySameTimeTwiceRunsOnceButTwoTimesInOneSecondRunTwice)
+TEST(ScheduleMatching, TheVerySameTimeTwiceOrTwoTimesInOneSecondRunOnce)
 {
     ScheduleItem item = itemOf(0, "1/127/8/0/0", QString());
     EmittedActions emitted(&item);
     const QDateTime moment = localTime("2024-01-01 08:00:00.100");
     EXPECT_TRUE(item.isTimeMatched(moment));
     EXPECT_TRUE(item.isTimeMatched(moment)) << "a repeat answers true";
-    EXPECT_EQ(emitted.takeMarks(), QStringList{"start"});
-    EXPECT_TRUE(item.isTimeMatched(localTime("2024-01-01 08:00:00.600")));
-    EXPECT_EQ(emitted.takeMarks(), QStringList{"start"});
-}
-
-TEST(ScheduleMatching, ASkippedSecondIsNotMadeUp)
-{
-    ScheduleItem item = itemOf(0, "1/127/8/0/0", QString());
-    EmittedActions emitted(&item);
-    item.isTimeMatched(localTime("2024-01-01 07:59:59"));
-    item.isTimeMatched(localTime("2024-01-01 08:00:01"));
-    EXPECT_TRUE(emitted.marks.isEmpty());
+    EXPECT_FALSE(item.isTimeMatched(localTime("2024-01-01 08:00:00.600")));
+    EXPECT_EQ(emitted.marks, QStringList{"start"});
 }
 
 namespace {
@@ -236,6 +226,41 @@ TEST(ScheduleMatching, WindowsAcrossDaylightSavingChangesLastTheirClockTime)
     ScheduleItem longer = itemOf(0, "1/127/1/30/0", "1/127/2/30/0");
     EXPECT_EQ(emittedAtUtc(longer, everySecondFromUtc("2027-10-30 23:29:00", 9000)),
               (QStringList{"23:30:00 start", "00:30:00 end"}));
+}
+
+// A moment runs once for each date it is passed on: a skipped second or a
+// clock set forward over it catches it up, a clock set back over it does
+// not run it again, and a date its rule leaves out is never run.
+TEST(ScheduleMatching, AMomentRunsOnceForEachDateItIsPassedOn)
+{
+    ScheduleItem daily = itemOf(0, "1/127/8/0/0", QString());
+    const QStringList steps{"2024-01-01 07:59:59", "2024-01-01 08:00:01", // a skipped second
+                            "2024-01-01 07:59:50", "2024-01-01 08:00:00", // back over it
+                            "2024-01-02 07:00:00", "2024-01-02 09:00:00", // +2 h over it
+                            "2024-01-05 12:00:00",                        // over three dates: once
+                            "2024-01-04 12:00:00", "2024-01-05 12:00:01", // back a day and on again
+                            "2024-01-06 08:00:00"};
+    EXPECT_EQ(marksAt(daily, localTimes(steps)),
+              (QStringList{"", "start", "", "", "", "start", "start", "", "", "start"}));
+
+    ScheduleItem tuesdays = itemOf(0, "1/4/8/0/0", QString());
+    const QStringList overTuesday{"2024-01-01 07:00:00", "2024-01-03 09:00:00", // Monday to Wednesday
+                                  "2024-01-03 07:00:00", "2024-01-04 09:00:00"}; // a Thursday passed
+    EXPECT_EQ(marksAt(tuesdays, localTimes(overTuesday)), (QStringList{"", "start", "", ""}));
+}
+
+// Across daylight saving a moment runs once: one in the hour the spring
+// change skips as the clock jumps past it, one in the repeated autumn hour
+// the first time its clock time comes.
+TEST(ScheduleMatching, AMomentRunsOnceOnADaylightSavingDay)
+{
+    LocalZone berlin("Europe/Berlin");
+    ScheduleItem spring = itemOf(0, "1/127/2/30/0", QString());
+    EXPECT_EQ(emittedAtUtc(spring, everySecondFromUtc("2027-03-28 00:59:00", 120)),
+              QStringList{"01:00:00 start"});
+    ScheduleItem autumn = itemOf(0, "1/127/2/30/0", QString());
+    EXPECT_EQ(emittedAtUtc(autumn, everySecondFromUtc("2027-10-31 00:00:00", 7200)),
+              QStringList{"00:30:00 start"});
 }
 
 TEST(ScheduleMatching, ADisabledItemRunsNothing)

@@ -18,12 +18,10 @@
 #include "scripteddevice.h"
 #include "tempappdir.h"
 
-#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLibrary>
 #include <QRegularExpression>
-#include <QUdpSocket>
 
 #include <gtest/gtest.h>
 
@@ -309,9 +307,8 @@ protected:
             openDatagramChannel(QStringLiteral("127.0.0.1"), relay.udpPort());
             return;
         }
-        const quint16 port = freeUdpPort();
-        ASSERT_NE(port, 0);
-        ASSERT_TRUE(device->startUdp(port, deviceHost)) << qPrintable(device->lastError());
+        ASSERT_TRUE(device->startUdp(deviceHost)) << qPrintable(device->lastError());
+        const quint16 port = device->udpPort();
         ASSERT_TRUE(relay.startUdp(port, deviceHost, relayHost, port)) << qPrintable(relay.lastError());
         openDatagramChannel(relayHost, port);
     }
@@ -338,13 +335,6 @@ protected:
         ASSERT_TRUE(link->init(line.get(), station.get()));
         channel = link.get();
         ASSERT_TRUE(channel->connect()) << qPrintable(channel->getLastError());
-    }
-
-    // A port number free on the panel's address.
-    static quint16 freeUdpPort()
-    {
-        QUdpSocket probe;
-        return probe.bind(QHostAddress(QHostAddress::LocalHost), 0) ? probe.localPort() : 0;
     }
 
     void loadDriver(const Family &family)

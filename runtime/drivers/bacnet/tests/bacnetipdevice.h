@@ -1,12 +1,11 @@
 #ifndef BACNETIPDEVICE_H
 #define BACNETIPDEVICE_H
 
+#include "heldport.h"
 #include "peerprocess.h"
 
 #include <QFileInfo>
-#include <QHostAddress>
 #include <QRegularExpression>
-#include <QUdpSocket>
 
 #include <memory>
 
@@ -21,20 +20,16 @@ public:
         const QString npmFolder = QStringLiteral(HMI_NPM_DIR);
         if (!QFileInfo::exists(npmFolder + QStringLiteral("/node_modules/@bacnet-js/client/package.json")))
             return QStringLiteral("scripts/setup installs npm @bacnet-js/client into ") + npmFolder;
-        QUdpSocket probe;
-        probe.bind(QHostAddress(QHostAddress::LocalHost), 0);
-        m_port = probe.localPort();
-        probe.close();
         process = std::make_unique<PeerProcess>(
             QStringLiteral("node"),
-            QStringList{QStringLiteral(HMI_BACNET_DEVICE), npmFolder, QString::number(m_port)} + options);
+            QStringList{QStringLiteral(HMI_BACNET_DEVICE), npmFolder, QString::number(port())} + options);
         process->setReadyLine(QRegularExpression(QStringLiteral("^ready")));
         // As long as a scripted device on the line: a test that a loaded
         // machine makes slow must not lose its device halfway.
         process->setMaxLifetime(10 * 60 * 1000);
         return process->start() ? QString() : process->lastError();
     }
-    quint16 port() const { return m_port; }
+    quint16 port() const { return m_port.port(); }
 
     // What the device script takes after its port ("values": the analog
     // and binary value objects too); set before start().
@@ -42,7 +37,7 @@ public:
     std::unique_ptr<PeerProcess> process;
 
 private:
-    quint16 m_port = 0;
+    const HeldPort m_port{HeldPort::Udp};  // the device binds it beside the hold
 };
 
 #endif // BACNETIPDEVICE_H

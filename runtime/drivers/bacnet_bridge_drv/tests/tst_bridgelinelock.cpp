@@ -5,6 +5,8 @@
 
 #include "drivertools.h"
 #include "foreignplant.h"
+#include "kmessagecenter.h"
+#include "testhost.h"
 #include "waituntil.h"
 
 #include <QCoreApplication>
@@ -13,6 +15,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -137,6 +141,23 @@ TEST(BridgeLineUsers, AUserCountsUntilItGoes)
     EXPECT_FALSE(server.anyone());
 }
 
+// The users' file removed under a joined user: a server opening the name
+// afresh sees no one until the user joins again, and then sees it on the
+// new file; joining again on a file that stayed keeps the one claim.
+TEST(BridgeLineUsers, AUserJoinedAgainCountsOnTheFileNowUnderTheName)
+{
+    const unsigned int port = usersTestPort() + 1;
+    BridgeLineUsers user(port);
+    ASSERT_TRUE(user.join());
+    ASSERT_TRUE(user.join());
+    EXPECT_TRUE(BridgeLineUsers(port).anyone());
+    ASSERT_TRUE(QFile::remove(BridgeLineUsers::path(port)));
+    EXPECT_FALSE(BridgeLineUsers(port).anyone());
+    ASSERT_TRUE(user.join());
+    EXPECT_TRUE(BridgeLineUsers(port).anyone());
+    ASSERT_TRUE(QFile::remove(BridgeLineUsers::path(port)));
+}
+
 // A user in another process, ended by a kill: the kernel lets its claim go.
 TEST(BridgeLineUsers, AKilledUserCountsNoMore)
 {
@@ -211,4 +232,29 @@ TEST(BridgeLineFiles, WhatAnotherAccountPutUnderTheLinesNamesIsRefused)
     }
     EXPECT_FALSE(BridgeLineLock(port).isHeld());
     EXPECT_FALSE(BridgeLineUsers(port).anyone());
+}
+
+// A file of this user under the line's name, open to others (left by hand
+// or under another umask): others could lock it or write a process id
+// into it. The claim is refused, with the mode as its cause, told in the
+// message center once.
+TEST(BridgeLineFiles, AFileOfThisUserOpenToOthersIsRefusedWithItsCause)
+{
+    TestMessageCenter center;
+    KHost::setMessageCenter(&center);
+    const std::shared_ptr<void> unregister(nullptr, [](void *) { KHost::setMessageCenter(nullptr); });
+    // A port of its own each run: each file is told once per process.
+    static unsigned int run = 0;
+    const unsigned int port = static_cast<unsigned int>(QCoreApplication::applicationPid()) * 16 + 7 + 65536 * ++run;
+    QFile file(BridgeLineLock::path(port));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.setPermissions(QFileDevice::Permissions(0x6666)));
+    file.close();
+    BridgeLineLock line(port);
+    EXPECT_FALSE(line.take());
+    EXPECT_FALSE(line.isHeld());
+    EXPECT_TRUE(line.refusal().contains(QStringLiteral("mode 0666"))) << qPrintable(line.refusal());
+    ASSERT_EQ(center.posted().size(), 1);
+    EXPECT_TRUE(center.posted().first().text.contains(line.refusal())) << qPrintable(center.posted().first().text);
+    QFile::remove(BridgeLineLock::path(port));
 }

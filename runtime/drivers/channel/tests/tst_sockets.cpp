@@ -1,5 +1,6 @@
 #include "devicesetting.h"
 #include "driversetting.h"
+#include "heldport.h"
 #include "inheriteddescriptors.h"
 #include "interface.h"
 #include "loopbackpeers.h"
@@ -414,11 +415,8 @@ TEST(TcpChannel, PeerCloseEndsReadsAndAReconnectReachesTheNewPeer)
 
 TEST(TcpChannel, RefusedConnectionLeavesItsError)
 {
-    quint16 closedPort;
-    {
-        LoopbackTcpServer gone;
-        closedPort = gone.port();
-    }
+    const HeldPort closed;
+    const quint16 closedPort = closed.port();
     LoopbackChannel link(DEVICE_TCP, closedPort);
     ASSERT_TRUE(link.initialized);
     Interface &channel = link.channel;
@@ -433,11 +431,8 @@ TEST(TcpChannel, RefusedConnectionLeavesItsError)
 // still goes to the target it names.
 TEST(TcpChannel, EachOpenReachesTheTargetItNames)
 {
-    quint16 closedPort;
-    {
-        LoopbackTcpServer gone;
-        closedPort = gone.port();
-    }
+    const HeldPort closed;
+    const quint16 closedPort = closed.port();
     LoopbackTcpServer live;
     TcpClientSocket socket;
     const struct
@@ -467,11 +462,8 @@ int openDescriptors()
 // and closing the channel lets it go.
 TEST(TcpChannel, RefusedAttemptsHoldOneDescriptorUntilClosed)
 {
-    quint16 closedPort;
-    {
-        LoopbackTcpServer gone;
-        closedPort = gone.port();
-    }
+    const HeldPort closed;
+    const quint16 closedPort = closed.port();
     const int before = openDescriptors();
     {
         TcpClientSocket socket;
@@ -513,11 +505,8 @@ TEST(Channels, AProgramStartedWhileALinkIsOpenHoldsNoneOfItsSockets)
 {
     LoopbackTcpServer server;
     LoopbackUdpPeer peer;
-    quint16 closedPort;
-    {
-        LoopbackTcpServer gone;
-        closedPort = gone.port();
-    }
+    const HeldPort closed;
+    const quint16 closedPort = closed.port();
     TcpClientSocket connected;
     TcpClientSocket refused;
     UdpClientSocket datagrams;
@@ -703,17 +692,14 @@ TEST(UdpChannel, ReportsItselfNotConnected)
 TEST(UdpChannel, LocalPortGivesANewUnconnectedSocket)
 {
     LoopbackUdpPeer peer;
-    quint16 freePort;
-    {
-        LoopbackUdpPeer probe;
-        freePort = probe.port();
-    }
     UdpClientSocket socket;
     ASSERT_TRUE(socket.device_open(loopbackTarget(peer.port(), 500)));
     bool ok = true;
     queried(socket, IOCTL_LOCAL_PORT, &ok);
     EXPECT_FALSE(ok);
-    ASSERT_TRUE(configured(socket, IOCTL_LOCAL_PORT, freePort));
+    const quint16 freePort
+        = HeldPort::bindFreeUdpPort([&](quint16 port) { return configured(socket, IOCTL_LOCAL_PORT, port); });
+    ASSERT_NE(freePort, 0) << socket.device_error();
 
     peer.sendTo(freePort, "to the bound port");
     char buffer[64];

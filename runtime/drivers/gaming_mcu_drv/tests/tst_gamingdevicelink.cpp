@@ -9,6 +9,7 @@
 #include "communicatorcommand.h"
 #include "drivercommand.h"
 #include "driverecmmcu.h"
+#include "heldport.h"
 #include "machinechanges.h"
 #include "serialdevicelink.h"
 #include "serverlistener.h"
@@ -20,7 +21,6 @@
 #include <QJsonObject>
 #include <QMutex>
 #include <QElapsedTimer>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
 
@@ -462,10 +462,8 @@ TEST_F(GamingDeviceLink, ALostServerIsTriedAgainEachSecond)
 // however often the panel writes the server's address.
 TEST_F(GamingDeviceLink, ARefusingServerIsTriedAtMostOnceASecond)
 {
-    QTcpServer closed;
-    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
-    const quint16 refusingPort = closed.serverPort();
-    closed.close();
+    const HeldPort refusing;
+    const quint16 refusingPort = refusing.port();
 
     QElapsedTimer elapsed;
     elapsed.start();

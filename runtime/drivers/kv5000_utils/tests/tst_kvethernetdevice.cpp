@@ -8,12 +8,12 @@
 #include "drivercommand.h"
 #include "driverkv5keth.h"
 #include "driverkv8keth.h"
+#include "heldport.h"
 #include "kvcontroller.h"
 #include "tcplink.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
-#include <QTcpServer>
 
 #include <gtest/gtest.h>
 
@@ -305,10 +305,8 @@ TEST_P(KvEthernetOnDevice, ARefusedConnectIsNotRetriedAndTheControllerIsReachedO
     KvController plc(GetParam());
     ASSERT_TRUE(plc.started) << qPrintable(plc.device.lastError());
     ASSERT_TRUE(plc.device.set(QStringLiteral("DM"), 0, {42}));
-    QTcpServer closed;
-    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
-    const quint16 nobody = closed.serverPort();
-    closed.close();
+    const HeldPort refusing;
+    const quint16 nobody = refusing.port();
 
     TcpLink link(nobody, 1000, 3, 1, 100);
     std::unique_ptr<DriverKV5kEth> driver(kv8000() ? new DriverKV8kEth : new DriverKV5kEth);

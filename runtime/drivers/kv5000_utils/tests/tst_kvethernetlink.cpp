@@ -5,11 +5,11 @@
 #include "communicatorcommand.h"
 #include "drivercommand.h"
 #include "driverkv5keth.h"
+#include "heldport.h"
 #include "scriptedtcppeer.h"
 #include "tcplink.h"
 
 #include <QElapsedTimer>
-#include <QTcpServer>
 
 #include <gtest/gtest.h>
 
@@ -88,10 +88,8 @@ TEST(KvEthernetLink, AnErrorReplyKeepsTheConnection)
 
 TEST(KvEthernetLink, ARefusedConnectionIsTheChannelsErrorAndIsNotRetried)
 {
-    QTcpServer server;
-    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
-    const quint16 port = server.serverPort();
-    server.close();
+    const HeldPort refusing;
+    const quint16 port = refusing.port();
     TcpLink link(port, 1000, 3, 1, 200);
     DriverKV5kEth driver;
     QElapsedTimer clock;

@@ -10,8 +10,14 @@
 class FxSerialLink : public SerialDeviceLink
 {
 public:
+    // The controller answers at once, but a machine loaded by builds may
+    // hold it (and the pty pair's relay) up for a good part of a second:
+    // the read of every address kind must not take that for silence.
+    static constexpr int TimeoutMs = 1000;
+
     explicit FxSerialLink(const QStringList &deviceArguments = {})
-        : SerialDeviceLink(QStringLiteral("melsec_fx/fx2ndevice.py"), deviceArguments)
+        : SerialDeviceLink(QStringLiteral("melsec_fx/fx2ndevice.py"), deviceArguments, 9600,
+                           DriverSetting(TimeoutMs, 0, 0, 0))
     {
     }
 

@@ -7,6 +7,7 @@
 #include "driverfx5ubuiltineth.h"
 #include "driverplugintesting.h"
 #include "driversetting.h"
+#include "heldport.h"
 #include "melsecqtesting.h"
 #include "scriptedtcppeer.h"
 #include "tcplink.h"
@@ -96,11 +97,8 @@ TEST(MelsecEthernetDrivers, SilenceEndsTheCommandsOneConnectionAndAClosedPortEnd
         EXPECT_EQ(peer.requests().size(), 1);
         EXPECT_EQ(peer.connections(), 1);
 
-        quint16 closedPort = 0;
-        {
-            ScriptedTcpPeer gone([](const QByteArray &, int) { return ScriptedTcpPeer::silence(); });
-            closedPort = gone.port();
-        }
+        const HeldPort refusing;
+        const quint16 closedPort = refusing.port();
         TcpLink closed(closedPort, 300, 3);
         EXPECT_FALSE(driver->write(&closed.channel, driverCommand("D100", CommunicatorCommand::WordType), hex("0100")));
         EXPECT_TRUE(driver->hasError());

@@ -6,11 +6,11 @@
 #include "driverqj71e71.h"
 #include "driverqj71e71ascii.h"
 #include "driversetting.h"
+#include "heldport.h"
 #include "melsecqtesting.h"
 #include "scriptedchannel.h"
 #include "scriptedtcppeer.h"
 #include "tcplink.h"
-
 
 #include <gtest/gtest.h>
 
@@ -164,11 +164,8 @@ TEST(QJ71E71, SilenceEndsTheCommandsOneConnection)
 
 TEST(QJ71E71, AConnectionThatDoesNotOpenEndsTheCommandAtOnce)
 {
-    quint16 closedPort = 0;
-    {
-        ScriptedTcpPeer gone([](const QByteArray &, int) { return ScriptedTcpPeer::silence(); });
-        closedPort = gone.port();
-    }
+    const HeldPort refusing;
+    const quint16 closedPort = refusing.port();
     TcpLink link(closedPort, 300, 3);
     DriverQJ71E71 driver;
     EXPECT_FALSE(driver.write(&link.channel, driverCommand("D100", CommunicatorCommand::WordType), hex("0100")));

@@ -2,6 +2,7 @@
 // command put ahead of a failure's text, a connection made by each attempt
 // with the station's time-out, and limit texts that count registers.
 #include "communicatorcommand.h"
+#include "heldport.h"
 #include "modbusattemptloop.h"
 #include "modbuserrorstate.h"
 #include "modbuslimittexts.h"
@@ -14,7 +15,6 @@
 #include <QElapsedTimer>
 
 #include <gtest/gtest.h>
-
 
 TEST(ModbusTcpAttempts, PrefixNamesTheCommandAheadOfTheText)
 {
@@ -86,12 +86,9 @@ TEST(ModbusTcpAttempts, ACommandOpensOneConnectionWhateverItsRetries)
 
 TEST(ModbusTcpAttempts, AFailedConnectEndsTheCommandAtOnceUnmarked)
 {
-    // A port that was free a moment ago: nobody listens there.
-    quint16 port = 0;
-    {
-        ScriptedTcpPeer gone([](const QByteArray &, int) { return ScriptedTcpPeer::silence(); });
-        port = gone.port();
-    }
+    // Nobody listens there.
+    const HeldPort gone;
+    const quint16 port = gone.port();
     TcpLink link(port, 1000, 3);
     ModbusErrorState errors;
     int attempts = 0;

@@ -4,12 +4,11 @@
 #include "drivercommand.h"
 #include "drivers7300ethernet.h"
 #include "driversetting.h"
-#include "peerprocess.h"
+#include "heldport.h"
 #include "s7fakeplc.h"
 #include "scriptedchannel.h"
 #include "scriptedtcppeer.h"
 #include "tcplink.h"
-
 
 #include <gtest/gtest.h>
 
@@ -344,8 +343,8 @@ TEST(S7Driver, ReadsResumeAfterThePeerHangsUp)
 TEST(S7Driver, ConnectFailuresEndTheCommandAtOnce)
 {
     // No peer: the TCP connect fails, with the channel's text, no retry.
-    const quint16 closedPort = PeerProcess::freeTcpPort();
-    TcpLink nobody(closedPort, 100, 3, 2);
+    const HeldPort closed;
+    TcpLink nobody(closed.port(), 100, 3, 2);
     DriverS7_300_Ethernet driver;
     EXPECT_TRUE(driver.read(&nobody.channel, dbw0()).isEmpty());
     EXPECT_TRUE(driver.hasError());

@@ -1,4 +1,5 @@
 #include "driverbase.h"
+#include "heldport.h"
 
 #include "devicesetting.h"
 #include "driversetting.h"
@@ -218,10 +219,9 @@ TEST(DriverBaseTest, AClosedChannelIsOpenedAndAFailedOpenIsTheError)
     EXPECT_FALSE(open.channel.isConnected());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("invalid response"));
 
-    const quint16 closedPort = server.serverPort();
-    server.close();
+    const HeldPort closed;
     driver.clearError();
-    Channel refused(0, 0, closedPort);
+    Channel refused(0, 0, closed.port());
     EXPECT_FALSE(driver.ensureConnected(&refused.channel));
     EXPECT_TRUE(driver.hasError());
     EXPECT_EQ(driver.getLastError(), refused.channel.getLastError());
@@ -256,9 +256,8 @@ TEST(DriverBaseTest, ConnectedAttemptsOpenTheChannelFirstAndEndWhenItDoesNotOpen
     EXPECT_EQ(attempts, 3);
     EXPECT_TRUE(link.channel.isConnected());
 
-    const quint16 closedPort = server.serverPort();
-    server.close();
-    Channel refused(3, 0, closedPort);
+    const HeldPort closed;
+    Channel refused(3, 0, closed.port());
     attempts = 0;
     EXPECT_FALSE(driver.runConnectedAttempts(&refused.channel, [&] { ++attempts; }));
     EXPECT_EQ(attempts, 0);

@@ -12,9 +12,7 @@
 #include "scripteddevice.h"
 
 #include <QElapsedTimer>
-#include <QHostAddress>
 #include <QJsonObject>
-#include <QUdpSocket>
 
 #include <gtest/gtest.h>
 
@@ -22,21 +20,13 @@ namespace {
 
 const QString controllerAddress = QStringLiteral("127.0.0.2");
 
-// A port number free on the panel's address.
-quint16 freeUdpPort()
-{
-    QUdpSocket probe;
-    return probe.bind(QHostAddress(QHostAddress::LocalHost), 0) ? probe.localPort() : 0;
-}
-
 class ToshibaLine : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        const quint16 port = freeUdpPort();
-        ASSERT_NE(port, 0);
-        ASSERT_TRUE(controller.startUdp(port, controllerAddress)) << qPrintable(controller.lastError());
+        ASSERT_TRUE(controller.startUdp(controllerAddress)) << qPrintable(controller.lastError());
+        const quint16 port = controller.udpPort();
         device.setSocketData({{controllerAddress, QString::number(port)}});
         ASSERT_TRUE(channel.init(&device, &station) && channel.connect()) << qPrintable(channel.getLastError());
     }

@@ -4,7 +4,7 @@
 #include "communicatorcontroller.h"
 #include "controllertesting.h"
 #include "driverplugintesting.h"
-#include "peerprocess.h"
+#include "heldport.h"
 #include "polltesting.h"
 #include "vehiclediagtesting.h"
 #include "waituntil.h"
@@ -40,8 +40,8 @@ TEST(VehicleDiagPlugin, ALinkOfTheProjectDeliversTheDecodedCoolantTemperature)
     // A float tag.
     const QJsonObject coolant{{"id", 1}, {"name", "coolant"}, {"link", 4}, {"type", 7}, {"address", "CurrentData20"}};
     // Nobody listens on the link's socket: the driver sends nothing on it.
-    const QJsonObject settings{
-        {"link_ip_data", QStringLiteral("4:127.0.0.1&%1$%").arg(PeerProcess::freeTcpPort())}};
+    const HeldPort nobody;
+    const QJsonObject settings{{"link_ip_data", QStringLiteral("4:127.0.0.1&%1$%").arg(nobody.port())}};
     ControllerProject project(QJsonObject{{"links", QJsonArray{link}}, {"nodes", QJsonArray{node}},
                                           {"tags", QJsonArray{coolant}}, {"settings", settings}},
                               {QStringLiteral("vehiclediag")});

@@ -240,12 +240,25 @@ TEST_F(DriverVigorBinTest, APassThroughExchangeAnswersTheRawReplyOfTheLinksStati
     ASSERT_EQ(plc.sent.size(), 1);
     EXPECT_EQ(plc.sent.at(0), request);
 
+    // Its failure is its own: the poll's outcome, asked after the poll's
+    // read, stays what the read left, a failure or none.
+    QString failure;
     plc.answerInTurn({vsReply(1, 0, "\x01\x02")});
-    EXPECT_TRUE(driver.passThrough(&plc, request).isEmpty());
-    EXPECT_EQ(driver.getLastError(), QStringLiteral("invalid response header"));
-    plc.answerInTurn({vsReply(16, 0x05)});
-    EXPECT_TRUE(driver.passThrough(&plc, request).isEmpty());
-    EXPECT_EQ(driver.getLastError(), QStringLiteral("error code = 05H"));
+    EXPECT_TRUE(driver.passThrough(&plc, request, nullptr, &failure).isEmpty());
+    EXPECT_EQ(failure, QStringLiteral("invalid response header"));
+    EXPECT_FALSE(driver.hasError());
+    plc.answerInTurn({});
+    EXPECT_FALSE(write("D100", CommunicatorCommand::WordType, 1, "\x01\x00"));
+    const QString pollFailure = driver.getLastError();
+    ASSERT_TRUE(driver.hasError());
+    for (const QByteArray &answer : {vsReply(16, 0x05), reply}) {
+        plc.answerInTurn({answer});
+        driver.passThrough(&plc, request, nullptr, &failure);
+        EXPECT_EQ(failure, answer == reply ? QString() : QStringLiteral("error code = 05H"));
+        EXPECT_TRUE(driver.hasError());
+        EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::DeviceFailure);
+        EXPECT_EQ(driver.getLastError(), pollFailure);
+    }
 }
 
 TEST(DriverVigorBinEthernet, TheVariantsReadOverTheirChannelWithTheSameChecks)

@@ -6,6 +6,7 @@
 #include "drivervigorascii.h"
 #include "drivervigorbin.h"
 #include "drivervigorbinethernet.h"
+#include "heldport.h"
 #include "messagecapture.h"
 #include "passthroughclient.h"
 #include "readsresume.h"
@@ -170,7 +171,8 @@ TEST_F(VsSerialLine, MisbehavingRepliesGiveNoValueAndValuesResume)
 TEST_F(VsSerialLine, PassThroughClientsOnTcpAndUdpAreAnsweredWhileThePollThreadPolls)
 {
     TempAppDir app;
-    const quint16 tcpPort = PeerProcess::freeTcpPort();
+    const HeldPort held(HeldPort::TcpAndFreeUdp);
+    const quint16 tcpPort = held.port();
     ASSERT_TRUE(app.writeFile(QStringLiteral("vigor_passthrough.ini"),
                               QStringLiteral("address=127.0.0.1\ntcp_port=%1\nudp_port=%1\npeers=127.0.0.1\n")
                                   .arg(tcpPort)
@@ -199,8 +201,10 @@ TEST_F(VsSerialLine, PassThroughClientsOnTcpAndUdpAreAnsweredWhileThePollThreadP
 
     // A reply with another station is not passed back.
     ASSERT_TRUE(plc.fault(QStringLiteral("wrong_station"), 1));
+    MessageCapture messages;
     EXPECT_TRUE(passThroughExchange(app.path(), "TCP", tcpPort, vsReadRequest(1)).isEmpty());
-    EXPECT_EQ(driver.getLastError(), QStringLiteral("invalid response header"));
+    EXPECT_TRUE(messages.contains(QStringLiteral("VS pass-through: nothing passed back: invalid response header")))
+        << qPrintable(messages.lines().join('\n'));
     EXPECT_EQ(passThroughExchange(app.path(), "TCP", tcpPort, vsReadRequest(1)).toHex(' '), reply.toHex(' '));
 }
 
@@ -243,7 +247,8 @@ int pollReadsIn(DriverInterface &driver, AbstractDeviceInterface &channel, int m
 TEST_F(VsSerialLine, PassThroughTakesFramesFromListedPeersAlone)
 {
     TempAppDir app;
-    const quint16 port = PeerProcess::freeTcpPort();
+    const HeldPort held(HeldPort::TcpAndFreeUdp);
+    const quint16 port = held.port();
     ASSERT_TRUE(writePassThroughSettings(app, port, "127.0.0.2"));
     MessageCapture log;
     ASSERT_TRUE(driver.initialize(&channel));
@@ -271,7 +276,8 @@ TEST_F(VsSerialLine, PassThroughTakesFramesFromListedPeersAlone)
 TEST_F(VsSerialLine, AFloodOfUnansweredPassThroughReadsLeavesThePollAtLeastHalfItsRate)
 {
     TempAppDir app;
-    const quint16 port = PeerProcess::freeTcpPort();
+    const HeldPort held(HeldPort::TcpAndFreeUdp);
+    const quint16 port = held.port();
     ASSERT_TRUE(writePassThroughSettings(app, port, "127.0.0.1"));
     MessageCapture log;
     ASSERT_TRUE(driver.initialize(&channel));
@@ -282,23 +288,26 @@ TEST_F(VsSerialLine, AFloodOfUnansweredPassThroughReadsLeavesThePollAtLeastHalfI
     const int alone = pollReadsIn(driver, channel, windowMs);
     ASSERT_GT(alone, 40);
 
-    std::atomic<bool> flooding{true};
-    std::atomic<int> sent{0};
-    std::thread flood([&] {
-        QUdpSocket socket;
-        // Station 2: the PLC answers station 1 alone.
-        const QByteArray unanswered = vsReadRequest(2);
-        while (flooding) {
-            if (socket.writeDatagram(unanswered, QHostAddress::LocalHost, port) == unanswered.size())
-                ++sent;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-    });
-    const int flooded = pollReadsIn(driver, channel, windowMs);
-    flooding = false;
-    flood.join();
-    EXPECT_GT(sent, 100);
-    EXPECT_GE(2 * flooded, alone) << "alone " << alone << " reads, flooded " << flooded;
+    // Station 2, which the PLC leaves unanswered, and the panel's own
+    // station 1, which it answers.
+    for (const int station : {2, 1}) {
+        std::atomic<bool> flooding{true};
+        std::atomic<int> sent{0};
+        std::thread flood([&] {
+            QUdpSocket socket;
+            const QByteArray request = vsReadRequest(station);
+            while (flooding) {
+                if (socket.writeDatagram(request, QHostAddress::LocalHost, port) == request.size())
+                    ++sent;
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        });
+        const int flooded = pollReadsIn(driver, channel, windowMs);
+        flooding = false;
+        flood.join();
+        EXPECT_GT(sent, 100) << "station " << station;
+        EXPECT_GE(2 * flooded, alone) << "station " << station << ": alone " << alone << " reads, flooded " << flooded;
+    }
     EXPECT_TRUE(log.contains(QStringLiteral("VS pass-through: its clients keep the line busy")))
         << qPrintable(log.lines().join('\n'));
 }

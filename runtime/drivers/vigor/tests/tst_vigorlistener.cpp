@@ -4,9 +4,9 @@
 // taken, and the UDP and TCP variants, which serve no pass-through.
 #include "drivervigorbin.h"
 #include "drivervigorbinethernet.h"
+#include "heldport.h"
 #include "messagecapture.h"
 #include "passthroughclient.h"
-#include "peerprocess.h"
 #include "scriptedchannel.h"
 #include "tempappdir.h"
 #include "vigorlistener.h"
@@ -23,20 +23,13 @@
 
 namespace {
 
-quint16 freeUdpPort()
-{
-    QUdpSocket socket;
-    return socket.bind(QHostAddress(QHostAddress::LocalHost), 0) ? socket.localPort() : 0;
-}
-
 class VigorListenerTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(app.isValid());
-        tcpPort = PeerProcess::freeTcpPort();
-        udpPort = freeUdpPort();
+        tcpPort = udpPort = passThroughPort.port();
         ASSERT_NE(tcpPort, 0);
         ASSERT_NE(udpPort, 0);
         ASSERT_TRUE(app.writeFile(QStringLiteral("vigor_passthrough.ini"),
@@ -53,6 +46,7 @@ protected:
     }
 
     TempAppDir app;
+    const HeldPort passThroughPort{HeldPort::TcpAndFreeUdp};
     quint16 tcpPort = 0;
     quint16 udpPort = 0;
     ScriptedChannel plc;
@@ -93,9 +87,12 @@ TEST_F(VigorListenerTest, AReplyOfAnotherStationIsNotPassedBack)
     ASSERT_TRUE(driver.initialize(&plc));
     // The PLC answers the station the client names; the link's is 1.
     const QByteArray request = vsReadRequest(2);
+    MessageCapture messages;
     EXPECT_TRUE(clientExchange("TCP", tcpPort, request).isEmpty());
     EXPECT_TRUE(plc.sent.contains(request));
-    EXPECT_EQ(driver.getLastError(), QStringLiteral("invalid response header"));
+    EXPECT_TRUE(messages.contains(QStringLiteral("VS pass-through: nothing passed back: invalid response header")))
+        << qPrintable(messages.lines().join('\n'));
+    EXPECT_FALSE(driver.hasError());
     // Escaped stations come through whole.
     plc.setStation(16);
     const QByteArray escaped = vsReadRequest(16);

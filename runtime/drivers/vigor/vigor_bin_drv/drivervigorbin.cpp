@@ -82,9 +82,21 @@ DriverVigorBin::~DriverVigorBin()
 
 bool DriverVigorBin::initialize(AbstractDeviceInterface *channel)
 {
-    if (m_transport == Transport::Serial && channel && !m_listener)
+    if (m_transport == Transport::Serial && channel && !m_listener) {
+        if (auto *object = dynamic_cast<QObject *>(channel)) {
+            if (object->metaObject()->indexOfSignal("aboutToClose()") >= 0)
+                connect(object, SIGNAL(aboutToClose()), this, SLOT(lineClosing()), Qt::DirectConnection);
+        }
         m_listener.reset(new VigorListener(this, channel, VigorListener::Settings::load()));
+    }
     return true;
+}
+
+void DriverVigorBin::lineClosing()
+{
+    // Waits for the pass-through's exchange in progress.
+    QMutexLocker lock(&m_mutex);
+    m_lineOpen = false;
 }
 
 bool DriverVigorBin::runTransportAttempts(AbstractDeviceInterface *channel, const std::function<void()> &attempt)
@@ -95,6 +107,7 @@ bool DriverVigorBin::runTransportAttempts(AbstractDeviceInterface *channel, cons
 QByteArray DriverVigorBin::read(AbstractDeviceInterface *channel, const CommunicatorCommand &command)
 {
     QMutexLocker lock(&m_mutex);
+    m_lineOpen = true;
     const int type = command.dataType;
     if (!isWordRoad(type) && !isBitRoad(type)) {
         clearError();
@@ -115,6 +128,7 @@ bool DriverVigorBin::write(AbstractDeviceInterface *channel, const CommunicatorC
                            const QByteArray &data)
 {
     QMutexLocker lock(&m_mutex);
+    m_lineOpen = true;
     const int type = command.dataType;
     if (!isWordRoad(type) && !isBitRoad(type) && type != CommunicatorCommand::QWordType) {
         clearError();
@@ -143,18 +157,41 @@ QString DriverVigorBin::getLastError()
     return DriverBase::getLastError();
 }
 
-QByteArray DriverVigorBin::passThrough(AbstractDeviceInterface *channel, const QByteArray &request, qint64 *lineMs)
+QByteArray DriverVigorBin::passThrough(AbstractDeviceInterface *channel, const QByteArray &request, qint64 *lineMs,
+                                       QString *failure)
 {
     QMutexLocker lock(&m_mutex);
+    if (!m_lineOpen) {
+        if (failure)
+            *failure = QStringLiteral("the line is closed");
+        return QByteArray();
+    }
+    // The link asks for the outcome of its last read after the read, so the
+    // pass-through may come between them: it leaves that outcome as it was.
+    const bool pollFailed = DriverBase::hasError();
+    const ErrorKind pollErrorKind = lastErrorKind();
+    const QString pollError = DriverBase::getLastError();
     QElapsedTimer onLine;
     onLine.start();
     clearError();
     // A client's request to a station that does not answer costs that
     // station's requests the wait for a quiet line, not the link's.
-    const bool answered = send(channel, request, requestStation(request)) && readWriteRsp(channel);
+    if (send(channel, request, requestStation(request)))
+        readWriteRsp(channel);
+    // Closed as the poll's exchanges are, so that no error told after it is
+    // taken for the line's; an answer that may be a late reply is dropped.
+    const QByteArray reply = answersInStep() ? m_rawReply : QByteArray();
     if (lineMs)
         *lineMs = onLine.elapsed();
-    return answered ? m_rawReply : QByteArray();
+    if (failure)
+        *failure = reply.isEmpty() ? DriverBase::getLastError() : QString();
+    if (!pollFailed)
+        clearError(pollError);
+    else if (pollErrorKind == ErrorKind::AddressRefused)
+        setAddressRefused(pollError);
+    else
+        setCommError(pollError);
+    return reply;
 }
 
 QByteArray DriverVigorBin::readBytes(AbstractDeviceInterface *channel, const CommunicatorCommand &command)

@@ -47,9 +47,15 @@ public:
     // One pass-through exchange: sends a client's frame unchanged and
     // answers the reply as received (still escaped), or nothing when no
     // reply came that carries the link's station, a right sum and status
-    // 0; the failure stays in the last error. `lineMs` gets how long the
-    // exchange held the line.
-    QByteArray passThrough(AbstractDeviceInterface *channel, const QByteArray &request, qint64 *lineMs = nullptr);
+    // 0; `failure` gets why. The last error stays the poll's. `lineMs`
+    // gets how long the exchange held the line.
+    QByteArray passThrough(AbstractDeviceInterface *channel, const QByteArray &request, qint64 *lineMs = nullptr,
+                           QString *failure = nullptr);
+
+private slots:
+    // The channel is closing (or going): the pass-through keeps off it
+    // until the poll's next call opens it again.
+    void lineClosing();
 
 protected:
     enum class Transport {
@@ -104,6 +110,7 @@ private:
     // a call as well as from outside.
     QRecursiveMutex m_mutex;
     std::unique_ptr<VigorListener> m_listener;
+    bool m_lineOpen = true;
     unsigned char m_reply[VigorBin::MaxReplySize];
     int m_replyLength = 0;
     QByteArray m_rawReply;

@@ -237,6 +237,27 @@ ReplyEnd VerifyDLE(const unsigned char *reply, int length)
     return ReplyEnd::Complete;
 }
 
+int RequestFrameLength(const QByteArray &bytes)
+{
+    if (bytes.size() < 2)
+        return 0;
+    if (uchar(bytes.at(0)) != Dle || uchar(bytes.at(1)) != Stx)
+        return bytes.size();
+    for (int i = 2; i < bytes.size(); ++i) {
+        if (uchar(bytes.at(i)) != Dle)
+            continue;
+        if (i + 1 == bytes.size())
+            return 0;
+        const uchar next = uchar(bytes.at(i + 1));
+        if (next == Etx)
+            return i + 4 <= bytes.size() ? i + 4 : 0;
+        if (next != Dle)
+            return i;
+        ++i;
+    }
+    return 0;
+}
+
 int UnescapeRspDLE(unsigned char *reply, int length)
 {
     if (length < 6)

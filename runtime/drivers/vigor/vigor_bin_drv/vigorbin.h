@@ -103,6 +103,12 @@ ReplyEnd VerifyDLE(const unsigned char *reply, int length);
 // head and its four-byte trailer; the unescaped length.
 int UnescapeRspDLE(unsigned char *reply, int length);
 
+// The length of the request frame `bytes` begin with (DLE STX to DLE ETX
+// and the sum), 0 while it is incomplete. Bytes that do not begin a frame,
+// or a frame that a DLE followed by anything but DLE or ETX cuts, are
+// taken as they are, up to that DLE: the PLC judges them.
+int RequestFrameLength(const QByteArray &bytes);
+
 // Checks of an unescaped reply of `length` bytes.
 bool VerifyRspHeader(const unsigned char *reply, int length);
 bool VerifyChecksum(const unsigned char *reply, int length);

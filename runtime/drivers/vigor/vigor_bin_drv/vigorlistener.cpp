@@ -124,7 +124,18 @@ void VigorListener::receieveUDPData()
 
 void VigorListener::serveTcp(QTcpSocket *socket)
 {
-    const QByteArray reply = exchange(socket->readAll());
+    // One frame a turn: what follows it is the next request, served on a
+    // later turn, so that the PLC never gets requests whose replies nobody
+    // waits for. A frame not yet whole waits for its rest unless it fills
+    // what the PLC takes at once.
+    const QByteArray waiting = socket->peek(VigorBin::MaxRequestSize);
+    int length = VigorBin::RequestFrameLength(waiting);
+    if (length == 0) {
+        if (waiting.size() < VigorBin::MaxRequestSize)
+            return;
+        length = waiting.size();
+    }
+    const QByteArray reply = exchange(socket->read(length));
     if (reply.isEmpty())
         return;
     socket->write(reply);
@@ -136,9 +147,9 @@ void VigorListener::serveUdp()
     QByteArray request;
     QHostAddress sender;
     quint16 senderPort = 0;
-    while (m_udp->hasPendingDatagrams()) {
-        // One request stays within what the PLC takes at once; the next
-        // datagrams are the next request.
+    // A frame may come in pieces; a datagram's bytes after its frame are
+    // dropped, as another request would get a reply nobody waits for.
+    while (VigorBin::RequestFrameLength(request) == 0 && m_udp->hasPendingDatagrams()) {
         if (!request.isEmpty() && request.size() + m_udp->pendingDatagramSize() > VigorBin::MaxRequestSize)
             break;
         const QNetworkDatagram datagram = m_udp->receiveDatagram();
@@ -148,6 +159,8 @@ void VigorListener::serveUdp()
         sender = datagram.senderAddress();
         senderPort = quint16(datagram.senderPort());
     }
+    if (const int length = VigorBin::RequestFrameLength(request))
+        request.truncate(length);
     const QByteArray reply = exchange(request);
     if (!reply.isEmpty())
         m_udp->writeDatagram(reply, sender, senderPort);
@@ -210,9 +223,10 @@ QByteArray VigorListener::exchange(const QByteArray &request)
     if (request.isEmpty())
         return QByteArray();
     qint64 lineMs = 0;
-    const QByteArray reply = m_driver->passThrough(m_channel, request, &lineMs);
+    QString failure;
+    const QByteArray reply = m_driver->passThrough(m_channel, request, &lineMs, &failure);
     if (reply.isEmpty())
-        qDebug("rsp error");
+        qDebug("VS pass-through: nothing passed back: %s", qPrintable(failure));
     // The poll has the line for a while; what came meanwhile is served then.
     m_restUntilMs = m_clock.elapsed() + RestFactor * lineMs;
     m_rest->start(int(RestFactor * lineMs));

@@ -1,6 +1,8 @@
 #include "foreignplant.h"
 #include "internalmemorytesting.h"
 #include "messagecapture.h"
+#include "ownedipc.h"
+#include "panelwordsclaim.h"
 #include "recipetagaccess.h"
 #include "rootfolder.h"
 
@@ -11,6 +13,16 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QUuid>
+
+#include <functional>
+#include <optional>
+
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using Type = CommunicatorCommand::DataType;
 
@@ -380,4 +392,129 @@ TEST(InternalMemoryForeignSegment, ASegmentAndLockAnotherAccountMadeAreRefusedAt
     EXPECT_LT(took.elapsed(), 10000);
     EXPECT_FALSE(messages.linesContaining(QStringLiteral("is refused")).isEmpty()) << qPrintable(messages.lines().join('\n'));
     EXPECT_TRUE(plant.segmentHoldsOnly(InternalMemory::segmentKey(), size, '\x5A'));
+}
+
+// Another local account left empty files under the words' key-file names
+// in the shared temporary folder, or took the name of the runtime's own
+// folder there: files the runtime cannot remove. The runtime's key files
+// live in a folder of its own, so the panel still gets its words.
+TEST(InternalMemoryForeignSegment, FilesAnotherAccountLeftInTheSharedFolderDenyNoWord)
+{
+    if (!ForeignPlant::asOtherUser())
+        GTEST_SKIP() << "needs root: as this user the planted files would be its own";
+    for (const bool folderTaken : {false, true}) {
+        TempAppDir app;
+        ForeignPlant plant;
+        ASSERT_TRUE(app.isValid());
+        ASSERT_TRUE(plant.isValid());
+        const QString key = InternalMemory::segmentKey();
+        const QString ownName = plant.folder() + QStringLiteral("/hmi-%1").arg(::geteuid());
+        ASSERT_TRUE(plant.plantFile(OwnedIpc::segmentKeyFile(key), {}));
+        ASSERT_TRUE(plant.plantFile(OwnedIpc::semaphoreKeyFile(key), {}));
+        if (folderTaken)
+            ASSERT_TRUE(plant.plantFile(ownName, {}));
+
+        QString told;
+        const QString folder = OwnedIpc::useTempFolderOfOurOwn(&told);
+        EXPECT_EQ(QDir::tempPath(), folder);
+        if (folderTaken) {
+            EXPECT_TRUE(folder.startsWith(ownName + QLatin1Char('-'))) << qPrintable(folder);
+            EXPECT_TRUE(told.contains(QStringLiteral("belongs to user 65534"))) << qPrintable(told);
+        } else {
+            EXPECT_EQ(folder, ownName);
+            EXPECT_TRUE(told.isEmpty()) << qPrintable(told);
+        }
+        EXPECT_EQ(QFileInfo(folder).permissions() & 0x0077, 0) << "open to others";
+
+        MemoryFram fram;
+        InternalMemory memory(&fram);
+        memory.setClaimsWords(true);
+        EXPECT_TRUE(memory.init(nullptr, nullptr, {}, nullptr));
+        EXPECT_TRUE(memory.write(wordAt("@0"), "\x34\x12")) << (folderTaken ? "folder taken" : "key files planted");
+        EXPECT_EQ(memory.read(wordAt("@0")), QByteArray("\x34\x12"));
+    }
+}
+
+namespace {
+
+// Runs `check` in a child process that ends without cleaning up, in a
+// user and mount namespace of its own whose temporary folder is mounted
+// read-only when `readOnly`; its text, or nothing when the namespace
+// cannot be had.
+std::optional<QString> inChild(bool readOnly, const std::function<QString()> &check)
+{
+    const QByteArray folder = QFile::encodeName(QDir::tempPath());
+    int answer[2];
+    if (::pipe(answer) != 0)
+        return std::nullopt;
+    const QByteArray uid = QByteArray::number(::geteuid());
+    const QByteArray gid = QByteArray::number(::getegid());
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(answer[0]);
+        const auto writeFile = [](const char *path, const QByteArray &text) {
+            const int fd = ::open(path, O_WRONLY);
+            const bool written = fd >= 0 && ::write(fd, text.constData(), size_t(text.size())) == text.size();
+            if (fd >= 0)
+                ::close(fd);
+            return written;
+        };
+        const bool isolated = !readOnly
+            || (::unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0 && writeFile("/proc/self/setgroups", "deny")
+                && writeFile("/proc/self/uid_map", uid + ' ' + uid + " 1")
+                && writeFile("/proc/self/gid_map", gid + ' ' + gid + " 1")
+                && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
+                && ::mount(folder.constData(), folder.constData(), nullptr, MS_BIND, nullptr) == 0
+                && ::mount(nullptr, folder.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0);
+        const QByteArray text = isolated ? check().toUtf8() : QByteArray();
+        (void)!::write(answer[1], isolated ? "1" : "0", 1);
+        (void)!::write(answer[1], text.constData(), size_t(text.size()));
+        ::_exit(0);
+    }
+    ::close(answer[1]);
+    QByteArray got;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(answer[0], buffer, sizeof buffer)) != 0;) {
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            break;
+        got.append(buffer, int(n));
+    }
+    ::close(answer[0]);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!got.startsWith('1'))
+        return std::nullopt;
+    return QString::fromUtf8(got.mid(1));
+}
+
+QString claimOrWhy(const QString &key)
+{
+    QString why;
+    return PanelWordsClaim::claim(key, &why) ? QStringLiteral("claimed") : why;
+}
+
+} // namespace
+
+// With the temporary folder read-only the words cannot be claimed: the
+// reason told is the folder, never another runtime, whether or not a
+// runtime that ended left its lock file there.
+TEST(PanelWordsClaimTest, AReadOnlyTemporaryFolderIsToldAsTheCause)
+{
+    const QString run = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    for (const bool leftByAnEndedRuntime : {false, true}) {
+        const QString key = QStringLiteral("hmi-test-readonly-%1-%2").arg(leftByAnEndedRuntime).arg(run);
+        // Claimed by a process that ends without letting go.
+        if (leftByAnEndedRuntime)
+            ASSERT_EQ(inChild(false, [&key] { return claimOrWhy(key); }), QStringLiteral("claimed"));
+        const std::optional<QString> told = inChild(true, [&key] { return claimOrWhy(key); });
+        if (!told)
+            GTEST_SKIP() << "no user and mount namespace can be made here";
+        EXPECT_FALSE(told->contains(QStringLiteral("belongs to the runtime"))) << qPrintable(*told);
+        EXPECT_TRUE(told->contains(QStringLiteral("Read-only file system"))) << qPrintable(*told);
+    }
+    // Where the folder can be written, the ended runtime's claim is taken over.
+    EXPECT_EQ(claimOrWhy(QStringLiteral("hmi-test-readonly-1-%1").arg(run)), QStringLiteral("claimed"));
 }

@@ -66,6 +66,24 @@ TEST(SharedWordSegmentTest, ASegmentAnotherAccountMadeIsNeverAttached)
     EXPECT_TRUE(plant.segmentHoldsOnly(key, SharedWordSegment::TotalSize, '\x5A'));
 }
 
+// Another account made the segment and its lock under this user's own
+// key files, mode 0600, and handed both to this user: owner and mode are
+// this user's, and only their creator tells otherwise.
+TEST(SharedWordSegmentTest, ASegmentAnotherAccountMadeAndHandedOverIsNeverAttached)
+{
+    if (!ForeignPlant::asOtherUser())
+        GTEST_SKIP() << "needs root, to make the segment as another account";
+    ForeignPlant plant;
+    ASSERT_TRUE(plant.isValid());
+    const QString key = QStringLiteral("hmi-test-handed-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    ASSERT_TRUE(plant.plantSegmentHandedOver(key, SharedWordSegment::TotalSize, '\x5A'));
+    SharedWordSegment segment(key);
+    EXPECT_FALSE(segment.attach());
+    EXPECT_FALSE(segment.write(0, QByteArray("\x01\x02", 2)));
+    EXPECT_TRUE(segment.failure().contains(QStringLiteral("made by user 65534"))) << qPrintable(segment.failure());
+    EXPECT_TRUE(plant.segmentHoldsOnly(key, SharedWordSegment::TotalSize, '\x5A'));
+}
+
 // The key files the ownership checks look at are those Qt makes.
 TEST(SharedWordSegmentTest, TheCheckedKeyFilesAreQtsOwn)
 {

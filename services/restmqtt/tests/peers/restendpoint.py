@@ -11,7 +11,9 @@ setpoint and one for a register its work does not list, /reply/TEXT the
 percent-decoded TEXT, /limit/N a JSON object of N bytes naming Motor,
 /endless a body without a length that goes on (for at most 30 s or
 1 GiB, or until the client closes), /announced the same after announcing
-4 GiB; any other path an empty JSON object.
+4 GiB, /chunked the same in chunks, /gzip a gzip-encoded body of 256 KiB
+that unpacks to 256 MiB of one JSON object; any other path an empty JSON
+object.
 
 Usage: restendpoint.py PORT
 """
@@ -19,6 +21,7 @@ import json
 import sys
 import time
 import urllib.parse
+import zlib
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 VALUES = {"Temp": 21.5, "Motor": 7, "Label": "ok", "Counter": 99}
@@ -35,6 +38,8 @@ ANSWERS = {
 
 STREAM_SECONDS = 30
 STREAM_BYTES = 1 << 30
+GZIP_MIB = 256
+GZIPPED = []
 
 
 def object_of(size):
@@ -59,6 +64,41 @@ class Handler(BaseHTTPRequestHandler):
             pass
         self.close_connection = True
 
+    def chunked(self):
+        self.send_response(200)
+        self.send_header("Content-Type", "application/json")
+        self.send_header("Transfer-Encoding", "chunked")
+        self.end_headers()
+        chunk = b'{"Motor": 7, "pad": "' + b"x" * 65536
+        framed = b"%x\r\n" % len(chunk) + chunk + b"\r\n"
+        sent, until = 0, time.monotonic() + STREAM_SECONDS
+        try:
+            while sent < STREAM_BYTES and time.monotonic() < until:
+                self.wfile.write(framed)
+                sent += len(chunk)
+        except OSError:
+            pass
+        self.close_connection = True
+
+    def gzipped(self):
+        if not GZIPPED:
+            packer = zlib.compressobj(9, zlib.DEFLATED, 31)
+            block = b"x" * (1 << 20)
+            data = packer.compress(b'{"Motor": 7, "pad": "')
+            for _ in range(GZIP_MIB):
+                data += packer.compress(block)
+            GZIPPED.append(data + packer.compress(b'"}') + packer.flush())
+        data = GZIPPED[0]
+        self.send_response(200)
+        self.send_header("Content-Type", "application/json")
+        self.send_header("Content-Encoding", "gzip")
+        self.send_header("Content-Length", str(len(data)))
+        self.end_headers()
+        try:
+            self.wfile.write(data)
+        except OSError:
+            pass
+
     def answer(self):
         length = int(self.headers.get("Content-Length") or 0)
         body = self.rfile.read(length).decode("utf-8", "replace") if length else ""
@@ -66,6 +106,10 @@ class Handler(BaseHTTPRequestHandler):
                           "contentType": self.headers.get("Content-Type"), "body": body}), flush=True)
         if self.path in ("/endless", "/announced"):
             return self.stream(self.path == "/announced")
+        if self.path == "/chunked":
+            return self.chunked()
+        if self.path == "/gzip":
+            return self.gzipped()
         status, text = ANSWERS.get(self.path, (200, "{}"))
         if self.path.startswith("/limit/"):
             text = object_of(int(self.path[len("/limit/"):]))

@@ -6,6 +6,7 @@
 #include "drivermbrtuslaveovertcp.h"
 #include "ethernetproject.h"
 #include "fakemodbusslave.h"
+#include "heldport.h"
 #include "scriptedtcppeer.h"
 #include "tcplink.h"
 #include "tempappdir.h"
@@ -124,11 +125,8 @@ TEST_F(MbRtuSlaveOverTcpDriver, WriteEchoesThatComeShortOrBroken)
 
 TEST_F(MbRtuSlaveOverTcpDriver, AnUnreachableServerEndsTheCommandWithTheChannelsText)
 {
-    quint16 port = 0;
-    {
-        ScriptedTcpPeer gone([](const QByteArray &, int) { return ScriptedTcpPeer::silence(); });
-        port = gone.port();
-    }
+    const HeldPort gone;
+    const quint16 port = gone.port();
     TcpLink link(port, 300, 3);
     EXPECT_TRUE(driver.read(&link.channel, modbusCommand(2, 1, "HR1")).isEmpty());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("Connection refused(111)"));

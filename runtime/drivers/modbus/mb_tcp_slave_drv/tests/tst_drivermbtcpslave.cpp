@@ -5,6 +5,7 @@
 #include "drivermbtcpslave.h"
 #include "ethernetproject.h"
 #include "fakemodbusslave.h"
+#include "heldport.h"
 #include "mbapframes.h"
 #include "scriptedtcppeer.h"
 #include "tcplink.h"
@@ -193,11 +194,8 @@ TEST_F(MbTcpSlaveDriver, AnExceptionLeavesTheConnectionOpen)
 
 TEST_F(MbTcpSlaveDriver, AnUnreachableServerEndsTheCommandAfterOneConnectWithTheChannelsText)
 {
-    quint16 port = 0;
-    {
-        ScriptedTcpPeer gone([](const QByteArray &, int) { return ScriptedTcpPeer::silence(); });
-        port = gone.port();
-    }
+    const HeldPort gone;
+    const quint16 port = gone.port();
     TcpLink link(port, 500, 3);
     EXPECT_FALSE(driver.write(&link.channel, modbusCommand(2, 1, "HR1"), QByteArray(2, '\1')));
     EXPECT_TRUE(driver.hasError());

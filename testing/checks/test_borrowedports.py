@@ -1,0 +1,115 @@
+#!/usr/bin/env python3
+"""The borrowed-port check on the ways of borrowing a port it must find,
+and on the ways of holding one it must leave alone."""
+import os
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import borrowedports  # noqa: E402
+
+BORROWED_CPP = {
+    "closed after its port is read": """
+TEST(Link, Refused)
+{
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    TcpLink link(port);
+}
+""",
+    "a probe whose scope ends": """
+namespace {
+TEST(Link, Gone)
+{
+    quint16 port = 0;
+    {
+        ScriptedTcpPeer gone(silence);
+        port = gone.port();
+    }
+    TcpLink link(port);
+}
+}
+""",
+    "a function returning its socket's port": """
+quint16 freeUdpPort()
+{
+    QUdpSocket probe;
+    return probe.bind(QHostAddress(QHostAddress::LocalHost), 0) ? probe.localPort() : 0;
+}
+""",
+}
+
+HELD_CPP = {
+    "a held port": """
+TEST(Link, Refused)
+{
+    const HeldPort refusing;
+    TcpLink link(refusing.port());
+}
+""",
+    "a server that listens on a held port and closes": """
+TEST(Ftp, Gone)
+{
+    const HeldPort silentPort;
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, silentPort.port()));
+    const QString host = QStringLiteral("127.0.0.1:%1").arg(silent.serverPort());
+    silent.close();
+}
+""",
+    "a member's port": """
+class Peer
+{
+public:
+    quint16 port() const { return m_server.serverPort(); }
+    void stop() { m_server.close(); }
+};
+""",
+    "a server that lives on": """
+TEST(Link, Open)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    TcpLink link(server.serverPort());
+    EXPECT_TRUE(link.open());
+}
+""",
+}
+
+SHELL_PROBE = """#!/usr/bin/env bash
+port="$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
+"""
+
+
+class BorrowedPorts(unittest.TestCase):
+    def found(self, text, name="tst_case.cpp"):
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, *name.split("/"))
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "w") as source:
+                source.write(text)
+            return list(borrowedports.findings(path))
+
+    def test_finds_every_way_of_borrowing(self):
+        for name, text in BORROWED_CPP.items():
+            with self.subTest(name):
+                self.assertEqual(len(self.found(text)), 1, name)
+
+    def test_leaves_held_and_living_ports_alone(self):
+        for name, text in HELD_CPP.items():
+            with self.subTest(name):
+                self.assertEqual(self.found(text), [], name)
+
+    def test_finds_a_probe_in_a_script(self):
+        self.assertEqual(len(self.found(SHELL_PROBE, "scripts/demo")), 1)
+
+    def test_finds_a_name_taken_for_later_in_a_script(self):
+        self.assertEqual(len(self.found('#!/bin/sh\nsocket="$(mktemp -u)"\n', "scripts/demo")), 1)
+        self.assertEqual(self.found('#!/bin/sh\nfolder="$(mktemp -d)"\n', "scripts/demo"), [])
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -103,8 +103,8 @@ void LateReplyGuard::exchangeFailed()
     auto failed = line.failedStations.find(m_openStation);
     if (failed == line.failedStations.end()) {
         failed = line.failedStations.insert(m_openStation, {});
+        failed->firstFailedMs = m_openSinceMs;
     } else {
-        failed->longestGapMs = qMax(failed->longestGapMs, m_openSinceMs - failed->lastFailedMs);
         failed->shortestGapMs = qMin(failed->shortestGapMs, m_openSinceMs - failed->lastFailedMs);
     }
     failed->lastFailedMs = m_openSinceMs;
@@ -118,19 +118,26 @@ void LateReplyGuard::endExchange()
         if (line != m_outOfStep.end()) {
             const auto failed = line->failedStations.find(m_openStation);
             if (failed != line->failedStations.end() && m_openAsksAgain) {
-                // Answered right after the answer it confirms: in step.
-                line->failedStations.erase(failed);
-                forgetIfInStep(line);
+                // Answered right after the answer it confirms: in step, unless
+                // that answer was one of a backlog the device now works off
+                // at once, whose next reply then follows within a time-out.
+                m_unconfirmed = m_open;
+                m_unconfirmedStation = m_openStation;
+                m_unconfirmedSilenceMs = m_open->getTimeout();
+                m_unconfirmedByAskingAgain = false;
             } else if (failed != line->failedStations.end()) {
                 m_unconfirmed = m_open;
                 m_unconfirmedStation = m_openStation;
                 const bool ofItsOwnShape = m_openShape != AnyReply && !failed->shapes.contains(m_openShape)
                     && !failed->shapes.contains(AnyReply);
-                // The reply to this request follows a late one by as long as
-                // the requests were apart: the longest gap between two of the
-                // station's requests since its first failure.
-                const qint64 gapMs = qMax(failed->longestGapMs, m_openSinceMs - failed->lastFailedMs);
-                m_unconfirmedSilenceMs = ofItsOwnShape ? 0 : gapMs + m_open->getTimeout();
+                // Were this answer the late reply of a request sent since the
+                // first failure, it would be late by as long as that request
+                // is old at most; the next reply would follow it within as
+                // long again: the requests were no further apart, and a
+                // device that answers its requests one by one takes no
+                // longer over each.
+                const qint64 oldestMs = nowMs() - failed->firstFailedMs;
+                m_unconfirmedSilenceMs = ofItsOwnShape ? 0 : oldestMs + m_open->getTimeout();
                 const qint64 shortestMs = qMin(failed->shortestGapMs, m_openSinceMs - failed->lastFailedMs);
                 m_unconfirmedByAskingAgain = shortestMs >= 2 * qint64(m_open->getTimeout());
             }

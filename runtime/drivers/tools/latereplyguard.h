@@ -18,13 +18,14 @@ class AbstractDeviceInterface;
 // - the next request waits until the line has been quiet for the
 //   station's time-out, whatever the device still had to say discarded;
 // - the station's first answer after that is taken only once the line
-//   stays silent after it for as long as the station's requests since its
-//   first failure were apart at most, and one time-out more. A device
-//   answers in order and about as late each time, so an answer that was in
-//   fact the late reply of one of them is followed within that time by the
-//   reply to the request after it: anything arriving then fails the
-//   exchange, and the line waits for quiet again. The silence has no upper
-//   bound in time-outs: a reply of any lateness is caught.
+//   stays silent after it for as long as its first failed request is old,
+//   and one time-out more. A device answers in order and about as late
+//   each time, whether it works on its requests side by side or one by one
+//   (each waiting its turn), so an answer that was in fact the late reply
+//   of one of them is followed within that time by the reply to the request
+//   after it: anything arriving then fails the exchange, and the line waits
+//   for quiet again. The silence has no upper bound in time-outs: a reply
+//   of any lateness is caught.
 // Where the driver tells the shape of the reply each request awaits (what
 // its checks take: command, length), an answer of a shape that none of the
 // station's failed requests awaited cannot be one of their late replies,
@@ -41,9 +42,12 @@ class AbstractDeviceInterface;
 // way instead (confirmByAskingAgain): while the station's failed requests
 // were at least two time-outs apart (a failed exchange and the quiet wait
 // after it), a late reply is followed by the next one two time-outs later
-// at the least, so a request sent right after the answer and answered
-// within its time-out was answered in step; the first answer is dropped
-// and the line waits for no silence.
+// at the least (or, from a device that answers one by one, more than the
+// time-out its late replies took), so a request sent right after the
+// answer and answered within its time-out was answered in step; the first
+// answer is dropped, and the line waits for silence after the second for
+// one time-out only: a device working off a backlog at once would send its
+// next reply within it.
 // A line whose exchanges all go well, and a stream socket (whose drivers
 // close the connection after a failure), costs a plain flush a request and
 // no bookkeeping: only what waits unread is dropped.
@@ -132,14 +136,14 @@ public:
     bool awaitsFailedShape(const AbstractDeviceInterface *channel, int station, quint32 replyShape) const;
 
 private:
-    // A station whose next answer waits to be shown in step: when its last
-    // failed request went out, the longest and the shortest time between
-    // two of its requests in a row since its first failure, and the reply
-    // shapes the failed ones awaited.
+    // A station whose next answer waits to be shown in step: when its first
+    // and its last failed request went out, the shortest time between two
+    // of its requests in a row since the first, and the reply shapes the
+    // failed ones awaited.
     struct FailedStation
     {
+        qint64 firstFailedMs = 0;
         qint64 lastFailedMs = 0;
-        qint64 longestGapMs = 0;
         qint64 shortestGapMs = std::numeric_limits<qint64>::max();
         QSet<quint32> shapes;
     };

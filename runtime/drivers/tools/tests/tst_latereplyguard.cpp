@@ -274,37 +274,37 @@ TEST(LateReplyGuard, TheFirstAnswerAfterAFailureCountsOnlyOnceTheLineStaysSilent
         EXPECT_GE(silence, stationTimeoutMs);
 }
 
-// The reply to the request answered follows a late reply by as long as the
-// requests were apart: the silence lasts the longest time between two of
-// the station's requests since its first failure, and a time-out more,
-// however many time-outs that is (a reply of any lateness is caught).
-TEST(LateReplyGuard, TheSilenceAfterAnAnswerLastsAsLongAsTheFailedRequestsWereApartAndATimeOutMore)
+// Were the answer the late reply of a request sent since the station's
+// first failure, the next reply would follow it within as long as that
+// request is old, whether the device works on its requests side by side
+// or one by one: the silence lasts that long, and a time-out more, however
+// many time-outs that is (a reply of any lateness is caught). Two failures
+// apart, the answer right after the second: a device working one by one
+// spaces its replies by its whole lateness, more than the requests' gap.
+TEST(LateReplyGuard, TheSilenceAfterAnAnswerLastsAsLongAsTheFirstFailedRequestIsOldAndATimeOutMore)
 {
     constexpr int timeoutMs = 10;
     constexpr int apartMs = 150;
     // Room for a loaded machine between the guard's clock readings.
     constexpr int roomMs = 200;
-    for (const bool askedAgainAtOnce : {false, true}) {
+    for (const int failures : {1, 2}) {
         FlushRecordingChannel channel;
         channel.timeoutMs = timeoutMs;
         LateReplyGuard guard;
-        ASSERT_TRUE(guard.beginExchange(&channel));
-        guard.exchangeFailed();
-        guard.endExchange();
-        QThread::msleep(apartMs);
-        ASSERT_TRUE(guard.beginExchange(&channel));
-        if (!askedAgainAtOnce) {
-            // A second failure, and the answer right after it: the longest
-            // gap is the one before.
+        for (int failure = 0; failure < failures; ++failure) {
+            if (failure)
+                QThread::msleep(apartMs);
+            ASSERT_TRUE(guard.beginExchange(&channel));
             guard.exchangeFailed();
             guard.endExchange();
-            ASSERT_TRUE(guard.beginExchange(&channel));
         }
+        QThread::msleep(apartMs);
+        ASSERT_TRUE(guard.beginExchange(&channel));
         EXPECT_TRUE(guard.finishExchange(true));
         ASSERT_EQ(channel.silences.size(), 1);
-        // Fifteen time-outs: no cap in time-outs.
-        EXPECT_GE(channel.silences.first(), apartMs + timeoutMs) << askedAgainAtOnce;
-        EXPECT_LE(channel.silences.first(), apartMs + 2 * timeoutMs + roomMs) << askedAgainAtOnce;
+        // Fifteen time-outs and more: no cap in time-outs.
+        EXPECT_GE(channel.silences.first(), failures * apartMs + timeoutMs) << failures;
+        EXPECT_LE(channel.silences.first(), failures * apartMs + 2 * timeoutMs + roomMs) << failures;
     }
 }
 
@@ -508,7 +508,8 @@ TEST(LateReplyGuard, TellsWhetherAReplyCouldBeALateOneOfAFailedRequest)
 // A driver that asks again at once: where the station's requests since its
 // failure were two time-outs apart at the least, its first answer is not
 // used, the same request is asked again at once, and its answer is used
-// without a silence; where they were closer, the silence decides.
+// after a silence of one time-out; where they were closer, the silence of
+// the first answer decides.
 TEST(LateReplyGuard, AnAnswerAfterAFailureIsConfirmedByAskingAgainWhereTheRequestsWereApart)
 {
     constexpr int timeoutMs = 10;
@@ -530,9 +531,36 @@ TEST(LateReplyGuard, AnAnswerAfterAFailureIsConfirmedByAskingAgainWhereTheReques
             continue;
         ASSERT_TRUE(guard.beginExchangeWith(&channel, 2));
         EXPECT_TRUE(guard.finishExchange(true));
-        EXPECT_TRUE(channel.silences.isEmpty());
+        EXPECT_EQ(channel.silences, QList<int>({timeoutMs}));
         EXPECT_FALSE(guard.isUnsettled(&channel));
     }
+}
+
+// A device that works off a backlog of late replies at once answers the
+// request asked again with one of them, and the next follows at once: the
+// second answer is no value either, and the line waits for quiet again.
+TEST(LateReplyGuard, AnAnswerToTheRequestAskedAgainThatAReplyFollowsIsNoValue)
+{
+    constexpr int timeoutMs = 10;
+    FlushRecordingChannel channel;
+    channel.timeoutMs = timeoutMs;
+    LateReplyGuard guard;
+    guard.confirmByAskingAgain();
+    ASSERT_TRUE(guard.beginExchangeWith(&channel, 2));
+    guard.exchangeFailed();
+    guard.endExchange();
+    QThread::msleep(3 * timeoutMs);
+    ASSERT_TRUE(guard.beginExchangeWith(&channel, 2));
+    ASSERT_FALSE(guard.finishExchange(true));
+    ASSERT_TRUE(guard.wantsTheRequestAgain());
+    channel.replyFollows = true;
+    ASSERT_TRUE(guard.beginExchangeWith(&channel, 2));
+    EXPECT_FALSE(guard.finishExchange(true));
+    EXPECT_FALSE(guard.wantsTheRequestAgain());
+    EXPECT_TRUE(guard.isUnsettled(&channel));
+    channel.replyFollows = false;
+    ASSERT_TRUE(guard.beginExchangeWith(&channel, 2));
+    EXPECT_EQ(channel.flushes.last(), timeoutMs) << "the next request waits for a quiet line";
 }
 
 // The request asked again may come as several exchanges with the station
@@ -556,5 +584,5 @@ TEST(LateReplyGuard, ARequestAskedAgainInSeveralExchangesIsConfirmedByTheLast)
     ASSERT_TRUE(guard.beginExchangeWith(&channel, 2)); // the read
     EXPECT_TRUE(guard.finishExchange(true));
     EXPECT_FALSE(guard.wantsTheRequestAgain());
-    EXPECT_TRUE(channel.silences.isEmpty());
+    EXPECT_EQ(channel.silences, QList<int>({timeoutMs}));
 }

@@ -807,11 +807,13 @@ TEST_P(PanelHostLateNeighbour, ALateNeighboursRepliesAreNeverAnotherAddresssValu
 // The same beside a neighbour that leaves one of its addresses unanswered
 // and answers its others: the failing command costs the sound station at
 // most 2.5 time-outs a round on average (asked less often while it keeps
-// failing), and neither station is put in error after the first round.
+// failing), and neither station is put in error after the first round. The
+// round it is asked in pays its time-out and the silence of one time-out
+// that confirms the neighbour's next answer, asked again.
 // The address left unanswered is word 40 of the other station: its
 // device stays silent to the request that spells it as the family's table
 // says, and to no other.
-TEST_P(PanelHostMultidrop, ANeighbourLeavingOneAddressUnansweredCostsTheSoundStationAtMostItsTimeOut)
+TEST_P(PanelHostMultidrop, ANeighbourLeavingOneAddressUnansweredCostsTheSoundStationAtMostTwoTimeOuts)
 {
     const MultidropFamily &family = GetParam();
     if (family.noReadOfOneWord)
@@ -844,12 +846,13 @@ TEST_P(PanelHostMultidrop, ANeighbourLeavingOneAddressUnansweredCostsTheSoundSta
     EXPECT_LE(faultyWait, cleanWait + 2.5 * neighbourTimeoutMs)
         << "the sound station's values came every " << cleanWait << " ms beside a sound neighbour\n"
         << qPrintable(faulty.err);
-    // Each round pays at most the failing command's own time-out, where the
-    // replies name their station: the longest wait is the clean one's and
-    // that time-out, with some room for a loaded machine.
+    // Each round pays at most the failing command's own time-out and the
+    // confirming silence, where the replies name their station: the longest
+    // wait is the clean one's and those two time-outs, with some room for a
+    // loaded machine.
     if (family.silenceTimeouts == 1) {
         constexpr int roomMs = 250;
-        EXPECT_LE(faultyWaits.longestMs, cleanWaits.longestMs + neighbourTimeoutMs + roomMs)
+        EXPECT_LE(faultyWaits.longestMs, cleanWaits.longestMs + 2 * neighbourTimeoutMs + roomMs)
             << "the sound station's longest wait beside a sound neighbour was " << cleanWaits.longestMs << " ms\n"
             << qPrintable(faulty.out.join('\n')) << qPrintable(faulty.err);
     }

@@ -78,6 +78,7 @@ int Interface::read(char *buf, int len)
             countLostConnection();
             break;
         }
+        countSeen(count);
         total += count;
     }
     return total;
@@ -93,6 +94,7 @@ int Interface::readSome(char *buf, int len)
     const int count = m_device->device_read(buf, len);
     if (count <= 0)
         countLostConnection();
+    countSeen(count);
     return count;
 }
 
@@ -227,6 +229,10 @@ bool Interface::applyConfig(DriverSetting *setting)
 
 bool Interface::query(IoCtlCode code, QVariant &value)
 {
+    if (code == IOCTL_BYTES_SEEN) {
+        value = m_bytesSeen.load(std::memory_order_relaxed);
+        return true;
+    }
     return m_device && m_device->device_io_ctl(IOCTL_QUERY, code, value);
 }
 
@@ -459,6 +465,7 @@ bool Interface::discardUntilQuiet(int quietMs)
             countLostConnection();
             return false;
         }
+        countSeen(count);
     }
 }
 
@@ -466,8 +473,11 @@ bool Interface::flushInput()
 {
     if (!m_device)
         return false;
-    // Drops what waits without reading it, so a line that never stops
-    // talking cannot hold the request.
+    // One read shows whether anything came; the flush drops the rest, so a
+    // line that never stops talking cannot hold the request.
+    char discarded[256];
+    if (m_device->device_wait_readable(0) > 0)
+        countSeen(m_device->device_read(discarded, sizeof discarded));
     QVariant none;
     return m_device->device_io_ctl(IOCTL_CONFIGURE, IOCTL_FLUSH, none);
 }

@@ -10,10 +10,9 @@ class ModbusErrorState;
 
 // Modbus ASCII framing on a serial line: discard what came before (after a
 // failed exchange, until the line is quiet: see LateReplyGuard), send the
-// frame, gather the reply from its colon to its line feed (whole frames of
-// other stations passed over) until a read of the line brings nothing,
-// then test it: its length, station, LRC, function and, for reads, its
-// byte count.
+// frame, gather the reply until its line feed (or until a read of the line
+// brings nothing), then test it: its length, station, LRC, function
+// and, for reads, its byte count.
 class ModbusAsciiTransport : public ModbusTransport
 {
 public:
@@ -25,7 +24,10 @@ public:
     explicit ModbusAsciiTransport(ModbusErrorState &errors);
 
     bool exchange(AbstractDeviceInterface *channel, const ModbusRequest &request, QByteArray &replyBody) override;
-    bool awaitsFailedShape(AbstractDeviceInterface *channel, const ModbusRequest &request) const override;
+    qint64 msBeforeAsking(AbstractDeviceInterface *channel) const override
+    {
+        return m_lateReplies.msBeforeAsking(channel);
+    }
 
 private:
     // The shortest reply, an exception: ":", 3 hex pairs, the LRC, CR LF.
@@ -33,8 +35,7 @@ private:
 
     bool exchangeOnce(AbstractDeviceInterface *channel, const ModbusRequest &request, int length,
                       QByteArray &replyBody);
-    void receiveFrameOf(AbstractDeviceInterface *channel, unsigned char station);
-    void dropFront(int count);
+    void recvRspUntilLF(AbstractDeviceInterface *channel);
     bool checkReply(const ModbusRequest &request);
     bool hasException(unsigned char function);
     bool holdsOnlyHexPairs() const;

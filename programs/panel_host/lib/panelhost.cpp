@@ -664,7 +664,11 @@ bool PanelHost::startModbusRtuSlave(QString *error)
         *error = QStringLiteral("station %1 is outside 1..247").arg(setting.getStationNo());
         return false;
     }
-    service->start(m_controller->getCommunicatorMap());
+    QString refused;
+    if (!service->start(m_controller->getCommunicatorMap(), &refused)) {
+        *error = QStringLiteral("cannot start its thread: %1").arg(refused);
+        return false;
+    }
     m_modbusRtuSlaveStarted = true;
     KModbusRtuThread *worker = service->worker();
     switch (worker->waitForPort(RtuPortWaitMs)) {

@@ -621,7 +621,10 @@ void PanelHost::startModbusServer()
     m_modbusServer->setComs(m_controller->getCommunicatorMap());
     m_modbusServer->setListenAddress(options.address);
     m_modbusServer->setIdleTimeout(quint64(options.idleMs));
-    m_modbusServer->startModbus(options.port, options.readCache, ulong(options.timeoutMs), options.preventTimeout);
+    // A thread the system refuses is told in the message center.
+    if (!m_modbusServer->startModbus(options.port, options.readCache, ulong(options.timeoutMs),
+                                     options.preventTimeout))
+        return;
     QElapsedTimer waited;
     waited.start();
     while (m_modbusServer->listeningPort() == 0 && waited.elapsed() < 2000)

@@ -2,6 +2,7 @@
 
 #include "kmodbusrtuthread.h"
 #include "mbrtuslavesetting.h"
+#include "threadstart.h"
 
 #include <QDebug>
 
@@ -36,17 +37,17 @@ bool MbRTUSlaveService::config(const MbRTUSlaveSetting &setting)
     return true;
 }
 
-void MbRTUSlaveService::start()
+bool MbRTUSlaveService::start(QString *cause)
 {
-    startWorker(nullptr);
+    return startWorker(nullptr, cause);
 }
 
-void MbRTUSlaveService::start(const QMap<int, CommunicatorInterface *> &coms)
+bool MbRTUSlaveService::start(const QMap<int, CommunicatorInterface *> &coms, QString *cause)
 {
-    startWorker(&coms);
+    return startWorker(&coms, cause);
 }
 
-void MbRTUSlaveService::startWorker(const QMap<int, CommunicatorInterface *> *coms)
+bool MbRTUSlaveService::startWorker(const QMap<int, CommunicatorInterface *> *coms, QString *cause)
 {
     stop();
     auto worker = std::make_unique<KModbusRtuThread>(&m_device, m_forceUsingReadCache, m_tagsRwTimeout,
@@ -55,7 +56,10 @@ void MbRTUSlaveService::startWorker(const QMap<int, CommunicatorInterface *> *co
     m_worker = std::move(worker);
     if (coms)
         m_worker->setComs(*coms);
-    m_worker->start();
+    if (ThreadStart::start(m_worker.get(), cause))
+        return true;
+    m_worker.reset();
+    return false;
 }
 
 void MbRTUSlaveService::stop()

@@ -32,20 +32,21 @@ public:
     // the setting before stays.
     bool config(const MbRTUSlaveSetting &setting);
     // Stops the worker there is, then starts a new one without links or
-    // with these.
-    void start();
-    void start(const QMap<int, CommunicatorInterface *> &coms);
+    // with these; false, with why in `cause`, when the system refuses its
+    // thread (ThreadStart), and no worker is left.
+    bool start(QString *cause = nullptr);
+    bool start(const QMap<int, CommunicatorInterface *> &coms, QString *cause = nullptr);
     // Blocks until the worker has finished (within the port's read time-out).
     void stop();
     // Stops the worker and deletes it, which gives the links' sockets back
     // and closes the port: before the links go.
     void release();
 
-    // The current worker; null before the first start.
+    // The current worker; null before the first start and after a refused one.
     KModbusRtuThread *worker() const { return m_worker.get(); }
 
 private:
-    void startWorker(const QMap<int, CommunicatorInterface *> *coms);
+    bool startWorker(const QMap<int, CommunicatorInterface *> *coms, QString *cause);
 
     DeviceSetting m_device{DEVICE_NONE, QString(), 0, 0, 0, 0};
     bool m_forceUsingReadCache = false;

@@ -14,6 +14,7 @@
 #include "modbustagmapfile.h"
 #include "platform.h"
 #include "socketerrorreport.h"
+#include "threadstart.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
@@ -163,21 +164,24 @@ void ModBusTCPMaster::setIdleTimeout(quint64 ms)
     d->idleTimeout = ms;
 }
 
-void ModBusTCPMaster::startModbus()
+bool ModBusTCPMaster::startModbus()
 {
     d->run = 1;
-    start();
-    qDebug() << (isRunning() ? "ModBus Started" : "ModBus Started failed");
+    const bool started = ThreadStart::startTold(this, QStringLiteral("Modbus server"));
+    qDebug() << (started ? "ModBus Started" : "ModBus Started failed");
+    if (!started)
+        d->run = 0;
+    return started;
 }
 
-void ModBusTCPMaster::startModbus(unsigned short port, bool forceUsingReadCache, unsigned long tagsRwTimeout,
+bool ModBusTCPMaster::startModbus(unsigned short port, bool forceUsingReadCache, unsigned long tagsRwTimeout,
                                   bool preventTimeout)
 {
     d->port = port;
     d->forceUsingReadCache = forceUsingReadCache;
     d->tagsRwTimeout = tagsRwTimeout;
     d->preventTimeout = preventTimeout;
-    startModbus();
+    return startModbus();
 }
 
 void ModBusTCPMaster::stopModbus()

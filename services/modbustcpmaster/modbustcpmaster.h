@@ -56,9 +56,11 @@ public:
     // Before serving begins.
     void setIdleTimeout(quint64 ms);
 
-    void startModbus();
+    // False when the system refuses the serving thread (told in the message
+    // center, ThreadStart).
+    bool startModbus();
     // Port 0 lets the system choose one (listeningPort()).
-    void startModbus(unsigned short port, bool forceUsingReadCache, unsigned long tagsRwTimeout,
+    bool startModbus(unsigned short port, bool forceUsingReadCache, unsigned long tagsRwTimeout,
                      bool preventTimeout);
     // Blocks until the serving pass under way has ended; open connections
     // stay and are served again after the next start.

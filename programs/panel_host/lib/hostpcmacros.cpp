@@ -43,7 +43,11 @@ bool HostPcMacros::startProjectMacros(const QMap<int, CommunicatorInterface *> &
         return false;
     GlobalBackgroundMacroService *service = GlobalBackgroundMacroService::instance();
     service->setComs(links);
-    service->startService();
+    // A thread the system refuses is told in the message center.
+    if (!service->startService()) {
+        GlobalBackgroundMacroService::dropInstance();
+        return false;
+    }
     m_projectMacros = true;
     emit started(QStringLiteral("pc.project_macros"), describe(table.value(CompiledMacroFiles::ProjectScreenId)));
     return true;
@@ -70,7 +74,12 @@ void HostPcMacros::followScreens(ScreenController *screens, const QMap<int, Comm
             service->changeScreen(screen.id);
     });
     service->changeScreen(screens->currentScreenID());
-    service->startLooping();
+    if (!service->startLooping()) {
+        disconnect(m_closing);
+        disconnect(m_opened);
+        MacroService::dropInstance();
+        return;
+    }
     m_screenMacros = true;
     QStringList names;
     for (auto it = table.cbegin(); it != table.cend(); ++it)

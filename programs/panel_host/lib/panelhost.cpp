@@ -621,7 +621,10 @@ void PanelHost::startModbusServer()
     m_modbusServer->setComs(m_controller->getCommunicatorMap());
     m_modbusServer->setListenAddress(options.address);
     m_modbusServer->setIdleTimeout(quint64(options.idleMs));
-    m_modbusServer->startModbus(options.port, options.readCache, ulong(options.timeoutMs), options.preventTimeout);
+    // A thread the system refuses is told in the message center.
+    if (!m_modbusServer->startModbus(options.port, options.readCache, ulong(options.timeoutMs),
+                                     options.preventTimeout))
+        return;
     QElapsedTimer waited;
     waited.start();
     while (m_modbusServer->listeningPort() == 0 && waited.elapsed() < 2000)
@@ -664,7 +667,11 @@ bool PanelHost::startModbusRtuSlave(QString *error)
         *error = QStringLiteral("station %1 is outside 1..247").arg(setting.getStationNo());
         return false;
     }
-    service->start(m_controller->getCommunicatorMap());
+    QString refused;
+    if (!service->start(m_controller->getCommunicatorMap(), &refused)) {
+        *error = QStringLiteral("cannot start its thread: %1").arg(refused);
+        return false;
+    }
     m_modbusRtuSlaveStarted = true;
     KModbusRtuThread *worker = service->worker();
     switch (worker->waitForPort(RtuPortWaitMs)) {

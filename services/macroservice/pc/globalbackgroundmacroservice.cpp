@@ -3,6 +3,7 @@
 #include "compiledmacrofiles.h"
 #include "luamacroexecutor.h"
 #include "platform.h"
+#include "threadstart.h"
 
 #include <QMutex>
 #include <QMutexLocker>
@@ -123,10 +124,9 @@ quint64 GlobalBackgroundMacroService::loopingInterval() const
     return d->loopingInterval;
 }
 
-void GlobalBackgroundMacroService::startService()
+bool GlobalBackgroundMacroService::startService()
 {
-    if (!isRunning())
-        start();
+    return isRunning() || ThreadStart::startTold(this, QStringLiteral("project macro"));
 }
 
 void GlobalBackgroundMacroService::stopLoopingMacro()

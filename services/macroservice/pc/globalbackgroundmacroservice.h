@@ -43,8 +43,9 @@ public:
     bool hasMacro(int kind) const;
     quint64 loopingInterval() const;
 
-    // Host thread.
-    void startService();
+    // Host thread. False when the system refuses the thread (told in the
+    // message center, ThreadStart).
+    bool startService();
     // The looping phase ends at its next test, its running macro cut short.
     void stopLoopingMacro();
     // Waits for the open phase for the executor's time-out, then cuts the

@@ -4,6 +4,7 @@
 #include "kmessagecenter.h"
 #include "luamacroexecutor.h"
 #include "platform.h"
+#include "threadstart.h"
 
 #include <QDebug>
 #include <QMutexLocker>
@@ -187,11 +188,13 @@ bool MacroService::waitScrCloseMacro(unsigned long ms)
     return true;
 }
 
-void MacroService::startLooping()
+bool MacroService::startLooping()
 {
     setRunningFlag(true);
-    if (!isRunning())
-        start();
+    if (isRunning() || ThreadStart::startTold(this, QStringLiteral("screen macro")))
+        return true;
+    setRunningFlag(false);
+    return false;
 }
 
 void MacroService::stopLooping()

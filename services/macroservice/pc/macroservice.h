@@ -69,8 +69,9 @@ public:
     // True at once without a close macro; else whether it was done within `ms`.
     bool waitScrCloseMacro(unsigned long ms);
 
-    // Loop control (host thread).
-    void startLooping();
+    // Loop control (host thread). False when the system refuses the thread
+    // (told in the message center, ThreadStart).
+    bool startLooping();
     // Stops the running of macros and returns once the thread is out of its
     // pass, cutting the looping macro short; a macro that is not
     // interruptible gets CloseWaitMs, then is cut short, and after

@@ -12,6 +12,7 @@
 #include "scriptedserialdevice.h"
 #include "slavetesting.h"
 #include "tempappdir.h"
+#include "threadstart.h"
 #include "waituntil.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,8 @@
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <cerrno>
 
 namespace {
 
@@ -238,6 +241,25 @@ TEST_F(MbRTUSlaveServiceRunTest, AMissingPortEndsTheWorker)
     ASSERT_TRUE(service.config(setting));
     service.start();
     ASSERT_TRUE(service.worker()->wait(3000));
+    EXPECT_TRUE(messages.contains("modbus_connect() fail"));
+}
+
+// A thread the system refuses: the start says why, no worker is left to
+// wait for, and the next start runs one.
+TEST_F(MbRTUSlaveServiceRunTest, ARefusedThreadIsToldAndLeavesNoWorker)
+{
+    ThreadStart::setRefusalForTesting([](const QThread *) { return EAGAIN; });
+    QString cause;
+    const bool started = service.start(&cause);
+    ThreadStart::setRefusalForTesting({});
+    EXPECT_FALSE(started);
+    EXPECT_EQ(cause, QStringLiteral("the system allows no more threads"));
+    EXPECT_EQ(service.worker(), nullptr);
+    service.stop();
+
+    ASSERT_TRUE(service.start(&cause));
+    ASSERT_NE(service.worker(), nullptr);
+    EXPECT_TRUE(service.worker()->wait(3000));
     EXPECT_TRUE(messages.contains("modbus_connect() fail"));
 }
 

@@ -11,6 +11,8 @@
 #include "scopedrootfolder.h"
 #include "slavetesting.h"
 #include "tempappdir.h"
+#include "testhost.h"
+#include "threadstart.h"
 #include "waituntil.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +20,7 @@
 #include <QTemporaryDir>
 
 #include <arpa/inet.h>
+#include <cerrno>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -305,6 +308,28 @@ TEST_F(ModbusTcpServerTest, TellsItsStartsAndStops)
     server.stopModbus();
     EXPECT_TRUE(server.isFinished());
     EXPECT_EQ(log.lines().mid(2), QStringList({"Modbus has Finished", "ModBus Stopped"}));
+}
+
+// A thread the system refuses: told, nothing listens, and the next start
+// serves.
+TEST_F(ModbusTcpServerTest, ARefusedThreadIsToldAndNothingListens)
+{
+    TestHost host;
+    ModBusTCPMaster server;
+    server.setListenAddress(QStringLiteral("127.0.0.1"));
+    ThreadStart::setRefusalForTesting([](const QThread *) { return EAGAIN; });
+    const bool started = server.startModbus(0, false, 3000, false);
+    ThreadStart::setRefusalForTesting({});
+    EXPECT_FALSE(started);
+    EXPECT_FALSE(server.isRunning());
+    EXPECT_EQ(server.listeningPort(), 0);
+    ASSERT_TRUE(waitUntil([&] { return !host.messageCenter().posted().isEmpty(); }));
+    EXPECT_EQ(host.messageCenter().posted().first().text,
+              QStringLiteral("cannot start the Modbus server thread: the system allows no more threads"));
+
+    ASSERT_TRUE(server.startModbus());
+    EXPECT_TRUE(waitUntil([&] { return server.listeningPort() != 0; }));
+    server.stopModbus();
 }
 
 TEST_F(ModbusTcpServerTest, DestroyingARunningServerStopsItsThread)

@@ -88,6 +88,7 @@ bool DriverVigorBin::initialize(AbstractDeviceInterface *channel)
                 connect(object, SIGNAL(aboutToClose()), this, SLOT(lineClosing()), Qt::DirectConnection);
         }
         m_listener.reset(new VigorListener(this, channel, VigorListener::Settings::load()));
+        setThreadFailure(QStringLiteral("VS pass-through"), m_listener->threadFailure());
     }
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "apppaths.h"
 #include "drivervigorbin.h"
+#include "driverthread.h"
 #include "vigorbin.h"
 
 #include <QNetworkDatagram>
@@ -39,7 +40,8 @@ VigorListener::VigorListener(DriverVigorBin *driver, AbstractDeviceInterface *ch
 {
     m_thread->setObjectName(QStringLiteral("VigorListener"));
     // Moved only onto a thread that runs: the call below waits for it.
-    if (!m_driver->startThread(m_thread, QStringLiteral("VS pass-through")))
+    m_threadFailure = DriverThread::start(m_thread, QStringLiteral("VS pass-through"));
+    if (!m_threadFailure.isEmpty())
         return;
     moveToThread(m_thread);
     QMetaObject::invokeMethod(this, "createTcpSocketServer", Qt::BlockingQueuedConnection);

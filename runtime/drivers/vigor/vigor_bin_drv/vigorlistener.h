@@ -56,8 +56,8 @@ public:
         static Settings load();
     };
 
-    // Starts the thread and listens in it before returning; a thread the
-    // system refuses is the driver's thread failure, and nothing listens.
+    // Starts the thread and listens in it before returning; where the
+    // system refuses the thread nothing listens (threadFailure()).
     VigorListener(DriverVigorBin *driver, AbstractDeviceInterface *channel, const Settings &settings);
     // Stops the thread after the exchange in progress and closes the sockets.
     ~VigorListener() override;
@@ -65,6 +65,8 @@ public:
     // The ports served; 0 for one that could not be taken.
     quint16 tcpPort() const { return m_tcpPort; }
     quint16 udpPort() const { return m_udpPort; }
+    // Empty, or why the thread does not run (DriverThread).
+    QString threadFailure() const { return m_threadFailure; }
 
 private slots:
     void createTcpSocketServer();
@@ -88,6 +90,7 @@ private:
     AbstractDeviceInterface *const m_channel;
     const Settings m_settings;
     QThread *m_thread = nullptr;
+    QString m_threadFailure;
     QPointer<QTcpServer> m_server;
     QPointer<QUdpSocket> m_udp;
     quint16 m_tcpPort = 0;

@@ -3,11 +3,15 @@
 #include "globalbackgroundmacroservice.h"
 #include "scriptedexecutor.h"
 #include "steppingcall.h"
+#include "testhost.h"
+#include "threadstart.h"
 #include "waituntil.h"
 
 #include <QElapsedTimer>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 namespace {
 
@@ -91,6 +95,27 @@ TEST_F(GlobalBackgroundMacroServiceTest, LoadsTheProjectsEntries)
     EXPECT_TRUE(service->hasMacro(Close));
     EXPECT_EQ(service->loopingInterval(), 500u);
     EXPECT_EQ(exec->timeout(), 7000);
+}
+
+// A thread the system refuses is told, and the open macro does not run
+// until a start that the system allows.
+TEST_F(GlobalBackgroundMacroServiceTest, ARefusedThreadIsToldAndRunsNoMacro)
+{
+    TestHost host;
+    exec->setEntry(Project, Open, {1});
+    make();
+    ThreadStart::setRefusalForTesting([](const QThread *) { return EAGAIN; });
+    const bool started = service->startService();
+    ThreadStart::setRefusalForTesting({});
+    EXPECT_FALSE(started);
+    EXPECT_FALSE(service->isRunning());
+    ASSERT_TRUE(waitUntil([&] { return !host.messageCenter().posted().isEmpty(); }));
+    EXPECT_EQ(host.messageCenter().posted().first().text,
+              QStringLiteral("cannot start the project macro thread: the system allows no more threads"));
+    EXPECT_EQ(exec->runCount("m1"), 0);
+
+    ASSERT_TRUE(service->startService());
+    EXPECT_TRUE(waitUntil([&] { return exec->runCount("m1") == 1; }));
 }
 
 TEST_F(GlobalBackgroundMacroServiceTest, LoopsAtItsIntervalAfterTheOpenMacroAndClosesOnStop)

@@ -7,12 +7,15 @@
 #include "scriptedexecutor.h"
 #include "steppingcall.h"
 #include "testhost.h"
+#include "threadstart.h"
 #include "waituntil.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 namespace {
 
@@ -94,6 +97,25 @@ TEST_F(MacroServiceTest, AScreenWithoutEntriesOrWithMissingMacrosLeavesSlotsEmpt
     service->changeScreen(6);
     for (int kind : {Open, Looping, Close})
         EXPECT_FALSE(service->hasScrMacro(kind)) << kind;
+}
+
+// A thread the system refuses is told, and no macro runs until a start
+// that the system allows.
+TEST_F(MacroServiceTest, ARefusedThreadIsToldAndRunsNoMacro)
+{
+    ThreadStart::setRefusalForTesting([](const QThread *) { return EAGAIN; });
+    const bool started = service->startLooping();
+    ThreadStart::setRefusalForTesting({});
+    EXPECT_FALSE(started);
+    EXPECT_FALSE(service->isRunning());
+    ASSERT_TRUE(waitUntil([&] { return !host.messageCenter().posted().isEmpty(); }));
+    EXPECT_EQ(host.messageCenter().posted().first().text,
+              QStringLiteral("cannot start the screen macro thread: the system allows no more threads"));
+    service->changeScreen(5);
+    EXPECT_EQ(exec->runCount("m51"), 0);
+
+    ASSERT_TRUE(service->startLooping());
+    EXPECT_TRUE(waitUntil([&] { return exec->runCount("m51") == 1; }));
 }
 
 TEST_F(MacroServiceTest, RunsTheOpenMacroOnceAndTheLoopingOneAtMostOncePerInterval)

@@ -26,6 +26,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -82,6 +83,15 @@ void expectWatchedAndWritten(ScriptedDevice &plc, const char *prefix,
     }));
 }
 
+// The UDP port a running host's pass-through serves, once its link is up
+// and it told the ports it serves (TCP before UDP); 0 when it told none.
+quint16 passThroughUdpPort(RunningHost &host)
+{
+    quint16 port = 0;
+    host.waitFor([&](const HostRun &run) { return (port = servedPassThroughPort(run.err, "UDP")) != 0; }, 60000);
+    return port;
+}
+
 class PanelHostVigorVs : public SerialSampleHost
 {
 protected:
@@ -102,6 +112,25 @@ protected:
                                   QStringLiteral("address=127.0.0.1\ntcp_port=%1\nudp_port=0\npeers=127.0.0.1\n")
                                       .arg(passThroughPort)
                                       .toLatin1()));
+    }
+
+    // What every sample's PLC holds, and the two words of D2345 the
+    // clients read (vsReadRequest).
+    void setUpClientMemory()
+    {
+        ASSERT_NO_FATAL_FAILURE(setUpMemory(device));
+        ASSERT_TRUE(device.set("D", 2345, {0x1234, 0x5678}));
+    }
+
+    // A host watching vs_d100, once its pass-through serves: `udpPort` gets
+    // the UDP port it told (0: none).
+    std::unique_ptr<RunningHost> watchD100(quint16 &udpPort)
+    {
+        const HostRootFolder hostRoot(root.path());
+        auto host = std::make_unique<RunningHost>(
+            QStringList{"--project", app.path(), "--watch", "vs_d100", "--duration", "120"});
+        udpPort = passThroughUdpPort(*host);
+        return host;
     }
 
     const HeldPort passThroughHold;
@@ -160,15 +189,11 @@ TEST_F(PanelHostVigorVs, TagsAreWatchedAndEachWriteReachesThePlcsMemory)
 // write never reaches the PLC, and the host tells it.
 TEST_F(PanelHostVigorVs, APassThroughClientIsAnsweredWhileTheHostPolls)
 {
-    ASSERT_NO_FATAL_FAILURE(setUpMemory(device));
-    ASSERT_TRUE(device.set("D", 2345, {0x1234, 0x5678}));
-    const HostRootFolder hostRoot(root.path());
-    RunningHost host({"--project", app.path(), "--watch", "vs_d100", "--duration", "120"});
-    // Once the host's link is up, its pass-through tells the ports it
-    // serves: TCP before UDP.
+    ASSERT_NO_FATAL_FAILURE(setUpClientMemory());
     quint16 udpPort = 0;
-    ASSERT_TRUE(host.waitFor(
-        [&](const HostRun &run) { return (udpPort = servedPassThroughPort(run.err, "UDP")) != 0; }, 60000));
+    const std::unique_ptr<RunningHost> running = watchD100(udpPort);
+    RunningHost &host = *running;
+    ASSERT_NE(udpPort, 0);
     const QByteArray expected = vsReply(1, 0, QByteArray::fromHex("34127856"));
     const QByteArray tcpReply = passThroughExchange("TCP", passThroughPort, vsReadRequest(1));
     const QByteArray udpReply = passThroughExchange("UDP", udpPort, vsReadRequest(1));
@@ -262,9 +287,8 @@ Heard heardWhileFlooding(ScriptedDevice &plc, const QStringList &arguments, quin
                          const QByteArray &transport, int station, HostRun &watched)
 {
     RunningHost host(arguments);
-    quint16 udpPort = 0;
-    if (!host.waitFor([&](const HostRun &run) { return (udpPort = servedPassThroughPort(run.err, "UDP")) != 0; },
-                      60000)) {
+    const quint16 udpPort = passThroughUdpPort(host);
+    if (udpPort == 0) {
         watched = host.stop();
         ADD_FAILURE() << "the pass-through told no UDP port\n" << qPrintable(watched.err);
         return {};
@@ -344,13 +368,11 @@ TEST_F(PanelHostVigorVs, APassThroughFloodOfThePanelsOwnStationLeavesThePollHalf
 // answers the panel again.
 TEST_F(PanelHostVigorVs, AStationLeavingThePanelUnansweredDuringAPassThroughFloodIsShownInError)
 {
-    ASSERT_NO_FATAL_FAILURE(setUpMemory(device));
-    ASSERT_TRUE(device.set("D", 2345, {0x1234, 0x5678}));
-    const HostRootFolder hostRoot(root.path());
-    RunningHost host({"--project", app.path(), "--watch", "vs_d100", "--duration", "120"});
+    ASSERT_NO_FATAL_FAILURE(setUpClientMemory());
     quint16 udpPort = 0;
-    ASSERT_TRUE(host.waitFor(
-        [&](const HostRun &run) { return (udpPort = servedPassThroughPort(run.err, "UDP")) != 0; }, 60000));
+    const std::unique_ptr<RunningHost> running = watchD100(udpPort);
+    RunningHost &host = *running;
+    ASSERT_NE(udpPort, 0);
     ASSERT_TRUE(host.waitForValue("vs_d100", "4660", 30000));
 
     // The poll's read of D100 (command, device and address as they travel).

@@ -13,6 +13,7 @@
 #include "pfram.h"
 #include "storagesync.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
@@ -490,6 +491,7 @@ void DataLoggerGroup::commitMove()
     m_ringHead = m_stagedHead;
     m_recordsMoved += m_stagedCount;
     m_stagedCount = 0;
+    m_overwritten = 0;
 }
 
 bool DataLoggerGroup::stageInLogFile(const QByteArray &records, int count, bool sync)
@@ -511,6 +513,8 @@ bool DataLoggerGroup::stageInLogFile(const QByteArray &records, int count, bool 
         m_recordsMoved = m_ringHead.recordsInFile;
     }
     const DataLoggerRingHead before = m_ringHead;
+    if (sync)
+        m_overwritten = qMax(m_overwritten, before.recordsInFile + count - m_maxRecords);
     bool existed = false;
     QFile *file = openForMove(existed);
     if (!file || !writeBatch(*file, existed, batch, count, sync)) {
@@ -712,6 +716,7 @@ void DataLoggerGroup::loadRingHead()
 {
     QMutexLocker locker(&m_fileLock);
     m_ringHead = DataLoggerRingHead();
+    m_overwritten = 0;
     m_recordsMoved = 0;
     forgetBackupMark();
     QFile file(ringFile().path());
@@ -828,24 +833,35 @@ bool DataLoggerGroup::relayRing(QFile &file, const DataLoggerRingHead &head, int
     return true;
 }
 
+int DataLoggerGroup::readableRecords() const
+{
+    QMutexLocker locker(&m_fileLock);
+    return m_ringHead.recordsInFile - m_overwritten;
+}
+
 QByteArray DataLoggerGroup::getRecordInLogFile(int i)
 {
     QMutexLocker locker(&m_fileLock);
     QFile *file = ringFile().open(DataLoggerRingFile::Read);
-    return file ? getRecordInBuff(qMin(i, m_maxRecords), *file) : QByteArray();
+    return file ? getRecordInBuff(qMin(m_overwritten + i, m_maxRecords), *file) : QByteArray();
 }
 
-bool DataLoggerGroup::readLogFile(QByteArray &bytes)
+bool DataLoggerGroup::readRingRecords(QList<QByteArray> &records)
 {
     QMutexLocker locker(&m_fileLock);
-    bytes.clear();
+    records.clear();
     DataLoggerRingFile &ring = ringFile();
     QFile *file = ring.open(DataLoggerRingFile::Read);
     if (!file)
         return !ring.exists();
     if (!file->seek(0))
         return false;
-    bytes = file->readAll();
+    QByteArray bytes = file->readAll();
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return false;
+    for (int i = m_overwritten; i < m_ringHead.recordsInFile; ++i)
+        records.append(getRecordInBuff(i, buffer));
     return true;
 }
 
@@ -874,7 +890,7 @@ int DataLoggerGroup::getLogFileStartTime_t()
 
 int DataLoggerGroup::getLogFileEndTime_t()
 {
-    const int held = ringHead().recordsInFile;
+    const int held = readableRecords();
     return held > 0 ? getLogFileTime_t(held - 1) : 0;
 }
 
@@ -882,6 +898,7 @@ void DataLoggerGroup::clearLogCountInFile()
 {
     QMutexLocker locker(&m_fileLock);
     m_ringHead = DataLoggerRingHead();
+    m_overwritten = 0;
     m_recordsMoved = 0;
     m_heldBytes = 0;
     forgetBackupMark();

@@ -379,6 +379,39 @@ TEST(PanelHostProcess, TheStorageWatcherReportsTheSticksOfTheRootFolder)
     EXPECT_TRUE(host.waitForFinished(10000));
 }
 
+// What a power cut left of whole-file writes, hidden beside the files they
+// were to replace, is gone after the next start: on the flash and on a
+// stick that is there at start. Other hidden files stay.
+TEST(PanelHostProcess, WritesACutLeftUnfinishedAreSweptAtTheNextStart)
+{
+    SampleProject project(SampleProject::NoDevice);
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    QTemporaryDir root;
+    ASSERT_TRUE(QDir(root.path()).mkpath("run/media/sda1/shots") && QDir(root.path()).mkpath("proc/self"));
+    ASSERT_TRUE(writeFile(root.filePath("proc/self/mounts"), "/dev/sda1 /run/media/sda1 vfat rw 0 0\n"));
+    const QString stick = root.filePath("run/media/sda1");
+    const QStringList cut{project.app().filePath(".settings.partial-Ab12Cd"), stick + "/shots/.shot.png.partial-x9Y8z7"};
+    const QStringList kept{project.app().filePath(".notes"), stick + "/shots/.shot.png.partial-"};
+    for (const QString &path : cut + kept)
+        ASSERT_TRUE(writeFile(path, "left by a cut"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HMI_ROOT_DIR", root.path());
+
+    QProcess host;
+    host.setProcessEnvironment(environment);
+    host.start(hostProgram(), {"--project", project.path(), "--simulate", "--duration", "0.3"});
+    ASSERT_TRUE(host.waitForFinished(20000));
+    const HostRun run = collect(host);
+    EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
+    for (const QString &path : cut)
+        EXPECT_FALSE(QFile::exists(path)) << qPrintable(path);
+    for (const QString &path : kept)
+        EXPECT_TRUE(QFile::exists(path)) << qPrintable(path);
+    EXPECT_TRUE(run.err.contains("removed 1 unfinished file(s) a cut left in " + QDir::toNativeSeparators(stick)))
+        << qPrintable(run.err);
+    EXPECT_EQ(run.err.count("removed 1 unfinished file(s) a cut left in"), 2) << "the flash and the stick";
+}
+
 // The recipe service starts with the project and reads the compiled
 // recipe.db: group, fields and each recipe's values as the tags show them.
 TEST(PanelHostProcess, PrintsTheSampleRecipesFromTheCompiledRecipeDatabase)

@@ -464,8 +464,10 @@ bool DataLoggerGroup::moveFramAgain(int count)
     QByteArray batch;
     if (count <= 0 || count > framSlots() || !readFromFRAM(m_framStart, batch, count * size))
         return FRAM2File(count);
-    const int held = ringHead().recordsInFile;
-    if (held >= count) {
+    // A failed move may have written over the oldest records: the ring
+    // then ends with what its head counted before, not with this batch.
+    const int held = readableRecords();
+    if (held >= count && held == ringHead().recordsInFile) {
         QByteArray newest;
         for (int i = held - count; i < held; ++i)
             newest += getRecordInLogFile(i);

@@ -350,18 +350,37 @@ TEST(PanelHostProcess, ASettingNeverStoredEndsTheRunFailed)
     EXPECT_TRUE(run.err.contains("which is full")) << qPrintable(run.err);
 }
 
+namespace {
+
+// A root folder whose mount table shows a USB stick at run/media/sda1, and
+// the environment that gives it to the host.
+struct RootWithStick
+{
+    RootWithStick()
+    {
+        made = QDir(root.path()).mkpath("run/media/sda1") && QDir(root.path()).mkpath("proc/self")
+               && writeFile(root.filePath("proc/self/mounts"), "/dev/sda1 /run/media/sda1 vfat rw 0 0\n");
+        environment.insert("HMI_ROOT_DIR", root.path());
+    }
+    QString stick() const { return root.filePath("run/media/sda1"); }
+
+    QTemporaryDir root;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    bool made = false;
+};
+
+} // namespace
+
 TEST(PanelHostProcess, TheStorageWatcherReportsTheSticksOfTheRootFolder)
 {
     SampleProject project(SampleProject::NoDevice);
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
-    QTemporaryDir root;
-    ASSERT_TRUE(QDir(root.path()).mkpath("run/media/sda1") && QDir(root.path()).mkpath("proc/self"));
-    ASSERT_TRUE(writeFile(root.filePath("proc/self/mounts"), "/dev/sda1 /run/media/sda1 vfat rw 0 0\n"));
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("HMI_ROOT_DIR", root.path());
+    RootWithStick plant;
+    ASSERT_TRUE(plant.made);
+    QTemporaryDir &root = plant.root;
 
     QProcess host;
-    host.setProcessEnvironment(environment);
+    host.setProcessEnvironment(plant.environment);
     host.start(hostProgram(), {"--project", project.path(), "--simulate", "--duration", "8"});
     ASSERT_TRUE(host.waitForStarted());
     QByteArray err;
@@ -386,19 +405,16 @@ TEST(PanelHostProcess, WritesACutLeftUnfinishedAreSweptAtTheNextStart)
 {
     SampleProject project(SampleProject::NoDevice);
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
-    QTemporaryDir root;
-    ASSERT_TRUE(QDir(root.path()).mkpath("run/media/sda1/shots") && QDir(root.path()).mkpath("proc/self"));
-    ASSERT_TRUE(writeFile(root.filePath("proc/self/mounts"), "/dev/sda1 /run/media/sda1 vfat rw 0 0\n"));
-    const QString stick = root.filePath("run/media/sda1");
+    RootWithStick plant;
+    const QString stick = plant.stick();
+    ASSERT_TRUE(plant.made && QDir(stick).mkpath("shots"));
     const QStringList cut{project.app().filePath(".settings.partial-Ab12Cd"), stick + "/shots/.shot.png.partial-x9Y8z7"};
     const QStringList kept{project.app().filePath(".notes"), stick + "/shots/.shot.png.partial-"};
     for (const QString &path : cut + kept)
         ASSERT_TRUE(writeFile(path, "left by a cut"));
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("HMI_ROOT_DIR", root.path());
 
     QProcess host;
-    host.setProcessEnvironment(environment);
+    host.setProcessEnvironment(plant.environment);
     host.start(hostProgram(), {"--project", project.path(), "--simulate", "--duration", "0.3"});
     ASSERT_TRUE(host.waitForFinished(20000));
     const HostRun run = collect(host);

@@ -121,12 +121,7 @@ TEST_F(DataLoggerServiceTest, FailedMoveKeepsTheAreaUntilItCanBeMoved)
     QDir(oven()->fileName()).removeRecursively();
     ASSERT_TRUE(record(full + 2));
 
-    QList<QByteArray> log;
-    ASSERT_TRUE(service->getAllLog(0, log));
-    ASSERT_EQ(log.size(), full + 1);
-    for (int i = 0; i < full; ++i)
-        EXPECT_EQ(service->getElementData(0, log.at(i)).value(0), i + 1);
-    EXPECT_EQ(service->getElementData(0, log.last()).value(0), full + 2);
+    EXPECT_EQ(loggedLevels(), levelsUpTo(full) << full + 2);
 }
 
 namespace {
@@ -274,12 +269,7 @@ TEST_F(DataLoggerServiceTest, AReadOnlyLogFolderKeepsTheAreaUntilItTakesWritesAg
     ASSERT_TRUE(record(full + 3));
     service->waitForWork();
     EXPECT_FALSE(fault.isActive()) << qPrintable(fault.lastText());
-    QList<QByteArray> log;
-    ASSERT_TRUE(service->getAllLog(0, log));
-    ASSERT_EQ(log.size(), full + 1);
-    for (int i = 0; i < full; ++i)
-        EXPECT_EQ(service->getElementData(0, log.at(i)).value(0), i + 1);
-    EXPECT_EQ(service->getElementData(0, log.last()).value(0), full + 3);
+    EXPECT_EQ(loggedLevels(), levelsUpTo(full) << full + 3);
 }
 
 namespace {

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -183,7 +184,13 @@ TEST(PanelHostDataLoggerOutages, NoRecordAfterAnOutageCarriesTheValueFromBeforeI
     ASSERT_FALSE(substitute.isEmpty()) << "the outage was told";
     const QList<QPair<QDateTime, QStringList>> records = backedUpRecords(backups);
     ASSERT_FALSE(records.isEmpty());
-    EXPECT_EQ(records.first().second.value(0), "100");
+    // A loaded machine may take the first samples before the first read:
+    // they carry the substitute value.
+    const auto firstMeasured = std::find_if(records.begin(), records.end(), [&](const auto &record) {
+        return record.second.value(0) != substitute;
+    });
+    ASSERT_NE(firstMeasured, records.end());
+    EXPECT_EQ(firstMeasured->second.value(0), "100");
     EXPECT_EQ(records.last().second.value(0), "200");
     // The backups give whole seconds: a record of the second the device
     // came back in may be after it.

@@ -350,18 +350,37 @@ TEST(PanelHostProcess, ASettingNeverStoredEndsTheRunFailed)
     EXPECT_TRUE(run.err.contains("which is full")) << qPrintable(run.err);
 }
 
+namespace {
+
+// A root folder whose mount table shows a USB stick at run/media/sda1, and
+// the environment that gives it to the host.
+struct RootWithStick
+{
+    RootWithStick()
+    {
+        made = QDir(root.path()).mkpath("run/media/sda1") && QDir(root.path()).mkpath("proc/self")
+               && writeFile(root.filePath("proc/self/mounts"), "/dev/sda1 /run/media/sda1 vfat rw 0 0\n");
+        environment.insert("HMI_ROOT_DIR", root.path());
+    }
+    QString stick() const { return root.filePath("run/media/sda1"); }
+
+    QTemporaryDir root;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    bool made = false;
+};
+
+} // namespace
+
 TEST(PanelHostProcess, TheStorageWatcherReportsTheSticksOfTheRootFolder)
 {
     SampleProject project(SampleProject::NoDevice);
     ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
-    QTemporaryDir root;
-    ASSERT_TRUE(QDir(root.path()).mkpath("run/media/sda1") && QDir(root.path()).mkpath("proc/self"));
-    ASSERT_TRUE(writeFile(root.filePath("proc/self/mounts"), "/dev/sda1 /run/media/sda1 vfat rw 0 0\n"));
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("HMI_ROOT_DIR", root.path());
+    RootWithStick plant;
+    ASSERT_TRUE(plant.made);
+    QTemporaryDir &root = plant.root;
 
     QProcess host;
-    host.setProcessEnvironment(environment);
+    host.setProcessEnvironment(plant.environment);
     host.start(hostProgram(), {"--project", project.path(), "--simulate", "--duration", "8"});
     ASSERT_TRUE(host.waitForStarted());
     QByteArray err;
@@ -377,6 +396,36 @@ TEST(PanelHostProcess, TheStorageWatcherReportsTheSticksOfTheRootFolder)
     EXPECT_TRUE(waitForErrorText(host, err, "USB stick removed", 4000)) << err.constData();
     host.terminate();
     EXPECT_TRUE(host.waitForFinished(10000));
+}
+
+// What a power cut left of whole-file writes, hidden beside the files they
+// were to replace, is gone after the next start: on the flash and on a
+// stick that is there at start. Other hidden files stay.
+TEST(PanelHostProcess, WritesACutLeftUnfinishedAreSweptAtTheNextStart)
+{
+    SampleProject project(SampleProject::NoDevice);
+    ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+    RootWithStick plant;
+    const QString stick = plant.stick();
+    ASSERT_TRUE(plant.made && QDir(stick).mkpath("shots"));
+    const QStringList cut{project.app().filePath(".settings.partial-Ab12Cd"), stick + "/shots/.shot.png.partial-x9Y8z7"};
+    const QStringList kept{project.app().filePath(".notes"), stick + "/shots/.shot.png.partial-"};
+    for (const QString &path : cut + kept)
+        ASSERT_TRUE(writeFile(path, "left by a cut"));
+
+    QProcess host;
+    host.setProcessEnvironment(plant.environment);
+    host.start(hostProgram(), {"--project", project.path(), "--simulate", "--duration", "0.3"});
+    ASSERT_TRUE(host.waitForFinished(20000));
+    const HostRun run = collect(host);
+    EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
+    for (const QString &path : cut)
+        EXPECT_FALSE(QFile::exists(path)) << qPrintable(path);
+    for (const QString &path : kept)
+        EXPECT_TRUE(QFile::exists(path)) << qPrintable(path);
+    EXPECT_TRUE(run.err.contains("removed 1 unfinished file(s) a cut left in " + QDir::toNativeSeparators(stick)))
+        << qPrintable(run.err);
+    EXPECT_EQ(run.err.count("removed 1 unfinished file(s) a cut left in"), 2) << "the flash and the stick";
 }
 
 // The recipe service starts with the project and reads the compiled

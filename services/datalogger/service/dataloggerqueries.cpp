@@ -5,7 +5,6 @@
 
 #include "dataloggergroup.h"
 
-#include <QBuffer>
 #include <QDebug>
 #include <QtEndian>
 
@@ -26,7 +25,13 @@ DataLoggerService::LogCounts DataLoggerService::logCounts(int group) const
     if (!isIndexValid(group))
         return LogCounts();
     QMutexLocker locker(&m_headLock);
-    return LogCounts{m_groups.at(group)->ringHead().recordsInFile, m_region.numLogRecordsInFRAM(group)};
+    return countsHeld(group);
+}
+
+// The caller holds the head lock.
+DataLoggerService::LogCounts DataLoggerService::countsHeld(int group) const
+{
+    return LogCounts{m_groups.at(group)->readableRecords(), m_region.numLogRecordsInFRAM(group)};
 }
 
 int DataLoggerService::numLogRecordsInBufferFile(int group)
@@ -52,7 +57,7 @@ QByteArray DataLoggerService::getRecordDataByIndex(int g, int index)
     DataLoggerGroup *group = m_groups.at(g);
     // The record is read at the moment its index is counted.
     QMutexLocker locker(&m_headLock);
-    const int inFile = group->ringHead().recordsInFile;
+    const int inFile = group->readableRecords();
     if (index >= inFile) {
         int slot = index - inFile;
         return group->getRecordInFRAM(slot);
@@ -72,25 +77,22 @@ bool DataLoggerService::getAllLog(int g, QList<QByteArray> &records)
         records.append(record);
         last = time;
     };
-    const LogCounts counts = logCounts(g);
-    const int inFile = counts.inFile;
-    if (group->isLogFileExist()) {
-        QByteArray bytes;
-        if (!group->readLogFile(bytes)) {
+    // The ring and the FRAM are read at the moment they are counted: a move
+    // ending in between would give its batch twice, or a wrapped ring's
+    // records shifted.
+    QList<QByteArray> held;
+    {
+        QMutexLocker locker(&m_headLock);
+        if (!group->readRingRecords(held)) {
             qDebug() << "DataLoggerService::getAllLog Open " << group->fileName() << "fail!!";
             return false;
         }
-        qDebug() << "DataLoggerService::getAllLog read size = " << bytes.size();
-        QBuffer buffer(&bytes);
-        if (!buffer.open(QIODevice::ReadOnly)) {
-            qDebug() << "DataLoggerService::getAllLog Open buffer fail!!";
-            return false;
-        }
-        for (int i = 0; i < inFile; ++i)
-            appendIfInOrder(group->getRecordInBuff(i, buffer));
+        const int inFram = m_region.numLogRecordsInFRAM(g);
+        for (int k = 0; k < inFram; ++k)
+            held.append(group->getRecordInFRAM(k));
     }
-    for (int k = 0; k < counts.inFram; ++k)
-        appendIfInOrder(group->getRecordInFRAM(k));
+    for (const QByteArray &record : qAsConst(held))
+        appendIfInOrder(record);
     return true;
 }
 
@@ -117,7 +119,9 @@ bool DataLoggerService::getDataAfterTime(int g, const QDateTime &from, int &coun
         last = time;
         return count >= most;
     };
-    const LogCounts counts = logCounts(g);
+    // Read at the moment the records are counted, as the whole log above.
+    QMutexLocker locker(&m_headLock);
+    const LogCounts counts = countsHeld(g);
     for (int i = 0; i < counts.inFile; ++i) {
         if (take(group->getRecordInLogFile(i)))
             return true;

@@ -139,6 +139,7 @@ private:
         int inFram = 0;
     };
     LogCounts logCounts(int group) const;
+    LogCounts countsHeld(int group) const;
 
     QList<DataLoggerGroup *> m_groups;
     DataLoggerFramRegion m_region;

@@ -199,17 +199,20 @@ QList<QByteArray> DataLoggerGroup::ringRecordsForBackup(qint64 threshold, Backup
     if (ring.takeChangedElsewhere())
         forgetBackupMark();
     const int held = m_ringHead.recordsInFile;
-    const qint64 oldest = m_recordsMoved - held;
+    // Slot i holds record number first + i; a staged batch has written over
+    // the oldest `m_overwritten` (it is still in FRAM).
+    const qint64 first = m_recordsMoved - held;
+    const qint64 oldest = first + m_overwritten;
     skipped = BackupMark{oldest, std::numeric_limits<qint64>::min(), m_ringLayout};
     // Records the ring overwrote before a backup had them.
     m_overwrittenUnbacked = m_backupMark.layout == m_ringLayout && m_backupMark.next >= 0
                                 ? int(qMax<qint64>(0, oldest - m_backupMark.next))
                                 : 0;
-    int from = 0;
+    int from = m_overwritten;
     if (m_backupMark.layout == m_ringLayout && m_backupMark.newest < threshold && m_backupMark.next > oldest) {
         // The newest record is read all the same: its time is the backup's last.
-        from = int(qMin<qint64>(m_backupMark.next - oldest, held - 1));
-        skipped = BackupMark{oldest + from, m_backupMark.newest, m_ringLayout};
+        from = int(qMin<qint64>(m_backupMark.next - first, held - 1));
+        skipped = BackupMark{first + from, m_backupMark.newest, m_ringLayout};
     }
 
     QList<QByteArray> records;

@@ -249,10 +249,14 @@ public:
     // Pushes the held records and the head when due, or at once with
     // `now`; true when nothing is held any more.
     bool syncHeldRecords(bool now);
+    // What readers find in the ring: a staged batch that wrapped round has
+    // written over the oldest records before commitMove counts it, so those
+    // are gone already. Record `i` is the i-th oldest of them.
+    int readableRecords() const;
     QByteArray getRecordInLogFile(int i);
-    // The whole ring file; false when it exists but cannot be read (bytes
-    // then empty), true with no bytes when there is none.
-    bool readLogFile(QByteArray &bytes);
+    // Every readable record of the ring file, oldest first, read at one
+    // moment; false when the file exists but cannot be read.
+    bool readRingRecords(QList<QByteArray> &records);
     QByteArray getRecordInBuff(int i, QIODevice &device) const;
     int getLogFileTime_t(int i);
     int getLogFileStartTime_t();
@@ -365,6 +369,10 @@ private:
     // A move written to the file and not yet committed.
     DataLoggerRingHead m_stagedHead;
     int m_stagedCount = 0;
+    // The oldest counted slots a staged batch writes over, until it is
+    // committed (they stay gone after a failed write: it may have reached
+    // them).
+    int m_overwritten = 0;
     int m_recordSize = 0;
     int m_timerReactiveLimit = 300;
     QDateTime m_lastBackupTime;

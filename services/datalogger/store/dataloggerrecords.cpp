@@ -13,6 +13,7 @@
 #include "pfram.h"
 #include "storagesync.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
@@ -463,8 +464,10 @@ bool DataLoggerGroup::moveFramAgain(int count)
     QByteArray batch;
     if (count <= 0 || count > framSlots() || !readFromFRAM(m_framStart, batch, count * size))
         return FRAM2File(count);
-    const int held = ringHead().recordsInFile;
-    if (held >= count) {
+    // A failed move may have written over the oldest records: the ring
+    // then ends with what its head counted before, not with this batch.
+    const int held = readableRecords();
+    if (held >= count && held == ringHead().recordsInFile) {
         QByteArray newest;
         for (int i = held - count; i < held; ++i)
             newest += getRecordInLogFile(i);
@@ -490,6 +493,7 @@ void DataLoggerGroup::commitMove()
     m_ringHead = m_stagedHead;
     m_recordsMoved += m_stagedCount;
     m_stagedCount = 0;
+    m_overwritten = 0;
 }
 
 bool DataLoggerGroup::stageInLogFile(const QByteArray &records, int count, bool sync)
@@ -511,6 +515,8 @@ bool DataLoggerGroup::stageInLogFile(const QByteArray &records, int count, bool 
         m_recordsMoved = m_ringHead.recordsInFile;
     }
     const DataLoggerRingHead before = m_ringHead;
+    if (sync)
+        m_overwritten = qMax(m_overwritten, before.recordsInFile + count - m_maxRecords);
     bool existed = false;
     QFile *file = openForMove(existed);
     if (!file || !writeBatch(*file, existed, batch, count, sync)) {
@@ -712,6 +718,7 @@ void DataLoggerGroup::loadRingHead()
 {
     QMutexLocker locker(&m_fileLock);
     m_ringHead = DataLoggerRingHead();
+    m_overwritten = 0;
     m_recordsMoved = 0;
     forgetBackupMark();
     QFile file(ringFile().path());
@@ -828,24 +835,35 @@ bool DataLoggerGroup::relayRing(QFile &file, const DataLoggerRingHead &head, int
     return true;
 }
 
+int DataLoggerGroup::readableRecords() const
+{
+    QMutexLocker locker(&m_fileLock);
+    return m_ringHead.recordsInFile - m_overwritten;
+}
+
 QByteArray DataLoggerGroup::getRecordInLogFile(int i)
 {
     QMutexLocker locker(&m_fileLock);
     QFile *file = ringFile().open(DataLoggerRingFile::Read);
-    return file ? getRecordInBuff(qMin(i, m_maxRecords), *file) : QByteArray();
+    return file ? getRecordInBuff(qMin(m_overwritten + i, m_maxRecords), *file) : QByteArray();
 }
 
-bool DataLoggerGroup::readLogFile(QByteArray &bytes)
+bool DataLoggerGroup::readRingRecords(QList<QByteArray> &records)
 {
     QMutexLocker locker(&m_fileLock);
-    bytes.clear();
+    records.clear();
     DataLoggerRingFile &ring = ringFile();
     QFile *file = ring.open(DataLoggerRingFile::Read);
     if (!file)
         return !ring.exists();
     if (!file->seek(0))
         return false;
-    bytes = file->readAll();
+    QByteArray bytes = file->readAll();
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return false;
+    for (int i = m_overwritten; i < m_ringHead.recordsInFile; ++i)
+        records.append(getRecordInBuff(i, buffer));
     return true;
 }
 
@@ -874,7 +892,7 @@ int DataLoggerGroup::getLogFileStartTime_t()
 
 int DataLoggerGroup::getLogFileEndTime_t()
 {
-    const int held = ringHead().recordsInFile;
+    const int held = readableRecords();
     return held > 0 ? getLogFileTime_t(held - 1) : 0;
 }
 
@@ -882,6 +900,7 @@ void DataLoggerGroup::clearLogCountInFile()
 {
     QMutexLocker locker(&m_fileLock);
     m_ringHead = DataLoggerRingHead();
+    m_overwritten = 0;
     m_recordsMoved = 0;
     m_heldBytes = 0;
     forgetBackupMark();

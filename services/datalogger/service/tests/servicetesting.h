@@ -128,6 +128,27 @@ protected:
         return service->trigger(g, false);
     }
 
+    // The levels of group 0's whole log, oldest first; {-1} when it cannot
+    // be read.
+    QList<int> loggedLevels()
+    {
+        QList<QByteArray> log;
+        if (!service->getAllLog(0, log))
+            return {-1};
+        QList<int> levels;
+        for (const QByteArray &logged : qAsConst(log))
+            levels << service->getElementData(0, logged).value(0);
+        return levels;
+    }
+    // 1, 2, ... `last`: the levels record() took from 1 on.
+    static QList<int> levelsUpTo(int last)
+    {
+        QList<int> levels;
+        for (int level = 1; level <= last; ++level)
+            levels << level;
+        return levels;
+    }
+
     // The lines of a text file.
     static QStringList linesOf(const QString &path)
     {

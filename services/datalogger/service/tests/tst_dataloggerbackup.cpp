@@ -85,6 +85,37 @@ TEST_F(DataLoggerBackupTest, ABackupSaysHowManyRecordsDueItLeftOut)
     EXPECT_EQ(messageTexts(messages), (QStringList{"Oven backup start", "Oven backup done"}));
 }
 
+// A move staged into the full ring has written over its oldest records and
+// is not committed yet: a backup then writes every record left once, the
+// batch from FRAM only.
+TEST_F(DataLoggerBackupTest, ABackupDuringAStagedMoveWritesEachRecordOnce)
+{
+    const int full = service->maxLogCountInFRAM();
+    for (int level = 1; level <= full; ++level)
+        ASSERT_TRUE(record(level));
+    service->waitForWork();
+    ASSERT_EQ(service->numLogRecordsInBufferFile(0), full) << "the ring is full";
+    const int batch = 5;
+    for (int level = full + 1; level <= full + batch; ++level)
+        ASSERT_TRUE(record(level));
+    ASSERT_TRUE(oven()->stageMove(batch));
+    EXPECT_EQ(service->numLogRecords(0), full) << "the batch in FRAM, the records it wrote over gone";
+
+    ASSERT_TRUE(oven()->runBackup(batch, false));
+    const QString file = oven()->backupFileFullName();
+    QStringList lines = linesOf(file);
+    ASSERT_GE(lines.size(), 2) << qPrintable(lines.join('\n'));
+    EXPECT_EQ(lines.takeFirst(), Title);
+    EXPECT_EQ(lines.takeLast(), QString());
+    ASSERT_EQ(lines.size(), full);
+    // Levels batch + 1 ... full + batch, in order: the batch once, at the end.
+    for (int i = 0; i < lines.size(); ++i) {
+        const int level = batch + 1 + i;
+        EXPECT_TRUE(lines.at(i).contains(QStringLiteral(" , %1 , ").arg(level * 10))) << qPrintable(lines.at(i));
+    }
+    oven()->commitMove();
+}
+
 TEST_F(DataLoggerBackupTest, FilePerDayCollectsTheDaysBackups)
 {
     change([](DataLoggerBackupInfo &info) { info.backupFilePerDay = true; });

@@ -6,12 +6,14 @@
 #include "filesizelimit.h"
 #include "fixturedataloggers.h"
 #include "kdatastream.h"
+#include "readonlymount.h"
 #include "servicetesting.h"
 #include "testhost.h"
 #include "waituntil.h"
 
 #include <QDeadlineTimer>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QWaitCondition>
 #include <QSignalSpy>
 
@@ -119,12 +121,7 @@ TEST_F(DataLoggerServiceTest, FailedMoveKeepsTheAreaUntilItCanBeMoved)
     QDir(oven()->fileName()).removeRecursively();
     ASSERT_TRUE(record(full + 2));
 
-    QList<QByteArray> log;
-    ASSERT_TRUE(service->getAllLog(0, log));
-    ASSERT_EQ(log.size(), full + 1);
-    for (int i = 0; i < full; ++i)
-        EXPECT_EQ(service->getElementData(0, log.at(i)).value(0), i + 1);
-    EXPECT_EQ(service->getElementData(0, log.last()).value(0), full + 2);
+    EXPECT_EQ(loggedLevels(), levelsUpTo(full) << full + 2);
 }
 
 namespace {
@@ -235,6 +232,44 @@ TEST_F(DataLoggerServiceTest, FullLogWithNoticeRefusesOneRecordAndSetsTheTag)
 
     service->clearLog(0);
     EXPECT_TRUE(oven()->isSendNotifyNStopWhenLogFull()) << "clearing re-arms the notice";
+}
+
+// The ring files' folder on a real read-only mount: the full area's move is
+// refused with that cause, the area keeps its records and refuses the
+// samples after them (counted as left out), and once the folder takes
+// writes again the next sample moves the area and is recorded after it.
+TEST_F(DataLoggerServiceTest, AReadOnlyLogFolderKeepsTheAreaUntilItTakesWritesAgain)
+{
+    if (!ReadOnlyMount::inChild()) {
+        const QTemporaryDir unused;
+        const ReadOnlyMount::Run run = ReadOnlyMount::runThisTest(unused.path());
+        if (!run.skipReason.isEmpty())
+            GTEST_SKIP() << qPrintable(run.skipReason);
+        EXPECT_EQ(run.exitCode, 0) << qPrintable(run.out + run.err);
+        return;
+    }
+    const QString folder = QFileInfo(oven()->fileName()).absolutePath();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(ReadOnlyMount::setReadOnly(folder, true));
+    const int full = service->maxLogCountInFRAM();
+    for (int i = 1; i <= full; ++i)
+        ASSERT_TRUE(record(i));
+    service->waitForWork();
+    EXPECT_EQ(service->numLogRecordsInFRAM(0), full);
+    EXPECT_EQ(service->numLogRecordsInBufferFile(0), 0);
+    const StorageFault &fault = oven()->storageFault();
+    EXPECT_TRUE(fault.isActive());
+    EXPECT_EQ(fault.cause(), StorageFault::ReadOnly) << qPrintable(fault.lastText());
+    EXPECT_TRUE(fault.lastText().contains(QStringLiteral("read-only"))) << qPrintable(fault.lastText());
+    EXPECT_FALSE(record(full + 1)) << "no slot while the area cannot be moved";
+    EXPECT_FALSE(record(full + 2));
+    EXPECT_EQ(fault.leftOutCount(), 2);
+
+    ASSERT_TRUE(ReadOnlyMount::setReadOnly(folder, false));
+    ASSERT_TRUE(record(full + 3));
+    service->waitForWork();
+    EXPECT_FALSE(fault.isActive()) << qPrintable(fault.lastText());
+    EXPECT_EQ(loggedLevels(), levelsUpTo(full) << full + 3);
 }
 
 namespace {

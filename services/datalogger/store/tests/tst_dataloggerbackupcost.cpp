@@ -4,6 +4,7 @@
 // fresh from the files), across wrap-around, a replaced or truncated ring
 // file, a clock set back and a cleared log.
 
+#include "clock.h"
 #include "controllertesting.h"
 #include "countingfilesystem.h"
 #include "dataloggergroup.h"
@@ -87,6 +88,9 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
     }
 
+    // Standing still: a manual backup's file is named by its second, and
+    // the two backups compared must not fall into different ones.
+    SteppedClock clock{QDateTime(QDate(2024, 3, 5), QTime(14, 7, 8))};
     ControllerProject project{twoCounters(), {}};
     MemoryFram fram;
     CountingFileSystem files;

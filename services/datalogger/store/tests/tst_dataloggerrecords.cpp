@@ -79,9 +79,33 @@ protected:
     bool moveBatch(int first, int count) { return moveBatchOf(group, first, count); }
     static bool moveBatchOf(DataLoggerGroup &tank, int first, int count)
     {
+        fillFram(tank, first, count);
+        return tank.FRAM2File(count);
+    }
+    static void fillFram(DataLoggerGroup &tank, int first, int count)
+    {
         for (int k = 0; k < count; ++k)
             tank.wrtieToFRAM(AreaStart + k * tank.recordSize(), numbered(first + k));
-        return tank.FRAM2File(count);
+    }
+
+    // The records a reader finds in the ring, every way it can ask.
+    ::testing::AssertionResult readsAsRecords(const QList<int> &logical)
+    {
+        QList<QByteArray> expected;
+        for (int seq : logical)
+            expected << numbered(seq);
+        QList<QByteArray> whole;
+        QList<QByteArray> single;
+        for (int i = 0; i < group.readableRecords(); ++i)
+            single << group.getRecordInLogFile(i);
+        if (!group.readRingRecords(whole))
+            return ::testing::AssertionFailure() << "the ring could not be read";
+        if (whole != expected || single != expected)
+            return ::testing::AssertionFailure() << whole.size() << " read whole, " << single.size() << " one by one";
+        if (group.getLogFileStartTime_t() != logical.first() || group.getLogFileEndTime_t() != logical.last())
+            return ::testing::AssertionFailure() << "first and last times " << group.getLogFileStartTime_t() << ", "
+                                                 << group.getLogFileEndTime_t();
+        return ::testing::AssertionSuccess();
     }
 
     TempAppDir app;
@@ -170,6 +194,41 @@ TEST_F(DataLoggerRecordsTest, BatchesWrapAroundTheRing)
     EXPECT_EQ(group.recordFileOffset(0), 100 + 5 * 16);
     EXPECT_EQ(group.recordFileOffset(11), 100);
     EXPECT_EQ(group.getLogFileTime_t(Ring), 0);
+}
+
+// A batch staged in a full ring (or one it fills past its end) writes over
+// the oldest records before the move is committed: until then readers find
+// the records that are left, never the batch where the oldest were (the
+// batch is still counted in FRAM).
+TEST_F(DataLoggerRecordsTest, ABatchStagedOverTheOldestRecordsHidesThemUntilCommitted)
+{
+    ASSERT_TRUE(moveBatch(1, 4));
+    ASSERT_TRUE(moveBatch(5, 4));
+    struct Step
+    {
+        int first;
+        int count;
+        QList<int> staged;
+        QList<int> committed;
+    };
+    const Step steps[] = {
+        {9, 4, {3, 4, 5, 6, 7, 8}, {3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},  // past the end: two of eight go
+        {13, 4, {7, 8, 9, 10, 11, 12}, {7, 8, 9, 10, 11, 12, 13, 14, 15, 16}},  // full: four go
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.first);
+        fillFram(group, step.first, step.count);
+        ASSERT_TRUE(group.stageMove(step.count));
+        EXPECT_EQ(group.readableRecords(), step.staged.size());
+        EXPECT_TRUE(readsAsRecords(step.staged));
+        group.commitMove();
+        EXPECT_EQ(group.readableRecords(), step.committed.size());
+        EXPECT_TRUE(readsAsRecords(step.committed));
+    }
+    fillFram(group, 17, 4);
+    ASSERT_TRUE(group.stageMove(4));
+    group.clearLogCountInFile();
+    EXPECT_EQ(group.readableRecords(), 0) << "a clear leaves nothing to read";
 }
 
 TEST_F(DataLoggerRecordsTest, FailedMoveKeepsTheHeadAndSaysWhy)

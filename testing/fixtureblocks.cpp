@@ -71,6 +71,12 @@ void addZone(label::LabelInterface *label, BlockCommandMemoryMap &map, const Blo
     for (const CommunicatorCommand &block : packet.value()) {
         if (!inBlock(label, item, block))
             continue;
+        if (block.dataType == CommunicatorCommand::BitType) {
+            // A run of bits: the read packs bit i of the run at bit i % 8 of byte i / 8.
+            const int index = first - label->addressRange(item.typeIndex, CommunicatorCommand::getAddressString(block));
+            map.addBitHotZoneToLane(block.stringKey(), tag, index / 8, index % 8);
+            return;
+        }
         const int offset = label->calculateOffsetByte(item.typeIndex, block, item.headNormalizedCommand());
         if (offset < 0)
             return;
@@ -113,8 +119,28 @@ void planGroup(label::LabelInterface *label, const Group &group, BlockCommandMem
         addZone(label, map, item, packets);
 }
 
+// Models whose drivers read a run of bit addresses in one request (Modbus
+// functions 1 and 2, up to 2,000 bits). The bit areas of other families
+// stay single reads until their drivers are shown to read such runs.
+bool readsBitRuns(const QString &model)
+{
+    static const QSet<QString> models{QStringLiteral("Modbus RTU"), QStringLiteral("Modbus ASCII"),
+                                      QStringLiteral("Modbus TCP"), QStringLiteral("Modbus RTU over TCP")};
+    return models.contains(model);
+}
+
+// A bit tag of a bit-addressed area (a coil, a discrete input): filed by
+// itself, as it has no register form, and read in runs of its own area.
+bool isBitRunItem(label::LabelInterface *label, const BlockCommandCompileItem &item)
+{
+    return item.dataType == CommunicatorCommand::BitType && item.normalizedCommands.size() == 1
+           && item.normalizedCommands.constFirst().dataType == CommunicatorCommand::BitType
+           && label->datatype(item.typeIndex) == CommunicatorCommand::BitType
+           && !label->isTypeNeedAlignmentByte(item.typeIndex) && label->blocksize(item.typeIndex) > 1;
+}
+
 // The lanes of one link's tags.
-BlockCommandWXNData planLink(int linkId, label::LabelInterface *label, const QJsonArray &tags)
+BlockCommandWXNData planLink(int linkId, const QString &model, label::LabelInterface *label, const QJsonArray &tags)
 {
     BlockCommandCompileData compiled;
     compiled.setLabel(label);
@@ -127,9 +153,10 @@ BlockCommandWXNData planLink(int linkId, label::LabelInterface *label, const QJs
                                                                   tag.value("scale").toInt(1), 1),
                                         stations);
     }
+    const bool bitRuns = readsBitRuns(model);
     QMap<QPair<int, int>, Group> groups;
     for (const BlockCommandCompileItem &item : compiled.items()) {
-        if (!item.needOptimize)
+        if (!item.needOptimize && !(bitRuns && isBitRunItem(label, item)))
             continue;
         Group &group = groups[qMakePair(item.stationId, item.typeIndex)];
         group.station = item.stationId;
@@ -169,7 +196,7 @@ bool FixtureBlocks::write(const QJsonObject &description, const QString &diction
         if (!label)
             continue;  // no dictionary: the link's tags are read one by one
         const BlockCommandWXNData data =
-            planLink(link.value("id").toInt(), label.get(), description.value("tags").toArray());
+            planLink(link.value("id").toInt(), model, label.get(), description.value("tags").toArray());
         if (!data.blockMap.lanes().isEmpty())
             blocks.insert(link.value("id").toInt(), data);
     }

@@ -9,6 +9,8 @@
 // dictionary of the link's model, the register addresses of each station
 // and address type are grouped into packets within the type's block size,
 // and each packet becomes a lane whose hot zones are the tags inside it.
+// Bit-addressed areas (Modbus coils and discrete inputs) are grouped the
+// same way into runs of bits, on the models whose drivers read such runs.
 // The lanes go to the compiled "globalblock" file. Tags of a model without
 // a dictionary in the project, and tags no lane holds, stay single reads.
 namespace FixtureBlocks {

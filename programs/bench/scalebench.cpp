@@ -3,7 +3,7 @@
 // What a project's size costs, each large figure next to the small one of
 // the same run and their ratio: the fixture builder and the panel host's
 // start to the first value of every tag on one link (5,000 and 50,000
-// tags), the CPU of one alarm event (100 and 5,000 alarms), and the bytes
+// tags; 500 and 5,000 coils), the CPU of one alarm event (100 and 5,000 alarms), and the bytes
 // a data log brings to the storage for each byte of its records. ITEM is
 // startup, alarms, storm or datalog.
 #include "alarmitem.h"
@@ -78,6 +78,7 @@ public:
     }
 
     void measureStartUp();
+    void measureCoilStartUp();
     void measureAlarmEvent();
     void measureDataLogBytes(int channels, const QString &how);
     void measureAlarmStorm();
@@ -88,18 +89,22 @@ private:
         qint64 buildMs = -1;
         qint64 startMs = -1;
     };
-    bool startUp(quint16 port, int tags, StartUp *result, QString *error);
+    bool startUp(quint16 port, int tags, const StartUpProject::Extras &form, StartUp *result, QString *error);
+    // The best of `runs` starts of one link of `small` tags, then of `large`.
+    bool bestStartUps(int small, int large, const StartUpProject::Extras &form, StartUp *few, StartUp *many,
+                      QString *error);
     double cpuPerAlarmEvent(int alarms, int eventsPerSecond, int seconds);
 
     bool m_smoke;
     BenchTable *m_table;
 };
 
-bool ScaleBench::startUp(quint16 port, int tags, StartUp *result, QString *error)
+bool ScaleBench::startUp(quint16 port, int tags, const StartUpProject::Extras &form, StartUp *result,
+                         QString *error)
 {
     QElapsedTimer building;
     building.start();
-    const StartUpProject project({port}, tags);
+    const StartUpProject project({port}, tags, form);
     result->buildMs = building.elapsed();
     if (!project.isValid()) {
         *error = project.error();
@@ -110,6 +115,28 @@ bool ScaleBench::startUp(quint16 port, int tags, StartUp *result, QString *error
         return false;
     result->startMs = host.waitForEveryTag(120000, error);
     return result->startMs >= 0;
+}
+
+bool ScaleBench::bestStartUps(int small, int large, const StartUpProject::Extras &form, StartUp *few,
+                              StartUp *many, QString *error)
+{
+    const int runs = m_smoke ? 1 : 2;
+    Slave slave({QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--size"), QString::number(large + 10)});
+    if (!slave.start(error))
+        return false;
+    const auto best = [&](int tags, StartUp *result) {
+        for (int run = 0; run < runs; ++run) {
+            StartUp one;
+            if (!startUp(slave.ports().constFirst(), tags, form, &one, error))
+                return false;
+            if (result->startMs < 0 || one.startMs < result->startMs)
+                result->startMs = one.startMs;
+            if (result->buildMs < 0 || one.buildMs < result->buildMs)
+                result->buildMs = one.buildMs;
+        }
+        return true;
+    };
+    return best(small, few) && best(large, many);
 }
 
 // One link of 5,000 tags, then of 50,000: the fixture builder's time and
@@ -126,26 +153,9 @@ void ScaleBench::measureStartUp()
             .arg(large)
             .arg(runs);
     QString error;
-    Slave slave({QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--size"), QString::number(large + 10)});
-    if (!slave.start(&error)) {
-        m_table->addMissing(item, buildFigure, error);
-        return m_table->addMissing(item, startFigure, error);
-    }
-    const auto best = [&](int tags, StartUp *result) {
-        for (int run = 0; run < runs; ++run) {
-            StartUp one;
-            if (!startUp(slave.ports().constFirst(), tags, &one, &error))
-                return false;
-            if (result->startMs < 0 || one.startMs < result->startMs)
-                result->startMs = one.startMs;
-            if (result->buildMs < 0 || one.buildMs < result->buildMs)
-                result->buildMs = one.buildMs;
-        }
-        return true;
-    };
     StartUp few;
     StartUp many;
-    if (!best(small, &few) || !best(large, &many)) {
+    if (!bestStartUps(small, large, StartUpProject::Extras(), &few, &many, &error)) {
         m_table->addMissing(item, buildFigure, error);
         return m_table->addMissing(item, startFigure, error);
     }
@@ -160,6 +170,30 @@ void ScaleBench::measureStartUp()
         m_table->add({item, QStringLiteral("the same, against the bound of 10 s"),
                       QStringLiteral("%1 ms").arg(many.startMs), QStringLiteral("10000 ms"),
                       many.startMs <= 10000 ? QStringLiteral("met") : QStringLiteral("NOT met")});
+}
+
+// One link of 500 coils, then of 5,000: read in runs of bits, the start
+// to every coil's first value stays about flat.
+void ScaleBench::measureCoilStartUp()
+{
+    const QString item = QStringLiteral("1 start-up");
+    const int small = m_smoke ? 50 : 500;
+    const int large = m_smoke ? 500 : 5000;
+    const QString figure =
+        QStringLiteral("hmi_panel_host start to first value of every coil (DO1...), 1 link x %1 coils (best of %2)")
+            .arg(large)
+            .arg(m_smoke ? 1 : 2);
+    StartUpProject::Extras coils;
+    coils.area = QStringLiteral("DO");
+    coils.tagType = 0;
+    QString error;
+    StartUp few;
+    StartUp many;
+    if (!bestStartUps(small, large, coils, &few, &many, &error))
+        return m_table->addMissing(item, figure, error);
+    m_table->add({item, figure, QStringLiteral("%1 ms").arg(many.startMs),
+                  QStringLiteral("%1 coils: %2 ms").arg(small).arg(few.startMs),
+                  ratioVerdict(double(many.startMs) / qMax<qint64>(1, few.startMs), double(large) / small)});
 }
 
 // The GUI thread's CPU per alarm event: every alarm of the service goes on,
@@ -426,8 +460,10 @@ int main(int argc, char **argv)
 
     BenchTable table;
     ScaleBench bench(parser.isSet(QStringLiteral("smoke")), &table);
-    if (wanted("startup"))
+    if (wanted("startup")) {
         bench.measureStartUp();
+        bench.measureCoilStartUp();
+    }
     if (wanted("alarms"))
         bench.measureAlarmEvent();
     if (wanted("storm"))

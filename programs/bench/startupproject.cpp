@@ -65,8 +65,8 @@ StartUpProject::StartUpProject(const QList<quint16> &ports, int tagsPerLink, con
             do
                 ++tagId;
             while (TagSystem::isNotNormalTag(tagId));
-            tags.append(QJsonObject{{"id", tagId}, {"name", tagName(id, n)}, {"link", id}, {"type", 4},
-                                    {"address", QStringLiteral("HR%1").arg(n)}});
+            tags.append(QJsonObject{{"id", tagId}, {"name", tagName(id, n)}, {"link", id}, {"type", extras.tagType},
+                                    {"address", extras.area + QString::number(n)}});
         }
     }
     QJsonObject description = extras.description;

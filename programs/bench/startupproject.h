@@ -10,7 +10,7 @@
 
 // A compiled project on disk for the panel host: one Modbus TCP link per
 // slave port, numbered from FirstLinkId, each with the tags t<link>_<n> on
-// HR1..HRn (their ids counted from 1, past the ids the runtime keeps), and
+// HR1..HRn (or another area of Extras; their ids counted from 1, past the ids the runtime keeps), and
 // the driver plug-in in its drivers folder.
 class StartUpProject
 {
@@ -23,6 +23,10 @@ public:
         int displays = 0;
         // Each link's pause between reads.
         int pollIntervalMs = 10;
+        // The tags' area and data type: words of holding registers, or
+        // "DO" and 0 for coils.
+        QString area = QStringLiteral("HR");
+        int tagType = 4;
         // More of the fixture description: its "tags" join the links'
         // tags, its other keys ("dataloggers" …) go in as they are.
         QJsonObject description;

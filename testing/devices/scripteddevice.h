@@ -3,6 +3,7 @@
 
 #include "peerprocess.h"
 
+#include <QByteArray>
 #include <QJsonObject>
 #include <QList>
 #include <QString>

@@ -17,7 +17,11 @@ which port it got. This check finds the ways of borrowing one:
     program (or one run as root) from listening there (C++ tests);
   - a one-line Python probe in a script (bind to port 0, print the port),
     and a file name a script takes from "mktemp -u" (free when asked,
-    anybody's by the time it is used).
+    anybody's by the time it is used);
+  - the same for a file name from the C library's tmpnam(), tempnam() or
+    mktemp() (C++) and from the mktemp of Python's tempfile: a file made at
+    once (mkstemp, QTemporaryFile, tempfile.mkstemp) or a folder of the
+    run's own is the sound form.
 
 Usage: borrowedports.py SOURCE_ROOT [FILE...]; exits 1 and lists what it
 found, 0 when it found nothing.
@@ -40,6 +44,9 @@ FIXED_IDLE_PORT = re.compile(r"\b\w*(?:[Uu]nused|[Rr]efus|[Cc]losed|[Dd]ead|[Nn]
 FIXED_SAMPLE_PORT = re.compile(r"\bSampleProject\s+\w+\s*[({]\s*[1-9]\d*\s*[,)}]")
 SHELL_PROBE = re.compile(r"python3\s+-c\s+.*bind\(\([^)]*,\s*0\)\).*getsockname\(\)\[1\]")
 SHELL_NAME = re.compile(r"\bmktemp\s+(?:-\w+\s+)*-u\b")
+CPP_NAME = re.compile(r"(?<![\w.>])(?:std::|::)?(?:tmpnam|tempnam|mktemp)\s*\(")
+PYTHON_NAME = re.compile(r"\btempfile\.mktemp\s*\(|\bfrom\s+tempfile\s+import\b.*\bmktemp\b")
+NAME_FOR_LATER = "takes a file name that is free now, not when it is used"
 
 
 def depths(lines):
@@ -134,7 +141,15 @@ def shell_findings(lines):
         if SHELL_PROBE.search(line):
             yield index, "picks a free port with a probe that lets it go"
         elif SHELL_NAME.search(line):
-            yield index, "takes a file name that is free now, not when it is used"
+            yield index, NAME_FOR_LATER
+
+
+def name_findings(pattern):
+    def found(lines):
+        for index, line in enumerate(lines):
+            if pattern.search(line.split("#" if pattern is PYTHON_NAME else "//", 1)[0]):
+                yield index, NAME_FOR_LATER
+    return found
 
 
 def is_shell_script(path):
@@ -156,7 +171,9 @@ def sources(root):
 
 def findings(path):
     if path.endswith(CPP_SUFFIXES):
-        checks = [cpp_findings] + ([fixed_port_findings] if is_test_source(path) else [])
+        checks = [cpp_findings, name_findings(CPP_NAME)] + ([fixed_port_findings] if is_test_source(path) else [])
+    elif path.endswith(".py"):
+        checks = [name_findings(PYTHON_NAME)]
     elif "/scripts/" in path and (path.endswith(".sh") or "." not in os.path.basename(path) and is_shell_script(path)):
         checks = [shell_findings]
     else:

@@ -174,6 +174,23 @@ class BorrowedPorts(unittest.TestCase):
         self.assertEqual(len(self.found('#!/bin/sh\nsocket="$(mktemp -u)"\n', "scripts/demo")), 1)
         self.assertEqual(self.found('#!/bin/sh\nfolder="$(mktemp -d)"\n', "scripts/demo"), [])
 
+    def test_finds_a_name_taken_for_later_in_code(self):
+        # Split, so that the check over the sources passes over this file.
+        taken = "mk" "temp("
+        for text, name in (("char *name = tmp" "nam(nullptr);\n", "probe.cpp"),
+                           ("::" + taken + "pattern);\n", "tests/probe.h"),
+                           ("path = tempfile." + taken + ")\n", "testing/devices/probe.py"),
+                           ("from tempfile import " + taken[:-1] + "\n", "scripts/probe.py")):
+            with self.subTest(text):
+                self.assertEqual(len(self.found(text, name)), 1)
+        for text, name in (("const int fd = ::mkstemp(pattern);\n", "probe.cpp"),
+                           ("char *folder = mkdtemp(pattern);\n", "probe.cpp"),
+                           ("fd, path = tempfile.mkstemp()\n", "testing/devices/probe.py"),
+                           ("# not tempfile." + taken + ")\n", "testing/devices/probe.py"),
+                           ("QTemporaryFile file(QDir::temp().filePath(\"x-XXXXXX\"));\n", "probe.cpp")):
+            with self.subTest(text):
+                self.assertEqual(self.found(text, name), [])
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -3,6 +3,7 @@
 
 #include "peerprocess.h"
 
+#include <QByteArray>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -18,6 +19,10 @@ struct ExpectedFault
     const char *mode;
     QJsonObject parameters;
     const char *error;
+
+    // Whether the device sends no whole reply under this fault, so that the
+    // driver ends the exchange at its time-out: no reply, or a cut one.
+    bool endsAtTimeout() const { return qstrcmp(mode, "silence") == 0 || qstrcmp(mode, "cut") == 0; }
 };
 
 // A scripted device of testing/devices run by a test: the device program

@@ -24,6 +24,11 @@ class SerialDeviceLink
 {
 public:
     static constexpr int TimeoutMs = 300;
+    // The time-out of exchanges a test wants answered: a busy machine may
+    // hold the device and the pty pair's relay up for well over a second,
+    // and a reply that comes after its time-out is taken for the next
+    // request's. Only a hung device takes this long.
+    static constexpr int AnswerTimeoutMs = 10000;
 
     SerialDeviceLink(const QString &script, const QStringList &deviceArguments, int baud = 9600,
                      const DriverSetting &station = DriverSetting(TimeoutMs, 0, 0, 0))
@@ -48,6 +53,13 @@ public:
     {
         m_station.retry = retries;
         m_station.stationId = station;
+        channel.applyConfig(&m_station);
+    }
+
+    // The reply time-out of the next calls, as link control applies it.
+    void useTimeout(int ms)
+    {
+        m_station.timeout = ms;
         channel.applyConfig(&m_station);
     }
 

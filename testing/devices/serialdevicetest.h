@@ -32,6 +32,8 @@ protected:
 
     // The node's setting of the next calls, as link control applies it.
     void useStation(int station, int retries = 0) { m_link.useStation(retries, station); }
+    // The reply time-out of the next calls.
+    void useTimeout(int ms) { m_link.useTimeout(ms); }
 
     QByteArray read(const char *address, CommunicatorCommand::DataType type, int length = 1)
     {

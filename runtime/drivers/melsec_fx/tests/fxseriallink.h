@@ -10,9 +10,10 @@
 class FxSerialLink : public SerialDeviceLink
 {
 public:
-    // The controller answers at once, but a machine loaded by builds may
-    // hold it (and the pty pair's relay) up for a good part of a second:
-    // the read of every address kind must not take that for silence.
+    // The time-out of the exchanges that meet silence or a fault, whose
+    // quiet waits last one each. The controller answers at once, but a
+    // machine loaded by builds may hold it (and the pty pair's relay) up
+    // for a good part of a second.
     static constexpr int TimeoutMs = 1000;
 
     explicit FxSerialLink(const QStringList &deviceArguments = {})
@@ -22,6 +23,9 @@ public:
     }
 
     void useRetries(int retries) { useStation(retries, 0); }
+    // For calls that all want their answer: nothing but a hung controller
+    // ends them at the time-out.
+    void waitForEveryAnswer() { useTimeout(AnswerTimeoutMs); }
 
     // Reads D0 with `driver` until it gives `value` (see SerialDeviceLink).
     bool readsResume(FxProgPortDriver &driver, const QByteArray &value, int waitMs = ResumeWaitMs)

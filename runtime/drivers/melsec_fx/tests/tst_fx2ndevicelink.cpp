@@ -48,6 +48,7 @@ protected:
 
 TEST_P(Fx2nLink, EveryAddressKindIsReadFromTheMemory)
 {
+    link.waitForEveryAnswer();
     const MemoryRead cases[] = {
         {"D", 100, {0x2A5C, 0x1234}, "D100", CommunicatorCommand::WordType, 2, "5c2a3412"},
         {"D", 8000, {0xBEEF}, "D8000", CommunicatorCommand::WordType, 1, "efbe"},
@@ -77,6 +78,7 @@ TEST_P(Fx2nLink, EveryAddressKindIsReadFromTheMemory)
 
 TEST_P(Fx2nLink, WritesAndForcesReachTheMemory)
 {
+    link.waitForEveryAnswer();
     ASSERT_TRUE(device.set("M", 100, {1}));
     const MemoryWrite cases[] = {
         {"D100", CommunicatorCommand::WordType, 1, "0903", "D", 100, {0x0309}},
@@ -120,8 +122,10 @@ TEST_P(Fx2nLink, SilenceIsTriedWithEveryRetryAndOnlyTheFx2nAsksAgain)
 
     ASSERT_TRUE(device.clearLog());
     EXPECT_EQ(driver->read(&channel, driverCommand("D0", CommunicatorCommand::WordType)), QByteArray::fromHex("0201"));
+    // Without the inquiry, the first answer after the silences is
+    // confirmed by asking the read again.
     if (isDpd())
-        EXPECT_EQ(device.requests(), QStringList({readD0}));
+        EXPECT_EQ(device.requests(), QStringList({readD0, readD0}));
     else
         EXPECT_EQ(device.requests(), QStringList({QStringLiteral("05"), readD0}));
 }

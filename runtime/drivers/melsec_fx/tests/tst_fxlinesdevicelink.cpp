@@ -156,12 +156,14 @@ protected:
 
 TEST_P(FxLineLink, EveryAddressKindIsReadFromTheMemory)
 {
+    link.waitForEveryAnswer();
     for (const MemoryRead &c : readCases(isFx3u()))
         ASSERT_NO_FATAL_FAILURE(expectMemoryRead(*driver, channel, device, c));
 }
 
 TEST_P(FxLineLink, WritesAndForcesReachTheMemory)
 {
+    link.waitForEveryAnswer();
     ASSERT_TRUE(device.set("M", 100, {1}));
     for (const MemoryWrite &c : writeCases(isFx3u()))
         expectMemoryWrite(*driver, channel, device, c);
@@ -187,10 +189,12 @@ TEST_P(FxLineLink, SilenceIsTriedWithEveryRetryAndOnlyTheFx3uAsksAgain)
 
     ASSERT_TRUE(device.clearLog());
     EXPECT_EQ(driver->read(&channel, driverCommand("D0", Type::WordType)), QByteArray::fromHex("0201"));
+    // Without the inquiry, the first answer after the silences is
+    // confirmed by asking the read again.
     if (GetParam().asksAfterFailure)
         EXPECT_EQ(device.requests(), QStringList({QStringLiteral("05"), readD0()}));
     else
-        EXPECT_EQ(device.requests(), QStringList({readD0()}));
+        EXPECT_EQ(device.requests(), QStringList({readD0(), readD0()}));
 }
 
 TEST_P(FxLineLink, DamagedAndRefusedRepliesAreNoValueAndValuesResume)

@@ -95,25 +95,32 @@ void expectEveryKindReadAndWritten(DriverInterface &driver, AbstractDeviceInterf
     EXPECT_FALSE(driver.hasError()) << driver.getLastError().toStdString();
 }
 
-// A Vigor driver on a pty to the scripted PLC `script` at `baud`.
+// A Vigor driver on a pty to the scripted PLC `script` at `baud`, station
+// 1, waiting for every reply as long as only a hung PLC takes.
 template <class Driver>
 class VigorSerialLine : public SerialDeviceTest<Driver>
 {
 protected:
     VigorSerialLine(const char *script, int baud)
-        : SerialDeviceTest<Driver>(QLatin1String(script), {}, baud, DriverSetting(SerialDeviceLink::TimeoutMs, 0, 1, 0))
+        : SerialDeviceTest<Driver>(QLatin1String(script), {}, baud,
+                                   DriverSetting(SerialDeviceLink::AnswerTimeoutMs, 0, 1, 0))
     {
     }
 
     // Each fault takes the next read of D100 (0x1234), which gives no value
-    // and the fault's error; the reads then give the value again.
+    // and the fault's error; the reads then give the value again. A faulty
+    // reply that comes whole is waited for as long as any answer; the
+    // reads after a failure have the short time-out, as every quiet wait
+    // of the line then lasts one.
     void expectFaultsThenResume(const QList<ExpectedFault> &faults)
     {
         const CommunicatorCommand d100 = driverCommand("D100", CommunicatorCommand::WordType);
         for (const ExpectedFault &f : faults) {
             ASSERT_TRUE(plc.fault(QString::fromLatin1(f.mode), 1, f.parameters)) << f.mode;
+            this->useTimeout(f.endsAtTimeout() ? SerialDeviceLink::TimeoutMs : SerialDeviceLink::AnswerTimeoutMs);
             EXPECT_TRUE(this->driver.read(&this->channel, d100).isEmpty()) << f.mode;
             EXPECT_EQ(this->driver.getLastError(), QString::fromLatin1(f.error)) << f.mode;
+            this->useTimeout(SerialDeviceLink::TimeoutMs);
             EXPECT_TRUE(this->readsResume(d100, "\x34\x12")) << f.mode;
         }
     }
@@ -193,6 +200,9 @@ quint16 udpPortTold(const MessageCapture &told)
 
 TEST_F(VsSerialLine, PassThroughClientsOnTcpAndUdpAreAnsweredWhileThePollThreadPolls)
 {
+    // The exchange after the foreign reply waits for the line's quiet, a
+    // time-out long.
+    useTimeout(SerialDeviceLink::TimeoutMs);
     TempAppDir app;
     const HeldPort held;
     const quint16 tcpPort = held.port();
@@ -300,7 +310,9 @@ TEST_F(VsSerialLine, AFloodOfUnansweredPassThroughReadsLeavesThePollAtLeastHalfI
     const quint16 port = udpPortTold(log);
     ASSERT_NE(port, 0) << qPrintable(log.lines().join('\n'));
     // Every reply 10 ms late: the poll's rate is the line's, not the
-    // machine's, whatever else runs on it.
+    // machine's, whatever else runs on it. Each unanswered request costs
+    // the line the short time-out.
+    useTimeout(SerialDeviceLink::TimeoutMs);
     ASSERT_TRUE(plc.fault(QStringLiteral("slow"), 1000000, {{"ms", 10}}));
     const int windowMs = 4000;
     const int alone = pollReadsIn(driver, channel, windowMs);

@@ -122,10 +122,8 @@ TEST_P(Fx2nLink, SilenceIsTriedWithEveryRetryAndOnlyTheFx2nAsksAgain)
 
     ASSERT_TRUE(device.clearLog());
     EXPECT_EQ(driver->read(&channel, driverCommand("D0", CommunicatorCommand::WordType)), QByteArray::fromHex("0201"));
-    // Without the inquiry, the first answer after the silences is
-    // confirmed by asking the read again.
     if (isDpd())
-        EXPECT_EQ(device.requests(), QStringList({readD0, readD0}));
+        EXPECT_EQ(device.requests(), QStringList({readD0}));
     else
         EXPECT_EQ(device.requests(), QStringList({QStringLiteral("05"), readD0}));
 }

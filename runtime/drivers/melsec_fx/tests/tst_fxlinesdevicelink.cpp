@@ -189,12 +189,10 @@ TEST_P(FxLineLink, SilenceIsTriedWithEveryRetryAndOnlyTheFx3uAsksAgain)
 
     ASSERT_TRUE(device.clearLog());
     EXPECT_EQ(driver->read(&channel, driverCommand("D0", Type::WordType)), QByteArray::fromHex("0201"));
-    // Without the inquiry, the first answer after the silences is
-    // confirmed by asking the read again.
     if (GetParam().asksAfterFailure)
         EXPECT_EQ(device.requests(), QStringList({QStringLiteral("05"), readD0()}));
     else
-        EXPECT_EQ(device.requests(), QStringList({readD0(), readD0()}));
+        EXPECT_EQ(device.requests(), QStringList({readD0()}));
 }
 
 TEST_P(FxLineLink, DamagedAndRefusedRepliesAreNoValueAndValuesResume)

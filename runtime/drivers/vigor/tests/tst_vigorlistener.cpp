@@ -113,9 +113,8 @@ TEST_F(VigorListenerTest, ATakenPortIsLoggedAndTheOtherStillServes)
     QTcpServer other;
     ASSERT_TRUE(other.listen(QHostAddress::LocalHost, tcpPort));
     MessageCapture messages;
-    DriverVigorBin driver;
     {
-        VigorListener listener(&driver, &plc, VigorListener::Settings::load());
+        VigorListener listener(nullptr, &plc, VigorListener::Settings::load());
         EXPECT_EQ(listener.tcpPort(), 0);
         EXPECT_NE(listener.udpPort(), 0);
         EXPECT_EQ(udpPortTold(messages), listener.udpPort());
@@ -139,8 +138,7 @@ TEST_F(VigorListenerTest, WithNoPeerListedNothingListens)
     ASSERT_TRUE(app.writeFile(QStringLiteral("vigor_passthrough.ini"),
                               QStringLiteral("address=127.0.0.1\ntcp_port=%1\nudp_port=0\n").arg(tcpPort).toLatin1()));
     MessageCapture messages;
-    DriverVigorBin driver;
-    VigorListener listener(&driver, &plc, VigorListener::Settings::load());
+    VigorListener listener(nullptr, &plc, VigorListener::Settings::load());
     EXPECT_EQ(listener.tcpPort(), 0);
     EXPECT_EQ(listener.udpPort(), 0);
     EXPECT_TRUE(messages.contains(QStringLiteral("VS pass-through: no peer is listed")));

@@ -6,6 +6,7 @@
 #include "readonlymount.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -20,6 +21,9 @@ enum class Storage {
     Reserve,
     // A stick's folder, given to the host on its command line.
     Stick,
+    // The USB stick the panel finds in its mount table, with its export
+    // folder from earlier exports.
+    MountedStick,
 };
 
 struct Writer
@@ -27,7 +31,8 @@ struct Writer
     const char *name;
     QJsonObject projectSettings;
     Storage storage;
-    // "%stick" stands for the stick's folder.
+    // "%stick" stands for the stick's folder, "%mounted" for the mounted
+    // stick's.
     QStringList arguments;
     int exitCode;
     // Each told exactly once.
@@ -40,12 +45,27 @@ struct Writer
     QString keptFolder;
 };
 
-QStringList withStick(const QStringList &arguments, const QString &stick)
+QStringList withSticks(const QStringList &arguments, const QString &stick, const QString &mounted)
 {
     QStringList replaced;
     for (const QString &argument : arguments)
-        replaced << QString(argument).replace(QLatin1String("%stick"), stick);
+        replaced << QString(argument)
+                        .replace(QLatin1String("%stick"), stick)
+                        .replace(QLatin1String("%mounted"), mounted);
     return replaced;
+}
+
+// The USB stick of the host's root folder: in its mount table as a
+// writable vfat, so that only the storage itself refuses.
+QString mountedStick()
+{
+    const QDir root(qEnvironmentVariable("HMI_ROOT_DIR"));
+    const QString stick = root.filePath("run/media/sda1");
+    QFile mounts(root.filePath("proc/self/mounts"));
+    if (!root.mkpath("proc/self") || !QDir(stick).mkpath("KExport_Data") || !mounts.open(QIODevice::WriteOnly)
+        || mounts.write("/dev/sda1 /run/media/sda1 vfat rw 0 0\n") <= 0)
+        return QString();
+    return stick;
 }
 
 } // namespace
@@ -63,6 +83,9 @@ TEST(PanelHostReadOnlyStorage, EveryWriterTellsItsLossOnceAndTheRunGoesOn)
         return;
     }
     const QString stick = ReadOnlyMount::folder();
+    const QString mounted = mountedStick();
+    ASSERT_FALSE(mounted.isEmpty());
+    ASSERT_TRUE(ReadOnlyMount::setReadOnly(mounted, true));
     const Writer writers[] = {
         {"settings", {}, Storage::Reserve,
          {"--simulate", "--setting", "20=11", "--duration", "0.3"}, 1,
@@ -76,6 +99,12 @@ TEST(PanelHostReadOnlyStorage, EveryWriterTellsItsLossOnceAndTheRunGoesOn)
          {"--simulate", "--usb", "%stick", "--watch", "im_b", "--write", "im_b=1", "--duration", "2"}, 0,
          {"Debug: Starting copy debug files", "could not be copied to %stick/KExport_Data, which is read-only"},
          {"Debug: Debug files copy process done!"}, "read-only", "debug"},
+        {"screenshot action", {}, Storage::MountedStick,
+         {"--gui", "--simulate", "--duration", "1", "--action",
+          actionText("SystemKActionProcessor", "GrabScreen", "2", {{"GrabScreenStorage", 1}})},
+         0,
+         {"cannot write to %mounted, which is read-only", "action SystemKActionProcessor GrabScreen: failed"},
+         {"GrabScreen: done"}, "read-only", {}},
     };
     for (const Writer &writer : writers) {
         SCOPED_TRACE(writer.name);
@@ -83,8 +112,8 @@ TEST(PanelHostReadOnlyStorage, EveryWriterTellsItsLossOnceAndTheRunGoesOn)
         ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
         if (writer.storage == Storage::Reserve)
             ASSERT_TRUE(ReadOnlyMount::setReadOnly(project.app().filePath("reserve"), true));
-        const HostRun run = runHost(QStringList{"--project", project.path()} + withStick(writer.arguments, stick),
-                                    60000);
+        const QStringList arguments = withSticks(writer.arguments, stick, mounted);
+        const HostRun run = runHost(QStringList{"--project", project.path()} + arguments, 60000);
         // Writable again, so that the next row's project is not refused; the
         // bind mount itself goes with this child, and its folder with the
         // parent's temp folder.
@@ -92,7 +121,7 @@ TEST(PanelHostReadOnlyStorage, EveryWriterTellsItsLossOnceAndTheRunGoesOn)
             EXPECT_TRUE(ReadOnlyMount::setReadOnly(project.app().filePath("reserve"), false));
         ASSERT_TRUE(run.finished) << qPrintable(run.err);
         EXPECT_EQ(run.exitCode, writer.exitCode) << qPrintable(run.err);
-        for (const QString &line : withStick(writer.toldOnce, stick))
+        for (const QString &line : withSticks(writer.toldOnce, stick, mounted))
             EXPECT_EQ(run.err.count(line), 1) << qPrintable(line) << "\n" << qPrintable(run.err);
         for (const QString &line : writer.never)
             EXPECT_FALSE(run.err.contains(line)) << qPrintable(line) << "\n" << qPrintable(run.err);

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QTemporaryDir>
 
@@ -30,6 +31,8 @@ struct Writer
 {
     const char *name;
     QJsonObject projectSettings;
+    // Keys the project's description takes besides the sample's.
+    QJsonObject description;
     Storage storage;
     // "%stick" stands for the stick's folder, "%mounted" for the mounted
     // stick's.
@@ -86,30 +89,44 @@ TEST(PanelHostReadOnlyStorage, EveryWriterTellsItsLossOnceAndTheRunGoesOn)
     const QString mounted = mountedStick();
     ASSERT_FALSE(mounted.isEmpty());
     ASSERT_TRUE(ReadOnlyMount::setReadOnly(mounted, true));
+    // A group of one element, logged every 50 ms and backed up to the USB
+    // stick after each 5 records.
+    const QJsonObject backedUpToTheStick{
+        {"id", 3}, {"name", "Fast"}, {"maxRecords", 2000},
+        {"elements", QJsonArray{QJsonObject{{"name", "hr1"}, {"tag", 1}}}},
+        {"backup", QJsonObject{{"enabled", true}, {"byTime", false}, {"count", 5}, {"destination", 1},
+                               {"fileName", "fast"}, {"perDay", true}}},
+        {"trigger", QJsonObject{{"highPrecision", 50}}}};
     const Writer writers[] = {
-        {"settings", {}, Storage::Reserve,
+        {"settings", {}, {}, Storage::Reserve,
          {"--simulate", "--setting", "20=11", "--duration", "0.3"}, 1,
          {"the settings asked for were held but never stored: System settings: cannot write to"},
          {"the settings are stored"}, "which is read-only", {}},
-        {"screenshot", {}, Storage::Stick,
+        {"screenshot", {}, {}, Storage::Stick,
          {"--gui", "--simulate", "--duration", "1", "--screenshot", "%stick/panel.png"}, 1,
          {"cannot save the screenshot %stick/panel.png: "},
          {"saved the window to"}, "Read-only file system", {}},
-        {"debug log backup", {{"debug_enable", "true"}, {"debug_backup_tag", "7"}}, Storage::Stick,
+        {"debug log backup", {{"debug_enable", "true"}, {"debug_backup_tag", "7"}}, {}, Storage::Stick,
          {"--simulate", "--usb", "%stick", "--watch", "im_b", "--write", "im_b=1", "--duration", "2"}, 0,
          {"Debug: Starting copy debug files", "could not be copied to %stick/KExport_Data, which is read-only"},
          {"Debug: Debug files copy process done!"}, "read-only", "debug"},
-        {"screenshot action", {}, Storage::MountedStick,
+        {"screenshot action", {}, {}, Storage::MountedStick,
          {"--gui", "--simulate", "--duration", "1", "--action",
           actionText("SystemKActionProcessor", "GrabScreen", "2", {{"GrabScreenStorage", 1}})},
          0,
          {"cannot write to %mounted, which is read-only", "action SystemKActionProcessor GrabScreen: failed"},
          {"GrabScreen: done"}, "read-only", {}},
+        {"data-log backup", {}, {{"dataloggers", QJsonArray{backedUpToTheStick}}}, Storage::MountedStick,
+         {"--simulate", "--duration", "2"}, 0,
+         {"Datalog group Fast backup: cannot write to %mounted/KExport_Data, which is read-only"},
+         {"Fast backup done", "backup fail"}, "read-only", {}},
     };
     for (const Writer &writer : writers) {
         SCOPED_TRACE(writer.name);
         SampleProject project(SampleProject::NoDevice, writer.projectSettings);
         ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
+        if (!writer.description.isEmpty())
+            ASSERT_TRUE(project.arriveAgain(writer.description)) << qPrintable(project.error());
         if (writer.storage == Storage::Reserve)
             ASSERT_TRUE(ReadOnlyMount::setReadOnly(project.app().filePath("reserve"), true));
         const QStringList arguments = withSticks(writer.arguments, stick, mounted);

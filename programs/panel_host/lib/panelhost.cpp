@@ -115,11 +115,14 @@ namespace {
 
 
 const char *const HostProperties[] = {"currentProject", "wxr_env", "offline_simulation"};
-// What a device link opens as it starts: its channel, its poll thread's
-// wake-up and that thread's connection to the address dictionary.
-constexpr int DescriptorsPerLink = 3;
+// What a device link opens as it starts, as counted on TCP links: its
+// channel's socket and its poll thread's wake-up. The channel's readiness
+// set is open from link control's set-up on, and counted with what is open.
+constexpr int DescriptorsPerLink = 2;
 // What the services open beside the links (files, databases, threads'
-// wake-ups), and a thread start's margin.
+// wake-ups: some ten for a project of a data log and alarms), a thread
+// start's margin, and room for drivers that open more than a TCP link (a
+// listener, a database connection).
 constexpr int ServiceDescriptors = 24;
 // How long the Modbus RTU slave may take to open its port.
 constexpr int RtuPortWaitMs = 10000;

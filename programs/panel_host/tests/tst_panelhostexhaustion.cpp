@@ -312,6 +312,26 @@ TEST(PanelHostExhaustion, DescriptorLimitOf64AtStartIsToldWithoutAnAbort)
     EXPECT_FALSE(run.err.contains("Protocol not available")) << qPrintable(run.err);
 }
 
+// The links' descriptors counted as the links take them: a limit above
+// what twenty links and the host use (some 80) starts every link, whole.
+TEST(PanelHostExhaustion, ADescriptorLimitAboveWhatTheLinksUseStartsThemAll)
+{
+    TcpTestSlave slave;
+    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
+    ManyLinksProject project(slave.listeningPort());
+    ASSERT_TRUE(project.error().isEmpty()) << qPrintable(project.error());
+
+    const LimitedRun limited = runLimited(project.path(), {"--nofile=100:100"});
+    const HostRun &run = limited.run;
+    ASSERT_FALSE(limited.crashed) << qPrintable(run.err);
+    EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
+    EXPECT_FALSE(run.err.contains("file descriptors")) << qPrintable(run.err);
+    EXPECT_FALSE(run.err.contains("Too many open files")) << qPrintable(run.err);
+    EXPECT_EQ(runningLinks(run).size(), LinkCount) << qPrintable(run.err);
+    for (int link = 1; link <= LinkCount; ++link)
+        EXPECT_TRUE(everRead(run, link)) << link << qPrintable(run.err);
+}
+
 namespace {
 
 // Mounts a small file system of its own (a tmpfs of 256 inodes) on the

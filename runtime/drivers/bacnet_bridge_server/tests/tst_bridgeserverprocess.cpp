@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLocalSocket>
+#include <QMap>
 #include <QProcess>
 
 #include <algorithm>
@@ -488,6 +489,38 @@ TEST_F(BridgeServerProcessTest, OneServerPerLineAndCommandLinesAreBounded)
     EXPECT_EQ(line.exitCode(10000), 0);
 }
 
+namespace {
+
+// Lets other users through the test's own folders ("hmi..."), and gives
+// them back their permissions when it goes.
+class FolderPassage
+{
+public:
+    ~FolderPassage()
+    {
+        for (auto it = m_before.cbegin(); it != m_before.cend(); ++it)
+            QFile::setPermissions(it.key(), it.value());
+    }
+
+    // `folder` and the test's folders above it.
+    void openAbove(const QString &folder)
+    {
+        for (QDir above(folder); above.dirName().startsWith(QLatin1String("hmi"));) {
+            const QString path = above.absolutePath();
+            if (!m_before.contains(path))
+                m_before.insert(path, QFile::permissions(path));
+            QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOther);
+            if (!above.cdUp())
+                break;
+        }
+    }
+
+private:
+    QMap<QString, QFileDevice::Permissions> m_before;
+};
+
+} // namespace
+
 // Each thread the server starts, refused by a limit of threads set for its
 // process alone: the server ends with a failure that names the thread and
 // the cause, instead of a job lost in a pool that its stop then waits for.
@@ -508,15 +541,12 @@ TEST_F(BridgeServerProcessTest, AThreadTheSystemRefusesEndsTheServerNamingIt)
     const QString temporary = QDir(line.appDirPath()).filePath(QStringLiteral("tmp"));
     ASSERT_TRUE(QDir().mkpath(temporary));
     ASSERT_EQ(QProcess::execute(QStringLiteral("chown"), {"-R", owner, line.rootPath(), line.appDirPath()}), 0);
-    // The test's own folders above them let the user through.
-    for (const QString &folder : {line.rootPath(), line.appDirPath(), QFileInfo(port.symLinkTarget()).path()}) {
-        for (QDir above(folder); above.dirName().startsWith(QLatin1String("hmi"));) {
-            const QString path = above.absolutePath();
-            QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOther);
-            if (!above.cdUp())
-                break;
-        }
-    }
+    // The test's own folders above them let the user through while it
+    // runs; given back after, since a temporary folder open to others makes
+    // a later server keep its key files in a folder of its own.
+    FolderPassage passage;
+    for (const QString &folder : {line.rootPath(), line.appDirPath(), QFileInfo(port.symLinkTarget()).path()})
+        passage.openAbove(folder);
     QProcessEnvironment environment;
     environment.insert(QStringLiteral("TMPDIR"), temporary);
 

@@ -32,11 +32,11 @@ namespace {
 
 // The thread each plug-in starts beside the poll, as its refusal names it.
 // Left out: the bridge driver (bacnet_bridge_drv), whose threads run in the
-// bridge server's process, which tells the driver through the image; the
-// Logix drivers and the DMC (compactlogix_eip_drv, micro800_eip_drv,
-// yamatake_dmc_drv), which read their definitions from the project's
-// database before their thread starts (the host's run under a thread limit
-// shows them).
+// bridge server's process, which tells the driver through the image (the
+// server's own test refuses each of them); the Logix drivers and the DMC
+// (compactlogix_eip_drv, micro800_eip_drv, yamatake_dmc_drv), which read
+// their definitions from the project's database before their thread starts
+// (the Logix drivers' own test refuses their session thread).
 const std::map<std::string, const char *> threadOf = {
     {"vigor_bin_drv", "VS pass-through"},
     {"yamatakedcp", "program file"},

@@ -35,6 +35,7 @@ public:
         : device(script, deviceArguments)
         , m_baud(baud)
         , m_station(station)
+        , m_shortTimeoutMs(station.timeout)
     {
     }
 
@@ -62,6 +63,21 @@ public:
         m_station.timeout = ms;
         channel.applyConfig(&m_station);
     }
+    // For calls that all want their answer: nothing but a hung device ends
+    // them at the time-out.
+    void waitForEveryAnswer() { useTimeout(AnswerTimeoutMs); }
+    // Back to the time-out the link was made with, for calls that meet
+    // silence and for those after a failure, whose quiet waits last one.
+    void useShortTimeout() { useTimeout(m_shortTimeoutMs); }
+    // For the call that meets `fault`: a faulty reply that comes whole is
+    // waited for as long as any answer.
+    void useTimeoutFor(const ExpectedFault &fault)
+    {
+        if (fault.endsAtTimeout())
+            useShortTimeout();
+        else
+            waitForEveryAnswer();
+    }
 
     // Reads `command` with `driver` until it gives `value` without an
     // error, within `waitMs`; every value that comes before must be that
@@ -80,6 +96,7 @@ private:
     std::unique_ptr<DeviceSetting> m_line;
     int m_baud;
     DriverSetting m_station;
+    int m_shortTimeoutMs;
 };
 
 #endif // SERIALDEVICELINK_H

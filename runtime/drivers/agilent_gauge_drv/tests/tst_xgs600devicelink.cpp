@@ -38,6 +38,7 @@ protected:
 
 TEST_F(Xgs600Line, EveryAreaIsReadWithOnePollPerGroup)
 {
+    link.waitForEveryAnswer();
     const float floatValue = 760.0f;
     const struct
     {

@@ -46,6 +46,7 @@ protected:
 
 TEST_F(FbLine, EveryKindOfAddressIsReadFromTheStationsMemory)
 {
+    waitForEveryAnswer();
     const MemoryRead cases[] = {
         {"1:R", 100, {0x12AB, 0x0001}, "R100", CommunicatorCommand::WordType, 2, "ab120100"},
         {"2:R", 100, {0x4321}, "R100", CommunicatorCommand::WordType, 1, "2143"},
@@ -75,6 +76,7 @@ TEST_F(FbLine, EveryKindOfAddressIsReadFromTheStationsMemory)
 
 TEST_F(FbLine, EveryKindOfWriteReachesTheStationsMemoryAndNoOther)
 {
+    waitForEveryAnswer();
     const MemoryWrite cases[] = {
         {"R100", CommunicatorCommand::WordType, 2, "34120100", "1:R", 100, {0x1234, 0x0001}},
         {"R100", CommunicatorCommand::WordType, 1, "cdab", "2:R", 100, {0xABCD}},

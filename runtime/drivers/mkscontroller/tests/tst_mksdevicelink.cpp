@@ -37,6 +37,7 @@ protected:
 
 TEST_F(Mc700Line, ParametersAreReadInEveryWidth)
 {
+    link.waitForEveryAnswer();
     const struct
     {
         int number;
@@ -61,6 +62,7 @@ TEST_F(Mc700Line, ParametersAreReadInEveryWidth)
 
 TEST_F(Mc700Line, WritesReachTheControllersMemory)
 {
+    link.waitForEveryAnswer();
     const struct
     {
         const char *address;

@@ -45,6 +45,7 @@ protected:
 
 TEST_F(ServoLink, EveryItemIsReadFromTheStationsMemory)
 {
+    link.waitForEveryAnswer();
     const struct
     {
         const char *area;
@@ -96,6 +97,7 @@ TEST_F(ServoLink, EveryItemIsReadFromTheStationsMemory)
 
 TEST_F(ServoLink, EachKindOfParameterIsWrittenToTheStationsMemory)
 {
+    link.waitForEveryAnswer();
     const struct
     {
         int station;
@@ -137,6 +139,7 @@ TEST_F(ServoLink, EachKindOfParameterIsWrittenToTheStationsMemory)
 
 TEST_F(ServoLink, EveryWriteToACommandButtonPushesItsCommandOnce)
 {
+    link.waitForEveryAnswer();
     useStation(1);
     ASSERT_TRUE(device.clearLog());
     for (const char bit : {'\x01', '\x00', '\x01', '\x00'})

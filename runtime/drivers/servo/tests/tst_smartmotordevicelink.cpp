@@ -36,6 +36,7 @@ protected:
 
 TEST_F(SmartMotorLine, VariablesAndArraysAreReportedAndAssigned)
 {
+    waitForEveryAnswer();
     const struct
     {
         const char *address;
@@ -65,6 +66,7 @@ TEST_F(SmartMotorLine, VariablesAndArraysAreReportedAndAssigned)
 
 TEST_F(SmartMotorLine, StatusWordsFlagsAndCommands)
 {
+    waitForEveryAnswer();
     ASSERT_TRUE(set("W", 2, 8));
     EXPECT_EQ(read("W2", CommunicatorCommand::WordType), QByteArray("\x08\x00", 2));
     EXPECT_EQ(read("W2.3", CommunicatorCommand::BitType), QByteArray("\x01"));

@@ -27,6 +27,7 @@ protected:
 
 TEST_F(TecoLine, WordsAndDoubleWordsAreReadAndWrittenAtTheDrive)
 {
+    waitForEveryAnswer();
     ASSERT_TRUE(set(0x21, 0x0001012C));
     // R5 gives the low word, L5 all of it.
     EXPECT_EQ(read("W21", CommunicatorCommand::WordType), QByteArray("\x2c\x01"));
@@ -46,6 +47,7 @@ TEST_F(TecoLine, WordsAndDoubleWordsAreReadAndWrittenAtTheDrive)
 
 TEST_F(TecoLine, BitsAreReadAndWrittenInsideTheirParameter)
 {
+    waitForEveryAnswer();
     ASSERT_TRUE(set(3, 0x0003C000));
     EXPECT_EQ(read("W3.14", CommunicatorCommand::BitRunType, 4), QByteArray("\x0f"));
     EXPECT_EQ(read("W3.14", CommunicatorCommand::BitType), QByteArray("\x01"));

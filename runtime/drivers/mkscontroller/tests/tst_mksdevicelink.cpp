@@ -116,8 +116,10 @@ TEST_F(Mc700Line, AMisbehavingControllerGivesNoWrongValueAndValuesResume)
     };
     for (const auto &c : cases) {
         ASSERT_TRUE(link.device.fault(QString::fromLatin1(c.mode), 2, c.parameters));
+        link.useTimeoutFor(c);
         EXPECT_TRUE(driver.read(&link.channel, command).isEmpty()) << c.mode;
         EXPECT_EQ(driver.getLastError().toStdString(), c.error) << c.mode;
+        link.useShortTimeout();
         EXPECT_TRUE(link.readsResume(driver, command, value)) << c.mode;
     }
     // The empty answer is the value 0.

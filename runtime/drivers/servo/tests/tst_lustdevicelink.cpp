@@ -148,8 +148,10 @@ TEST_F(LustLine, AMisbehavingDriveGivesNoValueAndValuesResume)
         QJsonObject parameters = c.parameters;
         parameters.insert(QStringLiteral("kind"), QStringLiteral("read"));
         ASSERT_TRUE(device.fault(QLatin1String(c.mode), 1, parameters)) << c.mode;
+        useTimeoutFor(c);
         EXPECT_TRUE(read("INT16:5", CommunicatorCommand::WordType).isEmpty()) << c.mode;
         EXPECT_EQ(driver.getLastError(), QLatin1String(c.error)) << c.mode;
+        useShortTimeout();
         ASSERT_TRUE(device.fault(QLatin1String(c.mode), 2, parameters)) << c.mode;
         useStation(1, 3);
         EXPECT_TRUE(readsResume(driverCommand("INT16:5", CommunicatorCommand::WordType), value)) << c.mode;

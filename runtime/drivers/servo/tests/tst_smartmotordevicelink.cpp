@@ -103,8 +103,10 @@ TEST_F(SmartMotorLine, AMisbehavingMotorGivesNoValueAndValuesResume)
         QJsonObject parameters = c.parameters;
         parameters.insert(QStringLiteral("kind"), QStringLiteral("report"));
         ASSERT_TRUE(device.fault(QLatin1String(c.mode), 1, parameters)) << c.mode;
+        useTimeoutFor(c);
         EXPECT_TRUE(read("PA0", CommunicatorCommand::DWordType).isEmpty()) << c.mode;
         EXPECT_EQ(driver.getLastError(), QLatin1String(c.error)) << c.mode;
+        useShortTimeout();
         ASSERT_TRUE(device.fault(QLatin1String(c.mode), 2, parameters)) << c.mode;
         useStation(1, 3);
         EXPECT_TRUE(readsResume(driverCommand("PA0", CommunicatorCommand::DWordType), intBytes(-250)))

@@ -75,8 +75,10 @@ TEST_F(TecoLine, AMisbehavingDriveGivesNoValueAndValuesResume)
         QJsonObject parameters = c.parameters;
         parameters.insert(QStringLiteral("kind"), QStringLiteral("read"));
         ASSERT_TRUE(device.fault(QLatin1String(c.mode), 1, parameters)) << c.mode;
+        useTimeoutFor(c);
         EXPECT_TRUE(read("W21", CommunicatorCommand::WordType).isEmpty()) << c.mode;
         EXPECT_EQ(driver.getLastError(), QLatin1String(c.error)) << c.mode;
+        useShortTimeout();
         ASSERT_TRUE(device.fault(QLatin1String(c.mode), 2, parameters)) << c.mode;
         useStation(0, 3);
         EXPECT_TRUE(readsResume(driverCommand("W21", CommunicatorCommand::WordType), value)) << c.mode;

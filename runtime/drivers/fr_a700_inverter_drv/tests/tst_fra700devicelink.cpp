@@ -250,6 +250,8 @@ TEST_F(InverterLine, AMisbehavingReplyIsNeverAValueAndValuesResume)
 
 TEST_F(InverterLine, LowerCaseSumsAndSlowOrSplitRepliesAreTaken)
 {
+    // A second late, well within the time-out however busy the machine.
+    waitForEveryAnswer();
     const struct
     {
         const char *mode;
@@ -257,7 +259,7 @@ TEST_F(InverterLine, LowerCaseSumsAndSlowOrSplitRepliesAreTaken)
     } cases[] = {
         {"lower_sum", {}},
         {"split", {{"at", 3}, {"pause_ms", 100}}},
-        {"slow", {{"ms", 150}}},
+        {"slow", {{"ms", 1000}}},
     };
     ASSERT_TRUE(device.set("OUT_FREQ@0", 0, {0x0AE5}));
     for (const auto &c : cases) {

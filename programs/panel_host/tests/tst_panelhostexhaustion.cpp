@@ -4,9 +4,9 @@
 #include "hostrun.h"
 #include "peerprocess.h"
 #include "tempappdir.h"
+#include "userofitsown.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
@@ -14,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 namespace {
 
@@ -163,28 +162,6 @@ QList<int> refusedLinks(const HostRun &run, const QString &cause)
 bool everRead(const HostRun &run, int link)
 {
     return !run.values(ManyLinksProject::tagName(link)).isEmpty();
-}
-
-// A user of its own for the host, so that a limit of processes binds
-// (it binds no one with the right to exceed it, as root has): setpriv's
-// arguments, empty when the test runs as that kind of user already.
-QStringList asUserOfItsOwn(const QString &folder)
-{
-    if (geteuid() != 0)
-        return {};
-    // Unlikely to be anyone's, and another for each test process.
-    const uint user = 3000000 + uint(getpid()) % 1000000;
-    QProcess::execute(QStringLiteral("chown"), {"-R", QStringLiteral("%1:%1").arg(user), folder});
-    // The test's own folders above it let the user through.
-    QDir above = QFileInfo(folder).dir();
-    while (above.dirName().startsWith(QLatin1String("hmi-"))) {
-        const QString path = above.absolutePath();
-        QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOther);
-        if (!above.cdUp())
-            break;
-    }
-    return {"setpriv", QStringLiteral("--reuid=%1").arg(user), QStringLiteral("--regid=%1").arg(user),
-            "--clear-groups", "--"};
 }
 
 } // namespace

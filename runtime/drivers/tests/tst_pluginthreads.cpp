@@ -8,10 +8,9 @@
 #include "driverplugintesting.h"
 #include "driversetting.h"
 #include "pluginidentityrows.h"
+#include "userofitsown.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QHostAddress>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -22,7 +21,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <map>
@@ -59,26 +57,6 @@ std::vector<PluginAnswers> threadStartingRows()
 }
 
 const char *const ChildPlugin = "HMI_THREADLESS_PLUGIN";
-
-// A user of its own (the thread limit binds no one who may exceed it, as
-// root may): setpriv's arguments, empty when the test runs as such a user.
-QStringList asUserOfItsOwn(const QString &folder)
-{
-    if (geteuid() != 0)
-        return {};
-    const uint user = 3000000 + uint(getpid()) % 1000000;
-    QProcess::execute(QStringLiteral("chown"), {"-R", QStringLiteral("%1:%1").arg(user), folder});
-    // The test's own folders above it let the user through.
-    QDir above = QFileInfo(folder).dir();
-    while (above.dirName().startsWith(QLatin1String("hmi"))) {
-        const QString path = above.absolutePath();
-        QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOther);
-        if (!above.cdUp())
-            break;
-    }
-    return {"setpriv", QStringLiteral("--reuid=%1").arg(user), QStringLiteral("--regid=%1").arg(user),
-            "--clear-groups", "--"};
-}
 
 class PluginThreads : public ::testing::TestWithParam<PluginAnswers>
 {

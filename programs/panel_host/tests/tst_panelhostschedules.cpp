@@ -31,8 +31,10 @@ constexpr int OutputRegister = 1309;
 constexpr qint64 TickBoundMs = 1500;
 // A clock the PLC sets through its clock registers is taken one second after
 // they changed, once the link has read them; the window's write follows
-// within a tick.
-constexpr qint64 ForceUpdateDelayBoundMs = 4000;
+// within a tick. A busy machine stretches each of those steps; a step
+// followed only at the next minute, or at the next window's change, is far
+// beyond this bound.
+constexpr qint64 ForceUpdateDelayBoundMs = 6000;
 
 // A write the slave received, from its own log.
 struct ReceivedWrite

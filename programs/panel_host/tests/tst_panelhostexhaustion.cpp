@@ -176,9 +176,9 @@ TEST(PanelHostExhaustion, LinksWithoutAThreadAreToldAndNotListedAsRunning)
     ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
     ManyLinksProject project(slave.listeningPort());
     ASSERT_TRUE(project.error().isEmpty()) << qPrintable(project.error());
-    const QStringList user = asUserOfItsOwn(project.path());
+    const UserOfItsOwn user(project.path());
 
-    const LimitedRun free = runLimited(project.path(), {}, user);
+    const LimitedRun free = runLimited(project.path(), {}, user.command());
     ASSERT_FALSE(free.crashed);
     EXPECT_EQ(free.run.exitCode, 0) << qPrintable(free.run.err);
     EXPECT_EQ(runningLinks(free.run).size(), LinkCount) << qPrintable(free.run.err);
@@ -195,8 +195,9 @@ TEST(PanelHostExhaustion, LinksWithoutAThreadAreToldAndNotListedAsRunning)
     for (const Case &row : {Case{"some", 20, true}, Case{"none", 4, false}}) {
         SCOPED_TRACE(row.name);
         // The last link is the one a short start leaves out.
-        const LimitedRun limited = runLimited(project.path(), {QStringLiteral("--nproc=%1:%1").arg(row.threads)}, user,
-                                              {"--write", ManyLinksProject::tagName(LinkCount) + "=5"});
+        const LimitedRun limited =
+            runLimited(project.path(), {QStringLiteral("--nproc=%1:%1").arg(row.threads)}, user.command(),
+                       {"--write", ManyLinksProject::tagName(LinkCount) + "=5"});
         const HostRun &run = limited.run;
         ASSERT_FALSE(limited.crashed) << qPrintable(run.err);
         EXPECT_EQ(run.exitCode, 1) << qPrintable(run.err);
@@ -233,13 +234,13 @@ TEST(PanelHostExhaustion, AShortThreadLimitLeavesOutLinksAndKeepsTheRecords)
     ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
     ManyLinksProject project(slave.listeningPort(), ManyLinksProject::KeepsRecords);
     ASSERT_TRUE(project.error().isEmpty()) << qPrintable(project.error());
-    const QStringList user = asUserOfItsOwn(project.path());
-    const StoredRecords before = storedRecords(project.path(), user);
+    const UserOfItsOwn user(project.path());
+    const StoredRecords before = storedRecords(project.path(), user.command());
     ASSERT_EQ(before.dataLog, 0);
     ASSERT_GE(before.alarmHistory, 0);
 
     // The host's services take some six threads, the links one each.
-    const LimitedRun limited = runLimited(project.path(), {"--nproc=16:16"}, user);
+    const LimitedRun limited = runLimited(project.path(), {"--nproc=16:16"}, user.command());
     const HostRun &run = limited.run;
     ASSERT_FALSE(limited.crashed) << qPrintable(run.err);
     EXPECT_EQ(run.exitCode, 1) << qPrintable(run.err);
@@ -253,7 +254,7 @@ TEST(PanelHostExhaustion, AShortThreadLimitLeavesOutLinksAndKeepsTheRecords)
         EXPECT_FALSE(running.contains(link) || everRead(run, link)) << link;
 
     // Each whole second of the run is recorded; the alarm came on.
-    const StoredRecords after = storedRecords(project.path(), user);
+    const StoredRecords after = storedRecords(project.path(), user.command());
     EXPECT_GE(after.dataLog, 3) << qPrintable(run.err);
     EXPECT_GT(after.alarmHistory, before.alarmHistory) << qPrintable(run.err);
 }

@@ -29,6 +29,10 @@ const qint64 ServiceCallResendMs = 3000;
 const int ServiceCallResendLimit = 2;
 const qint64 ActiveCallMs = 10000;
 const quint16 UnrecognisedMessage = 0x02FF;
+// A carousel order: the mark and the order's byte.
+const char CarouselMark = '\xE0';
+const int CarouselOrderSize = 2;
+const int CarouselLoggedBytes = 16;
 
 const char SignedIn = '\x00';
 const char NotSignedIn = '\x01';
@@ -653,24 +657,50 @@ void ServerListener::createCarouselTcpServerConnection()
     qDebug() << " =============================================== createCarouselTcpServer ";
     connection->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     connect(connection, &QTcpSocket::disconnected, connection, &QObject::deleteLater);
-    connect(connection, &QTcpSocket::readyRead, this, &ServerListener::receieveCarouselSocketData);
+    // The connection's bytes not yet an order; they go with the connection.
+    auto orders = std::make_shared<FrameFinder>(carouselOrderFinder());
+    connect(connection, &QTcpSocket::readyRead, this,
+            [this, connection, orders] { receieveCarouselSocketData(connection, *orders); });
 }
 
-void ServerListener::receieveCarouselSocketData()
+FrameFinder ServerListener::carouselOrderFinder()
 {
-    auto *connection = qobject_cast<QTcpSocket *>(sender());
-    if (!connection)
-        return;
+    return FrameFinder(CarouselOrderSize, [](const char *bytes, int size) -> FrameFinder::Scan {
+        if (bytes[0] != CarouselMark)
+            return {FrameFinder::Verdict::NoFrame};
+        if (size < CarouselOrderSize)
+            return {FrameFinder::Verdict::NeedMore};
+        return {FrameFinder::Verdict::Frame, CarouselOrderSize};
+    });
+}
+
+QList<QByteArray> ServerListener::takeCarouselOrders(FrameFinder &orders, const QByteArray &read)
+{
+    orders.append(read);
+    QList<QByteArray> taken;
+    QByteArray order;
+    while (orders.takeFrame(order))
+        taken.append(order);
+    return taken;
+}
+
+void ServerListener::receieveCarouselSocketData(QTcpSocket *connection, FrameFinder &orders)
+{
     const QByteArray data = connection->readAll();
-    qDebug() << " receieveCarouselSocketData " << data.toHex();
-    if (data.size() < 2 || data.at(0) != '\xE0')
-        return;
-    if (data.at(1) == '\x01') {
+    // A client that floods the port does not flood the log.
+    qDebug() << " receieveCarouselSocketData " << data.left(CarouselLoggedBytes).toHex() << data.size() << "bytes";
+    for (const QByteArray &order : takeCarouselOrders(orders, data))
+        runCarouselOrder(connection, order);
+}
+
+void ServerListener::runCarouselOrder(QTcpSocket *connection, const QByteArray &order)
+{
+    if (order.at(1) == '\x01') {
         connection->write(QByteArray::fromHex("e00101"));
         connection->flush();
         qDebug() << " sync ";
         CommandRunner::instance()->run(QStringLiteral("sync"), {});
-    } else if (data.at(1) == '\x00') {
+    } else if (order.at(1) == '\x00') {
         connection->write(QByteArray::fromHex("e00001"));
         connection->flush();
         qDebug() << " reboot ";

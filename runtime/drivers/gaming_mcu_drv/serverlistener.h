@@ -90,6 +90,13 @@ public:
     // `frames` holds, keep-alives (a header alone) left out. A message may
     // come in any number of reads.
     static QList<QByteArray> takeServerMessages(FrameFinder &frames, const QByteArray &read);
+    // What holds a carousel client's bytes until its orders are whole.
+    static FrameFinder carouselOrderFinder();
+    // The orders (E0 and the order's byte) that `read` from a carousel
+    // client completes in what `orders` holds. An order may come in any
+    // number of reads and several in one; bytes outside an order are
+    // skipped, so no more than an order's first byte stays held.
+    static QList<QByteArray> takeCarouselOrders(FrameFinder &orders, const QByteArray &read);
     // Applies one server message (header and body).
     void processDetailResponse(const QByteArray &message);
 
@@ -108,7 +115,6 @@ private slots:
     void sendData2Server(QByteArray data);
     void createTcpSocketServer();
     void createCarouselTcpServerConnection();
-    void receieveCarouselSocketData();
     void shutDown();
 
 private:
@@ -122,6 +128,8 @@ private:
     void checkServiceCall();
     void checkEgmLife(bool connected);
     bool mayUseCarousel(const QHostAddress &peer) const;
+    void receieveCarouselSocketData(QTcpSocket *connection, FrameFinder &orders);
+    void runCarouselOrder(QTcpSocket *connection, const QByteArray &order);
     void startCheckTimer();
 
     DriverEcmMcu *const m_driver;

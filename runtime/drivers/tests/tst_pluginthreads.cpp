@@ -77,8 +77,8 @@ TEST_P(PluginThreads, AThreadTheSystemRefusesPutsTheStationInErrorWithTheCause)
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    const QStringList user = asUserOfItsOwn(home.path());
-    const QStringList command = user
+    const UserOfItsOwn user(home.path());
+    const QStringList command = user.command()
         + QStringList{QCoreApplication::applicationFilePath(), "--gtest_filter=PluginThreadsChild.*"};
     child.start(command.first(), command.mid(1));
     ASSERT_TRUE(child.waitForStarted(10000)) << qPrintable(child.errorString());

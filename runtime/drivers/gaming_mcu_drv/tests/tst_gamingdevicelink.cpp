@@ -275,8 +275,7 @@ TEST_F(GamingDeviceLink, CarouselPortFlushesAndRestartsThroughTheSeam)
     carousel.connectToHost(QHostAddress::LocalHost, driver->listener->carouselPort());
     ASSERT_TRUE(carousel.waitForConnected(2000));
     // An unknown order has no reply; one that came late would come before
-    // the next order's on the one connection. The listener takes the bytes
-    // of a read as one order: the next goes after a pause.
+    // the next order's on the one connection.
     carousel.write(hex("e002"));
     carousel.flush();
     EXPECT_FALSE(carousel.waitForReadyRead(300)) << "an unknown order is answered";
@@ -294,6 +293,52 @@ TEST_F(GamingDeviceLink, CarouselPortFlushesAndRestartsThroughTheSeam)
     // The driver's flush when made and the carousel's; the restart is a
     // change of the machine, simulated before any runner sees it.
     EXPECT_EQ(commands.commands(), (QList<QStringList>{{"sync"}, {"sync"}}));
+}
+
+// A TCP stream keeps no bounds of the client's writes: orders written
+// together are each carried out, one written a byte at a time once it is
+// whole, in the order they came. Each row ends with a flush order of its
+// own whose reply must come right after the row's: any further reply the
+// row caused would come before it.
+TEST_F(GamingDeviceLink, CarouselOrdersAreTakenWhateverTheWritesThatBringThem)
+{
+    ASSERT_NO_FATAL_FAILURE(connectServer());
+    const struct {
+        const char *name;
+        QList<QByteArray> writes;
+        QByteArray replies;
+        int flushes;
+        int restarts;
+    } rows[] = {
+        {"two orders in one write", {hex("e001e000")}, hex("e00101e00001"), 1, 1},
+        {"an order a byte at a time", {hex("e0"), hex("00")}, hex("e00001"), 0, 1},
+        {"two orders across three writes", {hex("e0"), hex("01e0"), hex("00")}, hex("e00101e00001"), 1, 1},
+    };
+    const QByteArray fence = hex("e001");
+    const QByteArray fenceReply = hex("e00101");
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const int flushesBefore = commands.commands().count({"sync"});
+        const int restartsBefore = changes().count(QStringLiteral("reboot"));
+        QTcpSocket carousel;
+        carousel.connectToHost(QHostAddress::LocalHost, driver->listener->carouselPort());
+        ASSERT_TRUE(carousel.waitForConnected(2000));
+        carousel.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        for (const QByteArray &piece : row.writes) {
+            carousel.write(piece);
+            ASSERT_TRUE(carousel.waitForBytesWritten(2000));
+            // Pieces apart in time come to the panel in reads of their own.
+            QThread::msleep(100);
+        }
+        carousel.write(fence);
+        carousel.flush();
+        const QByteArray expected = row.replies + fenceReply;
+        EXPECT_EQ(receivedUpTo(carousel, expected.size()).toHex().toStdString(), expected.toHex().toStdString());
+        EXPECT_TRUE(waitUntil(
+            [&] { return commands.commands().count({"sync"}) == flushesBefore + row.flushes + 1; }, 2000))
+            << commands.commands().count({"sync"}) - flushesBefore;
+        EXPECT_EQ(changes().count(QStringLiteral("reboot")) - restartsBefore, row.restarts);
+    }
 }
 
 TEST_F(GamingDeviceLink, SilentServerIsDroppedAndReconnected)

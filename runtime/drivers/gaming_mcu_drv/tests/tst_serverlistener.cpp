@@ -1,5 +1,6 @@
-// How the server link finds the messages in what the server sends: whole,
-// several in one read, split across reads, behind stray bytes.
+// How the server link finds the messages in what the server sends, and the
+// orders in what a carousel client sends: whole, several in one read, split
+// across reads, behind stray bytes.
 #include "serverlistener.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +46,34 @@ TEST(GamingServerData, MessagesAreFoundWhateverTheReadsThatBringThem)
             messages += ServerListener::takeServerMessages(frames, read);
         EXPECT_EQ(messages, c.messages);
         EXPECT_EQ(frames.heldSize(), 0);
+    }
+}
+
+TEST(GamingCarouselData, OrdersAreFoundWhateverTheReadsThatBringThem)
+{
+    const QByteArray noise(1 << 20, 'Z');
+    const struct {
+        const char *name;
+        QList<QByteArray> reads;
+        QList<QByteArray> orders;
+        int held;
+    } cases[] = {
+        {"two in one read", {hex("e001e000")}, {hex("e001"), hex("e000")}, 0},
+        {"one in two reads", {hex("e0"), hex("01")}, {hex("e001")}, 0},
+        {"one whole, the next begun", {hex("e000e0"), hex("01")}, {hex("e000"), hex("e001")}, 0},
+        {"an unknown order is one", {hex("e002e001")}, {hex("e002"), hex("e001")}, 0},
+        {"stray bytes around", {hex("41e0"), hex("01ff"), hex("42")}, {hex("e001")}, 0},
+        // A client that never sends an order costs no memory.
+        {"endless bytes without an order", {noise, noise, hex("e0")}, {}, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        FrameFinder orders = ServerListener::carouselOrderFinder();
+        QList<QByteArray> taken;
+        for (const QByteArray &read : c.reads)
+            taken += ServerListener::takeCarouselOrders(orders, read);
+        EXPECT_EQ(taken, c.orders);
+        EXPECT_EQ(orders.heldSize(), c.held);
     }
 }
 

@@ -1,6 +1,7 @@
 // Dynamic schedule tags on a real Modbus TCP link to the libmodbus test
 // slave: times written to registers change the schedule, the status goes
 // back into a register, and the start action writes the slave.
+#include "communicator.h"
 #include "communicatorcontroller.h"
 #include "communicatorinterface.h"
 #include "controllertesting.h"
@@ -12,6 +13,7 @@
 #include "testhost.h"
 #include "waituntil.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 
 #include <gtest/gtest.h>
@@ -110,6 +112,14 @@ TEST(SchedulePeer, TwoWindowsOnOneOutputGiveOneStateWhateverTheirOrder)
         for (auto it = map.cbegin(); it != map.cend(); ++it)
             links.insert(it.key(), it.value());
         service.setLinks(links);
+        // The writes whose outcome the link told: the service learns it
+        // from the same telling.
+        int finishedWrites = 0;
+        QObject told;
+        for (CommunicatorInterface *link : qAsConst(links)) {
+            if (auto *device = dynamic_cast<Communicator *>(link))
+                QObject::connect(device, &Communicator::writeFinished, &told, [&] { ++finishedWrites; });
+        }
         controller.startGlobalSession();
         controller.startSession();
         // The station has answered once: the writes go out as they come.
@@ -123,10 +133,13 @@ TEST(SchedulePeer, TwoWindowsOnOneOutputGiveOneStateWhateverTheirOrder)
             }
             return writes;
         };
-        // The update at `now`, and the writes of the output landed by then.
+        // The update at `now`, and the writes of the output landed by then:
+        // the hours between updates are compressed to nothing here, so the
+        // next update waits until the service has heard how each went.
         const auto writesAt = [&](const char *now, int expected) {
             service.updateTime(localTime(now));
-            waitUntil([&] { return outputWrites().size() >= expected; });
+            waitUntil([&] { return outputWrites().size() >= expected && finishedWrites >= expected; });
+            QCoreApplication::processEvents();
             return outputWrites().size();
         };
         EXPECT_EQ(writesAt("2024-01-01 07:59:59", 0), 0);

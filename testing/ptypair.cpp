@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 PtyPair::PtyPair()
     : m_socat(QStringLiteral("socat"), {"-d", "-d", "pty,raw,echo=0", "pty,raw,echo=0"})
 {
@@ -15,6 +18,14 @@ PtyPair::~PtyPair()
     for (const QString &link : qAsConst(m_linksBelow))
         QFile::remove(link);
     m_links.removeAll();
+    closeHeldPtys();
+}
+
+void PtyPair::closeHeldPtys()
+{
+    for (int held : qAsConst(m_held))
+        ::close(held);
+    m_held.clear();
 }
 
 bool PtyPair::start()
@@ -25,8 +36,15 @@ bool PtyPair::start()
                      .globalMatch(QString::fromLocal8Bit(m_socat.output(QProcess::StandardError)));
     QStringList ptys;
     m_links.removeAll();
+    closeHeldPtys();
     while (names.hasNext())
         ptys << names.next().captured(1);
+    for (const QString &pty : qAsConst(ptys)) {
+        const int held = ::open(QFile::encodeName(pty).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (held < 0)
+            return false;
+        m_held << held;
+    }
     m_ptys = m_links.links(ptys, QStringLiteral("pty"));
     return m_ptys.size() == 2 && !m_ptys.contains(QString());
 }

@@ -79,6 +79,8 @@ TEST(PanelHostReadOnlyStorage, EveryWriterTellsItsLossOnceAndTheRunGoesOn)
         QTemporaryDir base;
         // The stick has its export folder from earlier exports.
         ASSERT_TRUE(base.isValid() && QDir(base.path()).mkpath("stick/KExport_Data"));
+        // A stick that has none yet.
+        ASSERT_TRUE(QDir(base.path()).mkpath("stick/fresh"));
         const ReadOnlyMount::Run run = ReadOnlyMount::runThisTest(base.filePath("stick"));
         if (!run.skipReason.isEmpty())
             GTEST_SKIP() << qPrintable(run.skipReason);
@@ -97,6 +99,13 @@ TEST(PanelHostReadOnlyStorage, EveryWriterTellsItsLossOnceAndTheRunGoesOn)
         {"backup", QJsonObject{{"enabled", true}, {"byTime", false}, {"count", 5}, {"destination", 1},
                                {"fileName", "fast"}, {"perDay", true}}},
         {"trigger", QJsonObject{{"highPrecision", 50}}}};
+    // A group logged every 200 ms whose text export to the USB stick is
+    // asked for by its backup tag, im_b.
+    const QJsonObject exportedByItsTag{
+        {"id", 4}, {"name", "Slow"}, {"maxRecords", 2000},
+        {"elements", QJsonArray{QJsonObject{{"name", "hr1"}, {"tag", 1}}}},
+        {"backup", QJsonObject{{"enabled", true}, {"byTime", true}, {"destination", 1}, {"fileName", "slow"}}},
+        {"trigger", QJsonObject{{"highPrecision", 200}, {"backupTag", 7}}}};
     const Writer writers[] = {
         {"settings", {}, {}, Storage::Reserve,
          {"--simulate", "--setting", "20=11", "--duration", "0.3"}, 1,
@@ -120,6 +129,19 @@ TEST(PanelHostReadOnlyStorage, EveryWriterTellsItsLossOnceAndTheRunGoesOn)
          {"--simulate", "--duration", "2"}, 0,
          {"Datalog group Fast backup: cannot write to %mounted/KExport_Data, which is read-only"},
          {"Fast backup done", "backup fail"}, "read-only", {}},
+        {"alarm history export", {{"alarm_save_media", "0"}}, {}, Storage::MountedStick,
+         {"--simulate", "--duration", "1", "--action", actionText("AlarmService", "BackupAlarmHistory", "0", {})}, 0,
+         {"Cannot write %mounted/KExport_Data/history_"},
+         {"Export done!"}, "Read-only file system", {}},
+        {"data-log export", {}, {{"dataloggers", QJsonArray{exportedByItsTag}}}, Storage::MountedStick,
+         {"--simulate", "--watch", "im_b", "--write", "im_b=1", "--duration", "2"}, 0,
+         {"Datalog group Slow backup: cannot write to %mounted/KExport_Data, which is read-only"},
+         {"Slow backup done", "backup fail"}, "read-only", {}},
+        {"debug log backup to a fresh stick", {{"debug_enable", "true"}, {"debug_backup_tag", "7"}}, {},
+         Storage::Stick,
+         {"--simulate", "--usb", "%stick/fresh", "--watch", "im_b", "--write", "im_b=1", "--duration", "2"}, 0,
+         {"could not be copied to %stick/fresh/KExport_Data, which is read-only"},
+         {"USB not found.", "Debug: Debug files copy process done!"}, "read-only", "debug"},
     };
     for (const Writer &writer : writers) {
         SCOPED_TRACE(writer.name);

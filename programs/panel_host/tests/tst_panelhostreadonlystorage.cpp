@@ -25,6 +25,8 @@ enum class Storage {
     // The USB stick the panel finds in its mount table, with its export
     // folder from earlier exports.
     MountedStick,
+    // That stick without an export folder yet.
+    FreshMountedStick,
 };
 
 struct Writer
@@ -69,6 +71,14 @@ QString mountedStick()
         || mounts.write("/dev/sda1 /run/media/sda1 vfat rw 0 0\n") <= 0)
         return QString();
     return stick;
+}
+
+// Gives the read-only `stick` its export folder, or takes it away.
+bool giveExportFolder(const QString &stick, bool given)
+{
+    QDir folder(stick + "/KExport_Data");
+    const bool changed = ReadOnlyMount::setReadOnly(stick, false) && (given ? folder.mkpath(".") : folder.removeRecursively());
+    return ReadOnlyMount::setReadOnly(stick, true) && changed;
 }
 
 } // namespace
@@ -137,6 +147,14 @@ TEST(PanelHostReadOnlyStorage, EveryWriterTellsItsLossOnceAndTheRunGoesOn)
          {"--simulate", "--watch", "im_b", "--write", "im_b=1", "--duration", "2"}, 0,
          {"Datalog group Slow backup: cannot write to %mounted/KExport_Data, which is read-only"},
          {"Slow backup done", "backup fail"}, "read-only", {}},
+        {"alarm history export to a fresh stick", {{"alarm_save_media", "0"}}, {}, Storage::FreshMountedStick,
+         {"--simulate", "--duration", "1", "--action", actionText("AlarmService", "BackupAlarmHistory", "0", {})}, 0,
+         {"Cannot write %mounted/KExport_Data/history_"},
+         {"Export done!", "export path not exist"}, "the folder cannot be made, the storage is read-only", {}},
+        {"data-log export to a fresh stick", {}, {{"dataloggers", QJsonArray{exportedByItsTag}}},
+         Storage::FreshMountedStick, {"--simulate", "--watch", "im_b", "--write", "im_b=1", "--duration", "2"}, 0,
+         {"Datalog group Slow backup: cannot write to %mounted/KExport_Data, which is read-only"},
+         {"Slow backup done"}, "the folder cannot be made", {}},
         {"debug log backup to a fresh stick", {{"debug_enable", "true"}, {"debug_backup_tag", "7"}}, {},
          Storage::Stick,
          {"--simulate", "--usb", "%stick/fresh", "--watch", "im_b", "--write", "im_b=1", "--duration", "2"}, 0,
@@ -151,6 +169,8 @@ TEST(PanelHostReadOnlyStorage, EveryWriterTellsItsLossOnceAndTheRunGoesOn)
             ASSERT_TRUE(project.arriveAgain(writer.description)) << qPrintable(project.error());
         if (writer.storage == Storage::Reserve)
             ASSERT_TRUE(ReadOnlyMount::setReadOnly(project.app().filePath("reserve"), true));
+        if (writer.storage == Storage::FreshMountedStick)
+            ASSERT_TRUE(giveExportFolder(mounted, false));
         const QStringList arguments = withSticks(writer.arguments, stick, mounted);
         const HostRun run = runHost(QStringList{"--project", project.path()} + arguments, 60000);
         // Writable again, so that the next row's project is not refused; the
@@ -158,6 +178,8 @@ TEST(PanelHostReadOnlyStorage, EveryWriterTellsItsLossOnceAndTheRunGoesOn)
         // parent's temp folder.
         if (writer.storage == Storage::Reserve)
             EXPECT_TRUE(ReadOnlyMount::setReadOnly(project.app().filePath("reserve"), false));
+        if (writer.storage == Storage::FreshMountedStick)
+            ASSERT_TRUE(giveExportFolder(mounted, true));
         ASSERT_TRUE(run.finished) << qPrintable(run.err);
         EXPECT_EQ(run.exitCode, writer.exitCode) << qPrintable(run.err);
         for (const QString &line : withSticks(writer.toldOnce, stick, mounted))

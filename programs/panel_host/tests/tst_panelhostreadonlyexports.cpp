@@ -48,6 +48,8 @@ struct ScreenExport
     // Brings up the screen whose button `exportButton` starts the export.
     std::function<bool(InProcessHost &)> openScreen;
     const char *exportButton;
+    // Whether the stick has its export folder from earlier exports.
+    bool exportFolder;
     // Typed into the dialog's file name; null where the export names its file.
     const char *fileName;
     // "%stick" stands for the stick's mount folder. Each told exactly once.
@@ -99,20 +101,27 @@ TEST(PanelHostReadOnlyExports, EveryExportFromAScreenTellsItsFailureOnce)
         return;
     }
     const ScreenExport exports[] = {
-        {"recipe export", recipeManagement, "pushButtonExport", "mixes",
+        {"recipe export", recipeManagement, "pushButtonExport", true, "mixes",
          {"%stick/KExport_Data/mixes.txt was not written: Read-only file system"},
          {"Export Data Success!"}},
-        {"alarm history export", alarmHistory, "exportButton", nullptr,
+        {"recipe export to a fresh stick", recipeManagement, "pushButtonExport", false, "mixes",
+         {"Storage: Nothing written: cannot make %stick/KExport_Data: Read-only file system"},
+         {"Export Data Success!"}},
+        {"alarm history export", alarmHistory, "exportButton", true, nullptr,
          {"Alarm: Cannot write %stick/KExport_Data/history_", "Export: Export Fail."},
          {"Export done"}},
+        {"alarm history export to a fresh stick", alarmHistory, "exportButton", false, nullptr,
+         {"Alarm: Cannot write %stick/KExport_Data/history_", "the folder cannot be made, the storage is read-only",
+          "Export: Export Fail."},
+         {"Export done", "export path not exist"}},
     };
     for (const ScreenExport &c : exports) {
         SCOPED_TRACE(c.name);
         FakeStorage storage;
         ASSERT_TRUE(storage.isValid());
         const QString stick = storage.plugUsb();
-        // The stick has its export folder from earlier exports.
-        ASSERT_TRUE(QDir(stick).mkpath("KExport_Data"));
+        if (c.exportFolder)
+            ASSERT_TRUE(QDir(stick).mkpath("KExport_Data"));
         ASSERT_TRUE(ReadOnlyMount::setReadOnly(stick, true));
         SampleProject project(SampleProject::NoDevice);
         ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
@@ -141,7 +150,8 @@ TEST(PanelHostReadOnlyExports, EveryExportFromAScreenTellsItsFailureOnce)
                                                                             << qPrintable(err);
         for (const QString &line : c.never)
             EXPECT_FALSE(err.contains(line)) << qPrintable(line) << "\n" << qPrintable(err);
-        EXPECT_TRUE(QDir(stick + "/KExport_Data").isEmpty());
+        EXPECT_TRUE(QDir(stick).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        EXPECT_TRUE(QDir(stick + "/KExport_Data").entryList(QDir::Files | QDir::Hidden).isEmpty());
         host.shutDown();
         ASSERT_TRUE(ReadOnlyMount::setReadOnly(stick, false));
     }

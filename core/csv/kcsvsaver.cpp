@@ -2,6 +2,7 @@
 
 #include "messageboxhook.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -50,7 +51,7 @@ bool KCSVSaver::saveFile(const QList<QStringList> &datas, const QString &fileNam
     else
         file = std::make_unique<QSaveFile>(name);
     if (!file->open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate)) {
-        reportFailure(tr("File cannot be opened."));
+        reportFailure(tr("File cannot be opened."), *file);
         return false;
     }
 
@@ -71,7 +72,7 @@ bool KCSVSaver::saveFile(const QList<QStringList> &datas, const QString &fileNam
     stream.flush();
     auto *saveFile = qobject_cast<QSaveFile *>(file.get());
     if (stream.status() != QTextStream::Ok || !(saveFile ? saveFile->commit() : file->flush())) {
-        reportFailure(tr("File cannot be written."));
+        reportFailure(tr("File cannot be written."), *file);
         return false;
     }
     return true;
@@ -90,10 +91,13 @@ QString KCSVSaver::encodedField(const QString &field) const
     return quote + escaped + quote;
 }
 
-void KCSVSaver::reportFailure(const QString &text)
+// What failed, then which file was left unwritten and why.
+void KCSVSaver::reportFailure(const QString &what, const QFileDevice &file)
 {
+    const QString text = what + QLatin1Char('\n')
+                         + tr("%1 was not written: %2").arg(QDir::toNativeSeparators(file.fileName()), file.errorString());
     if (inApplicationThread())
-        MessageBoxHook::warning(m_parent, text, text, QMessageBox::Ok);
+        MessageBoxHook::warning(m_parent, what, text, QMessageBox::Ok);
     else
         m_errors.append(text);
 }

@@ -4,6 +4,8 @@
 #include "kcsvinterface.h"
 
 #include <QList>
+
+class QFileDevice;
 #include <QStringList>
 
 // Writes rows of fields as a delimited text file. A field holding a line
@@ -25,7 +27,7 @@ public slots:
 
 private:
     QString encodedField(const QString &field) const;
-    void reportFailure(const QString &text);
+    void reportFailure(const QString &what, const QFileDevice &file);
 
     QStringList m_errors;
 };

@@ -375,7 +375,7 @@ QString FileSysService::chooseExportFile(const QString &defaultName)
     dialog.setInputFileName(defaultName);
     if (dialog.zqexec() != 1)
         return QString();
-    const QString folder = StorageWrite::enterFolders(dialog.getSelectedStoragePath(), ExportFolder);
+    const QString folder = StorageWrite::enterFoldersOrTell(dialog.getSelectedStoragePath(), ExportFolder);
     if (folder.isEmpty())
         return QString();
     return folder + QLatin1Char('/') + DriveList::fileNamePart(dialog.getInputFileName()) + QStringLiteral(".txt");
@@ -391,8 +391,8 @@ void FileSysService::exportDataInEmbeddedLinux(QString serviceName, QString srcf
     dialog.setPathName(ExportFolder + QLatin1Char('/') + service + QLatin1Char('/') + stamp);
     if (dialog.exec() != 1)
         return;
-    const QString folder = StorageWrite::enterFolders(dialog.getSelectedStoragePath(),
-                                                      QStringList{ExportFolder, service, stamp}.join(QLatin1Char('/')));
+    const QString folder = StorageWrite::enterFoldersOrTell(
+        dialog.getSelectedStoragePath(), QStringList{ExportFolder, service, stamp}.join(QLatin1Char('/')));
     if (folder.isEmpty())
         return;
     const QString target = folder + QLatin1Char('/') + DriveList::fileNamePart(dialog.getInputFileName())

@@ -76,6 +76,16 @@ QString enterFolders(const QString &base, const QString &relative, QString *refu
     return entered.path;
 }
 
+QString enterFoldersOrTell(const QString &base, const QString &relative)
+{
+    const GuardedFolders::Entered entered = GuardedFolders::enter(base, relative, true);
+    if (!entered.ok()) {
+        refuse(nullptr, entered.refusal);
+        return QString();
+    }
+    return entered.path;
+}
+
 bool open(QFile &file, QIODevice::OpenMode mode, QString *refusal)
 {
     const QFileInfo info(file.fileName());

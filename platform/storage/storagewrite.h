@@ -17,6 +17,10 @@ namespace StorageWrite {
 // device of `base`; their path, or empty with why in `refusal` when one is
 // a link, no folder, on another device or cannot be made.
 QString enterFolders(const QString &base, const QString &relative, QString *refusal = nullptr);
+// The same for a writer whose caller takes an empty path for the
+// operator's cancel: a plain failure (a read-only or full storage) is told
+// as well.
+QString enterFoldersOrTell(const QString &base, const QString &relative);
 
 // Opens `file`, by its name, for writing (`mode` holds WriteOnly or
 // Append, and may hold Text): a new regular file is made, an existing one

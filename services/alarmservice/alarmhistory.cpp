@@ -389,14 +389,14 @@ void AlarmHistory::backupLocalPath(QString &path) const
     path = QDir().mkpath(folder) ? QDir(folder).absolutePath() : QString();
 }
 
-QString AlarmHistory::exportPath(int media) const
+QString AlarmHistory::exportPath(int media, QString *unmade) const
 {
     switch (media) {
     case UsbMedia:
     case SdMedia:
         if (m_storageFolders)
             return m_storageFolders(media);
-        return ExportFolder::of(media == UsbMedia ? UsbDevice : SdDevice);
+        return ExportFolder::of(media == UsbMedia ? UsbDevice : SdDevice, unmade);
     case LocalMedia: {
         QString path;
         backupLocalPath(path);
@@ -455,7 +455,14 @@ bool AlarmHistory::exportInto(const QString &folder, int media, const QString &s
 {
     const QString fileName = getLogFileName();
     report(startText);
-    const QString target = folder.isEmpty() ? exportPath(media) : folder;
+    QString unmade;
+    const QString target = folder.isEmpty() ? exportPath(media, &unmade) : folder;
+    if (target.isEmpty() && !unmade.isEmpty()) {
+        // A stick there, but read-only or full: no folder, so no file.
+        report(tr("Cannot write %1: the folder cannot be made, the storage is %2")
+                   .arg(QDir(unmade).filePath(fileName), StorageFault::describe(StorageFault::causeOf(unmade, 0))));
+        return false;
+    }
     if (target.isEmpty()) {
         report(tr("Error! alarm history export path not exist"));
         return false;

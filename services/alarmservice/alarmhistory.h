@@ -123,8 +123,9 @@ public:
     // "alarm" in the application folder, made when missing; empty when it
     // cannot be made.
     void backupLocalPath(QString &path) const;
-    // The export folder of a storage medium; empty for none.
-    QString exportPath(int media) const;
+    // The export folder of a storage medium; empty for none, and for a
+    // stick or card that refuses the folder, whose path goes to `unmade`.
+    QString exportPath(int media, QString *unmade = nullptr) const;
     // Where USB sticks and SD cards keep exports; the storage watcher's by default.
     void setStorageFolders(std::function<QString(int media)> folders) { m_storageFolders = std::move(folders); }
     // "history_yy_MM_dd_hh_mm_ss.txt" at the current time.

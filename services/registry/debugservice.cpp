@@ -65,19 +65,22 @@ void DebugService::runBackup()
         emit showMessage(tr("Debug"), tr("debug not exist! stop copying."), true);
         return;
     }
-    const QString exportPath = m_usbExport ? m_usbExport->usbExportPath() : QString();
-    if (exportPath.isEmpty()) {
+    QString unmade;
+    const QString exportPath = m_usbExport ? m_usbExport->usbExportPath(&unmade) : QString();
+    if (exportPath.isEmpty() && unmade.isEmpty()) {
         emit showMessage(tr("Debug"), tr("USB not found."), true);
         return;
     }
-    const int notCopied = moveFilesTo(exportPath);
+    // A disk that refuses its export folder (read-only, full) takes none of them.
+    const int notCopied = exportPath.isEmpty() ? debugFileNames().size() : moveFilesTo(exportPath);
     ::sync();
-    if (notCopied > 0) {
+    if (exportPath.isEmpty() || notCopied > 0) {
         // What could not be copied stays in the log folder, and the log goes on in its file.
+        const QString target = exportPath.isEmpty() ? unmade : exportPath;
         emit showMessage(tr("Debug"),
                          tr("%n debug file(s) could not be copied to %1, which is %2; they stay on the panel.",
                             nullptr, notCopied)
-                             .arg(exportPath, StorageFault::describe(StorageFault::causeOf(exportPath, 0))),
+                             .arg(target, StorageFault::describe(StorageFault::causeOf(target, 0))),
                          true);
         return;
     }
@@ -86,13 +89,17 @@ void DebugService::runBackup()
     qDebug() << "DebugService::runBackup() done";
 }
 
+QStringList DebugService::debugFileNames()
+{
+    return QDir(DebugLog::folder()).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
+}
+
 int DebugService::moveFilesTo(const QString &exportPath)
 {
     const QDir debug(DebugLog::folder());
     const QDir target(exportPath);
-    const QStringList names = debug.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
     int notCopied = 0;
-    for (const QString &name : names) {
+    for (const QString &name : debugFileNames()) {
         // A file of the same name on the disk stays; so does ours.
         if (target.exists(name))
             continue;

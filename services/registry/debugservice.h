@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class UsbExportFolder;
 
@@ -59,6 +60,8 @@ signals:
     void showMessage(QString title, QString text, bool instant);
 
 private:
+    // The files of the log folder.
+    static QStringList debugFileNames();
     // The number of files that could not be copied (a file the disk
     // already has is no such file).
     int moveFilesTo(const QString &exportPath);

@@ -1,21 +1,18 @@
 #include "usbexportfolder.h"
 
 #include "exportfolder.h"
-#include "filesysservice.h"
 
 MountedUsbExportFolder::MountedUsbExportFolder(const QString &mountPoint)
     : m_mountPoint(mountPoint)
 {
 }
 
-QString MountedUsbExportFolder::usbExportPath()
+QString MountedUsbExportFolder::usbExportPath(QString *unmade)
 {
-    return ExportFolder::below(m_mountPoint);
+    return ExportFolder::below(m_mountPoint, unmade);
 }
 
-QString WatchedUsbExportFolder::usbExportPath()
+QString WatchedUsbExportFolder::usbExportPath(QString *unmade)
 {
-    QString folder;
-    FileSysService::instance()->getUSBExportPath(folder);
-    return folder;
+    return ExportFolder::of(UsbDevice, unmade);
 }

@@ -12,8 +12,9 @@ public:
     virtual ~UsbExportFolder() = default;
 
     // The export folder, made when missing; empty when no disk is mounted
-    // or the folder cannot be made.
-    virtual QString usbExportPath() = 0;
+    // or the folder cannot be made, and in the last case its path in
+    // `unmade`.
+    virtual QString usbExportPath(QString *unmade) = 0;
 };
 
 // A USB disk mounted at a known folder (empty: no disk).
@@ -22,7 +23,7 @@ class MountedUsbExportFolder : public UsbExportFolder
 public:
     explicit MountedUsbExportFolder(const QString &mountPoint);
 
-    QString usbExportPath() override;
+    QString usbExportPath(QString *unmade) override;
 
 private:
     QString m_mountPoint;
@@ -33,7 +34,7 @@ private:
 class WatchedUsbExportFolder : public UsbExportFolder
 {
 public:
-    QString usbExportPath() override;
+    QString usbExportPath(QString *unmade) override;
 };
 
 #endif // USBEXPORTFOLDER_H

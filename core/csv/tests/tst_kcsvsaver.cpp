@@ -64,6 +64,7 @@ TEST_F(KCSVSaverTest, WrittenTablesReadBackUnchanged)
     }
 }
 
+// A failure names what failed, then the file that was not written and why.
 TEST_F(KCSVSaverTest, FailuresOutsideTheApplicationThreadGoToTheErrorList)
 {
     const struct
@@ -73,8 +74,11 @@ TEST_F(KCSVSaverTest, FailuresOutsideTheApplicationThreadGoToTheErrorList)
         QStringList errors;
     } cases[] = {
         {"no file name", QString(), {"The file name is empty."}},
-        {"folder missing", path(QStringLiteral("missing/out.txt")), {"File cannot be opened."}},
-        {"device full", QStringLiteral("/dev/full"), {"File cannot be written."}},
+        {"folder missing", path(QStringLiteral("missing/out.txt")),
+         {"File cannot be opened.\n" + path(QStringLiteral("missing/out.txt"))
+          + " was not written: No such file or directory"}},
+        {"device full", QStringLiteral("/dev/full"),
+         {"File cannot be written.\n/dev/full was not written: No space left on device"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -98,7 +102,8 @@ TEST_F(KCSVSaverTest, UnopenableFileShowsAWarningInTheApplicationThread)
     EXPECT_TRUE(saver.errorMessageList().isEmpty());
 
     expectOneBox(QMessageBox::Warning, QStringLiteral("File cannot be opened."),
-                 QStringLiteral("File cannot be opened."));
+                 "File cannot be opened.\n" + path(QStringLiteral("missing/out.txt"))
+                     + " was not written: No such file or directory");
 }
 
 TEST_F(KCSVSaverTest, FormatQuestionCancelsBeforeTouchingTheFile)

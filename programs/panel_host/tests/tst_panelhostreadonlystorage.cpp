@@ -25,6 +25,8 @@ enum class Storage {
     // The USB stick the panel finds in its mount table, with its export
     // folder from earlier exports.
     MountedStick,
+    // That stick without an export folder yet.
+    FreshMountedStick,
 };
 
 struct Writer
@@ -71,6 +73,14 @@ QString mountedStick()
     return stick;
 }
 
+// Gives the read-only `stick` its export folder, or takes it away.
+bool giveExportFolder(const QString &stick, bool given)
+{
+    QDir folder(stick + "/KExport_Data");
+    const bool changed = ReadOnlyMount::setReadOnly(stick, false) && (given ? folder.mkpath(".") : folder.removeRecursively());
+    return ReadOnlyMount::setReadOnly(stick, true) && changed;
+}
+
 } // namespace
 
 TEST(PanelHostReadOnlyStorage, EveryWriterTellsItsLossOnceAndTheRunGoesOn)
@@ -79,6 +89,8 @@ TEST(PanelHostReadOnlyStorage, EveryWriterTellsItsLossOnceAndTheRunGoesOn)
         QTemporaryDir base;
         // The stick has its export folder from earlier exports.
         ASSERT_TRUE(base.isValid() && QDir(base.path()).mkpath("stick/KExport_Data"));
+        // A stick that has none yet.
+        ASSERT_TRUE(QDir(base.path()).mkpath("stick/fresh"));
         const ReadOnlyMount::Run run = ReadOnlyMount::runThisTest(base.filePath("stick"));
         if (!run.skipReason.isEmpty())
             GTEST_SKIP() << qPrintable(run.skipReason);
@@ -97,6 +109,13 @@ TEST(PanelHostReadOnlyStorage, EveryWriterTellsItsLossOnceAndTheRunGoesOn)
         {"backup", QJsonObject{{"enabled", true}, {"byTime", false}, {"count", 5}, {"destination", 1},
                                {"fileName", "fast"}, {"perDay", true}}},
         {"trigger", QJsonObject{{"highPrecision", 50}}}};
+    // A group logged every 200 ms whose text export to the USB stick is
+    // asked for by its backup tag, im_b.
+    const QJsonObject exportedByItsTag{
+        {"id", 4}, {"name", "Slow"}, {"maxRecords", 2000},
+        {"elements", QJsonArray{QJsonObject{{"name", "hr1"}, {"tag", 1}}}},
+        {"backup", QJsonObject{{"enabled", true}, {"byTime", true}, {"destination", 1}, {"fileName", "slow"}}},
+        {"trigger", QJsonObject{{"highPrecision", 200}, {"backupTag", 7}}}};
     const Writer writers[] = {
         {"settings", {}, {}, Storage::Reserve,
          {"--simulate", "--setting", "20=11", "--duration", "0.3"}, 1,
@@ -120,6 +139,27 @@ TEST(PanelHostReadOnlyStorage, EveryWriterTellsItsLossOnceAndTheRunGoesOn)
          {"--simulate", "--duration", "2"}, 0,
          {"Datalog group Fast backup: cannot write to %mounted/KExport_Data, which is read-only"},
          {"Fast backup done", "backup fail"}, "read-only", {}},
+        {"alarm history export", {{"alarm_save_media", "0"}}, {}, Storage::MountedStick,
+         {"--simulate", "--duration", "1", "--action", actionText("AlarmService", "BackupAlarmHistory", "0", {})}, 0,
+         {"Cannot write %mounted/KExport_Data/history_"},
+         {"Export done!"}, "Read-only file system", {}},
+        {"data-log export", {}, {{"dataloggers", QJsonArray{exportedByItsTag}}}, Storage::MountedStick,
+         {"--simulate", "--watch", "im_b", "--write", "im_b=1", "--duration", "2"}, 0,
+         {"Datalog group Slow backup: cannot write to %mounted/KExport_Data, which is read-only"},
+         {"Slow backup done", "backup fail"}, "read-only", {}},
+        {"alarm history export to a fresh stick", {{"alarm_save_media", "0"}}, {}, Storage::FreshMountedStick,
+         {"--simulate", "--duration", "1", "--action", actionText("AlarmService", "BackupAlarmHistory", "0", {})}, 0,
+         {"Cannot write %mounted/KExport_Data/history_"},
+         {"Export done!", "export path not exist"}, "the folder cannot be made, the storage is read-only", {}},
+        {"data-log export to a fresh stick", {}, {{"dataloggers", QJsonArray{exportedByItsTag}}},
+         Storage::FreshMountedStick, {"--simulate", "--watch", "im_b", "--write", "im_b=1", "--duration", "2"}, 0,
+         {"Datalog group Slow backup: cannot write to %mounted/KExport_Data, which is read-only"},
+         {"Slow backup done"}, "the folder cannot be made", {}},
+        {"debug log backup to a fresh stick", {{"debug_enable", "true"}, {"debug_backup_tag", "7"}}, {},
+         Storage::Stick,
+         {"--simulate", "--usb", "%stick/fresh", "--watch", "im_b", "--write", "im_b=1", "--duration", "2"}, 0,
+         {"could not be copied to %stick/fresh/KExport_Data, which is read-only"},
+         {"USB not found.", "Debug: Debug files copy process done!"}, "read-only", "debug"},
     };
     for (const Writer &writer : writers) {
         SCOPED_TRACE(writer.name);
@@ -129,6 +169,8 @@ TEST(PanelHostReadOnlyStorage, EveryWriterTellsItsLossOnceAndTheRunGoesOn)
             ASSERT_TRUE(project.arriveAgain(writer.description)) << qPrintable(project.error());
         if (writer.storage == Storage::Reserve)
             ASSERT_TRUE(ReadOnlyMount::setReadOnly(project.app().filePath("reserve"), true));
+        if (writer.storage == Storage::FreshMountedStick)
+            ASSERT_TRUE(giveExportFolder(mounted, false));
         const QStringList arguments = withSticks(writer.arguments, stick, mounted);
         const HostRun run = runHost(QStringList{"--project", project.path()} + arguments, 60000);
         // Writable again, so that the next row's project is not refused; the
@@ -136,6 +178,8 @@ TEST(PanelHostReadOnlyStorage, EveryWriterTellsItsLossOnceAndTheRunGoesOn)
         // parent's temp folder.
         if (writer.storage == Storage::Reserve)
             EXPECT_TRUE(ReadOnlyMount::setReadOnly(project.app().filePath("reserve"), false));
+        if (writer.storage == Storage::FreshMountedStick)
+            ASSERT_TRUE(giveExportFolder(mounted, true));
         ASSERT_TRUE(run.finished) << qPrintable(run.err);
         EXPECT_EQ(run.exitCode, writer.exitCode) << qPrintable(run.err);
         for (const QString &line : withSticks(writer.toldOnce, stick, mounted))

@@ -88,13 +88,13 @@ bool DataLoggerGroup::needBackup(int count) const
     return m_backupEnabled && !m_backupByTime && count >= m_backupCount;
 }
 
-QString DataLoggerGroup::backupPath() const
+QString DataLoggerGroup::backupPath(QString *unmade) const
 {
     switch (m_backupDestination) {
     case 0:
-        return DataLoggerExportFolders::instance()->sdExportPath();
+        return DataLoggerExportFolders::instance()->sdExportPath(unmade);
     case 1:
-        return DataLoggerExportFolders::instance()->usbExportPath();
+        return DataLoggerExportFolders::instance()->usbExportPath(unmade);
     case 2: {
         QString path;
         backupLocalPath(path);
@@ -304,8 +304,14 @@ bool DataLoggerGroup::runBackup(int framCount, bool manual)
     snapFRAM();
     emit showMessage(tr("Datalog"), m_logName + tr(" backup start"), true);
     const QString path = manual ? manualBackupFileFullName() : backupFileFullName();
-    if (path.isEmpty())
+    if (path.isEmpty()) {
+        // A card or stick that is there but refuses the folder (read-only,
+        // full) is a fault of the backup's storage, not a missing medium.
+        QString unmade;
+        if (backupPath(&unmade).isEmpty() && !unmade.isEmpty())
+            m_backupFault.failed(QDir::toNativeSeparators(unmade), unmade, 0, 1, tr("the folder cannot be made"));
         return false;
+    }
     const bool existed = QFileInfo::exists(path);
     qDebug() << "DataLoggerGroup::runBackup() helog_count_in_filead" << ringHead().recordsInFile << "logINFRAM"
              << framCount;

@@ -10,8 +10,8 @@ namespace {
 class WatchedMedia : public DataLoggerExportFolders
 {
 public:
-    QString sdExportPath() override { return ExportFolder::of(SdDevice); }
-    QString usbExportPath() override { return ExportFolder::of(UsbDevice); }
+    QString sdExportPath(QString *unmade) override { return ExportFolder::of(SdDevice, unmade); }
+    QString usbExportPath(QString *unmade) override { return ExportFolder::of(UsbDevice, unmade); }
 };
 
 std::atomic<DataLoggerExportFolders *> s_folders{nullptr};

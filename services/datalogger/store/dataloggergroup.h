@@ -273,7 +273,9 @@ public:
     // message, when the backup is off, has no folder or was not stored.
     bool runBackup(int framCount, bool manual);
     bool needBackup(int count) const;
-    QString backupPath() const;
+    // The backup folder; empty when there is none, and for a card or stick
+    // that refuses it, whose path goes to `unmade`.
+    QString backupPath(QString *unmade = nullptr) const;
     void backupLocalPath(QString &out) const;
     QString backupFileFullName();
     QString manualBackupFileFullName();

@@ -186,8 +186,13 @@ bool RecipeRuntimeProcessor::tryLockOrSayBusy(std::unique_lock<QMutex> &lock)
 void RecipeRuntimeProcessor::ExportRecipeData(const int &group)
 {
     std::unique_lock<QMutex> lock(m_accessMutex, std::defer_lock);
-    if (tryLockOrSayBusy(lock) && m_service && m_service->exportData(group, {}, -1))
+    if (!tryLockOrSayBusy(lock) || !m_service)
+        return;
+    // The export tells why it wrote nothing (or the operator cancelled it).
+    if (m_service->exportData(group, {}, -1))
         showMessage(tr("Export the recipe data file successfully."));
+    else
+        m_lastOutcome = Outcome::Failed;
 }
 
 // All or nothing: a failed import leaves the database and the caches as

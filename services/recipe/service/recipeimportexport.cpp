@@ -201,6 +201,9 @@ bool RecipeService::exportData(const int &group, const QList<int> &recipes, int 
     KCSVSaver saver;
     const bool saved = saver.saveFile(rows, path);
     ::sync();
+    // The saver shows its failure itself only on the application's thread.
+    if (!saved && !saver.errorMessageList().isEmpty())
+        showMessageBox(tr("Export Data"), saver.errorMessageList().join(QLatin1Char('\n')));
     return saved;
 }
 

@@ -37,8 +37,11 @@ class TestMedia : public DataLoggerExportFolders
 public:
     TestMedia() { setInstance(this); }
     ~TestMedia() override { setInstance(nullptr); }
-    QString sdExportPath() override { return sdPresent ? ExportFolder::below(sd.path()) : QString(); }
-    QString usbExportPath() override { return usbPresent ? ExportFolder::below(usb.path()) : QString(); }
+    QString sdExportPath(QString *unmade) override { return sdPresent ? ExportFolder::below(sd.path(), unmade) : QString(); }
+    QString usbExportPath(QString *unmade) override
+    {
+        return usbPresent ? ExportFolder::below(usb.path(), unmade) : QString();
+    }
 
     QTemporaryDir sd;
     QTemporaryDir usb;

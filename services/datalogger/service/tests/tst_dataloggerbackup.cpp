@@ -437,8 +437,8 @@ TEST_F(DataLoggerBackupTest, ABackupThatThrowsIsReportedFailedAndTheNextOneRuns)
     class ThrowingMedia : public DataLoggerExportFolders
     {
     public:
-        QString sdExportPath() override { throw std::bad_alloc(); }
-        QString usbExportPath() override { return QString(); }
+        QString sdExportPath(QString *) override { throw std::bad_alloc(); }
+        QString usbExportPath(QString *) override { return QString(); }
     } throwing;
     ASSERT_TRUE(record(1));
     QSignalSpy messages(oven(), &DataLoggerGroup::showMessage);

@@ -294,7 +294,16 @@ TEST_F(RecipeRuntimeProcessorTest, ImportAndExportActions)
     m_dialogs.exportPath = m_project.app().filePath("mixes.txt");
     m_processor.process("ExportRcpData", {{"Recipe Group", 1}}, "2");
     EXPECT_EQ(texts(), QStringLiteral("Export the recipe data file successfully."));
+    EXPECT_EQ(m_processor.lastOutcome(), KActionProcessor::Outcome::Done);
     ASSERT_TRUE(QFile::exists(m_dialogs.exportPath));
+
+    // A file that cannot be written is a failed action, never a success.
+    const QString exported = m_dialogs.exportPath;
+    m_dialogs.exportPath = m_project.app().filePath("gone/mixes.txt");
+    m_processor.process("ExportRcpData", {{"Recipe Group", 1}}, "2");
+    EXPECT_EQ(m_processor.lastOutcome(), KActionProcessor::Outcome::Failed);
+    EXPECT_EQ(m_messages.posted().size(), 1) << qPrintable(texts());
+    m_dialogs.exportPath = exported;
 
     // The exported file comes back as replacements of the same recipes.
     ASSERT_TRUE(m_service->updateRecipeFieldValue(1, 20, 0, QByteArray::fromHex("0100"), false));

@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using RecipeTesting::sqlite3;
 
 namespace {
@@ -194,6 +196,32 @@ TEST_F(RecipeImportExportTest, ExportOfNothingSaysSo)
     m_dialogs.exportPath.clear();
     EXPECT_FALSE(m_service->exportData(1, {}, -1));
     EXPECT_EQ(MessageBoxRecorder::requests().size(), 2);
+}
+
+// A file the storage does not take is told once, with its name and the
+// cause, whether the export runs on the application's thread (the saver's
+// own box) or on another (told by the export).
+TEST_F(RecipeImportExportTest, AnExportNotWrittenTellsItsFileAndWhyOnce)
+{
+    m_dialogs.exportPath = m_project.app().filePath(QStringLiteral("gone/mixes.txt"));
+    for (const bool onWorker : {false, true}) {
+        SCOPED_TRACE(onWorker ? "on a worker thread" : "on the application's thread");
+        MessageBoxRecorder::clear();
+        bool exported = true;
+        if (onWorker) {
+            std::thread worker([&] { exported = m_service->exportData(1, {}, -1); });
+            worker.join();
+        } else {
+            exported = m_service->exportData(1, {}, -1);
+        }
+        EXPECT_FALSE(exported);
+        const QStringList texts = MessageBoxRecorder::texts();
+        ASSERT_EQ(texts.size(), 1) << qPrintable(texts.join('|'));
+        EXPECT_TRUE(texts.first().contains(m_dialogs.exportPath + QStringLiteral(" was not written: ")))
+            << qPrintable(texts.first());
+        EXPECT_TRUE(texts.first().contains(QStringLiteral("No such file or directory"))) << qPrintable(texts.first());
+        EXPECT_FALSE(QFile::exists(m_dialogs.exportPath));
+    }
 }
 
 TEST_F(RecipeImportExportTest, NewRecipesFromAPythonFileFollowTheLargestId)

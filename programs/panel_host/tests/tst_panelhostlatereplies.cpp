@@ -116,7 +116,9 @@ TEST_P(PanelHostLateReplies, LateRepliesShowNoValueAndEachTagShowsOnlyItsOwnOnce
     // The first six replies come late, each holding up the ones after it.
     ASSERT_TRUE(relay.shape({6, lateMs()}));
     HostRootFolder hostRoot(root.path());
-    const HostRun run = runHost({"--project", project->path(), "--watch", "first,second", "--duration", "12"}, 40000);
+    // The station answering late is asked on a back-off (1, 2, then 4 s):
+    // six late replies take it some 12 s.
+    const HostRun run = runHost({"--project", project->path(), "--watch", "first,second", "--duration", "25"}, 60000);
     ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
     const QString output = run.out.join('\n');
     EXPECT_EQ(run.values("first"), QStringList{QString::number(family.first.value)}) << qPrintable(output);

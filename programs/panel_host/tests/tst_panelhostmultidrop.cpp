@@ -32,9 +32,11 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <ostream>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -88,6 +90,9 @@ struct MultidropFamily
     QJsonObject (*unansweredRead)(int station, int element) = nullptr;
     // Why no request reads one word alone, where none does.
     const char *noReadOfOneWord = nullptr;
+    // The address's number less the element's, where they differ (a
+    // Modbus register is one below its tag number).
+    int addressOffset = 0;
 };
 
 void PrintTo(const MultidropFamily &family, std::ostream *out)
@@ -278,7 +283,7 @@ QString wordAddress(const MultidropFamily &family, int word)
 {
     // Hexadecimal digits upper case; the name as the family spells it.
     return QString(QLatin1String(family.address))
-        .arg(QString::number(wordElement(family, word), family.base).toUpper());
+        .arg(QString::number(wordElement(family, word) + family.addressOffset, family.base).toUpper());
 }
 
 // The elements of the area that hold the word `value`, and the words of
@@ -702,15 +707,75 @@ namespace {
 // The node's time-out of the neighbour tests.
 constexpr int neighbourTimeoutMs = 300;
 
+// How long the longest of `requests` (hex) takes on a line of `baud`, at
+// the link's 11 bits a character.
+int longestRequestMs(const QStringList &requests, int baud)
+{
+    int longest = 0;
+    for (const QString &request : requests)
+        longest = qMax(longest, request.size() / 2);
+    return (longest * 11 * 1000 + baud - 1) / baud;
+}
+
 } // namespace
 
 // The mean wait between the sound station's values while its word changes
 // every 100 ms, the other station answering every request, and then the
-// same with the other station answering every request four time-outs late
-// (a station that answers, but never in time): the late station costs the
-// sound one at most 2.5 time-outs a round on average (one, as a silent
-// station does, passes; five fail), and never puts it in error.
-TEST_P(PanelHostMultidrop, ANeighbourAnsweringFourTimeOutsLateCostsTheSoundStationAtMostItsTimeOutAndNeverItsStatus)
+// same with the other station answering every request late by 1.1, 1.2,
+// 1.6 and 4 times its time-out (a station that answers, but never in
+// time): the late station, asked on a back-off while it keeps failing,
+// leaves the sound one at least 0.8 of its rate (the clean run's mean wait
+// over the late run's) and never puts it in error.
+// The late-neighbour tables: every family of the table above, and the
+// Modbus serial plug-ins, each station a scripted Modbus slave (which
+// answers late on demand) in the plug-in's framing.
+class PanelHostLateNeighbour : public PanelHostMultidrop
+{
+};
+
+TEST_P(PanelHostLateNeighbour, ANeighbourAnsweringLateByAnyFactorLeavesTheSoundStationItsRateAndItsStatus)
+{
+    const MultidropFamily &family = GetParam();
+    if (family.silenceTimeouts > 1)
+        GTEST_SKIP() << "its frames name no station: a reply that late can pass for the other station's "
+                        "(docs/not-done.md)";
+    if (QLatin1String(family.driver) == QLatin1String("yamatake_dmc_drv"))
+        GTEST_SKIP() << "its polling thread keeps the quiet wait alone (docs/not-done.md)";
+    if (QLatin1String(family.driver) == QLatin1String("s7_200_ppi_drv"))
+        GTEST_SKIP() << "its short acknowledgement (E5) names no station: a neighbour's, a little late, passes "
+                        "for the sound station's (docs/not-done.md)";
+    QStringList addresses;
+    ASSERT_NO_FATAL_FAILURE(addOtherStationsWords(addresses));
+    const QString error = buildProject(addresses, neighbourTimeoutMs);
+    ASSERT_TRUE(error.isEmpty()) << qPrintable(error);
+    HostRun clean;
+    const double cleanWait = soundWaits(goodName(0), clean).meanMs;
+    ASSERT_LT(cleanWait, 1e9) << qPrintable(clean.err);
+    EXPECT_FALSE(clean.err.contains(QStringLiteral(" in error"))) << qPrintable(clean.err);
+    // The link times a reply from its request's last character, and the
+    // bus hands the device each request at once: the device waits the
+    // longest request's time on the line more.
+    const int requestMs = longestRequestMs(other().requests(), family.baud);
+    for (const double factor : {1.1, 1.2, 1.6, 4.0}) {
+        ASSERT_TRUE(other().clearFaults());
+        ASSERT_TRUE(other().fault(QStringLiteral("slow"), 1000000,
+                                  {{"ms", qRound(factor * neighbourTimeoutMs) + requestMs}}));
+        HostRun late;
+        const double lateWait = soundWaits(goodName(0), late).meanMs;
+        const double ratio = cleanWait / lateWait;
+        RecordProperty(QStringLiteral("rateRatioAt%1").arg(factor).toStdString(), QString::number(ratio, 'f', 2).toStdString());
+        EXPECT_GE(ratio, 0.8) << factor << " x late: the sound station's values came every " << lateWait
+                              << " ms, every " << cleanWait << " ms beside a sound neighbour\n"
+                              << qPrintable(late.err);
+        EXPECT_FALSE(late.err.contains(QStringLiteral("station %1 in error").arg(family.station)))
+            << factor << "\n" << qPrintable(late.err);
+    }
+}
+
+// A neighbour answering every request 3 to 6 times its time-out late: no
+// value either station shows is another address's (a late reply taken for
+// the next request's answer), and the sound station is never in error.
+TEST_P(PanelHostLateNeighbour, ALateNeighboursRepliesAreNeverAnotherAddresssValue)
 {
     const MultidropFamily &family = GetParam();
     if (family.silenceTimeouts > 1)
@@ -722,29 +787,33 @@ TEST_P(PanelHostMultidrop, ANeighbourAnsweringFourTimeOutsLateCostsTheSoundStati
     ASSERT_NO_FATAL_FAILURE(addOtherStationsWords(addresses));
     const QString error = buildProject(addresses, neighbourTimeoutMs);
     ASSERT_TRUE(error.isEmpty()) << qPrintable(error);
-    HostRun clean;
-    const double cleanWait = soundWaits(goodName(0), clean).meanMs;
-    ASSERT_LT(cleanWait, 1e9) << qPrintable(clean.err);
-    ASSERT_TRUE(other().fault(QStringLiteral("slow"), 1000000, {{"ms", 4 * neighbourTimeoutMs}}));
-    HostRun late;
-    const double lateWait = soundWaits(goodName(0), late).meanMs;
-    RecordProperty("cleanWaitMs", qRound(cleanWait));
-    RecordProperty("lateWaitMs", qRound(lateWait));
-    EXPECT_LE(lateWait, cleanWait + 2.5 * neighbourTimeoutMs)
-        << "the sound station's values came every " << cleanWait << " ms beside a sound neighbour\n"
-        << qPrintable(late.err);
-    EXPECT_FALSE(late.err.contains(QStringLiteral("station %1 in error").arg(family.station))) << qPrintable(late.err);
-    EXPECT_FALSE(clean.err.contains(QStringLiteral(" in error"))) << qPrintable(clean.err);
+    for (const double factor : {3.0, 4.0, 4.5, 4.8, 5.0, 6.0}) {
+        ASSERT_TRUE(other().clearFaults());
+        ASSERT_TRUE(other().fault(QStringLiteral("slow"), 1000000, {{"ms", qRound(factor * neighbourTimeoutMs)}}));
+        const TimedRun timed = runWatchingAndWriting(root.path(), project.path(), others, false);
+        const HostRun &run = timed.run;
+        ASSERT_TRUE(run.finished);
+        for (int i = 0; i < goodTags; ++i) {
+            for (const QString &value : run.values(goodName(i)))
+                EXPECT_EQ(value, QString::number(1000 + i)) << factor << " x late, " << qPrintable(goodName(i));
+            for (const QString &value : run.values(others.at(i)))
+                EXPECT_EQ(value, QString::number(3000 + i)) << factor << " x late, " << qPrintable(others.at(i));
+        }
+        EXPECT_FALSE(run.err.contains(QStringLiteral("station %1 in error").arg(family.station)))
+            << factor << "\n" << qPrintable(run.err);
+    }
 }
 
 // The same beside a neighbour that leaves one of its addresses unanswered
 // and answers its others: the failing command costs the sound station at
 // most 2.5 time-outs a round on average (asked less often while it keeps
-// failing), and neither station is put in error after the first round.
+// failing), and neither station is put in error after the first round. The
+// round it is asked in pays its time-out and the silence of one time-out
+// that confirms the neighbour's next answer, asked again.
 // The address left unanswered is word 40 of the other station: its
 // device stays silent to the request that spells it as the family's table
 // says, and to no other.
-TEST_P(PanelHostMultidrop, ANeighbourLeavingOneAddressUnansweredCostsTheSoundStationAtMostItsTimeOut)
+TEST_P(PanelHostMultidrop, ANeighbourLeavingOneAddressUnansweredCostsTheSoundStationAtMostTwoTimeOuts)
 {
     const MultidropFamily &family = GetParam();
     if (family.noReadOfOneWord)
@@ -777,12 +846,13 @@ TEST_P(PanelHostMultidrop, ANeighbourLeavingOneAddressUnansweredCostsTheSoundSta
     EXPECT_LE(faultyWait, cleanWait + 2.5 * neighbourTimeoutMs)
         << "the sound station's values came every " << cleanWait << " ms beside a sound neighbour\n"
         << qPrintable(faulty.err);
-    // Each round pays at most the failing command's own time-out, where the
-    // replies name their station: the longest wait is the clean one's and
-    // that time-out, with some room for a loaded machine.
+    // Each round pays at most the failing command's own time-out and the
+    // confirming silence, where the replies name their station: the longest
+    // wait is the clean one's and those two time-outs, with some room for a
+    // loaded machine.
     if (family.silenceTimeouts == 1) {
         constexpr int roomMs = 250;
-        EXPECT_LE(faultyWaits.longestMs, cleanWaits.longestMs + neighbourTimeoutMs + roomMs)
+        EXPECT_LE(faultyWaits.longestMs, cleanWaits.longestMs + 2 * neighbourTimeoutMs + roomMs)
             << "the sound station's longest wait beside a sound neighbour was " << cleanWaits.longestMs << " ms\n"
             << qPrintable(faulty.out.join('\n')) << qPrintable(faulty.err);
     }
@@ -792,6 +862,41 @@ TEST_P(PanelHostMultidrop, ANeighbourLeavingOneAddressUnansweredCostsTheSoundSta
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, PanelHostMultidrop, ::testing::ValuesIn(families),
+                         [](const ::testing::TestParamInfo<MultidropFamily> &info) { return info.param.name; });
+
+namespace {
+
+// The Modbus serial plug-ins as families of the scripted slave: a tag's
+// register is one below its number (TECO's TP03 and Delta's DVP map D0
+// onto registers 0x4338 and 0x1000).
+MultidropFamily modbusFamily(const char *name, const char *driver, const char *model, const char *framing,
+                             const char *address = "HR%1", int firstRegister = 99, int addressOffset = 1)
+{
+    MultidropFamily family{name, driver, model, 9600, "modbus/modbusdevice.py", {"--framing", framing}, "--station", 1,
+                           2, address, 10, "HR", firstRegister, nullptr, {}};
+    family.addressOffset = addressOffset;
+    return family;
+}
+
+std::vector<MultidropFamily> lateNeighbourFamilies()
+{
+    std::vector<MultidropFamily> all(std::begin(families), std::end(families));
+    all.push_back(modbusFamily("ModbusRtuOptimized", "mb_rtu_slave_drv", "Modbus RTU", "rtu"));
+    all.push_back(modbusFamily("ModbusRtuNotOptimized", "safe_mb_rtu_slave_drv", "Modbus RTU Devices (Not Optimized)",
+                               "rtu"));
+    all.push_back(modbusFamily("ModbusTecoServo", "teco_modbus_servo_drv", "Teco Modbus Servo", "rtu"));
+    all.push_back(modbusFamily("ModbusTecoPlc", "teco_plc_drv", "TECO PLC", "rtu", "D%1", 0x4338 + 100, -0x4338));
+    all.push_back(modbusFamily("ModbusAsciiOptimized", "mb_ascii_slave_drv", "Modbus ASCII Devices", "ascii"));
+    all.push_back(modbusFamily("ModbusAsciiNotOptimized", "safe_mb_ascii_slave_drv",
+                               "Modbus ASCII Devices (Not Optimized)", "ascii"));
+    all.push_back(modbusFamily("ModbusDvpAscii", "dvp_modbus_ascii_drv", "DVP Modbus ASCII", "ascii", "D%1",
+                               0x1000 + 100, -0x1000));
+    return all;
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Families, PanelHostLateNeighbour, ::testing::ValuesIn(lateNeighbourFamilies()),
                          [](const ::testing::TestParamInfo<MultidropFamily> &info) { return info.param.name; });
 
 namespace {

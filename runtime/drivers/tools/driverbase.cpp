@@ -19,6 +19,9 @@ DriverBase::DriverBase(const DriverIdentity &identity, QObject *parent)
     : QObject(parent)
     , m_identity(identity)
 {
+    // An attempt is asked again at once where that confirms the answer
+    // after a failure (runAttempts).
+    m_lateReplies.confirmByAskingAgain();
 }
 
 int DriverBase::totalSize()
@@ -143,11 +146,6 @@ QString DriverBase::threadFailure() const
     return m_threadFailures.isEmpty() ? QString() : m_threadFailures.first().text;
 }
 
-qint64 DriverBase::msBeforeAsking(AbstractDeviceInterface *channel)
-{
-    return m_repliesNameTheStation ? m_lateReplies.msBeforeAsking(channel) : 0;
-}
-
 void DriverBase::setCommError(const QString &text)
 {
     m_lateReplies.exchangeFailed();
@@ -199,6 +197,7 @@ bool DriverBase::runAttempts(AbstractDeviceInterface *channel, const std::functi
     m_stopAttempts = false;
     m_commandConnection.startCommand();
     const QScopedValueRollback<bool> running(m_runningAttempts, true);
+    bool askedAgain = false;
     for (int tried = 0; tried < attempts; ++tried) {
         waitCommandDelay(channel, m_minimumDelayMs);
         clearError();
@@ -207,6 +206,13 @@ bool DriverBase::runAttempts(AbstractDeviceInterface *channel, const std::functi
         answersInStep();
         if (!m_error)
             return true;
+        // The answer after a failure counts once the attempt, asked again
+        // at once, is answered too: that is no attempt of its own.
+        if (m_lateReplies.wantsTheRequestAgain() && !askedAgain) {
+            askedAgain = true;
+            --tried;
+            continue;
+        }
         // The device answered with an error: asking again gets the same answer.
         if (m_stopAttempts || m_errorKind == ErrorKind::AddressRefused)
             return false;

@@ -84,8 +84,6 @@ public:
     QString getLastError() override;
     QObject *getThisObject() override;
     ErrorKind lastErrorKind() override;
-    // Where the driver takes replies only from the station asked.
-    qint64 msBeforeAsking(AbstractDeviceInterface *channel) override;
 
     bool isDebugMode() const { return m_debug; }
     const DriverIdentity &identity() const { return m_identity; }

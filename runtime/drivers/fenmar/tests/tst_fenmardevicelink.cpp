@@ -170,7 +170,6 @@ TEST_F(FbLine, AMisbehavingReplyIsNeverAValueAndValuesResume)
         {"cut", {{"keep", 5}}, "packet loss"},
         {"garble", {}, "invalid response"},
         {"garble", {{"index", 6}}, "Checksum error"},
-        {"junk", {{"hex", "3030"}}, "invalid response"},
         {"silence", {}, "PLC no response &&"},
     };
     ASSERT_TRUE(device.set("1:R", 0, {0x0A0B}));
@@ -188,13 +187,17 @@ TEST_F(FbLine, AMisbehavingReplyIsNeverAValueAndValuesResume)
     }
 }
 
-TEST_F(FbLine, ASlowOrSplitReplyIsGatheredUpToItsEtx)
+TEST_F(FbLine, ASlowOrSplitReplyIsGatheredFromItsStxUpToItsEtx)
 {
     ASSERT_TRUE(device.set("1:R", 0, {0x0A0B, 0x0C0D}));
     ASSERT_TRUE(device.fault("split", 1, {{"at", 4}, {"pause_ms", 100}}));
     EXPECT_EQ(read("R0", CommunicatorCommand::WordType, 2).toHex(), QByteArray("0b0a0d0c"))
         << qPrintable(driver.getLastError());
     ASSERT_TRUE(device.fault("slow", 1, {{"ms", 150}}));
+    EXPECT_EQ(read("R0", CommunicatorCommand::WordType, 2).toHex(), QByteArray("0b0a0d0c"))
+        << qPrintable(driver.getLastError());
+    // Noise before the STX is no part of the reply.
+    ASSERT_TRUE(device.fault("junk", 1, {{"hex", "3030"}}));
     EXPECT_EQ(read("R0", CommunicatorCommand::WordType, 2).toHex(), QByteArray("0b0a0d0c"))
         << qPrintable(driver.getLastError());
 }

@@ -308,6 +308,8 @@ TEST_P(PanelHostLoneFailingAddress, TheGoodTagsAreReadNearlyAsOftenAsWithoutTheF
     for (const QJsonObject &fault : failure.faults)
         ASSERT_NO_FATAL_FAILURE(orderFault(fault));
     const double faulty = meanRoundMs(true);
+    RecordProperty("cleanRoundMs", qRound(clean));
+    RecordProperty("faultyRoundMs", qRound(faulty));
     EXPECT_LE(faulty, clean + 2.5 * rowTimeoutMs)
         << "a round took " << clean << " ms without the fault, " << faulty << " ms with it";
 }

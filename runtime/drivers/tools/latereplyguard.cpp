@@ -54,7 +54,7 @@ bool LateReplyGuard::begin(AbstractDeviceInterface *channel, int station, quint3
     bool quiet = line != m_outOfStep.end() && line->quietPending;
     if (quietForTheSameStationOnly && !askedLastOn(channel, station))
         quiet = false;
-    const bool ready = readyLine(channel, quiet, quietMs);
+    const bool ready = readyLine(channel, quiet, quiet ? quietAfterFailureMs(*line, station, quietMs) : quietMs);
     if (!keeps)
         return ready;
     // A serial request takes milliseconds: the clock's reading is nothing
@@ -65,6 +65,23 @@ bool LateReplyGuard::begin(AbstractDeviceInterface *channel, int station, quint3
         forgetIfInStep(line);
     }
     return ready;
+}
+
+int LateReplyGuard::quietAfterFailureMs(const OutOfStep &line, int station, int quietMs) const
+{
+    // A failure told at once (a damaged or foreign reply) leaves the request
+    // after it closer to the failed one than a silence would. Where the
+    // answer after a failure is confirmed by asking again, the station's
+    // next request waits until the failed one is two time-outs old, which
+    // that confirmation takes (confirmPending), rather than the answer
+    // waiting for a silence as long as the station's failures have lasted.
+    if (!m_confirmsByAskingAgain)
+        return quietMs;
+    const auto failed = line.failedStations.constFind(station);
+    if (failed == line.failedStations.constEnd())
+        return quietMs;
+    const qint64 twoTimeOutsMs = 2 * qint64(quietMs);
+    return int(qBound<qint64>(quietMs, failed->lastFailedMs + twoTimeOutsMs + 1 - nowMs(), twoTimeOutsMs + 1));
 }
 
 bool LateReplyGuard::askedLastOn(const AbstractDeviceInterface *channel, int station)
@@ -93,7 +110,8 @@ bool LateReplyGuard::readyLine(AbstractDeviceInterface *channel, bool quiet, int
 
 void LateReplyGuard::exchangeFailed()
 {
-    if (!m_open)
+    // A failure told twice is still one failed request.
+    if (!m_open || m_openFailed)
         return;
     m_openFailed = true;
     OutOfStep &line = m_outOfStep[m_open];

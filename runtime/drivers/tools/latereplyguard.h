@@ -158,6 +158,9 @@ private:
     static qint64 nowMs();
     bool begin(AbstractDeviceInterface *channel, int station, quint32 replyShape, bool quietForTheSameStationOnly);
     bool readyLine(AbstractDeviceInterface *channel, bool quiet, int quietMs);
+    // How long the line must stay quiet before `station` is asked after a
+    // failure on `line`: its time-out `quietMs` at the least.
+    int quietAfterFailureMs(const OutOfStep &line, int station, int quietMs) const;
     // Whether the request before this one on `channel` went to `station`
     // too (or none did); `station` is the last one from now on.
     bool askedLastOn(const AbstractDeviceInterface *channel, int station);

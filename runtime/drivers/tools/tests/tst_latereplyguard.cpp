@@ -55,6 +55,21 @@ public:
     int station = 1;
 };
 
+// A DriverBase driver confirms the answer after a failure by asking again,
+// so after a failure told at once its next request waits for a quiet line
+// until the failed request is two time-outs old: one time-out and what is
+// left of the second. The flushes' values with each such wait shown as
+// quietUntilTwoTimeOutsOld.
+constexpr int quietUntilTwoTimeOutsOld = -1;
+
+QList<int> driverFlushes(const QList<int> &flushes)
+{
+    QList<int> shown;
+    for (const int ms : flushes)
+        shown.append(ms >= stationTimeoutMs && ms <= 2 * stationTimeoutMs + 1 ? quietUntilTwoTimeOutsOld : ms);
+    return shown;
+}
+
 const DriverIdentity oneExchangeIdentity = {
     "One", "Maker", "1.0.0", DEVICE_RS232, "RS232,9600,NONE,8,1", {DEVICE_RS232, "COM1", 9600, 8, 0, 0},
     {100, 0, 1, 0}, 1, 1, 1,
@@ -204,7 +219,7 @@ TEST(LateReplyGuard, ADriversFailedExchangeDrainsTheLineBeforeItsNextRequestButA
     driver.failExchange = false;
     EXPECT_FALSE(driver.read(&channel, command).isEmpty());
     EXPECT_FALSE(driver.read(&channel, command).isEmpty());
-    EXPECT_EQ(channel.flushes, QList<int>({0, 0, stationTimeoutMs, 0}));
+    EXPECT_EQ(driverFlushes(channel.flushes), QList<int>({0, 0, quietUntilTwoTimeOutsOld, 0}));
 
     driver.failExchange = true;
     EXPECT_TRUE(driver.read(&channel, command).isEmpty());
@@ -225,8 +240,8 @@ TEST(LateReplyGuard, ADriverWhoseRepliesNameTheirStationWaitsOnlyBeforeAskingThe
         bool repliesNameTheStation;
         QList<int> flushes;
     } cases[] = {
-        {true, {0, 0, 0, stationTimeoutMs}},
-        {false, {0, stationTimeoutMs, 0, stationTimeoutMs}},
+        {true, {0, 0, 0, quietUntilTwoTimeOutsOld}},
+        {false, {0, quietUntilTwoTimeOutsOld, 0, quietUntilTwoTimeOutsOld}},
     };
     for (const auto &c : cases) {
         FlushRecordingChannel channel;
@@ -243,7 +258,7 @@ TEST(LateReplyGuard, ADriverWhoseRepliesNameTheirStationWaitsOnlyBeforeAskingThe
         read(1, false);
         read(1, true);
         read(1, false);
-        EXPECT_EQ(channel.flushes, c.flushes) << c.repliesNameTheStation;
+        EXPECT_EQ(driverFlushes(channel.flushes), c.flushes) << c.repliesNameTheStation;
     }
 }
 
@@ -323,7 +338,7 @@ TEST(LateReplyGuard, ADriversAnswerThatAReplyFollowsIsNoValueAndTheNextAnswerIs)
     channel.replyFollows = false;
     EXPECT_FALSE(driver.read(&channel, command).isEmpty());
     EXPECT_FALSE(driver.hasError());
-    EXPECT_EQ(channel.flushes, QList<int>({0, stationTimeoutMs, stationTimeoutMs}));
+    EXPECT_EQ(driverFlushes(channel.flushes), QList<int>({0, quietUntilTwoTimeOutsOld, quietUntilTwoTimeOutsOld}));
 }
 
 TEST(LateReplyGuard, OnlyTheFailedStationsFirstAnswerWaitsForSilence)
@@ -585,4 +600,58 @@ TEST(LateReplyGuard, ARequestAskedAgainInSeveralExchangesIsConfirmedByTheLast)
     EXPECT_TRUE(guard.finishExchange(true));
     EXPECT_FALSE(guard.wantsTheRequestAgain());
     EXPECT_EQ(channel.silences, QList<int>({timeoutMs}));
+}
+
+// A failure told at once (a damaged reply) leaves the next request to the
+// station closer to the failed one than a silence: where the answer is
+// confirmed by asking again, the line must stay quiet until the failed
+// request is two time-outs old; where a silence confirms it, one time-out.
+// Nothing waits on this channel, so the time-out is long beside whatever
+// the test takes.
+TEST(LateReplyGuard, AfterAFailureToldAtOnceAGuardThatAsksAgainWaitsUntilTheFailedRequestIsTwoTimeOutsOld)
+{
+    constexpr int timeoutMs = 10000;
+    for (const bool asksAgain : {true, false}) {
+        FlushRecordingChannel channel;
+        channel.timeoutMs = timeoutMs;
+        LateReplyGuard guard;
+        if (asksAgain)
+            guard.confirmByAskingAgain();
+        ASSERT_TRUE(guard.beginExchange(&channel));
+        guard.exchangeFailed();
+        guard.endExchange();
+        ASSERT_TRUE(guard.beginExchange(&channel));
+        ASSERT_EQ(channel.flushes.size(), 2);
+        if (asksAgain) {
+            EXPECT_GT(channel.flushes.last(), timeoutMs + timeoutMs / 2);
+            EXPECT_LE(channel.flushes.last(), 2 * timeoutMs + 1);
+        } else {
+            EXPECT_EQ(channel.flushes.last(), timeoutMs);
+        }
+    }
+}
+
+// A driver may tell one failed exchange twice (its own check, then its
+// attempt loop): that is one failed request, not two asked at once, and
+// the answer after it is still confirmed by asking again.
+TEST(LateReplyGuard, AFailureToldTwiceIsOneFailedRequest)
+{
+    constexpr int timeoutMs = 10;
+    FlushRecordingChannel channel;
+    channel.timeoutMs = timeoutMs;
+    LateReplyGuard guard;
+    guard.confirmByAskingAgain();
+    ASSERT_TRUE(guard.beginExchangeWith(&channel, 2));
+    guard.exchangeFailed();
+    guard.endExchange();
+    QThread::msleep(3 * timeoutMs);
+    ASSERT_TRUE(guard.beginExchangeWith(&channel, 2));
+    guard.exchangeFailed();
+    guard.exchangeFailed();
+    guard.endExchange();
+    QThread::msleep(3 * timeoutMs);
+    ASSERT_TRUE(guard.beginExchangeWith(&channel, 2));
+    EXPECT_FALSE(guard.finishExchange(true));
+    EXPECT_TRUE(guard.wantsTheRequestAgain());
+    EXPECT_TRUE(channel.silences.isEmpty());
 }

@@ -70,6 +70,20 @@ QList<int> driverFlushes(const QList<int> &flushes)
     return shown;
 }
 
+// Station 2's exchange on `channel` fails, its failure told `told` times,
+// and the failed request is let grow three time-outs old: an answer after
+// it is confirmed by asking again. False when the exchange could not begin.
+bool failStationTwoLongAgo(LateReplyGuard &guard, FlushRecordingChannel &channel, int told = 1)
+{
+    if (!guard.beginExchangeWith(&channel, 2))
+        return false;
+    for (int i = 0; i < told; ++i)
+        guard.exchangeFailed();
+    guard.endExchange();
+    QThread::msleep(3 * channel.timeoutMs);
+    return true;
+}
+
 const DriverIdentity oneExchangeIdentity = {
     "One", "Maker", "1.0.0", DEVICE_RS232, "RS232,9600,NONE,8,1", {DEVICE_RS232, "COM1", 9600, 8, 0, 0},
     {100, 0, 1, 0}, 1, 1, 1,
@@ -561,10 +575,7 @@ TEST(LateReplyGuard, AnAnswerToTheRequestAskedAgainThatAReplyFollowsIsNoValue)
     channel.timeoutMs = timeoutMs;
     LateReplyGuard guard;
     guard.confirmByAskingAgain();
-    ASSERT_TRUE(guard.beginExchangeWith(&channel, 2));
-    guard.exchangeFailed();
-    guard.endExchange();
-    QThread::msleep(3 * timeoutMs);
+    ASSERT_TRUE(failStationTwoLongAgo(guard, channel));
     ASSERT_TRUE(guard.beginExchangeWith(&channel, 2));
     ASSERT_FALSE(guard.finishExchange(true));
     ASSERT_TRUE(guard.wantsTheRequestAgain());
@@ -588,10 +599,7 @@ TEST(LateReplyGuard, ARequestAskedAgainInSeveralExchangesIsConfirmedByTheLast)
     channel.timeoutMs = timeoutMs;
     LateReplyGuard guard;
     guard.confirmByAskingAgain();
-    ASSERT_TRUE(guard.beginExchangeWith(&channel, 2));
-    guard.exchangeFailed();
-    guard.endExchange();
-    QThread::msleep(3 * timeoutMs);
+    ASSERT_TRUE(failStationTwoLongAgo(guard, channel));
     ASSERT_TRUE(guard.beginExchangeWith(&channel, 2));
     ASSERT_FALSE(guard.finishExchange(true));
     ASSERT_TRUE(guard.wantsTheRequestAgain());
@@ -641,15 +649,8 @@ TEST(LateReplyGuard, AFailureToldTwiceIsOneFailedRequest)
     channel.timeoutMs = timeoutMs;
     LateReplyGuard guard;
     guard.confirmByAskingAgain();
-    ASSERT_TRUE(guard.beginExchangeWith(&channel, 2));
-    guard.exchangeFailed();
-    guard.endExchange();
-    QThread::msleep(3 * timeoutMs);
-    ASSERT_TRUE(guard.beginExchangeWith(&channel, 2));
-    guard.exchangeFailed();
-    guard.exchangeFailed();
-    guard.endExchange();
-    QThread::msleep(3 * timeoutMs);
+    ASSERT_TRUE(failStationTwoLongAgo(guard, channel));
+    ASSERT_TRUE(failStationTwoLongAgo(guard, channel, 2));
     ASSERT_TRUE(guard.beginExchangeWith(&channel, 2));
     EXPECT_FALSE(guard.finishExchange(true));
     EXPECT_TRUE(guard.wantsTheRequestAgain());

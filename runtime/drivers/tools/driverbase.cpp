@@ -282,7 +282,9 @@ bool DriverBase::answersInStep()
         m_lateReplies.answerUnused();
         return false;
     }
-    if (m_lateReplies.answersInStep())
+    // Only runAttempts asks the request again; an answer taken outside it
+    // waits for the silence.
+    if (m_lateReplies.answersInStep(m_runningAttempts))
         return true;
     setCommError(LateReplyGuard::notQuietText());
     return false;

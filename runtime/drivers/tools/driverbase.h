@@ -195,7 +195,8 @@ protected:
     // an error answer is not confirmed, being no value. runAttempts ends every attempt with it, so an
     // attempt that went well on a line out of step fails unless its answers
     // are shown in step; a driver that uses an answer inside an attempt
-    // loop of its own asks it first.
+    // loop of its own asks it first. Outside runAttempts, which asks the
+    // request again to confirm an answer, a silence confirms it.
     bool answersInStep();
     // Waits the station's command delay, at least `minimumMs`: what every
     // attempt starts with.

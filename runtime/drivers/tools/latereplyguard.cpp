@@ -178,9 +178,9 @@ bool LateReplyGuard::awaitsFailedShape(const AbstractDeviceInterface *channel, i
     return replyShape == AnyReply || failed->shapes.contains(replyShape) || failed->shapes.contains(AnyReply);
 }
 
-bool LateReplyGuard::answersInStep()
+bool LateReplyGuard::answersInStep(bool mayAskAgain)
 {
-    return confirmPending(m_confirmsByAskingAgain);
+    return confirmPending(mayAskAgain && m_confirmsByAskingAgain);
 }
 
 void LateReplyGuard::answerUnused()

@@ -88,7 +88,9 @@ public:
     // Whether the answer of the exchange ended last may be used: true but
     // for the first answer of a station whose exchange failed, which is
     // used once the line stays silent after it (see the class comment).
-    bool answersInStep();
+    // `mayAskAgain`: false where the driver cannot ask the request again
+    // (an answer taken outside its attempts), so that the silence decides.
+    bool answersInStep(bool mayAskAgain = true);
     // The answer of the exchange ended last is not used (an error answer):
     // nothing to confirm, its station stays out of step.
     void answerUnused();

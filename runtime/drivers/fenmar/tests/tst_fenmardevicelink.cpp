@@ -123,7 +123,9 @@ TEST_F(FbLine, EachErrorCharacterFailsAReadTriedAgainAndAWriteOnce)
     useStation(1, 1);
     for (const auto &c : cases) {
         // The PLC's answer is not asked again; a checksum it found wrong is
-        // the line's, and the second attempt gives the value.
+        // the line's, and the second attempt's answer, the first after a
+        // failure, is confirmed by asking the read once more: that answer
+        // gives the value.
         const bool lineFault = QByteArray(c.code) == "5";
         // The PLC's answer carries its code; the line fault is told bare.
         const QString text = lineFault ? QLatin1String(c.text)
@@ -132,7 +134,7 @@ TEST_F(FbLine, EachErrorCharacterFailsAReadTriedAgainAndAWriteOnce)
         ASSERT_TRUE(device.fault("error", 1, {{"char", c.code}}));
         const QByteArray value = read("R0", CommunicatorCommand::WordType).toHex();
         EXPECT_EQ(value, lineFault ? QByteArray("0201") : QByteArray()) << c.code;
-        EXPECT_EQ(device.requests().size(), lineFault ? 2 : 1) << c.code;
+        EXPECT_EQ(device.requests().size(), lineFault ? 3 : 1) << c.code;
         if (!lineFault) {
             EXPECT_EQ(driver.getLastError(), text) << c.code;
             EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused) << c.code;

@@ -4,14 +4,21 @@
 
 void DailyMoment::start(const QDateTime &now)
 {
-    if (now.isValid())
+    if (now.isValid()) {
         m_lastDate = latestPassed(now);
+        m_lastDateNotRun = true;
+    }
 }
 
 DailyMoment::Dates DailyMoment::takePassed(const QDateTime &now)
 {
     const QDate latest = latestPassed(now);
     if (!m_lastDate.isValid()) {
+        start(now);
+        return {};
+    }
+    if (latest < m_lastDate && m_lastDateNotRun) {
+        // Set back before a time passed only at the start: due when it is passed.
         m_lastDate = latest;
         return {};
     }
@@ -19,6 +26,7 @@ DailyMoment::Dates DailyMoment::takePassed(const QDateTime &now)
         return {};
     const Dates passed{m_lastDate.addDays(1), latest};
     m_lastDate = latest;
+    m_lastDateNotRun = false;
     return passed;
 }
 

@@ -11,7 +11,10 @@
 // over the time catches the job up, a clock set back over it does not run
 // a date twice, and a daylight-saving change neither skips nor repeats it
 // (a time in the skipped hour comes at the first moment past it). A clock
-// set forward over several dates runs the job once for all of them.
+// set forward over several dates runs the job once for all of them. A date
+// whose time had passed when the job started is not run, but it never ran
+// either: a clock set back before that time (a panel that started with its
+// clock fast, then corrected) runs it when it passes the time again.
 class DailyMoment
 {
 public:
@@ -49,6 +52,8 @@ private:
     QTime m_time;
     // The latest date that had its run (or had passed at the first call).
     QDate m_lastDate;
+    // Whether m_lastDate had passed at the first call rather than run.
+    bool m_lastDateNotRun = false;
 };
 
 #endif // DAILYMOMENT_H

@@ -2,6 +2,7 @@
 
 #include "debuglog.h"
 #include "servicefactory.h"
+#include "storagefault.h"
 #include "systemvariable.h"
 #include "tagsystem.h"
 #include "usbexportfolder.h"
@@ -69,23 +70,38 @@ void DebugService::runBackup()
         emit showMessage(tr("Debug"), tr("USB not found."), true);
         return;
     }
-    moveFilesTo(exportPath);
+    const int notCopied = moveFilesTo(exportPath);
     ::sync();
+    if (notCopied > 0) {
+        // What could not be copied stays in the log folder, and the log goes on in its file.
+        emit showMessage(tr("Debug"),
+                         tr("%n debug file(s) could not be copied to %1, which is %2; they stay on the panel.",
+                            nullptr, notCopied)
+                             .arg(exportPath, StorageFault::describe(StorageFault::causeOf(exportPath, 0))),
+                         true);
+        return;
+    }
     createDebugFileName();
     emit showMessage(tr("Debug"), tr("Debug files copy process done!"), true);
     qDebug() << "DebugService::runBackup() done";
 }
 
-void DebugService::moveFilesTo(const QString &exportPath)
+int DebugService::moveFilesTo(const QString &exportPath)
 {
     const QDir debug(DebugLog::folder());
     const QDir target(exportPath);
     const QStringList names = debug.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
+    int notCopied = 0;
     for (const QString &name : names) {
         // A file of the same name on the disk stays; so does ours.
+        if (target.exists(name))
+            continue;
         if (QFile::copy(debug.absoluteFilePath(name), target.absoluteFilePath(name)))
             QFile::remove(debug.absoluteFilePath(name));
+        else
+            ++notCopied;
     }
+    return notCopied;
 }
 
 void DebugService::update(QObject *, const QString &, const QByteArray &data)

@@ -38,7 +38,8 @@ public:
     void initRuntime(bool enable);
     // Switches the log to a new file named by the current time.
     void createDebugFileName();
-    // Moves the files of the debug folder to the USB export folder.
+    // Moves the files of the debug folder to the USB export folder; what it
+    // cannot copy stays and is told with the cause, never as done.
     void runBackup();
 
     bool isEnabled() const { return m_enabled; }
@@ -58,7 +59,9 @@ signals:
     void showMessage(QString title, QString text, bool instant);
 
 private:
-    void moveFilesTo(const QString &exportPath);
+    // The number of files that could not be copied (a file the disk
+    // already has is no such file).
+    int moveFilesTo(const QString &exportPath);
     void backupTagChanged(bool on);
 
     int m_linkId = -1;

@@ -90,10 +90,11 @@ void PanelClock::setSystemClock(const QDateTime &time, bool withSeconds)
 {
     CommandRunner *runner = CommandRunner::instance();
     const QString text = time.toString(withSeconds ? QStringLiteral("MMddhhmmyyyy.ss") : QStringLiteral("MMddhhmmyyyy"));
-    if (!text.isEmpty())
-        runner->run(QStringLiteral("date"), {text});
-    // Where "date" is only told, the panel's own wall clock takes the time.
+    // Where "date" is only told, the panel's own wall clock takes the time,
+    // before it is told: whoever reads the telling reads the new time.
     if (!text.isEmpty() && !MachineChanges::allowed())
         WallClockOffset::setWallMs(time.toMSecsSinceEpoch());
+    if (!text.isEmpty())
+        runner->run(QStringLiteral("date"), {text});
     runner->run(QStringLiteral("hwclock"), {QStringLiteral("-w")});
 }

@@ -5,6 +5,7 @@
 #include "driverinterface.h"
 #include "driversetting.h"
 #include "interface.h"
+#include "linkstation.h"
 #include "ptypair.h"
 #include "readsresume.h"
 #include "scripteddevice.h"
@@ -24,17 +25,14 @@ class SerialDeviceLink
 {
 public:
     static constexpr int TimeoutMs = 300;
-    // The time-out of exchanges a test wants answered: a busy machine may
-    // hold the device and the pty pair's relay up for well over a second,
-    // and a reply that comes after its time-out is taken for the next
-    // request's. Only a hung device takes this long.
-    static constexpr int AnswerTimeoutMs = 10000;
+    // The time-out of exchanges a test wants answered (see LinkStation).
+    static constexpr int AnswerTimeoutMs = LinkStation::AnswerTimeoutMs;
 
     SerialDeviceLink(const QString &script, const QStringList &deviceArguments, int baud = 9600,
                      const DriverSetting &station = DriverSetting(TimeoutMs, 0, 0, 0))
         : device(script, deviceArguments)
         , m_baud(baud)
-        , m_station(station)
+        , m_station(channel, station)
     {
     }
 
@@ -44,24 +42,19 @@ public:
         ASSERT_TRUE(m_pair.start()) << qPrintable(m_pair.lastError());
         ASSERT_TRUE(device.startSerial(m_pair.slaveSide())) << qPrintable(device.lastError());
         m_line = std::make_unique<DeviceSetting>(DEVICE_RS232, m_pair.masterSide(), m_baud, 8, 0, 0);
-        ASSERT_TRUE(channel.init(m_line.get(), &m_station) && channel.connect()) << qPrintable(channel.getLastError());
+        ASSERT_TRUE(channel.init(m_line.get(), m_station.setting()) && channel.connect())
+            << qPrintable(channel.getLastError());
     }
 
     // The retries and the node of the next calls, as link control applies
     // them before each call.
-    void useStation(int retries, int station = 0)
-    {
-        m_station.retry = retries;
-        m_station.stationId = station;
-        channel.applyConfig(&m_station);
-    }
-
-    // The reply time-out of the next calls, as link control applies it.
-    void useTimeout(int ms)
-    {
-        m_station.timeout = ms;
-        channel.applyConfig(&m_station);
-    }
+    void useStation(int retries, int station = 0) { m_station.useStation(retries, station); }
+    // The reply time-out of the next calls, and the two a test switches
+    // between (see LinkStation).
+    void useTimeout(int ms) { m_station.useTimeout(ms); }
+    void waitForEveryAnswer() { m_station.waitForEveryAnswer(); }
+    void useShortTimeout() { m_station.useShortTimeout(); }
+    void useTimeoutFor(const ExpectedFault &fault) { m_station.useTimeoutFor(fault); }
 
     // Reads `command` with `driver` until it gives `value` without an
     // error, within `waitMs`; every value that comes before must be that
@@ -79,7 +72,7 @@ private:
     PtyPair m_pair;
     std::unique_ptr<DeviceSetting> m_line;
     int m_baud;
-    DriverSetting m_station;
+    LinkStation m_station;
 };
 
 #endif // SERIALDEVICELINK_H

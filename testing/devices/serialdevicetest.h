@@ -34,6 +34,10 @@ protected:
     void useStation(int station, int retries = 0) { m_link.useStation(retries, station); }
     // The reply time-out of the next calls.
     void useTimeout(int ms) { m_link.useTimeout(ms); }
+    // See SerialDeviceLink.
+    void waitForEveryAnswer() { m_link.waitForEveryAnswer(); }
+    void useShortTimeout() { m_link.useShortTimeout(); }
+    void useTimeoutFor(const ExpectedFault &fault) { m_link.useTimeoutFor(fault); }
 
     QByteArray read(const char *address, CommunicatorCommand::DataType type, int length = 1)
     {

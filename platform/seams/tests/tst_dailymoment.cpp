@@ -50,6 +50,22 @@ TEST(DailyMoment, RunsOnceForEachDateWhoseTimeThePanelClockPassed)
               (QStringList{"06-04 08:30:00", "06-05 11:00:00", "06-08 12:00:00", "06-09 08:30:00"}));
 }
 
+// A panel that started after the time with its clock fast, then set back
+// before it: the date never ran, so it runs when the time comes, once.
+TEST(DailyMoment, ADateThatHadPassedAtTheStartRunsWhenTheClockIsSetBackBeforeItsTime)
+{
+    const QList<QDateTime> afterTheStart{
+        local("2024-06-03 11:59:00"), // set back before the time
+        local("2024-06-03 12:00:10"), local("2024-06-03 11:59:55"), local("2024-06-03 12:00:30"),
+        local("2024-06-02 12:30:00"), local("2024-06-03 12:30:00")}; // back a day over a date that ran
+    DailyMoment started(QTime(12, 0));
+    started.start(local("2024-06-03 15:41:00"));
+    EXPECT_EQ(dueAt(started, afterTheStart), QStringList{"06-03 12:00:10"});
+    DailyMoment firstCall(QTime(12, 0));
+    EXPECT_FALSE(firstCall.takeDue(local("2024-06-03 15:41:00")));
+    EXPECT_EQ(dueAt(firstCall, afterTheStart), QStringList{"06-03 12:00:10"});
+}
+
 TEST(DailyMoment, TellsHowLongUntilItIsNextDue)
 {
     DailyMoment moment(QTime(0, 0, 30));

@@ -115,14 +115,22 @@ namespace {
 
 
 const char *const HostProperties[] = {"currentProject", "wxr_env", "offline_simulation"};
-// What a device link opens as it starts: its channel, its poll thread's
-// wake-up and that thread's connection to the address dictionary.
-constexpr int DescriptorsPerLink = 3;
+// What a device link opens as it starts, as counted on TCP links: its
+// channel's socket and its poll thread's wake-up. The channel's readiness
+// set is open from link control's set-up on, and counted with what is open.
+constexpr int DescriptorsPerLink = 2;
 // What the services open beside the links (files, databases, threads'
-// wake-ups), and a thread start's margin.
+// wake-ups: some ten for a project of a data log and alarms), a thread
+// start's margin, and room for drivers that open more than a TCP link (a
+// listener, a database connection).
 constexpr int ServiceDescriptors = 24;
 // How long the Modbus RTU slave may take to open its port.
 constexpr int RtuPortWaitMs = 10000;
+
+QString recordsCannotBeKept(const QString &cause)
+{
+    return QStringLiteral("the data logger cannot keep its records: cannot start its timer thread: %1").arg(cause);
+}
 
 } // namespace
 
@@ -240,6 +248,10 @@ void PanelHost::addServices()
     table.add(QStringLiteral("alarms"), [this](QString *error) { return startAlarms(error); }, {}, Need::Optional);
     table.add(QStringLiteral("data logger"), [this](QString *error) { return startDataLogger(error); },
               [this] { stopDataLogger(); }, Need::Optional, &DataLoggerProjectFile::exists);
+    // Its thread before the links take theirs: on a machine short of
+    // threads the records outweigh a link, which is left out and told.
+    table.add(QStringLiteral("data-logger timer"), [this](QString *error) { return startDataLoggerTimer(error); }, {},
+              Need::Required, [this] { return m_dataLoggerTrigger != nullptr; });
     table.add(QStringLiteral("schedules"), [this](QString *error) { return startSchedules(error); },
               [this] { m_scheduleClock.stop(); }, Need::Optional, &ScheduleProjectFile::exists);
     table.add(QStringLiteral("FTP"), [this](QString *error) { return startFtp(error); }, {}, Need::Optional,
@@ -304,9 +316,7 @@ void PanelHost::run()
     // The data logger's whole seconds count from now.
     QString cause;
     if (m_dataLoggerTrigger && !m_dataLoggerTrigger->startTiming(&cause)) {
-        // A project whose records cannot be kept does not run unseen.
-        fail(Failed, QStringLiteral("the data logger cannot keep its records: cannot start its timer thread: %1")
-                         .arg(cause));
+        fail(Failed, recordsCannotBeKept(cause));
         emit cannotRun();
         return;
     }
@@ -1167,6 +1177,16 @@ bool PanelHost::startDataLogger(QString *error)
                     .arg(logger->numLogRecords(g))
                     .arg(QDir::toNativeSeparators(logger->getGroup(g)->fileName())));
     return true;
+}
+
+// A project whose records cannot be kept does not run unseen.
+bool PanelHost::startDataLoggerTimer(QString *error)
+{
+    QString cause;
+    if (m_dataLoggerTrigger->startTimerThread(&cause))
+        return true;
+    *error = recordsCannotBeKept(cause);
+    return false;
 }
 
 // The schedules of a project that has them: their tag observers, their

@@ -164,12 +164,18 @@ bool HostRun::allLinesWellFormed() const
     return true;
 }
 
-QString systemActionText(const QString &action, const QMap<QString, QVariant> &parameters)
+QString actionText(const QString &processor, const QString &action, const QString &version,
+                   const QMap<QString, QVariant> &parameters)
 {
     KAction press;
     QMap<QString, QVariant> given = parameters;
-    press.addServiceItem("SystemKActionProcessor", action, "0", given, "000");
+    press.addServiceItem(processor, action, version, given, "000");
     return press.exportStringData();
+}
+
+QString systemActionText(const QString &action, const QMap<QString, QVariant> &parameters)
+{
+    return actionText("SystemKActionProcessor", action, "0", parameters);
 }
 
 QString hostProgram()

@@ -88,8 +88,11 @@ struct HostRun
     bool allLinesWellFormed() const;
 };
 
-// A system action as "--action" takes it: `action` of the system action
-// processor with `parameters`.
+// An action as "--action" takes it: `action` of `processor` in the form
+// `version`, with `parameters`.
+QString actionText(const QString &processor, const QString &action, const QString &version,
+                   const QMap<QString, QVariant> &parameters = {});
+// `action` of the system action processor, form 0.
 QString systemActionText(const QString &action, const QMap<QString, QVariant> &parameters = {});
 
 // Copies the built plug-ins of `drivers` ("kovrin" for libkovrin.so) into

@@ -202,7 +202,7 @@ TEST(PanelHostDataLoggerOutages, NoRecordAfterAnOutageCarriesTheValueFromBeforeI
     }
 }
 
-// The device goes away for 6 s: every sample due is recorded all the same,
+// The device goes away for 8 s: every sample due is recorded all the same,
 // those of its station in error as the substitute value (its last value
 // would read as measured), the loss told once as it starts and with its
 // count as it ends, and measured values follow after it.
@@ -214,7 +214,9 @@ TEST(PanelHostDataLoggerOutages, AStationInErrorIsRecordedAsTheSubstituteValue)
     sleepUntil(QDateTime::currentDateTime().addSecs(4));
     slave.leave();
     const QDateTime gone = QDateTime::currentDateTime();
-    sleepUntil(gone.addSecs(6));
+    // Long enough that the seconds between the station's error (a busy
+    // machine may take over 3 s to judge it) and the return hold two records.
+    sleepUntil(gone.addSecs(8));
     const QDateTime back = QDateTime::currentDateTime();
     ASSERT_TRUE(slave.comeBack()) << qPrintable(slave.lastError());
     // Until measured records come again, however long a loaded machine takes.

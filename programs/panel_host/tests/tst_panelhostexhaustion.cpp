@@ -4,9 +4,9 @@
 #include "hostrun.h"
 #include "peerprocess.h"
 #include "tempappdir.h"
+#include "userofitsown.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
@@ -14,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 namespace {
 
@@ -23,8 +22,8 @@ constexpr int LinkCount = 20;
 class TcpTestSlave : public PeerProcess
 {
 public:
-    TcpTestSlave()
-        : PeerProcess(QStringLiteral(HMI_MODBUS_TEST_SLAVE), QStringList{"--tcp", "0"})
+    explicit TcpTestSlave(const QStringList &values = {})
+        : PeerProcess(QStringLiteral(HMI_MODBUS_TEST_SLAVE), QStringList{"--tcp", "0"} + values)
     {
         setReadyLine(QRegularExpression("^ready (\\d+)$"));
     }
@@ -33,11 +32,14 @@ public:
 };
 
 // Links 1 to 20 of Modbus TCP, all to the slave at `port`, a tag on each
-// (link k reads HR k as "tag_k").
+// (link k reads HR k as "tag_k"). With records, a data log "Line" of tag_1
+// every second and an alarm "High" while tag_1 is above 10.
 class ManyLinksProject
 {
 public:
-    explicit ManyLinksProject(quint16 port)
+    enum Records { NoRecords, KeepsRecords };
+
+    explicit ManyLinksProject(quint16 port, Records records = NoRecords)
     {
         QJsonArray links;
         QJsonArray nodes;
@@ -53,7 +55,16 @@ public:
                                     {"address", QStringLiteral("HR%1").arg(link)}});
         }
         const QJsonObject settings{{"link_ip_data", sockets.join(QLatin1Char('%')) + QLatin1Char('%')}};
-        const QJsonObject description{{"links", links}, {"nodes", nodes}, {"tags", tags}, {"settings", settings}};
+        QJsonObject description{{"links", links}, {"nodes", nodes}, {"tags", tags}, {"settings", settings}};
+        if (records == KeepsRecords) {
+            description.insert("dataloggers",
+                               QJsonArray{QJsonObject{{"id", 1}, {"name", "Line"}, {"maxRecords", 500},
+                                                      {"elements", QJsonArray{QJsonObject{{"name", "t1"}, {"tag", 1}}}},
+                                                      {"trigger", QJsonObject{{"interval", 1000}}}}});
+            description.insert("alarms", QJsonArray{QJsonObject{{"name", "High"}, {"description", "tag_1 above 10"},
+                                                                {"tag", tagName(1)}, {"condition", ">"},
+                                                                {"value", 10}}});
+        }
         if (FixtureProject::build(description, m_app.path(), &m_error))
             copyBuiltPlugins(m_app, {"mb_tcp_slave_drv"}, &m_error);
     }
@@ -83,12 +94,9 @@ struct LimitedRun
     bool crashed = false;
 };
 
-LimitedRun runLimited(const QString &project, const QStringList &prlimit, const QStringList &prefix = {},
-                      const QStringList &more = {})
+LimitedRun runThrough(const QStringList &prlimit, const QStringList &prefix, const QStringList &hostArguments)
 {
     QProcess process;
-    const QStringList hostArguments =
-        QStringList{"--project", project, "--watch", ManyLinksProject::allTags(), "--duration", "3"} + more;
     process.start(QStringLiteral("prlimit"), prlimit + QStringList{"--"} + prefix + QStringList{hostProgram()}
                                                  + hostArguments);
     if (!process.waitForFinished(60000)) {
@@ -99,6 +107,32 @@ LimitedRun runLimited(const QString &project, const QStringList &prlimit, const 
     limited.crashed = process.exitStatus() != QProcess::NormalExit;
     limited.run = collect(process);
     return limited;
+}
+
+LimitedRun runLimited(const QString &project, const QStringList &prlimit, const QStringList &prefix = {},
+                      const QStringList &more = {})
+{
+    return runThrough(prlimit, prefix,
+                      QStringList{"--project", project, "--watch", ManyLinksProject::allTags(), "--duration", "3"}
+                          + more);
+}
+
+// What a record-keeping project holds, as a host started on it says: the
+// records of its data log and of its alarm history; -1 where it does not say.
+struct StoredRecords
+{
+    int dataLog = -1;
+    int alarmHistory = -1;
+};
+
+StoredRecords storedRecords(const QString &project, const QStringList &prefix)
+{
+    const HostRun run = runThrough({}, prefix, {"--project", project, "--duration", "0.1"}).run;
+    const auto number = [&run](const char *pattern) {
+        const QRegularExpressionMatch match = QRegularExpression(QLatin1String(pattern)).match(run.err);
+        return run.exitCode == 0 && match.hasMatch() ? match.captured(1).toInt() : -1;
+    };
+    return {number("data log \"Line\": (\\d+) record\\(s\\)"), number("alarms: 1, (\\d+) history records")};
 }
 
 // The link ids named on the run's "links running" line.
@@ -128,28 +162,6 @@ QList<int> refusedLinks(const HostRun &run, const QString &cause)
 bool everRead(const HostRun &run, int link)
 {
     return !run.values(ManyLinksProject::tagName(link)).isEmpty();
-}
-
-// A user of its own for the host, so that a limit of processes binds
-// (it binds no one with the right to exceed it, as root has): setpriv's
-// arguments, empty when the test runs as that kind of user already.
-QStringList asUserOfItsOwn(const QString &folder)
-{
-    if (geteuid() != 0)
-        return {};
-    // Unlikely to be anyone's, and another for each test process.
-    const uint user = 3000000 + uint(getpid()) % 1000000;
-    QProcess::execute(QStringLiteral("chown"), {"-R", QStringLiteral("%1:%1").arg(user), folder});
-    // The test's own folders above it let the user through.
-    QDir above = QFileInfo(folder).dir();
-    while (above.dirName().startsWith(QLatin1String("hmi-"))) {
-        const QString path = above.absolutePath();
-        QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOther);
-        if (!above.cdUp())
-            break;
-    }
-    return {"setpriv", QStringLiteral("--reuid=%1").arg(user), QStringLiteral("--regid=%1").arg(user),
-            "--clear-groups", "--"};
 }
 
 } // namespace
@@ -211,6 +223,41 @@ TEST(PanelHostExhaustion, LinksWithoutAThreadAreToldAndNotListedAsRunning)
     }
 }
 
+// The records outweigh a link: a thread limit that leaves the services
+// their threads and some links theirs keeps the data log and the alarm
+// history, while the links left without a thread are told, not listed as
+// running, and the run does not end as a success.
+TEST(PanelHostExhaustion, AShortThreadLimitLeavesOutLinksAndKeepsTheRecords)
+{
+    TcpTestSlave slave({"--set", "HR:0=100"});
+    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
+    ManyLinksProject project(slave.listeningPort(), ManyLinksProject::KeepsRecords);
+    ASSERT_TRUE(project.error().isEmpty()) << qPrintable(project.error());
+    const QStringList user = asUserOfItsOwn(project.path());
+    const StoredRecords before = storedRecords(project.path(), user);
+    ASSERT_EQ(before.dataLog, 0);
+    ASSERT_GE(before.alarmHistory, 0);
+
+    // The host's services take some six threads, the links one each.
+    const LimitedRun limited = runLimited(project.path(), {"--nproc=16:16"}, user);
+    const HostRun &run = limited.run;
+    ASSERT_FALSE(limited.crashed) << qPrintable(run.err);
+    EXPECT_EQ(run.exitCode, 1) << qPrintable(run.err);
+    EXPECT_FALSE(run.err.contains("cannot keep its records")) << qPrintable(run.err);
+    const QList<int> refused = refusedLinks(run, QStringLiteral("the system allows no more threads"));
+    const QList<int> running = runningLinks(run);
+    EXPECT_FALSE(refused.isEmpty()) << qPrintable(run.err);
+    EXPECT_TRUE(running.contains(1)) << qPrintable(run.err);
+    EXPECT_EQ(refused.size() + running.size(), LinkCount) << qPrintable(run.err);
+    for (int link : refused)
+        EXPECT_FALSE(running.contains(link) || everRead(run, link)) << link;
+
+    // Each whole second of the run is recorded; the alarm came on.
+    const StoredRecords after = storedRecords(project.path(), user);
+    EXPECT_GE(after.dataLog, 3) << qPrintable(run.err);
+    EXPECT_GT(after.alarmHistory, before.alarmHistory) << qPrintable(run.err);
+}
+
 // Descriptors short from the start: no abort from a library; what cannot
 // start is told, the shortage too, and the exit code says the run was short.
 TEST(PanelHostExhaustion, DescriptorLimitOf64AtStartIsToldWithoutAnAbort)
@@ -240,6 +287,26 @@ TEST(PanelHostExhaustion, DescriptorLimitOf64AtStartIsToldWithoutAnAbort)
     for (int link : running)
         EXPECT_TRUE(everRead(run, link)) << link << qPrintable(run.err);
     EXPECT_FALSE(run.err.contains("Protocol not available")) << qPrintable(run.err);
+}
+
+// The links' descriptors counted as the links take them: a limit above
+// what twenty links and the host use (some 80) starts every link, whole.
+TEST(PanelHostExhaustion, ADescriptorLimitAboveWhatTheLinksUseStartsThemAll)
+{
+    TcpTestSlave slave;
+    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
+    ManyLinksProject project(slave.listeningPort());
+    ASSERT_TRUE(project.error().isEmpty()) << qPrintable(project.error());
+
+    const LimitedRun limited = runLimited(project.path(), {"--nofile=100:100"});
+    const HostRun &run = limited.run;
+    ASSERT_FALSE(limited.crashed) << qPrintable(run.err);
+    EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
+    EXPECT_FALSE(run.err.contains("file descriptors")) << qPrintable(run.err);
+    EXPECT_FALSE(run.err.contains("Too many open files")) << qPrintable(run.err);
+    EXPECT_EQ(runningLinks(run).size(), LinkCount) << qPrintable(run.err);
+    for (int link = 1; link <= LinkCount; ++link)
+        EXPECT_TRUE(everRead(run, link)) << link << qPrintable(run.err);
 }
 
 namespace {

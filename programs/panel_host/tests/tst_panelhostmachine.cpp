@@ -339,8 +339,11 @@ TEST(PanelHostTextTags, TheTextTagsThePanelActsOnTakeWholeTexts)
         return host.err().contains("wrote S>User_Command = ab\n")
                && host.err().contains("wrote S>Set_DateTime = 2030-01-02T03:04:05\n");
     })) << qPrintable(host.err());
-    EXPECT_TRUE(waitUntil([&] { return host.err().contains("simulated: date 010203042030.05\n"); }))
-        << qPrintable(host.err());
+    // The setting ends with the hardware clock: the panel clock is set by then.
+    EXPECT_TRUE(waitUntil([&] {
+        return host.err().contains("simulated: date 010203042030.05\n")
+               && host.err().contains("simulated: hwclock -w\n");
+    })) << qPrintable(host.err());
     for (const QStringList &command : runner.commands())
         EXPECT_FALSE(MachineChanges::changesMachine(command.first())) << qPrintable(command.join(' '));
     host.shutDown();

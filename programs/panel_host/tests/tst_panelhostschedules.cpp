@@ -404,11 +404,23 @@ struct PlcClockedHost
         if (!project->isValid() || !project->arriveAgain({{"schedules", schedules}}))
             return project->error();
         root = std::make_unique<HostRootFolder>(project->app().mkpath("root"));
+        // The panel starts at the PLC's time, so that the schedules' first
+        // update, however late a busy machine makes it, sees no time past
+        // the moments (a date past at the start is left for a clock set
+        // back before it, which a tick may miss).
+        const QString watched = watch.contains("S>R_Second") ? watch : watch + ",S>R_Second";
         host = std::make_unique<RunningHost>(
-            QStringList{"--project", project->path(), "--watch", watch, "--duration", "120"});
+            QStringList{"--project", project->path(), "--watch", watched, "--duration", "120"}
+            + PanelTime::at(presetTime).arguments());
         if (!host->waitForValues("S>R_Hour", [](const QStringList &values) { return values.contains("11"); },
                                  30000))
             return QStringLiteral("the panel clock did not take the PLC's");
+        // Seconds shown by the host's own loop, which updates the schedules too.
+        const auto running = [](const QStringList &seconds) {
+            return QSet<QString>(seconds.begin(), seconds.end()).size() >= 3;
+        };
+        if (!host->waitForValues("S>R_Second", running, 30000))
+            return QStringLiteral("the panel clock does not run");
         return QString();
     }
 
@@ -417,8 +429,9 @@ struct PlcClockedHost
 
     QList<ReceivedWrite> outputWrites() { return writesOf(slave.writes(), OutputRegister, PanelTime()); }
 
+    const QTime presetTime{11, 59, 0};
     const QDate today = QDate::currentDate();
-    ReturningSlave slave{{plcClockPreset(today, QTime(11, 59, 0))}};
+    ReturningSlave slave{{plcClockPreset(today, presetTime)}};
     std::unique_ptr<SampleProject> project;
     std::unique_ptr<HostRootFolder> root;
     std::unique_ptr<RunningHost> host;

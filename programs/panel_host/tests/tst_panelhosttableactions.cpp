@@ -5,7 +5,6 @@
 // actions on the host's command line.
 #include "hostrun.h"
 #include "inprocesshost.h"
-#include "kaction.h"
 #include "kalarmtables.h"
 #include "ktablemodelinterface.h"
 #include "modbustestslave.h"
@@ -21,16 +20,9 @@ namespace {
 constexpr int RowRegister = 59;  // HR60
 constexpr int RowTag = 302;
 
-QString actionText(const QString &processor, const QString &action, QMap<QString, QVariant> parameters)
-{
-    KAction press;
-    press.addServiceItem(processor, action, "0", parameters, "000");
-    return press.exportStringData();
-}
-
 QString tableActionText(const QString &action, QMap<QString, QVariant> parameters)
 {
-    return actionText("KTableControlKActionProcessor", action, parameters);
+    return actionText("KTableControlKActionProcessor", action, "0", parameters);
 }
 
 QString openTablesScreen()
@@ -130,7 +122,7 @@ TEST(PanelHostTableActions, TheHostRoutesEachScreenWidgetProcessor)
     QStringList arguments{"--project", sample.project.path(), "--gui", "--duration", "1",
                           "--action", openTablesScreen()};
     for (const auto &c : cases)
-        arguments << "--action" << actionText(c.processor, c.action, {{"Objectname", "alarmTable"}});
+        arguments << "--action" << actionText(c.processor, c.action, "0", {{"Objectname", "alarmTable"}});
     const HostRun run = runHost(arguments);
     ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
     for (const auto &c : cases)

@@ -9,7 +9,6 @@
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QMutexLocker>
-#include <QThreadPool>
 
 #include <cstring>
 
@@ -198,11 +197,15 @@ bool BacnetMstpProtocolTransport::Start()
     if (!m_line || m_thread || !m_line->Open())
         return false;
     m_stopRequest = false;
+    m_threadFailure = m_notices.start();
+    if (!m_threadFailure.isEmpty())
+        return false;
     m_thread = std::make_unique<MstpThread>(this);
     m_threadFailure = DriverThread::start(m_thread.get(), QStringLiteral("MS/TP node"), QThread::TimeCriticalPriority);
     if (m_threadFailure.isEmpty())
         return true;
     m_thread.reset();
+    m_notices.stop();
     return false;
 }
 
@@ -220,9 +223,7 @@ void BacnetMstpProtocolTransport::Stop()
     m_stopRequest = true;
     m_thread->wait();
     m_thread.reset();
-    QMutexLocker locker(&m_notificationMutex);
-    while (m_pendingNotifications > 0)
-        m_notificationsDone.wait(&m_notificationMutex);
+    m_notices.stop();
 }
 
 int BacnetMstpProtocolTransport::Send(const unsigned char *buffer, int offset, int length,
@@ -525,12 +526,9 @@ MstpFrameReader::Status BacnetMstpProtocolTransport::GetNextMessage(int timeout,
 {
     const auto status = m_reader.GetNextMessage(timeout, frameType, destination, source, length);
     if (status == MstpFrameReader::GoodFrame && m_client) {
-        {
-            QMutexLocker locker(&m_notificationMutex);
-            ++m_pendingNotifications;
-        }
-        QThreadPool::globalInstance()->start(
-            new FrameRecieved(m_client, this, frameType, destination, source, length));
+        m_notices.post([client = m_client, node = this, frameType, destination, source, length] {
+            client->MSTP_FrameRecieved(node, frameType, destination, source, length);
+        });
     }
     return status;
 }
@@ -569,23 +567,38 @@ void BacnetMstpProtocolTransport::QueueFrame(unsigned char frameType, unsigned c
     m_sendQueue.enqueue(QSharedPointer<MessageFrame>::create(frameType, destination, 0));
 }
 
-FrameRecieved::FrameRecieved(MstpClient *client, BacnetMstpProtocolTransport *node, unsigned char frameType,
-                             unsigned char destination, unsigned char source, int length)
-    : m_client(client),
-      m_node(node),
-      m_frameType(frameType),
-      m_destination(destination),
-      m_source(source),
-      m_length(length)
+FrameNotices::FrameNotices() = default;
+
+FrameNotices::~FrameNotices()
 {
+    stop();
 }
 
-void FrameRecieved::run()
+QString FrameNotices::start()
 {
-    m_client->MSTP_FrameRecieved(m_node, m_frameType, m_destination, m_source, m_length);
-    QMutexLocker locker(&m_node->m_notificationMutex);
-    if (--m_node->m_pendingNotifications == 0)
-        m_node->m_notificationsDone.wakeAll();
+    if (m_thread.isRunning())
+        return {};
+    const QString failure = DriverThread::start(&m_thread, QStringLiteral("frame notification"));
+    if (!failure.isEmpty())
+        return failure;
+    m_receiver = std::make_unique<QObject>();
+    m_receiver->moveToThread(&m_thread);
+    return {};
+}
+
+void FrameNotices::post(std::function<void()> notice)
+{
+    QMetaObject::invokeMethod(m_receiver.get(), std::move(notice), Qt::QueuedConnection);
+}
+
+void FrameNotices::stop()
+{
+    if (!m_receiver)
+        return;
+    // Queued behind the notifications: they all run first.
+    QMetaObject::invokeMethod(m_receiver.get(), [this] { m_thread.quit(); }, Qt::QueuedConnection);
+    m_thread.wait();
+    m_receiver.reset();
 }
 
 } // namespace BACnet

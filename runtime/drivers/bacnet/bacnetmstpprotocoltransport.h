@@ -7,11 +7,9 @@
 #include "mstpframereader.h"
 
 #include <QMutex>
-#include <QRunnable>
 #include <QSharedPointer>
 #include <QString>
 #include <QThread>
-#include <QWaitCondition>
 
 #include <atomic>
 #include <functional>
@@ -32,8 +30,8 @@ public:
     // thread while the line waits.
     virtual void OnRecieve(BacnetMstpProtocolTransport *sender, unsigned char *buffer, int offset, int length,
                            QSharedPointer<BacnetAddress> source) = 0;
-    // Any frame that passed its checks; called later from the global
-    // thread pool, in any order.
+    // Any frame that passed its checks; called later from the node's
+    // thread of frame notifications, in the order of the frames.
     virtual void MSTP_FrameRecieved(BacnetMstpProtocolTransport *sender, unsigned char frameType,
                                     unsigned char destination, unsigned char source, int length) = 0;
 };
@@ -50,6 +48,27 @@ protected:
 
 private:
     BacnetMstpProtocolTransport *m_node;
+};
+
+// Runs the node's frame notifications in a thread of their own, one after
+// another, so that the node's thread never waits for its client.
+class FrameNotices
+{
+public:
+    FrameNotices();
+    ~FrameNotices();
+
+    // Empty when its thread runs; else why not (DriverThread).
+    QString start();
+    // Runs `notice` in the notifications' thread, after those posted before.
+    void post(std::function<void()> notice);
+    // Runs the notifications posted, then ends the thread.
+    void stop();
+
+private:
+    QThread m_thread;
+    // Lives in m_thread: the posted notifications are its events.
+    std::unique_ptr<QObject> m_receiver;
 };
 
 // A master node of BACnet MS/TP on one RS-485 line: it passes the token
@@ -90,15 +109,16 @@ public:
     // Before Start: who learns that the line went away and came back.
     void setLineObserver(std::function<void(const QString &failure)> observer);
     short stationAddress() const { return m_TS; }
-    // Opens the line and starts the node's thread; false when the line
-    // does not open, the system refuses the thread or it runs already.
+    // Opens the line and starts the node's thread and that of its frame
+    // notifications; false when the line does not open, the system refuses
+    // a thread or the node runs already.
     bool Start();
     // Why the line did not open or the thread did not start at the last
     // Start; empty when unknown.
     QString openFailure() const;
-    // Ends the thread (within about one read time-out) and waits for the
-    // frame notifications still on their way to the client; the line stays
-    // open.
+    // Ends the node's thread (within about one read time-out) and waits for
+    // the frame notifications still on their way to the client; the line
+    // stays open.
     void Stop();
     // For a node about to stop: every wait for a frame to go out ends, and
     // every further message is refused, so that requests end at once.
@@ -118,7 +138,6 @@ public:
 
 private:
     friend class MstpThread;
-    friend class FrameRecieved;
     void mstp_thread();
     void lineChanged(const QString &failure);
     void dropQueuedFrames();
@@ -165,28 +184,7 @@ private:
     MessageFrameQueue m_sendQueue;
     std::unique_ptr<MstpThread> m_thread;
     QString m_threadFailure;
-    // Notifications posted and not yet run: the client and this node must
-    // outlive them.
-    QMutex m_notificationMutex;
-    QWaitCondition m_notificationsDone;
-    int m_pendingNotifications = 0;
-};
-
-// Tells the client of one received frame, from the global thread pool.
-class FrameRecieved : public QRunnable
-{
-public:
-    FrameRecieved(MstpClient *client, BacnetMstpProtocolTransport *node, unsigned char frameType,
-                  unsigned char destination, unsigned char source, int length);
-    void run() override;
-
-private:
-    MstpClient *m_client;
-    BacnetMstpProtocolTransport *m_node;
-    unsigned char m_frameType;
-    unsigned char m_destination;
-    unsigned char m_source;
-    int m_length;
+    FrameNotices m_notices;
 };
 
 } // namespace BACnet

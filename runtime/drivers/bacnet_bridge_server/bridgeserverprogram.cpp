@@ -16,12 +16,12 @@
 #include <QCoreApplication>
 #include <QStringList>
 #include <QThread>
-#include <QThreadPool>
 #include <QTimer>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 using namespace BACnet;
 
@@ -127,9 +127,9 @@ void SaveAndOutputErrMsg(QSharedMemory &shm, const char *msg)
     std::puts(msg);
 }
 
-void StopPolling(BacnetClient &client)
+void StopPolling(BacnetClient &client, QThread &deviceSearch)
 {
-    QThreadPool::globalInstance()->waitForDone();
+    deviceSearch.wait();
     client.Stop();
 }
 
@@ -201,10 +201,12 @@ int runBridgeServer(int argc, char **argv)
         worker.noteLine(failure);
     });
 
+    // Asks the line for its devices while the device is looked for.
+    const std::unique_ptr<QThread> deviceSearch(QThread::create([&client] { MsgWhoIsSender(&client).run(); }));
     const auto fail = [&](const char *message, bool stop) {
         SaveAndOutputErrMsg(shm, message);
         if (stop)
-            StopPolling(client);
+            StopPolling(client, *deviceSearch);
         ExitApp(app);
         return Failed;
     };
@@ -214,7 +216,9 @@ int runBridgeServer(int argc, char **argv)
         const QByteArray message = "failed to start server" + (why.isEmpty() ? QByteArray() : ": " + why.toLocal8Bit());
         return fail(message.constData(), false);
     }
-    QThreadPool::globalInstance()->start(new MsgWhoIsSender(&client));
+    const QString searchRefused = DriverThread::start(deviceSearch.get(), QStringLiteral("Who-Is"));
+    if (!searchRefused.isEmpty())
+        return fail(searchRefused.toLocal8Bit().constData(), true);
     if (!client.waitDeviceOnline(DeviceSearchMs))
         return fail("failed to find device", true);
 
@@ -268,6 +272,6 @@ int runBridgeServer(int argc, char **argv)
     T24_V4202_BAC_SHM::ClearCommError(shm);
     app.exec();
     workerThread.wait();
-    StopPolling(client);
+    StopPolling(client, *deviceSearch);
     return 0;
 }

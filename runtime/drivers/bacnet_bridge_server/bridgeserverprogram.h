@@ -4,6 +4,7 @@
 #include <QSharedMemory>
 
 class QCoreApplication;
+class QThread;
 
 namespace BACnet {
 class BacnetClient;
@@ -22,8 +23,8 @@ bool VeryNice();
 bool SetRealTimeProcess();
 // The message becomes the image's error text and a line on standard output.
 void SaveAndOutputErrMsg(QSharedMemory &shm, const char *msg);
-// Waits for the client's pending tasks, then stops the line.
-void StopPolling(BACnet::BacnetClient &client);
+// Waits for the rounds of Who-Is to end, then stops the line.
+void StopPolling(BACnet::BacnetClient &client, QThread &deviceSearch);
 // Lets the application handle what was posted, then ends its loop.
 int ExitApp(QCoreApplication &app);
 

@@ -8,10 +8,9 @@
 #include "driverplugintesting.h"
 #include "driversetting.h"
 #include "pluginidentityrows.h"
+#include "userofitsown.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QHostAddress>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -22,7 +21,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <map>
@@ -32,11 +30,11 @@ namespace {
 
 // The thread each plug-in starts beside the poll, as its refusal names it.
 // Left out: the bridge driver (bacnet_bridge_drv), whose threads run in the
-// bridge server's process, which tells the driver through the image; the
-// Logix drivers and the DMC (compactlogix_eip_drv, micro800_eip_drv,
-// yamatake_dmc_drv), which read their definitions from the project's
-// database before their thread starts (the host's run under a thread limit
-// shows them).
+// bridge server's process, which tells the driver through the image (the
+// server's own test refuses each of them); the Logix drivers and the DMC
+// (compactlogix_eip_drv, micro800_eip_drv, yamatake_dmc_drv), which read
+// their definitions from the project's database before their thread starts
+// (the Logix drivers' own test refuses their session thread).
 const std::map<std::string, const char *> threadOf = {
     {"vigor_bin_drv", "VS pass-through"},
     {"yamatakedcp", "program file"},
@@ -59,26 +57,6 @@ std::vector<PluginAnswers> threadStartingRows()
 }
 
 const char *const ChildPlugin = "HMI_THREADLESS_PLUGIN";
-
-// A user of its own (the thread limit binds no one who may exceed it, as
-// root may): setpriv's arguments, empty when the test runs as such a user.
-QStringList asUserOfItsOwn(const QString &folder)
-{
-    if (geteuid() != 0)
-        return {};
-    const uint user = 3000000 + uint(getpid()) % 1000000;
-    QProcess::execute(QStringLiteral("chown"), {"-R", QStringLiteral("%1:%1").arg(user), folder});
-    // The test's own folders above it let the user through.
-    QDir above = QFileInfo(folder).dir();
-    while (above.dirName().startsWith(QLatin1String("hmi"))) {
-        const QString path = above.absolutePath();
-        QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOther);
-        if (!above.cdUp())
-            break;
-    }
-    return {"setpriv", QStringLiteral("--reuid=%1").arg(user), QStringLiteral("--regid=%1").arg(user),
-            "--clear-groups", "--"};
-}
 
 class PluginThreads : public ::testing::TestWithParam<PluginAnswers>
 {

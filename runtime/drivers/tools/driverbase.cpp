@@ -117,15 +117,18 @@ DriverInterface::ErrorKind DriverBase::lastErrorKind()
 
 bool DriverBase::startThread(QThread *thread, const QString &name, QThread::Priority priority)
 {
-    {
-        QMutexLocker locker(&m_threadFailureLock);
-        const auto standing = m_threadFailures.constFind(name);
-        if (standing != m_threadFailures.constEnd() && !standing->since.hasExpired(ThreadRetryMs))
-            return false;
-    }
+    if (threadRecentlyRefused(name))
+        return false;
     const QString failure = DriverThread::start(thread, name, priority);
     setThreadFailure(name, failure);
     return failure.isEmpty();
+}
+
+bool DriverBase::threadRecentlyRefused(const QString &name) const
+{
+    QMutexLocker locker(&m_threadFailureLock);
+    const auto standing = m_threadFailures.constFind(name);
+    return standing != m_threadFailures.constEnd() && !standing->since.hasExpired(ThreadRetryMs);
 }
 
 void DriverBase::setThreadFailure(const QString &name, const QString &failure)

@@ -123,6 +123,10 @@ public:
     // again: the system says no at once, and a poll asking again at every
     // access would only fill the log.
     bool startThread(QThread *thread, const QString &name, QThread::Priority priority = QThread::InheritPriority);
+    // Whether the thread `name` was refused within the last second, so that
+    // startThread would not try it: a driver need not make what it would
+    // run (a worker with its pipes) only to drop it again.
+    bool threadRecentlyRefused(const QString &name) const;
     // That the thread `name` the driver needs was refused by the system
     // (`failure`, "cannot start the listener thread: the system allows no
     // more threads"), or runs after all (empty). While a failure stands,

@@ -329,9 +329,11 @@ bool DataLoggerGroup::runBackup(int framCount, bool manual)
     if (!stored.ok) {
         qDebug() << "datalogger backup error" << path << stored.reason;
         setLastBackupTime(before, backedUpBefore);
-        emit showMessage(tr("Datalog"), m_logName + tr(" backup fail") + QStringLiteral(": ") + stored.reason, true);
+        m_backupFault.failed(QDir::toNativeSeparators(QFileInfo(path).absolutePath()), path, stored.error, 1,
+                             stored.reason);
         return false;
     }
+    m_backupFault.resumed();
     qDebug() << "DataLoggerGroup::runBackup finish";
     const int leftOut = m_overwrittenUnbacked + m_leftOutSinceBackup.fetchAndStoreRelaxed(0);
     emit showMessage(tr("Datalog"),

@@ -257,6 +257,7 @@ void DataLoggerGroup::initRuntimeData(const QMap<int, CommunicatorInterface *> &
 
     m_lastTriggerTime = Clock::instance()->monotonicMs();
     m_storageFault.setOwner(tr("Datalog group %1").arg(m_logName));
+    m_backupFault.setOwner(tr("Datalog group %1 backup").arg(m_logName));
     m_lastBackupTime = Clock::instance()->currentDateTime();
     m_recordSize = 8;
     for (const CommunicatorCommand &command : commands)

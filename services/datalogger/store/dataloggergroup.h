@@ -204,6 +204,10 @@ public:
     // What the group tells of a storage (FRAM or its log file's folder)
     // that refuses its records.
     const StorageFault &storageFault() const { return m_storageFault; }
+    // What the group tells of a storage that refuses its backups: once
+    // while it refuses, with the backups it could not write when one goes
+    // through again (their records stay in the log for that one).
+    const StorageFault &backupFault() const { return m_backupFault; }
 
     // Ring file.
     static QString dataloggerFilePath();
@@ -384,6 +388,7 @@ private:
     QMutex m_backupLock;
     DataLoggerRingFile m_ringFile;
     StorageFault m_storageFault{tr("Datalog"), QString(), tr("sample(s)")};
+    StorageFault m_backupFault{tr("Datalog"), QString(), tr("backup(s)")};
     // The text of the last failure the fault that lasts has told.
     QString m_ringFailureTold;
     int m_ringFileId = -1;

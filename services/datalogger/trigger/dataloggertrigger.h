@@ -114,10 +114,16 @@ public:
     // initRumtime without starting the timing, for a host whose project
     // runs only once the rest of its start-up is done.
     void prepareRuntime(DataLoggerService *service, const QMap<int, CommunicatorInterface *> &links);
-    // Starts the timer thread, every interval on the grid of whole seconds
-    // from the present one, so that no record falls before the start.
+    // Starts the timer thread, whose ticks make no record before
+    // startTiming(): a host takes it before the links take theirs, so that
+    // a machine short of threads leaves out a link rather than the records.
     // False, told in the message center with the cause in `cause`, when
-    // the system gives no thread for it: then no record is made.
+    // the system gives no thread for it.
+    bool startTimerThread(QString *cause = nullptr);
+    // Starts the timer thread where it does not run yet, every interval on
+    // the grid of whole seconds from the present one, so that no record
+    // falls before the start. False as startTimerThread(): then no record
+    // is made.
     bool startTiming(QString *cause = nullptr);
     // Stops the timer thread and makes the records that fell due since its
     // last tick: a run ends with the whole seconds it lasted.
@@ -220,6 +226,9 @@ private:
     GroupsByKey m_intervalTagGroups;
     GroupsByKey m_changeTagGroups;
     QHash<int, qint64> m_intervalBaseTimes;
+    // Whether the ticks record (startTiming()); under m_intervalMutex with
+    // the base times and the daily backups.
+    bool m_timing = false;
     mutable QMutex m_intervalMutex;
     QHash<QObject *, int> m_linkNumbers;
     // Link number -> the link and the commands the trigger observes there by key.

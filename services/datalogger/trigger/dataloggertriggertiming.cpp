@@ -20,18 +20,10 @@ constexpr int MaxIntervalSeconds = std::numeric_limits<int>::max() / 1000;
 
 } // namespace
 
-bool DataLoggerTrigger::startTiming(QString *cause)
+bool DataLoggerTrigger::startTimerThread(QString *cause)
 {
-    {
-        QMutexLocker locker(&m_intervalMutex);
-        const QList<int> intervals = m_intervalBaseTimes.keys();
-        for (int interval : intervals)
-            setPreTriggerTimeHash(interval);
-    }
-    // Dates passed before the start are not backed up.
-    const QDateTime wall = panelTime();
-    for (DailyBackup &daily : m_dailyBackups)
-        daily.moment.start(wall);
+    if (m_timerThread.isRunning())
+        return true;
     QString failure;
     if (ThreadStart::start(&m_timerThread, &failure))
         return true;
@@ -40,6 +32,22 @@ bool DataLoggerTrigger::startTiming(QString *cause)
     if (cause)
         *cause = failure;
     return false;
+}
+
+bool DataLoggerTrigger::startTiming(QString *cause)
+{
+    if (!startTimerThread(cause))
+        return false;
+    QMutexLocker locker(&m_intervalMutex);
+    const QList<int> intervals = m_intervalBaseTimes.keys();
+    for (int interval : intervals)
+        setPreTriggerTimeHash(interval);
+    // Dates passed before the start are not backed up.
+    const QDateTime wall = panelTime();
+    for (DailyBackup &daily : m_dailyBackups)
+        daily.moment.start(wall);
+    m_timing = true;
+    return true;
 }
 
 QDateTime DataLoggerTrigger::panelTime()
@@ -119,6 +127,8 @@ QHash<int, qint64> DataLoggerTrigger::intervalBaseTimes() const
 void DataLoggerTrigger::timerTrigger()
 {
     QMutexLocker locker(&m_intervalMutex);
+    if (!m_timing)
+        return;
     const qint64 now = Clock::instance()->monotonicMs();
     const QList<int> intervals = m_intervalBaseTimes.keys();
     for (int interval : intervals) {

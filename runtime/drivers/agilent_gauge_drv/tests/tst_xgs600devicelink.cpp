@@ -38,6 +38,7 @@ protected:
 
 TEST_F(Xgs600Line, EveryAreaIsReadWithOnePollPerGroup)
 {
+    link.waitForEveryAnswer();
     const float floatValue = 760.0f;
     const struct
     {
@@ -79,8 +80,10 @@ TEST_F(Xgs600Line, AMisbehavingControllerGivesNoWrongValueAndValuesResume)
     };
     for (const auto &c : cases) {
         ASSERT_TRUE(link.device.fault(QString::fromLatin1(c.mode), 2, c.parameters));
+        link.useTimeoutFor(c);
         EXPECT_TRUE(driver.read(&link.channel, command).isEmpty()) << c.mode;
         EXPECT_EQ(driver.getLastError().toStdString(), c.error) << c.mode;
+        link.useShortTimeout();
         EXPECT_TRUE(link.readsResume(driver, command, doubleBytes(0.0012))) << c.mode;
     }
     // Retries ride out a fault.

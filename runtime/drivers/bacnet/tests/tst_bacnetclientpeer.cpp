@@ -60,7 +60,8 @@ protected:
             m_client->Stop();
     }
 
-    // Who-Is from the thread pool, as the bridge server starts.
+    // Who-Is in the background while the device is looked for, as the
+    // bridge server asks.
     bool discover()
     {
         auto *sender = new MsgWhoIsSender(m_client.get());

@@ -4,6 +4,7 @@
 #include "mstptesting.h"
 #include "recordingclient.h"
 #include "simulatedline.h"
+#include "threadstart.h"
 #include "waituntil.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@
 #include <QMutexLocker>
 #include <QStringList>
 
+#include <atomic>
+#include <cerrno>
 #include <functional>
 #include <limits>
 
@@ -420,6 +423,42 @@ TEST(MstpNodeStart, FailsWhenTheLineDoesNotOpenOrTheNodeRuns)
     NodeRun running(200);
     ASSERT_TRUE(running.node->Start());
     EXPECT_FALSE(running.node->Start());
+}
+
+// Either thread of the node refused by the system: the node does not start
+// and says which and why, and leaves no thread of its own running; a later
+// start runs and notifies the client of every frame, in their order.
+TEST(MstpNodeStart, AThreadTheSystemRefusesIsToldAndALaterStartRuns)
+{
+    struct Case
+    {
+        int refused;  // which of the node's thread starts, from 0
+        const char *thread;
+    };
+    for (const Case &row : {Case{0, "frame notification"}, Case{1, "MS/TP node"}}) {
+        SCOPED_TRACE(row.thread);
+        NodeRun run(200);
+        run.line().deliverAt(50, mstpFrame(MSTP::DataNotExpectingReply, 9, 3, plainNpdu));
+        run.line().deliverAt(60, mstpFrame(MSTP::DataNotExpectingReply, 0xFF, 3, plainNpdu));
+        std::atomic<int> starts{0};
+        ThreadStart::setRefusalForTesting(
+            [&starts, &row](const QThread *) { return starts++ == row.refused ? EAGAIN : 0; });
+        const bool started = run.node->Start();
+        ThreadStart::setRefusalForTesting({});
+        EXPECT_FALSE(started);
+        EXPECT_EQ(run.node->openFailure().toStdString(),
+                  QStringLiteral("cannot start the %1 thread: the system allows no more threads")
+                      .arg(QLatin1String(row.thread))
+                      .toStdString());
+        EXPECT_EQ(starts.load(), row.refused + 1) << "nothing started after the refusal";
+
+        EXPECT_EQ(lines(run.run()), lines(QStringList()));
+        EXPECT_TRUE(run.node->openFailure().isEmpty()) << qPrintable(run.node->openFailure());
+        // Stopped, the node has run every notification.
+        run.line().release();
+        run.node->Stop();
+        EXPECT_EQ(run.client.notified(), (QStringList{QStringLiteral("6 9 3 4"), QStringLiteral("6 255 3 4")}));
+    }
 }
 
 TEST(MstpNodeStart, BroadcastAddressIsTheMstpBroadcast)

@@ -132,8 +132,10 @@ public:
         for (const QString &name : extra.keys())
             environment.insert(name, extra.value(name));
         server.setProcessEnvironment(environment);
-        server.setProgram(QStringLiteral(HMI_BRIDGE_SERVER));
-        server.setArguments(QStringList{QString::number(port)} + arguments);
+        const QStringList command =
+            launcher + QStringList{QStringLiteral(HMI_BRIDGE_SERVER), QString::number(port)} + arguments;
+        server.setProgram(command.first());
+        server.setArguments(command.mid(1));
         server.start();
     }
     // The usual command line: the port, 38400 baud, station 112.
@@ -242,6 +244,8 @@ public:
     }
 
     int port = 0;
+    // What the server is started through (prlimit, setpriv), before its path.
+    QStringList launcher;
     BacnetIpDevice device;
     std::unique_ptr<ScriptedDevice> relay;
     QProcess server;

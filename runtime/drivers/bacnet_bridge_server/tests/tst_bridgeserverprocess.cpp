@@ -12,9 +12,13 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLocalSocket>
+#include <QMap>
+#include <QProcess>
 
 #include <algorithm>
 #include <cstring>
+
+#include <unistd.h>
 #include <optional>
 
 using Image = T24_V4202_BAC_SHM;
@@ -483,4 +487,87 @@ TEST_F(BridgeServerProcessTest, OneServerPerLineAndCommandLinesAreBounded)
     EXPECT_EQ(line.command("endsession:\n"), QByteArray("ok\n"));
     EXPECT_EQ(line.command("shutdown:\n"), QByteArray());
     EXPECT_EQ(line.exitCode(10000), 0);
+}
+
+namespace {
+
+// Lets other users through the test's own folders ("hmi..."), and gives
+// them back their permissions when it goes.
+class FolderPassage
+{
+public:
+    ~FolderPassage()
+    {
+        for (auto it = m_before.cbegin(); it != m_before.cend(); ++it)
+            QFile::setPermissions(it.key(), it.value());
+    }
+
+    // `folder` and the test's folders above it.
+    void openAbove(const QString &folder)
+    {
+        for (QDir above(folder); above.dirName().startsWith(QLatin1String("hmi"));) {
+            const QString path = above.absolutePath();
+            if (!m_before.contains(path))
+                m_before.insert(path, QFile::permissions(path));
+            QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOther);
+            if (!above.cdUp())
+                break;
+        }
+    }
+
+private:
+    QMap<QString, QFileDevice::Permissions> m_before;
+};
+
+} // namespace
+
+// Each thread the server starts, refused by a limit of threads set for its
+// process alone: the server ends with a failure that names the thread and
+// the cause, instead of a job lost in a pool that its stop then waits for.
+TEST_F(BridgeServerProcessTest, AThreadTheSystemRefusesEndsTheServerNamingIt)
+{
+    // The limit binds no one who may exceed it, as root may: the server
+    // runs as a user of its own, whom its folders and its line belong to.
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs a user of its own for the server";
+    ASSERT_NO_FATAL_FAILURE(open());
+    const uint user = 3000000 + uint(getpid()) % 1000000;
+    const QString owner = QStringLiteral("%1:%1").arg(user);
+    const QFileInfo port(QDir(line.rootPath()).filePath(QStringLiteral("dev/ttyO%1").arg(line.port)));
+    const QString serial = port.canonicalFilePath();
+    ASSERT_FALSE(serial.isEmpty());
+    ASSERT_EQ(QProcess::execute(QStringLiteral("chown"), {owner, serial}), 0);
+    // Its key and lock files in a temporary folder of its own.
+    const QString temporary = QDir(line.appDirPath()).filePath(QStringLiteral("tmp"));
+    ASSERT_TRUE(QDir().mkpath(temporary));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("chown"), {"-R", owner, line.rootPath(), line.appDirPath()}), 0);
+    // The test's own folders above them let the user through while it
+    // runs; given back after, since a temporary folder open to others makes
+    // a later server keep its key files in a folder of its own.
+    FolderPassage passage;
+    for (const QString &folder : {line.rootPath(), line.appDirPath(), QFileInfo(port.symLinkTarget()).path()})
+        passage.openAbove(folder);
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("TMPDIR"), temporary);
+
+    struct Case
+    {
+        int threads;  // the main thread and those started before
+        const char *told;
+    };
+    const Case cases[] = {
+        {1, "failed to start server: cannot start the frame notification thread"},
+        {2, "failed to start server: cannot start the MS/TP node thread"},
+        {3, "cannot start the Who-Is thread"},
+    };
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.told);
+        line.launcher = QStringList{"prlimit", QStringLiteral("--nproc=%1:%1").arg(row.threads), "--", "setpriv",
+                                    QStringLiteral("--reuid=%1").arg(user), QStringLiteral("--regid=%1").arg(user),
+                                    "--clear-groups", "--"};
+        line.startServer({QStringLiteral("38400"), QString::number(BridgeLine::ServerStation)}, environment);
+        EXPECT_EQ(line.exitCode(ServingMs), 1) << line.output().toStdString();
+        EXPECT_TRUE(line.output().contains(QStringLiteral("%1: the system allows no more threads\n").arg(row.told)))
+            << line.output().toStdString();
+    }
 }

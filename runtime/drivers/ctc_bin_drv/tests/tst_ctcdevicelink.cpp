@@ -42,6 +42,7 @@ protected:
 
 TEST_F(CtcOnDevice, RegistersAndTheAreasAtTheirOffsetsAreReadAndWritten)
 {
+    link.waitForEveryAnswer();
     ASSERT_TRUE(link.device.set("NR", 100, {10000}));
     ASSERT_TRUE(link.device.set("NR", 8504, {0x1234}));
     ASSERT_TRUE(link.device.set("NR", 14002, {-2}));
@@ -64,6 +65,7 @@ TEST_F(CtcOnDevice, RegistersAndTheAreasAtTheirOffsetsAreReadAndWritten)
 
 TEST_F(CtcOnDevice, RegisterBitsAreReadAndWrittenThroughTheirRegister)
 {
+    link.waitForEveryAnswer();
     ASSERT_TRUE(link.device.set("NR", 100, {int(0x800000F0u)}));
     EXPECT_EQ(read("NR100.31", Type::BitType).toHex(), QByteArray("01")) << qPrintable(error());
     EXPECT_EQ(read("NR100.3", Type::BitType).toHex(), QByteArray("00"));
@@ -74,6 +76,7 @@ TEST_F(CtcOnDevice, RegisterBitsAreReadAndWrittenThroughTheirRegister)
 
 TEST_F(CtcOnDevice, OutputsInputsAndFlagsAreReadAndWritten)
 {
+    link.waitForEveryAnswer();
     ASSERT_TRUE(link.device.set("Output", 20, {1}));
     ASSERT_TRUE(link.device.set("Output", 4, {1, 0, 0, 0, 1}));
     ASSERT_TRUE(link.device.set("Input", 35, {1}));
@@ -102,6 +105,7 @@ TEST_F(CtcOnDevice, OutputsInputsAndFlagsAreReadAndWritten)
 
 TEST_F(CtcOnDevice, VariablesAreReadAndWritten)
 {
+    link.waitForEveryAnswer();
     ASSERT_TRUE(link.device.set("NVAR", 7, {-5}));
     ASSERT_TRUE(link.device.set("FVAR", 2, {0x3F800000}));
     ASSERT_TRUE(link.device.control({{"op", "set"}, {"area", "SVAR"}, {"start", 5}, {"values", QJsonArray{"HELLO"}}})
@@ -122,6 +126,7 @@ TEST_F(CtcOnDevice, VariablesAreReadAndWritten)
 
 TEST_F(CtcOnDevice, DataTableRunsAreReadAndWrittenAcrossRequestsAndTables)
 {
+    link.waitForEveryAnswer();
     // Table 1 from index 250, then table 2 from 0 (element 256 x table + index).
     ASSERT_TRUE(link.device.set("Data_Table", 256 + 250, countingValues(5, 100)));
     ASSERT_TRUE(link.device.set("Data_Table", 512, countingValues(5, 105)));

@@ -4,14 +4,11 @@
 // controller's misbehaviour: each attempt fails with its text, values
 // resume and nothing wrong comes in between.
 #include "communicatorcommand.h"
-#include "devicesetting.h"
 #include "drivermicrologixdf1.h"
 #include "driverplc5df1crc.h"
 #include "driversetting.h"
-#include "interface.h"
-#include "ptypair.h"
 #include "readsresume.h"
-#include "scripteddevice.h"
+#include "serialdevicelink.h"
 #include "testcommands.h"
 
 #include <QElapsedTimer>
@@ -31,10 +28,7 @@ class Df1DriverLink : public ::testing::TestWithParam<bool>
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(pair.start()) << qPrintable(pair.lastError());
-        ASSERT_TRUE(device.startSerial(pair.slaveSide())) << qPrintable(device.lastError());
-        line = std::make_unique<DeviceSetting>(DEVICE_RS232, pair.masterSide(), 19200, 8, 0, 0);
-        ASSERT_TRUE(channel.init(line.get(), &station) && channel.connect()) << qPrintable(channel.getLastError());
+        ASSERT_NO_FATAL_FAILURE(link.start());
         if (isPlc5())
             driver = std::make_unique<DriverPlc5Df1Crc>();
         else
@@ -43,11 +37,7 @@ protected:
 
     bool isPlc5() const { return GetParam(); }
 
-    void useRetries(int retries)
-    {
-        station.retry = retries;
-        channel.applyConfig(&station);
-    }
+    void useRetries(int retries) { link.useStation(retries, 1); }
 
     QByteArray read(const char *address, int dataType = CommunicatorCommand::WordType, int length = 1)
     {
@@ -70,11 +60,9 @@ protected:
 
     std::string error() { return driver->getLastError().toStdString(); }
 
-    PtyPair pair;
-    ScriptedDevice device{QStringLiteral("df1/df1device.py")};
-    DriverSetting station{timeoutMs, 0, 1, 0};
-    std::unique_ptr<DeviceSetting> line;
-    Interface channel;
+    SerialDeviceLink link{QStringLiteral("df1/df1device.py"), {}, 19200, DriverSetting(timeoutMs, 0, 1, 0)};
+    ScriptedDevice &device = link.device;
+    Interface &channel = link.channel;
     std::unique_ptr<DriverInterface> driver;
 };
 
@@ -82,6 +70,7 @@ protected:
 
 TEST_P(Df1DriverLink, EveryAddressKindIsReadFromTheDataTable)
 {
+    link.waitForEveryAnswer();
     const int plainTimerWord = isPlc5() ? 2 : 0;
     // The PLC-5 stores a float's halves the other way round.
     const int one = isPlc5() ? 0x00003F80 : 0x3F800000;
@@ -126,6 +115,7 @@ TEST_P(Df1DriverLink, EveryAddressKindIsReadFromTheDataTable)
 
 TEST_P(Df1DriverLink, EveryAddressKindIsWrittenToTheDataTable)
 {
+    link.waitForEveryAnswer();
     ASSERT_TRUE(device.set("T4", 15, {0x0001, 7, 9}));
     ASSERT_TRUE(device.set("B3", 10, {0x8001}));
     const QList<int> timer5 = isPlc5() ? QList<int>{1, 7, 0x1234} : QList<int>{0x1234, 7, 9};
@@ -219,8 +209,10 @@ TEST_P(Df1DriverLink, MisbehaviourFailsTheAttemptAndTheNextServesAgain)
 
 TEST_P(Df1DriverLink, ASlowReplyWithinTheTimeOutIsTaken)
 {
+    // A second late, well within the time-out however busy the machine.
+    link.waitForEveryAnswer();
     ASSERT_TRUE(device.set("N7", 0, {0x0A0B}));
-    ASSERT_TRUE(device.fault("slow", 1, {{"ms", timeoutMs * 2 / 3}}));
+    ASSERT_TRUE(device.fault("slow", 1, {{"ms", 1000}}));
     EXPECT_EQ(read("N7:0").toHex(), QByteArray("0b0a")) << error();
 }
 

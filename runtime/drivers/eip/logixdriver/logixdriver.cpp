@@ -16,6 +16,8 @@ namespace {
 constexpr unsigned long defaultTimeoutMs = 3000;
 // Lines of earlier, timed-out commands a reply may have to pass.
 constexpr int staleLinesSkipped = 4;
+// The worker's thread, as a refusal names it.
+const QString SessionThread = QStringLiteral("session");
 
 // Unique per driver object in the process: each plug-in library has a
 // counter of its own, so its name is part of the connection's.
@@ -86,14 +88,18 @@ bool LogixDriver::initWorker(AbstractDeviceInterface *channel)
 {
     if (m_worker)
         return true;
+    // Within a second of a refusal no worker is made: its pipes would
+    // only be opened and closed again at every access.
+    if (threadRecentlyRefused(SessionThread))
+        return false;
     const DeviceSetting *device = channel->getDeviceSetting();
     const DriverSetting *station = channel->getDriverSetting();
     const unsigned long timeoutMs = station && station->timeout > 0 ? unsigned(station->timeout) : defaultTimeoutMs;
     std::lock_guard<std::mutex> lock(m_handover);
     m_worker = createWorker(device ? device->socketIP(-1) : QString(), device ? device->port(-1) : 0, timeoutMs);
     m_pipes = std::make_unique<LgxPipeClient>(*m_worker->pipes());
-    // Refused, the next access tries again.
-    if (!startThread(m_worker.get(), QStringLiteral("session"))) {
+    // Refused, an access a second later tries again.
+    if (!startThread(m_worker.get(), SessionThread)) {
         m_pipes.reset();
         m_worker.reset();
         return false;

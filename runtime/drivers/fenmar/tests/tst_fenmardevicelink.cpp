@@ -46,6 +46,7 @@ protected:
 
 TEST_F(FbLine, EveryKindOfAddressIsReadFromTheStationsMemory)
 {
+    waitForEveryAnswer();
     const MemoryRead cases[] = {
         {"1:R", 100, {0x12AB, 0x0001}, "R100", CommunicatorCommand::WordType, 2, "ab120100"},
         {"2:R", 100, {0x4321}, "R100", CommunicatorCommand::WordType, 1, "2143"},
@@ -75,6 +76,7 @@ TEST_F(FbLine, EveryKindOfAddressIsReadFromTheStationsMemory)
 
 TEST_F(FbLine, EveryKindOfWriteReachesTheStationsMemoryAndNoOther)
 {
+    waitForEveryAnswer();
     const MemoryWrite cases[] = {
         {"R100", CommunicatorCommand::WordType, 2, "34120100", "1:R", 100, {0x1234, 0x0001}},
         {"R100", CommunicatorCommand::WordType, 1, "cdab", "2:R", 100, {0xABCD}},
@@ -191,11 +193,13 @@ TEST_F(FbLine, AMisbehavingReplyIsNeverAValueAndValuesResume)
 
 TEST_F(FbLine, ASlowOrSplitReplyIsGatheredFromItsStxUpToItsEtx)
 {
+    // A second late, well within the time-out however busy the machine.
+    waitForEveryAnswer();
     ASSERT_TRUE(device.set("1:R", 0, {0x0A0B, 0x0C0D}));
     ASSERT_TRUE(device.fault("split", 1, {{"at", 4}, {"pause_ms", 100}}));
     EXPECT_EQ(read("R0", CommunicatorCommand::WordType, 2).toHex(), QByteArray("0b0a0d0c"))
         << qPrintable(driver.getLastError());
-    ASSERT_TRUE(device.fault("slow", 1, {{"ms", 150}}));
+    ASSERT_TRUE(device.fault("slow", 1, {{"ms", 1000}}));
     EXPECT_EQ(read("R0", CommunicatorCommand::WordType, 2).toHex(), QByteArray("0b0a0d0c"))
         << qPrintable(driver.getLastError());
     // Noise before the STX is no part of the reply.

@@ -90,6 +90,7 @@ const MemoryWrite writeCases[] = {
 
 TEST_F(FbsSerialLine, EveryKindOfAddressIsReadFromTheStationsMemory)
 {
+    waitForEveryAnswer();
     for (const MemoryRead &c : readCases) {
         useStation(stationOf(c.area));
         ASSERT_NO_FATAL_FAILURE(expectMemoryRead(driver, channel, device, c));
@@ -98,6 +99,7 @@ TEST_F(FbsSerialLine, EveryKindOfAddressIsReadFromTheStationsMemory)
 
 TEST_F(FbsSerialLine, EveryKindOfWriteReachesTheStationsMemoryAndNoOther)
 {
+    waitForEveryAnswer();
     ASSERT_TRUE(device.set("1:R", 200, {0x0100}));
     for (const MemoryWrite &c : writeCases) {
         useStation(stationOf(c.area));
@@ -110,6 +112,7 @@ TEST_F(FbsSerialLine, EveryKindOfWriteReachesTheStationsMemoryAndNoOther)
 
 TEST_F(FbsSerialLine, ALongRegisterWriteIsSplitAndLandsWhole)
 {
+    waitForEveryAnswer();
     QList<int> values;
     QByteArray data;
     for (int i = 0; i < 100; ++i) {

@@ -8,6 +8,7 @@
 #include "driversetting.h"
 #include "fra700testframes.h"
 #include "interface.h"
+#include "linkstation.h"
 #include "ptypair.h"
 #include "scripteddevice.h"
 
@@ -33,16 +34,14 @@ protected:
         ASSERT_TRUE(m_pair.start()) << qPrintable(m_pair.lastError());
         ASSERT_TRUE(device.startSerial(m_pair.slaveSide())) << qPrintable(device.lastError());
         m_line = std::make_unique<DeviceSetting>(DEVICE_RS485, m_pair.masterSide(), 9600, 8, 0, 0);
-        ASSERT_TRUE(channel.init(m_line.get(), &m_station) && channel.connect()) << qPrintable(channel.getLastError());
+        ASSERT_TRUE(channel.init(m_line.get(), m_station.setting()) && channel.connect())
+            << qPrintable(channel.getLastError());
     }
 
     // The node's setting of the next calls, as link control applies it.
-    void useStation(int station, int retries = 0)
-    {
-        m_station.stationId = station;
-        m_station.retry = retries;
-        channel.applyConfig(&m_station);
-    }
+    void useStation(int station, int retries = 0) { m_station.useStation(retries, station); }
+    // For calls that all want their answer (see LinkStation).
+    void waitForEveryAnswer() { m_station.waitForEveryAnswer(); }
 
     QByteArray read(const char *address, CommunicatorCommand::DataType type = CommunicatorCommand::WordType)
     {
@@ -78,13 +77,14 @@ protected:
 private:
     PtyPair m_pair;
     std::unique_ptr<DeviceSetting> m_line;
-    DriverSetting m_station{TimeoutMs, 0, 0, 0};
+    LinkStation m_station{channel, DriverSetting(TimeoutMs, 0, 0, 0)};
 };
 
 } // namespace
 
 TEST_F(InverterLine, ParametersAndItemsAreReadFromTheStationsMemory)
 {
+    waitForEveryAnswer();
     const struct
     {
         int station;
@@ -135,6 +135,7 @@ TEST_F(InverterLine, ParametersAndItemsAreReadFromTheStationsMemory)
 
 TEST_F(InverterLine, WritesReachTheStationsMemoryAndNoOther)
 {
+    waitForEveryAnswer();
     const struct
     {
         int station;
@@ -249,6 +250,8 @@ TEST_F(InverterLine, AMisbehavingReplyIsNeverAValueAndValuesResume)
 
 TEST_F(InverterLine, LowerCaseSumsAndSlowOrSplitRepliesAreTaken)
 {
+    // A second late, well within the time-out however busy the machine.
+    waitForEveryAnswer();
     const struct
     {
         const char *mode;
@@ -256,7 +259,7 @@ TEST_F(InverterLine, LowerCaseSumsAndSlowOrSplitRepliesAreTaken)
     } cases[] = {
         {"lower_sum", {}},
         {"split", {{"at", 3}, {"pause_ms", 100}}},
-        {"slow", {{"ms", 150}}},
+        {"slow", {{"ms", 1000}}},
     };
     ASSERT_TRUE(device.set("OUT_FREQ@0", 0, {0x0AE5}));
     for (const auto &c : cases) {

@@ -26,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 using Type = CommunicatorCommand::DataType;
@@ -33,6 +35,20 @@ using Type = CommunicatorCommand::DataType;
 QByteArray hex(const char *text)
 {
     return QByteArray::fromHex(text);
+}
+
+// What a carousel client receives, within 10 s, until `size` bytes came
+// or the connection closed.
+QByteArray receivedUpTo(QTcpSocket &client, int size)
+{
+    QByteArray received;
+    QElapsedTimer waited;
+    waited.start();
+    while (received.size() < size && client.state() == QAbstractSocket::ConnectedState && !waited.hasExpired(10000)) {
+        if (client.waitForReadyRead(100))
+            received += client.readAll();
+    }
+    return received;
 }
 
 // The server's body pattern: byte k is (k * 7 + 3) mod 128.
@@ -258,17 +274,21 @@ TEST_F(GamingDeviceLink, CarouselPortFlushesAndRestartsThroughTheSeam)
     QTcpSocket carousel;
     carousel.connectToHost(QHostAddress::LocalHost, driver->listener->carouselPort());
     ASSERT_TRUE(carousel.waitForConnected(2000));
+    // An unknown order has no reply; one that came late would come before
+    // the next order's on the one connection. The listener takes the bytes
+    // of a read as one order: the next goes after a pause.
+    carousel.write(hex("e002"));
+    carousel.flush();
+    EXPECT_FALSE(carousel.waitForReadyRead(300)) << "an unknown order is answered";
     const struct {
         const char *order;
         const char *reply;
-    } cases[] = {{"e002", ""}, {"e001", "e00101"}, {"e000", "e00001"}};
+    } cases[] = {{"e001", "e00101"}, {"e000", "e00001"}};
     for (const auto &c : cases) {
         carousel.write(hex(c.order));
         carousel.flush();
-        QByteArray reply;
-        while (carousel.waitForReadyRead(300))
-            reply += carousel.readAll();
-        EXPECT_EQ(reply.toHex(), QByteArray(c.reply)) << c.order;
+        const QByteArray expected = hex(c.reply);
+        EXPECT_EQ(receivedUpTo(carousel, expected.size()).toHex(), expected.toHex()) << c.order;
     }
     EXPECT_TRUE(waitUntil([&] { return changes().contains(QStringLiteral("reboot")); }, 2000));
     // The driver's flush when made and the carousel's; the restart is a
@@ -379,10 +399,12 @@ TEST_F(GamingDeviceLink, CarouselPortServesOnlyTheServerAndListedPeers)
         ASSERT_TRUE(carousel.waitForConnected(2000));
         carousel.write(hex("e001"));
         carousel.flush();
-        QByteArray reply;
-        while (carousel.state() == QAbstractSocket::ConnectedState && carousel.waitForReadyRead(300))
-            reply += carousel.readAll();
+        // A refused client's connection is closed; a listed one's order is
+        // answered.
+        const bool refused = c.reply.isEmpty();
+        const QByteArray reply = receivedUpTo(carousel, refused ? std::numeric_limits<int>::max() : c.reply.size());
         EXPECT_EQ(reply.toHex(), c.reply.toHex()) << c.peers.size();
+        EXPECT_EQ(carousel.state() != QAbstractSocket::ConnectedState, refused) << c.peers.size();
     }
 }
 

@@ -109,6 +109,7 @@ protected:
 
 TEST_F(HitachiSerialLink, EveryAreaIsReadAndWrittenAfterTheHandshake)
 {
+    link.waitForEveryAnswer();
     ASSERT_NO_FATAL_FAILURE(checkEveryArea(driver, link.channel, link.device));
     ASSERT_NO_FATAL_FAILURE(checkBitAreaWordWrite(driver, link.channel, link.device));
     EXPECT_TRUE(driver.handshakeDone());
@@ -254,6 +255,7 @@ TEST_F(HitachiSerialLink, ARefusedRequestFailsAsItsErrorCodeSays)
 
 TEST_F(HitachiSerialLink, ARunPastTheAreaIsARefusedAddressTriedOnceInTheSameSession)
 {
+    link.waitForEveryAnswer();
     link.useStation(2, 0);
     ASSERT_TRUE(driver.write(&link.channel, driverCommand("WR0", CommunicatorCommand::WordType), QByteArray(2, '\0')));
     const int before = link.device.requests().size();

@@ -36,6 +36,7 @@ protected:
 
 TEST_F(DirectNetLine, EveryMemoryIsReadFromTheSlave)
 {
+    waitForEveryAnswer();
     const MemoryRead cases[] = {
         {"V", 02000, {0x1234, 0xABCD}, "V2000", CommunicatorCommand::WordType, 2, "3412cdab"},
         {"V", 0, {0x0102}, "V0", CommunicatorCommand::WordType, 1, "0201"},
@@ -57,6 +58,7 @@ TEST_F(DirectNetLine, EveryMemoryIsReadFromTheSlave)
 
 TEST_F(DirectNetLine, EveryMemoryIsWrittenInTheSlaveAndBitWritesKeepTheirNeighbours)
 {
+    waitForEveryAnswer();
     const MemoryWrite cases[] = {
         {"V2000", CommunicatorCommand::WordType, 2, "3412cdab", "V", 02000, {0x1234, 0xABCD, 0}},
         {"V10", CommunicatorCommand::DWordType, 1, "78563412", "V", 010, {0x5678, 0x1234}},
@@ -77,6 +79,7 @@ TEST_F(DirectNetLine, EveryMemoryIsWrittenInTheSlaveAndBitWritesKeepTheirNeighbo
 
 TEST_F(DirectNetLine, AccessesLongerThanOneTransactionAreCarriedWhole)
 {
+    waitForEveryAnswer();
     QList<int> words;
     QByteArray value;
     for (int i = 0; i < 200; ++i) {

@@ -230,6 +230,7 @@ protected:
 
 TEST_P(ComplinkDeviceLink, EveryAddressKindReadsWhatThePlcHolds)
 {
+    link.waitForEveryAnswer();
     for (const MemoryRead &c : readCases(plugin())) {
         SCOPED_TRACE(c.address);
         ASSERT_NO_FATAL_FAILURE(expectMemoryRead(*driver, channel, device, c,
@@ -240,6 +241,7 @@ TEST_P(ComplinkDeviceLink, EveryAddressKindReadsWhatThePlcHolds)
 
 TEST_P(ComplinkDeviceLink, EveryAddressKindWritesIntoThePlcsMemory)
 {
+    link.waitForEveryAnswer();
     for (const WriteCase &c : writeCases(plugin())) {
         SCOPED_TRACE(c.address);
         ASSERT_TRUE(device.set(QLatin1String(c.area), c.start, c.before));
@@ -253,6 +255,7 @@ TEST_P(ComplinkDeviceLink, EveryAddressKindWritesIntoThePlcsMemory)
 
 TEST_P(ComplinkDeviceLink, ThePlcsStationIsTheNodesStation)
 {
+    link.waitForEveryAnswer();
     ComplinkSerialLink other(QStringList(plugin().deviceArguments) << "--station" << "23");
     ASSERT_NO_FATAL_FAILURE(other.start());
     other.useStation(0, 23);

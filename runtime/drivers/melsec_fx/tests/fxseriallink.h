@@ -23,9 +23,6 @@ public:
     }
 
     void useRetries(int retries) { useStation(retries, 0); }
-    // For calls that all want their answer: nothing but a hung controller
-    // ends them at the time-out.
-    void waitForEveryAnswer() { useTimeout(AnswerTimeoutMs); }
 
     // Reads D0 with `driver` until it gives `value` (see SerialDeviceLink).
     bool readsResume(FxProgPortDriver &driver, const QByteArray &value, int waitMs = ResumeWaitMs)

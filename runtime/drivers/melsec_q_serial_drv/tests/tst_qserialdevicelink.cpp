@@ -8,6 +8,7 @@
 #include "drivermelsecqserial.h"
 #include "driversetting.h"
 #include "interface.h"
+#include "linkstation.h"
 #include "ptypair.h"
 #include "readsresume.h"
 #include "scripteddevice.h"
@@ -54,14 +55,11 @@ protected:
         ASSERT_TRUE(device->startSerial(pair.slaveSide())) << qPrintable(device->lastError());
         // A pty takes no parity: the line runs 8N1 at the driver's 19200 baud.
         line = std::make_unique<DeviceSetting>(DEVICE_RS232, pair.masterSide(), 19200, 8, 0, 0);
-        ASSERT_TRUE(channel.init(line.get(), &station) && channel.connect()) << qPrintable(channel.getLastError());
+        ASSERT_TRUE(channel.init(line.get(), station.setting()) && channel.connect())
+            << qPrintable(channel.getLastError());
     }
 
-    void useRetries(int retries)
-    {
-        station.retry = retries;
-        channel.applyConfig(&station);
-    }
+    void useRetries(int retries) { station.useStation(retries, 1); }
 
     QByteArray read(const char *address, int dataType = CommunicatorCommand::WordType, int length = 1)
     {
@@ -82,9 +80,9 @@ protected:
 
     PtyPair pair;
     std::unique_ptr<ScriptedDevice> device;
-    DriverSetting station{timeoutMs, 0, 1, 0};
     std::unique_ptr<DeviceSetting> line;
     BaudNotingChannel channel;
+    LinkStation station{channel, DriverSetting(timeoutMs, 0, 1, 0)};
     DriverMelsecQSerial driver;
 };
 
@@ -93,6 +91,7 @@ protected:
 TEST_F(QSerialDeviceLink, TheFirstAccessGreetsTheCpuAt9600AndTheLineGoesBackToItsRate)
 {
     ASSERT_NO_FATAL_FAILURE(start());
+    station.waitForEveryAnswer();
     ASSERT_TRUE(device->set("D", 100, {0x1234}));
     EXPECT_EQ(read("D100").toHex(), QByteArray("3412")) << error();
     EXPECT_EQ(driver.cpuKind(), 2);
@@ -107,6 +106,7 @@ TEST_F(QSerialDeviceLink, TheFirstAccessGreetsTheCpuAt9600AndTheLineGoesBackToIt
 TEST_F(QSerialDeviceLink, EveryRowIsReadFromTheCpusMemory)
 {
     ASSERT_NO_FATAL_FAILURE(start());
+    station.waitForEveryAnswer();
     const struct
     {
         const char *area;
@@ -161,6 +161,7 @@ TEST_F(QSerialDeviceLink, EveryRowIsReadFromTheCpusMemory)
 TEST_F(QSerialDeviceLink, EveryRowIsWrittenToTheCpusMemory)
 {
     ASSERT_NO_FATAL_FAILURE(start());
+    station.waitForEveryAnswer();
     const struct
     {
         const char *address;
@@ -215,8 +216,7 @@ TEST_F(QSerialDeviceLink, EveryRowIsWrittenToTheCpusMemory)
 TEST_F(QSerialDeviceLink, ACpuThatNamesNoKnownKindIsRefusedTenTimesAndTheRateRestored)
 {
     ASSERT_NO_FATAL_FAILURE(start({"--ident", "52"}));
-    station.timeout = 100;
-    channel.applyConfig(&station);
+    station.useTimeout(100);
     EXPECT_TRUE(read("D100").isEmpty());
     EXPECT_EQ(driver.getLastError(), QStringLiteral("SerialIOError: (failed to initialize PLC)"));
     EXPECT_EQ(device->requests(), QVector<QString>(10, QStringLiteral("001002fffffc021003")).toList());
@@ -228,8 +228,7 @@ TEST_F(QSerialDeviceLink, ACpuThatNamesNoKnownKindIsRefusedTenTimesAndTheRateRes
 TEST_F(QSerialDeviceLink, TenSilentStartUpTriesReadNothingThenTheCpuIsGreeted)
 {
     ASSERT_NO_FATAL_FAILURE(start());
-    station.timeout = 100;
-    channel.applyConfig(&station);
+    station.useTimeout(100);
     ASSERT_TRUE(device->set("D", 100, {42}));
     ASSERT_TRUE(device->fault("startup_silence", 10));
     EXPECT_TRUE(read("D100").isEmpty());

@@ -37,6 +37,7 @@ protected:
 
 TEST_F(Mc700Line, ParametersAreReadInEveryWidth)
 {
+    link.waitForEveryAnswer();
     const struct
     {
         int number;
@@ -61,6 +62,7 @@ TEST_F(Mc700Line, ParametersAreReadInEveryWidth)
 
 TEST_F(Mc700Line, WritesReachTheControllersMemory)
 {
+    link.waitForEveryAnswer();
     const struct
     {
         const char *address;
@@ -114,8 +116,10 @@ TEST_F(Mc700Line, AMisbehavingControllerGivesNoWrongValueAndValuesResume)
     };
     for (const auto &c : cases) {
         ASSERT_TRUE(link.device.fault(QString::fromLatin1(c.mode), 2, c.parameters));
+        link.useTimeoutFor(c);
         EXPECT_TRUE(driver.read(&link.channel, command).isEmpty()) << c.mode;
         EXPECT_EQ(driver.getLastError().toStdString(), c.error) << c.mode;
+        link.useShortTimeout();
         EXPECT_TRUE(link.readsResume(driver, command, value)) << c.mode;
     }
     // The empty answer is the value 0.

@@ -45,6 +45,7 @@ protected:
 
 TEST_F(ServoLink, EveryItemIsReadFromTheStationsMemory)
 {
+    link.waitForEveryAnswer();
     const struct
     {
         const char *area;
@@ -96,6 +97,7 @@ TEST_F(ServoLink, EveryItemIsReadFromTheStationsMemory)
 
 TEST_F(ServoLink, EachKindOfParameterIsWrittenToTheStationsMemory)
 {
+    link.waitForEveryAnswer();
     const struct
     {
         int station;
@@ -137,6 +139,7 @@ TEST_F(ServoLink, EachKindOfParameterIsWrittenToTheStationsMemory)
 
 TEST_F(ServoLink, EveryWriteToACommandButtonPushesItsCommandOnce)
 {
+    link.waitForEveryAnswer();
     useStation(1);
     ASSERT_TRUE(device.clearLog());
     for (const char bit : {'\x01', '\x00', '\x01', '\x00'})
@@ -240,11 +243,13 @@ TEST_F(ServoLink, AMisbehavingReplyIsNeverAValueAndValuesResume)
 
 TEST_F(ServoLink, ASplitOrSlowReplyIsGatheredUpToItsSum)
 {
+    // A second late, well within the time-out however busy the machine.
+    link.waitForEveryAnswer();
     ASSERT_TRUE(device.set("ST@0", 1, {0x1234}));
     ASSERT_TRUE(device.fault("split", 1, {{"at", 5}, {"pause_ms", 100}}));
     EXPECT_EQ(read("ST1", CommunicatorCommand::DWordType).toHex(), QByteArray("34120000"))
         << qPrintable(driver.getLastError());
-    ASSERT_TRUE(device.fault("slow", 1, {{"ms", 150}}));
+    ASSERT_TRUE(device.fault("slow", 1, {{"ms", 1000}}));
     EXPECT_EQ(read("ST1", CommunicatorCommand::DWordType).toHex(), QByteArray("34120000"))
         << qPrintable(driver.getLastError());
 }

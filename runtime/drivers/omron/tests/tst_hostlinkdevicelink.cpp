@@ -54,6 +54,7 @@ protected:
 
 TEST_F(HostLinkCDeviceLink, EveryAreaIsReadFromTheMemory)
 {
+    link.waitForEveryAnswer();
     expectReads(link, driver, {
         {"D", 100, {0x0102, 0xABCD}, "DM0100", CommunicatorCommand::WordType, 2, "0201cdab"},
         {"D", 9999, {0x7FFF}, "DM9999", CommunicatorCommand::WordType, 1, "ff7f"},
@@ -73,6 +74,7 @@ TEST_F(HostLinkCDeviceLink, EveryAreaIsReadFromTheMemory)
 
 TEST_F(HostLinkCDeviceLink, WordWritesAndForcedBitsReachTheMemory)
 {
+    link.waitForEveryAnswer();
     ASSERT_TRUE(link.device.set("H", 10, {0x8000}));
     expectWrites(link, driver, {
         {"DM0100", CommunicatorCommand::WordType, 1, "7f05", "D", 100, {0x057F}},
@@ -152,6 +154,7 @@ protected:
 
 TEST_F(FinsHostLinkDeviceLink, EveryAreaIsReadFromTheMemory)
 {
+    link.waitForEveryAnswer();
     expectReads(link, driver, {
         {"D", 100, {0x0102, 0xABCD}, "D100", CommunicatorCommand::WordType, 2, "0201cdab"},
         {"CIO", 10, {0x1234}, "CIO10", CommunicatorCommand::WordType, 1, "3412"},
@@ -179,6 +182,7 @@ TEST_F(FinsHostLinkDeviceLink, EveryAreaIsReadFromTheMemory)
 
 TEST_F(FinsHostLinkDeviceLink, WritesAndForcedFlagsReachTheMemory)
 {
+    link.waitForEveryAnswer();
     expectWrites(link, driver, {
         {"D100", CommunicatorCommand::WordType, 1, "0201", "D", 100, {0x0102}},
         {"D200", CommunicatorCommand::DWordType, 1, "44332211", "D", 200, {0x3344, 0x1122}},

@@ -43,6 +43,7 @@ protected:
 
 TEST_F(Cd33Line, EverySettingIsReadFromTheSensor)
 {
+    link.waitForEveryAnswer();
     const struct
     {
         const char *area;
@@ -81,6 +82,7 @@ TEST_F(Cd33Line, EverySettingIsReadFromTheSensor)
 
 TEST_F(Cd33Line, EverySettingIsWrittenToTheSensor)
 {
+    link.waitForEveryAnswer();
     const struct
     {
         const char *address;

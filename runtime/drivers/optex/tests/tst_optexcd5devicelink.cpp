@@ -49,6 +49,7 @@ protected:
 
 TEST_F(Cd5Line, TheTypeIsAskedOnceAndTurnsReadingsIntoDistances)
 {
+    link.waitForEveryAnswer();
     ASSERT_TRUE(set("M", 1048576));
     EXPECT_DOUBLE_EQ(doubleOf(read("M", CommunicatorCommand::QWordType)), 85.0);
     ASSERT_TRUE(set("M", 1048576 + 699050));
@@ -60,6 +61,7 @@ TEST_F(Cd5Line, TheTypeIsAskedOnceAndTurnsReadingsIntoDistances)
 
 TEST_F(Cd5Line, EverySettingLetterIsReadAndWritten)
 {
+    link.waitForEveryAnswer();
     const struct
     {
         const char *letter;
@@ -85,6 +87,7 @@ TEST_F(Cd5Line, EverySettingLetterIsReadAndWritten)
 
 TEST_F(Cd5Line, SpanAndShiftReachTheSensorAndAreKeptAcrossARestart)
 {
+    link.waitForEveryAnswer();
     EXPECT_DOUBLE_EQ(doubleOf(read("SPAN", CommunicatorCommand::QWordType)), 1.0);
     EXPECT_TRUE(write("SPAN", CommunicatorCommand::QWordType, doubleBytes(2.0))) << qPrintable(driver.getLastError());
     EXPECT_EQ(memory("SPAN"), 65536);

@@ -45,6 +45,7 @@ QList<int> contactsOf(unsigned short word)
 
 TEST_F(MewtocolLink, EveryWordAreaIsReadAndWritten)
 {
+    waitForEveryAnswer();
     const MemoryRoundTrip cases[] = {
         {"DT100", CommunicatorCommand::WordType, 1, "DT@1", 100, {0x12AB}, "ab12"},
         {"FL5", CommunicatorCommand::DWordType, 1, "FL@1", 5, {0x5678, 0x1234}, "78563412"},
@@ -65,6 +66,7 @@ TEST_F(MewtocolLink, EveryWordAreaIsReadAndWritten)
 
 TEST_F(MewtocolLink, EveryBitAreaIsReadAndTheWritableOnesWritten)
 {
+    waitForEveryAnswer();
     const struct
     {
         const char *address;

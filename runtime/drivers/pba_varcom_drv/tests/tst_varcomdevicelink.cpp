@@ -101,6 +101,7 @@ protected:
 
 TEST_F(VarComLine, TheFirstReadSwitchesChecksumModeOnThenEveryReadSelectsTheDrive)
 {
+    link.waitForEveryAnswer();
     ASSERT_TRUE(preset("PFB", numbers({1500.25})));
     EXPECT_EQ(doubleOf(read("PFB0", CommunicatorCommand::QWordType)), 1500.25) << qPrintable(driver.getLastError());
     EXPECT_EQ(doubleOf(read("PFB0", CommunicatorCommand::QWordType)), 1500.25);
@@ -118,6 +119,7 @@ TEST_F(VarComLineInChecksumMode, ADriveAlreadyInChecksumModeIsNotSwitched)
 
 TEST_F(VarComLine, EveryKindOfVariableIsReadAsTheDriveHoldsIt)
 {
+    link.waitForEveryAnswer();
     ASSERT_NO_FATAL_FAILURE(setUpDrive());
     const struct
     {
@@ -161,6 +163,7 @@ TEST_F(VarComLine, EveryKindOfVariableIsReadAsTheDriveHoldsIt)
 
 TEST_F(VarComLine, EveryKindOfVariableIsWrittenIntoTheDrive)
 {
+    link.waitForEveryAnswer();
     ASSERT_NO_FATAL_FAILURE(setUpDrive());
     ASSERT_TRUE(preset("VR", numbers({1, 2, 3, 4, 5, 6, 7, 8, 9, 10})));
     ASSERT_TRUE(preset("VD", numbers({10, 11, 12, 13, 14, 15, 16, 17})));

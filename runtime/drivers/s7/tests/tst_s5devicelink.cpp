@@ -67,12 +67,14 @@ protected:
 
 TEST_F(S5DeviceLink, EveryAddressKindIsReadAndWritten)
 {
+    waitForEveryAnswer();
     for (const MemoryRoundTrip &c : roundTrips)
         ASSERT_NO_FATAL_FAILURE(expectMemoryRoundTrip(driver, channel, device, c));
 }
 
 TEST_F(S5DeviceLink, UnitTimersCarryTheirTimeBase)
 {
+    waitForEveryAnswer();
     const struct
     {
         const char *address;
@@ -98,6 +100,7 @@ TEST_F(S5DeviceLink, UnitTimersCarryTheirTimeBase)
 
 TEST_F(S5DeviceLink, ABitWriteLeavesTheOtherBitsAsTheyAre)
 {
+    waitForEveryAnswer();
     ASSERT_TRUE(device.set(QStringLiteral("Q"), 4, {0x5A}));
     ASSERT_TRUE(driver.write(&channel, driverCommand("Q4.7", Type::BitType), hex("01")));
     EXPECT_EQ(device.get(QStringLiteral("Q"), 4, 1), QList<int>{0xDA});

@@ -75,12 +75,14 @@ protected:
 
 TEST_F(PpiDeviceLink, EveryAddressKindIsReadAndWritten)
 {
+    waitForEveryAnswer();
     for (const MemoryRoundTrip &c : writableCases)
         ASSERT_NO_FATAL_FAILURE(expectMemoryRoundTrip(driver, channel, device, c));
 }
 
 TEST_F(PpiDeviceLink, ReadOnlyKindsAreReadAndTheirWritesRefused)
 {
+    waitForEveryAnswer();
     const struct
     {
         const char *address;
@@ -112,6 +114,7 @@ TEST_F(PpiDeviceLink, ReadOnlyKindsAreReadAndTheirWritesRefused)
 
 TEST_F(PpiDeviceLink, ALongBitRunIsWrittenInSeveralFrames)
 {
+    waitForEveryAnswer();
     ASSERT_TRUE(device.set(QStringLiteral("V"), 20, {0, 0, 0, 0}));
     QByteArray values;
     for (int i = 0; i < 30; ++i)

@@ -48,6 +48,7 @@ protected:
 
 TEST_F(ScaleLine, TheBoardInformationAndItsSettingsAreTakenOnTheFirstRead)
 {
+    waitForEveryAnswer();
     EXPECT_EQ(read("boardInfo0", 19), QByteArray("Weighing board V1.3")) << qPrintable(driver.getLastError());
     EXPECT_EQ(read("boardInfo30", 14), QByteArray("Loadcell :5Kg\r"));
     EXPECT_EQ(read("capacityValue0", 4).toHex(), QByteArray("88130000"));
@@ -58,6 +59,7 @@ TEST_F(ScaleLine, TheBoardInformationAndItsSettingsAreTakenOnTheFirstRead)
 
 TEST_F(ScaleLine, TheWeightIsReadOnEveryRead)
 {
+    waitForEveryAnswer();
     for (const int grams : {1234, -5, 0}) {
         ASSERT_TRUE(device.set(QStringLiteral("WEIGHT"), 0, {grams}));
         const QByteArray text = QByteArray::number(grams).rightJustified(3, ' ') + "g \r";
@@ -110,6 +112,7 @@ TEST_F(ScaleLine, AnUpperLimitTheBoardRefusesIsKeptAsOutOfRange)
 
 TEST_F(ScaleLine, CapturesAreAskedAndCollected)
 {
+    waitForEveryAnswer();
     EXPECT_TRUE(control("boardControl4", 2)) << qPrintable(driver.getLastError());
     EXPECT_EQ(read("readbuf0", 6).toHex(), QByteArray("14002800ecff")) << qPrintable(driver.getLastError());
     EXPECT_EQ(read("readbuf1000", 2).toHex(), QByteArray("0300"));

@@ -54,6 +54,7 @@ quint32 floatPattern(float value)
 
 TEST_F(LustLine, EveryWordFormIsReadAndWrittenAtTheDrive)
 {
+    waitForEveryAnswer();
     const struct
     {
         const char *address;
@@ -90,6 +91,7 @@ TEST_F(LustLine, EveryWordFormIsReadAndWrittenAtTheDrive)
 
 TEST_F(LustLine, ArraysAreReadAndWrittenSeveralElementsAtOnce)
 {
+    waitForEveryAnswer();
     ASSERT_TRUE(set(38, 1, {1, -2}));
     EXPECT_EQ(read("INT16:38:1", CommunicatorCommand::WordType, 2), QByteArray("\x01\x00\xfe\xff", 4));
     EXPECT_TRUE(write("INT16:38:2", CommunicatorCommand::WordType, 2, QByteArray("\x05\x00\x06\x00", 4)));
@@ -101,6 +103,7 @@ TEST_F(LustLine, ArraysAreReadAndWrittenSeveralElementsAtOnce)
 
 TEST_F(LustLine, BitsAreReadAndWrittenBackInsideTheirParameter)
 {
+    waitForEveryAnswer();
     ASSERT_TRUE(set(20, 0, {0x0100}));
     EXPECT_EQ(read("USIGN16:20.8", CommunicatorCommand::BitType), QByteArray("\x01"));
     EXPECT_EQ(read("USIGN16:20.3", CommunicatorCommand::BitType), QByteArray(1, '\0'));
@@ -117,6 +120,7 @@ TEST_F(LustLine, BitsAreReadAndWrittenBackInsideTheirParameter)
 
 TEST_F(LustLine, ATextParameterIsReadIntoTheTagAndWritten)
 {
+    waitForEveryAnswer();
     const QJsonObject order{{"op", "set"}, {"area", "P35"}, {"start", 0}, {"values", QJsonArray{"ready"}}};
     ASSERT_TRUE(device.control(order).value(QStringLiteral("ok")).toBool());
     EXPECT_EQ(read("STRING:35:0", CommunicatorCommand::BlockType, 8), QByteArray("ready\0\0\0", 8));
@@ -144,8 +148,10 @@ TEST_F(LustLine, AMisbehavingDriveGivesNoValueAndValuesResume)
         QJsonObject parameters = c.parameters;
         parameters.insert(QStringLiteral("kind"), QStringLiteral("read"));
         ASSERT_TRUE(device.fault(QLatin1String(c.mode), 1, parameters)) << c.mode;
+        useTimeoutFor(c);
         EXPECT_TRUE(read("INT16:5", CommunicatorCommand::WordType).isEmpty()) << c.mode;
         EXPECT_EQ(driver.getLastError(), QLatin1String(c.error)) << c.mode;
+        useShortTimeout();
         ASSERT_TRUE(device.fault(QLatin1String(c.mode), 2, parameters)) << c.mode;
         useStation(1, 3);
         EXPECT_TRUE(readsResume(driverCommand("INT16:5", CommunicatorCommand::WordType), value)) << c.mode;

@@ -36,6 +36,7 @@ protected:
 
 TEST_F(SmartMotorLine, VariablesAndArraysAreReportedAndAssigned)
 {
+    waitForEveryAnswer();
     const struct
     {
         const char *address;
@@ -65,6 +66,7 @@ TEST_F(SmartMotorLine, VariablesAndArraysAreReportedAndAssigned)
 
 TEST_F(SmartMotorLine, StatusWordsFlagsAndCommands)
 {
+    waitForEveryAnswer();
     ASSERT_TRUE(set("W", 2, 8));
     EXPECT_EQ(read("W2", CommunicatorCommand::WordType), QByteArray("\x08\x00", 2));
     EXPECT_EQ(read("W2.3", CommunicatorCommand::BitType), QByteArray("\x01"));
@@ -101,8 +103,10 @@ TEST_F(SmartMotorLine, AMisbehavingMotorGivesNoValueAndValuesResume)
         QJsonObject parameters = c.parameters;
         parameters.insert(QStringLiteral("kind"), QStringLiteral("report"));
         ASSERT_TRUE(device.fault(QLatin1String(c.mode), 1, parameters)) << c.mode;
+        useTimeoutFor(c);
         EXPECT_TRUE(read("PA0", CommunicatorCommand::DWordType).isEmpty()) << c.mode;
         EXPECT_EQ(driver.getLastError(), QLatin1String(c.error)) << c.mode;
+        useShortTimeout();
         ASSERT_TRUE(device.fault(QLatin1String(c.mode), 2, parameters)) << c.mode;
         useStation(1, 3);
         EXPECT_TRUE(readsResume(driverCommand("PA0", CommunicatorCommand::DWordType), intBytes(-250)))

@@ -27,6 +27,7 @@ protected:
 
 TEST_F(TecoLine, WordsAndDoubleWordsAreReadAndWrittenAtTheDrive)
 {
+    waitForEveryAnswer();
     ASSERT_TRUE(set(0x21, 0x0001012C));
     // R5 gives the low word, L5 all of it.
     EXPECT_EQ(read("W21", CommunicatorCommand::WordType), QByteArray("\x2c\x01"));
@@ -46,6 +47,7 @@ TEST_F(TecoLine, WordsAndDoubleWordsAreReadAndWrittenAtTheDrive)
 
 TEST_F(TecoLine, BitsAreReadAndWrittenInsideTheirParameter)
 {
+    waitForEveryAnswer();
     ASSERT_TRUE(set(3, 0x0003C000));
     EXPECT_EQ(read("W3.14", CommunicatorCommand::BitRunType, 4), QByteArray("\x0f"));
     EXPECT_EQ(read("W3.14", CommunicatorCommand::BitType), QByteArray("\x01"));
@@ -73,8 +75,10 @@ TEST_F(TecoLine, AMisbehavingDriveGivesNoValueAndValuesResume)
         QJsonObject parameters = c.parameters;
         parameters.insert(QStringLiteral("kind"), QStringLiteral("read"));
         ASSERT_TRUE(device.fault(QLatin1String(c.mode), 1, parameters)) << c.mode;
+        useTimeoutFor(c);
         EXPECT_TRUE(read("W21", CommunicatorCommand::WordType).isEmpty()) << c.mode;
         EXPECT_EQ(driver.getLastError(), QLatin1String(c.error)) << c.mode;
+        useShortTimeout();
         ASSERT_TRUE(device.fault(QLatin1String(c.mode), 2, parameters)) << c.mode;
         useStation(0, 3);
         EXPECT_TRUE(readsResume(driverCommand("W21", CommunicatorCommand::WordType), value)) << c.mode;

@@ -64,6 +64,7 @@ protected:
 
 TEST_F(SirLine, StartAndStopReachTheUnit)
 {
+    waitForEveryAnswer();
     EXPECT_TRUE(write("START_SIR", QByteArray(1, 1))) << qPrintable(driver.getLastError());
     EXPECT_EQ(device.get(QStringLiteral("RUN"), 0, 1), QList<int>{1});
     EXPECT_EQ(read("START_SIR").toHex(), QByteArray("01"));
@@ -79,6 +80,7 @@ TEST_F(SirLine, StartAndStopReachTheUnit)
 
 TEST_F(SirLine, ParametersGoBothWays)
 {
+    waitForEveryAnswer();
     ASSERT_TRUE(device.set(QStringLiteral("PARAM"), 0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
     EXPECT_EQ(read("SIR_PARAM0", 10).toHex(), QByteArray("0102030405060708090a"));
     EXPECT_EQ(read("SIR_PARAM4", 2).toHex(), QByteArray("0506"));

@@ -9,6 +9,7 @@
 #include "drivertoshibalink.h"
 #include "driversetting.h"
 #include "interface.h"
+#include "linkstation.h"
 #include "privateloopback.h"
 #include "scripteddevice.h"
 
@@ -33,7 +34,8 @@ protected:
         ASSERT_TRUE(controller.startUdp(controllerAddress)) << qPrintable(controller.lastError());
         const quint16 port = controller.udpPort();
         device.setSocketData({{controllerAddress, QString::number(port)}});
-        ASSERT_TRUE(channel.init(&device, &station) && channel.connect()) << qPrintable(channel.getLastError());
+        ASSERT_TRUE(channel.init(&device, station.setting()) && channel.connect())
+            << qPrintable(channel.getLastError());
     }
 
     QByteArray read(const char *address, CommunicatorCommand::DataType type, int length = 1)
@@ -65,8 +67,8 @@ protected:
     ScriptedDevice controller{QStringLiteral("instruments/toshibacontroller.py"),
                               {"--io", "16", "--gio", "12", "--pio", "128"}};
     DeviceSetting device{DEVICE_UDP, QStringLiteral("ETHERNET"), 0, 8, 0, 0};
-    DriverSetting station{300, 0, 0, 0};
     Interface channel;
+    LinkStation station{channel, DriverSetting(300, 0, 0, 0)};
     DriverToshibaLink driver;
 };
 
@@ -74,6 +76,7 @@ protected:
 
 TEST_F(ToshibaLine, EveryAreaIsReadAndWritten)
 {
+    station.waitForEveryAnswer();
     ASSERT_TRUE(controller.set(QStringLiteral("IO"), 0, {1, 0, 1}));
     ASSERT_TRUE(controller.set(QStringLiteral("GIO"), 8, {1, 1, 0, 1}));
     ASSERT_TRUE(controller.set(QStringLiteral("PIO"), 127, {1}));
@@ -125,8 +128,10 @@ TEST_F(ToshibaLine, AMisbehavingControllerGivesNoWrongValueAndValuesResume)
     };
     for (const auto &c : cases) {
         ASSERT_TRUE(controller.fault(QString::fromLatin1(c.mode), 1, c.parameters));
+        station.useTimeoutFor(c);
         EXPECT_TRUE(read("IO1", CommunicatorCommand::BitRunType, 3).isEmpty()) << c.mode;
         EXPECT_EQ(driver.getLastError().toStdString(), c.error) << c.mode;
+        station.useShortTimeout();
         EXPECT_TRUE(readsResume("IO1", "\x03")) << c.mode;
     }
     // A silent controller: the channel's time-out.

@@ -35,38 +35,79 @@ inline bool holdsWholeVsFrame(const QByteArray &bytes)
     return false;
 }
 
-// What a VS programming tool on `transport` ("TCP" or "UDP") to
-// 127.0.0.1:`port` gets back for `request`: the reply frame once it is
-// whole, or what came before the pass-through closed the connection, or
-// `settled` held (it tells that nothing comes back), or `timeoutMs` passed.
-// It sends from `source` when one is given.
+// A VS programming tool on `transport` ("TCP" or "UDP") to
+// 127.0.0.1:`port`, sending from `source` when one is given.
+class PassThroughClient
+{
+public:
+    PassThroughClient(const char *transport, quint16 port, const QString &source = QString())
+        : m_socket(qstrcmp(transport, "TCP") == 0 ? static_cast<QAbstractSocket &>(m_stream) : m_datagrams)
+        , m_port(port)
+        , m_source(source.isEmpty() ? QStringLiteral("127.0.0.1") : source)
+    {
+    }
+
+    // Connects within `timeoutMs` and sends `request`.
+    bool send(const QByteArray &request, int timeoutMs = PassThroughReplyMs)
+    {
+        if (!m_socket.bind(m_source, 0))
+            return false;
+        m_socket.connectToHost(QHostAddress(QHostAddress::LocalHost), m_port);
+        if (!m_socket.waitForConnected(timeoutMs))
+            return false;
+        return m_socket.write(request) == request.size();
+    }
+
+    // The reply frame once it is whole, or what came before the
+    // pass-through closed the connection, or `settled` held (it tells that
+    // nothing comes back), or `timeoutMs` passed.
+    QByteArray reply(int timeoutMs = PassThroughReplyMs, const std::function<bool()> &settled = {})
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (!holdsWholeVsFrame(m_reply) && !waited.hasExpired(timeoutMs) && !(settled && settled())) {
+            if (m_socket.waitForReadyRead(50))
+                takeArrived();
+            else if (m_socket.state() != QAbstractSocket::ConnectedState)
+                break;
+        }
+        return m_reply;
+    }
+
+    // What came back so far, without waiting for more.
+    QByteArray arrived()
+    {
+        if (m_socket.state() == QAbstractSocket::ConnectedState && m_socket.waitForReadyRead(0))
+            takeArrived();
+        return m_reply;
+    }
+
+private:
+    void takeArrived()
+    {
+        m_reply += m_socket.readAll();
+        while (m_datagrams.hasPendingDatagrams())
+            m_reply += m_datagrams.receiveDatagram().data();
+    }
+
+    QTcpSocket m_stream;
+    QUdpSocket m_datagrams;
+    QAbstractSocket &m_socket;
+    quint16 m_port;
+    QHostAddress m_source;
+    QByteArray m_reply;
+};
+
+// What a PassThroughClient gets back for `request` (see
+// PassThroughClient::reply()).
 inline QByteArray passThroughExchange(const char *transport, quint16 port, const QByteArray &request,
                                       const QString &source = QString(), int timeoutMs = PassThroughReplyMs,
                                       const std::function<bool()> &settled = {})
 {
-    const bool tcp = qstrcmp(transport, "TCP") == 0;
-    QTcpSocket stream;
-    QUdpSocket datagrams;
-    QAbstractSocket &socket = tcp ? static_cast<QAbstractSocket &>(stream) : datagrams;
-    const QHostAddress local(source.isEmpty() ? QStringLiteral("127.0.0.1") : source);
-    if (!socket.bind(local, 0))
+    PassThroughClient client(transport, port, source);
+    if (!client.send(request, timeoutMs))
         return QByteArray();
-    socket.connectToHost(QHostAddress(QHostAddress::LocalHost), port);
-    QElapsedTimer waited;
-    waited.start();
-    if (!socket.waitForConnected(timeoutMs))
-        return QByteArray();
-    socket.write(request);
-    QByteArray reply;
-    while (!holdsWholeVsFrame(reply) && !waited.hasExpired(timeoutMs) && !(settled && settled())) {
-        if (socket.waitForReadyRead(50)) {
-            reply += socket.readAll();
-            while (datagrams.hasPendingDatagrams())
-                reply += datagrams.receiveDatagram().data();
-        } else if (socket.state() != QAbstractSocket::ConnectedState)
-            break;
-    }
-    return reply;
+    return client.reply(timeoutMs, settled);
 }
 
 // The port a pass-through told it serves over `transport` ("TCP" or "UDP")

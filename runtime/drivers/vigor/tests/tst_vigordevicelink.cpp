@@ -281,15 +281,23 @@ TEST_F(VsSerialLine, PassThroughTakesFramesFromListedPeersAlone)
     for (const char *transport : {"TCP", "UDP"}) {
         const quint16 port = ports.value(QLatin1String(transport));
         ASSERT_NE(port, 0) << transport;
-        EXPECT_TRUE(
-            passThroughExchange(transport, port, vsWriteD100Request(1, 0x0BAD), QString(), PassThroughNothingMs).isEmpty())
-            << transport;
-        EXPECT_EQ(plc.get("D", 100, 1), QList<int>{0x1234}) << transport << ": the unlisted client's write arrived";
-        EXPECT_EQ(passThroughExchange(transport, port, vsWriteD100Request(1, ++value), QStringLiteral("127.0.0.2"))
-                      .toHex(' '),
+        ASSERT_TRUE(plc.clearLog());
+        PassThroughClient unlisted(transport, port);
+        const QByteArray refusedWrite = vsWriteD100Request(1, 0x0BAD);
+        ASSERT_TRUE(unlisted.send(refusedWrite)) << transport;
+        // The unlisted client's connection or datagram came first: once the
+        // listed client's later write is answered, the pass-through has
+        // dealt with it.
+        const QByteArray listedWrite = vsWriteD100Request(1, ++value);
+        EXPECT_EQ(passThroughExchange(transport, port, listedWrite, QStringLiteral("127.0.0.2")).toHex(' '),
                   vsReply(1, 0).toHex(' '))
             << transport;
+        EXPECT_TRUE(unlisted.arrived().isEmpty()) << transport;
         EXPECT_EQ(plc.get("D", 100, 1), QList<int>{value}) << transport;
+        const QStringList requests = plc.requests();
+        EXPECT_TRUE(requests.contains(QString::fromLatin1(listedWrite.toHex()))) << transport;
+        EXPECT_FALSE(requests.contains(QString::fromLatin1(refusedWrite.toHex())))
+            << transport << ": the unlisted client's write arrived";
         ASSERT_TRUE(plc.set("D", 100, {0x1234}));
     }
     EXPECT_EQ(log.linesContaining(QStringLiteral("VS pass-through: 127.0.0.1 is not a listed peer; refused")).size(), 1)

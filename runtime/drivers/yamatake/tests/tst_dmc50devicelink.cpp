@@ -186,6 +186,7 @@ QStringList paRun(int count)
 
 TEST_F(Dmc50Line, TheSessionIsPolledInFramesOf50AndItsRegistersReadInEitherCase)
 {
+    link.waitForEveryAnswer();
     build(paRun(120) + QStringList{"3-PA0011000"});
     QList<int> values;
     for (int i = 0; i < 120; ++i)
@@ -217,6 +218,7 @@ TEST_F(Dmc50Line, TheSessionIsPolledInFramesOf50AndItsRegistersReadInEitherCase)
 
 TEST_F(Dmc50Line, BitsAreReadAndWrittenInTheirRegisters)
 {
+    link.waitForEveryAnswer();
     build({"NA1A00", "NA1A01"});
     ASSERT_TRUE(setRegisters(1, 0x1A00, {0x7FFFFFFF, 0x00F0000F}));
     // NA1A00.35 is bit 3 of register 0x1A01.
@@ -231,6 +233,7 @@ TEST_F(Dmc50Line, BitsAreReadAndWrittenInTheirRegisters)
 
 TEST_F(Dmc50Line, QueuedPairsGoOutAs25And5ThenTheOtherStationsThree)
 {
+    link.waitForEveryAnswer();
     QStringList addresses = paRun(30);
     for (const QString &address : paRun(3))
         addresses.append(QStringLiteral("2-") + address);

@@ -125,6 +125,7 @@ QByteArray le(int word)
 
 TEST_F(SdcLine, WordsAndBitsOfBothNotationsAreReadAndWritten)
 {
+    link.waitForEveryAnswer();
     ASSERT_TRUE(setWords(100, {1234, 0xFFFB}));
     ASSERT_TRUE(setWords(0x10, {0x0400}));
     EXPECT_EQ(read(wordCommand("RAM100", 2)), le(1234) + le(-5)) << qPrintable(driver.getLastError());
@@ -153,6 +154,7 @@ TEST_F(SdcLine, WordsAndBitsOfBothNotationsAreReadAndWritten)
 
 TEST_F(SdcLine, ASessionsWordsAreReadWithOneRandomReadEachRefresh)
 {
+    link.waitForEveryAnswer();
     ASSERT_TRUE(setWords(0x10, {0x10}));
     ASSERT_TRUE(setWords(100, {100, 101}));
     driver.setSessionCommand({wordCommand("RAM100"), wordCommand("RAM101"), wordCommand("RAMH0010")});
@@ -173,6 +175,7 @@ TEST_F(SdcLine, ASessionsWordsAreReadWithOneRandomReadEachRefresh)
 
 TEST_F(SdcLine, ThirtySessionWordsAreReadInRandomReadsOfTwentyEightAndTwo)
 {
+    link.waitForEveryAnswer();
     QList<CommunicatorCommand> session;
     QList<int> values;
     for (int k = 0; k < 30; ++k) {
@@ -248,6 +251,7 @@ TEST_F(SdcLine, EveryEndCodeRefusesTheAccessAlone)
 
 TEST_F(NxLine, WordRunsAndBitsAreReadAndWrittenInFramesThatFit)
 {
+    link.waitForEveryAnswer();
     QList<int> values;
     for (int k = 0; k < 40; ++k)
         values.append(0x100 + k);

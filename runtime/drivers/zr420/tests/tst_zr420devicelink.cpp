@@ -57,6 +57,7 @@ protected:
 
 TEST_F(Zr420Line, TheMeasurementGivesBothValuesOneRequestPerRead)
 {
+    waitForEveryAnswer();
     EXPECT_EQ(floatOf(read("A1Buf15", CommunicatorCommand::DWordType)), 60.0f);
     EXPECT_EQ(floatOf(read("A1Buf19", CommunicatorCommand::DWordType)), 138.3f);
     EXPECT_EQ(read("A1Buf4", CommunicatorCommand::WordType).toHex(), QByteArray("5802"));
@@ -86,6 +87,7 @@ TEST_F(Zr420Line, OtherTextsSendNothing)
 
 TEST_F(Zr420Line, TheSirCommandsReachTheController)
 {
+    waitForEveryAnswer();
     EXPECT_TRUE(driver.write(&channel, zr420Command("SIR_PARAM0", CommunicatorCommand::WordType),
                              QByteArray::fromHex("0a0b")));
     EXPECT_TRUE(driver.write(&channel, zr420Command("SET_PARAM"), QByteArray(1, 1)))

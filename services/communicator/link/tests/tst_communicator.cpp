@@ -611,24 +611,45 @@ TEST(Communicator, ALaneLeftUnansweredIsReadZoneByZoneTheNextTime)
     EXPECT_EQ(reads(t.ownDriver.log()), QStringList({"read D0", "read D1"})) << "the lane is not asked again";
 }
 
+namespace {
+
+// A link polled once through its lane W0, which the device refuses, so
+// that its zones are read alone: D0 answers 11 00, D1 is refused.
+struct LaneWithARefusedZone : TestLink
+{
+    LaneWithARefusedZone()
+    {
+        link.setBlockCommandDatas(laneOfD0AndD1());
+        ownDriver.setValue(QStringLiteral("D0"), QByteArray("\x11\x00", 2));
+        ownDriver.setRefused(QStringLiteral("W0"), true);
+        ownDriver.setRefused(QStringLiteral("D1"), true);
+        poll();
+    }
+
+    void poll() { link.readdataUpdateCachedValue(lane, false, link.readdata(lane)); }
+
+    // The device answers D1 with `value` from now on; the lane is polled.
+    void answerD1(const QByteArray &value)
+    {
+        ownDriver.setRefused(QStringLiteral("D1"), false);
+        ownDriver.setValue(QStringLiteral("D1"), value);
+        poll();
+    }
+
+    const CommunicatorCommand lane = blockCommand(QStringLiteral("W0"), 4);
+};
+
+} // namespace
+
 TEST(Communicator, AZoneRefusedInALaneReadZoneByZoneGetsNoValue)
 {
-    TestLink t;
-    t.link.setBlockCommandDatas(laneOfD0AndD1());
-    const CommunicatorCommand lane = blockCommand(QStringLiteral("W0"), 4);
-    t.ownDriver.setValue(QStringLiteral("D0"), QByteArray("\x11\x00", 2));
-    t.ownDriver.setRefused(QStringLiteral("W0"), true);
-    t.ownDriver.setRefused(QStringLiteral("D1"), true);
-
-    t.link.readdataUpdateCachedValue(lane, false, t.link.readdata(lane));
+    LaneWithARefusedZone t;
     EXPECT_EQ(t.link.readCache(wordCommand(QStringLiteral("D0"))), QByteArray("\x11\x00", 2));
     EXPECT_TRUE(t.link.readCache(wordCommand(QStringLiteral("D1"))).isEmpty())
         << "the lane's filler is no value of the refused tag";
 
     // Once the device answers it, it has its value.
-    t.ownDriver.setRefused(QStringLiteral("D1"), false);
-    t.ownDriver.setValue(QStringLiteral("D1"), QByteArray("\x22\x00", 2));
-    t.link.readdataUpdateCachedValue(lane, false, t.link.readdata(lane));
+    t.answerD1(QByteArray("\x22\x00", 2));
     EXPECT_EQ(t.link.readCache(wordCommand(QStringLiteral("D1"))), QByteArray("\x22\x00", 2));
 }
 
@@ -638,18 +659,10 @@ TEST(Communicator, AZoneRefusedInALaneReadZoneByZoneGetsNoValue)
 TEST(Communicator, AZoneAnsweringAtLastWithTheFillersBytesGetsItsValue)
 {
     for (int run = 0; run < 4; ++run) {
-        TestLink t;
-        t.link.setBlockCommandDatas(laneOfD0AndD1());
-        const CommunicatorCommand lane = blockCommand(QStringLiteral("W0"), 4);
-        t.ownDriver.setValue(QStringLiteral("D0"), QByteArray("\x11\x00", 2));
-        t.ownDriver.setRefused(QStringLiteral("W0"), true);
-        t.ownDriver.setRefused(QStringLiteral("D1"), true);
-        t.link.readdataUpdateCachedValue(lane, false, t.link.readdata(lane));
-        EXPECT_EQ(t.link.readCache(lane), QByteArray("\x11\x00\x00\x00", 4)) << "zeros where no zone answered";
+        LaneWithARefusedZone t;
+        EXPECT_EQ(t.link.readCache(t.lane), QByteArray("\x11\x00\x00\x00", 4)) << "zeros where no zone answered";
 
-        t.ownDriver.setRefused(QStringLiteral("D1"), false);
-        t.ownDriver.setValue(QStringLiteral("D1"), QByteArray("\x00\x00", 2));
-        t.link.readdataUpdateCachedValue(lane, false, t.link.readdata(lane));
+        t.answerD1(QByteArray("\x00\x00", 2));
         EXPECT_EQ(t.link.readCache(wordCommand(QStringLiteral("D1"))), QByteArray("\x00\x00", 2)) << run;
     }
 }

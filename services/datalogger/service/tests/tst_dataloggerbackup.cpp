@@ -132,8 +132,9 @@ TEST_F(DataLoggerBackupTest, FilePerDayCollectsTheDaysBackups)
 }
 
 // A storage that fills during backups keeps no part of their lines: a new
-// file is not there at all, a day's file holds what it held; each says
-// why it failed, and the next backup writes what they could not.
+// file is not there at all, a day's file holds what it held; the fault is
+// told when it starts and when it ends, with the backups it cost, and the
+// next backup writes what they could not.
 TEST_F(DataLoggerBackupTest, ABackupAFullStorageRefusesLeavesNoPartOfItAndTheNextOneCatchesUp)
 {
     change([](DataLoggerBackupInfo &info) { info.backupFilePerDay = true; });
@@ -146,6 +147,8 @@ TEST_F(DataLoggerBackupTest, ABackupAFullStorageRefusesLeavesNoPartOfItAndTheNex
     EXPECT_EQ(QDir(sdFile("")).entryList(QDir::Files | QDir::Hidden), QStringList());
     ASSERT_TRUE(oven()->runBackup(1, false));
     const QByteArray first = fileBytes(sdFile("Oven_20240305.txt"));
+    EXPECT_TRUE(oven()->backupFault().lastText().endsWith(" again; 1 backup(s) could not be stored while it was full"))
+        << qPrintable(oven()->backupFault().lastText());
 
     ASSERT_TRUE(record(2));
     clock.advance(1000);
@@ -155,9 +158,14 @@ TEST_F(DataLoggerBackupTest, ABackupAFullStorageRefusesLeavesNoPartOfItAndTheNex
     }
     EXPECT_EQ(fileBytes(sdFile("Oven_20240305.txt")), first);
     EXPECT_EQ(QDir(sdFile("")).entryList(QDir::Files | QDir::Hidden), QStringList{"Oven_20240305.txt"});
-    EXPECT_EQ(messageTexts(messages),
-              (QStringList{"Oven backup start", "Oven backup fail: File too large", "Oven backup start",
-                           "Oven backup done", "Oven backup start", "Oven backup fail: File too large"}));
+    EXPECT_EQ(messageTexts(messages), (QStringList{"Oven backup start", "Oven backup start", "Oven backup done",
+                                                   "Oven backup start"}));
+    // Each failure is the backup fault's: told when it starts and when it ends.
+    EXPECT_TRUE(oven()->backupFault().isActive());
+    EXPECT_TRUE(oven()->backupFault().lastText().startsWith("Datalog group Oven backup: cannot write to "))
+        << qPrintable(oven()->backupFault().lastText());
+    EXPECT_TRUE(oven()->backupFault().lastText().endsWith(", which is full (File too large)"))
+        << qPrintable(oven()->backupFault().lastText());
 
     ASSERT_TRUE(record(3));
     ASSERT_TRUE(oven()->runBackup(3, false));
@@ -393,7 +401,10 @@ TEST_F(DataLoggerBackupTest, WriteFailureIsReportedAndNotCountedAsDone)
     const QDateTime before = oven()->lastBackupTime();
     QSignalSpy messages(oven(), &DataLoggerGroup::showMessage);
     EXPECT_FALSE(oven()->runBackup(1, false));
-    EXPECT_EQ(messageTexts(messages), (QStringList{"Oven backup start", "Oven backup fail: File too large"}));
+    EXPECT_EQ(messageTexts(messages), QStringList{"Oven backup start"}) << "not done";
+    EXPECT_TRUE(oven()->backupFault().lastText().endsWith(", which is full (File too large)"))
+        << qPrintable(oven()->backupFault().lastText());
+    EXPECT_EQ(oven()->backupFault().leftOutCount(), 1);
     EXPECT_EQ(oven()->lastBackupTime(), before) << "the next backup writes the same records";
 }
 

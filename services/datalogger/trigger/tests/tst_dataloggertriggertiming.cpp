@@ -230,6 +230,27 @@ TEST_F(TriggerTimingTest, TheTimerThreadTicksEveryHundredMillisecondsOrTenForHig
     }
 }
 
+// The timer thread taken ahead of the timing (as a host takes it before its
+// links) ticks without recording; the grid of whole seconds counts from the
+// timing's start, not from the thread's.
+TEST_F(TriggerTimingTest, ATimerThreadStartedAheadRecordsNothingUntilTheTimingStarts)
+{
+    addGroups(1);
+    onInterval(0, 1000);
+    service.initRuntimeData(links());
+    trigger.prepareRuntime(&service, links());
+    ASSERT_TRUE(trigger.startTimerThread());
+    EXPECT_TRUE(trigger.isTimerRunning());
+    trigger.stopTimerThread();
+    EXPECT_EQ(tickAfter(2500), QStringList());
+
+    ASSERT_TRUE(trigger.startTiming());
+    trigger.stopTimerThread();
+    EXPECT_EQ(trigger.intervalBaseTimes().value(1000), clock.monotonic.load() / 1000 * 1000);
+    EXPECT_EQ(tickAfter(999 - clock.monotonic.load() % 1000), QStringList());
+    EXPECT_EQ(tickAfter(1), QStringList{"trigger 0 buffer"});
+}
+
 // A timer thread the system refuses: the trigger says so (no record would
 // ever be made), tells the operator, and a later start runs.
 TEST_F(TriggerTimingTest, ATimerThreadTheSystemRefusesIsToldAndNotRunning)

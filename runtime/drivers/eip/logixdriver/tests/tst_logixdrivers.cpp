@@ -12,6 +12,7 @@
 #include "readsresume.h"
 #include "scripteddevice.h"
 #include "tcplink.h"
+#include "threadstart.h"
 #include "waituntil.h"
 
 #include <QElapsedTimer>
@@ -19,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cerrno>
 #include <memory>
 
 namespace {
@@ -47,6 +50,20 @@ const LogixProjectFixture::Rows compactRows{
     {1, "DINT0:DintArray=[10]"}, {1, "DINT0:Grid=[3,4]"}, {1, "_CPUSLOT:0"}};
 // The target's arrays start at index 0, as a Micro800 program declares them here.
 const LogixProjectFixture::Rows micro800Rows{{1, "DINT0:DintArray[0..9]"}, {1, "DINT0:Grid[0..2,0..3]"}};
+
+// The CompactLogix driver, counting the workers it makes.
+class CountingCompactLogix : public DriverABCompactLogixEth
+{
+public:
+    std::atomic<int> made{0};
+
+protected:
+    std::unique_ptr<EipWorker> createWorker(const QString &ip, quint16 port, unsigned long timeoutMs) override
+    {
+        ++made;
+        return DriverABCompactLogixEth::createWorker(ip, port, timeoutMs);
+    }
+};
 
 } // namespace
 
@@ -418,4 +435,38 @@ TEST_F(LogixDriverTest, AnAddressChangeBeforeTheFirstAccessReachesTheNewWorkerFi
     driver->setSessionCommand({dint});
     EXPECT_EQ(read(dint), le32({200})) << qPrintable(driver->getLastError());
     EXPECT_EQ(device->acceptedConnections(), 0);
+}
+
+// -- threads ---------------------------------------------------------------------
+
+// A session thread the system refuses: every access fails with the cause,
+// sends nothing, and within a second of a refusal makes no worker (nor its
+// pipes) again; once the system gives the thread, reads resume.
+TEST_F(LogixDriverTest, ARefusedSessionThreadIsToldAndAskedForAtMostOnceASecond)
+{
+    ASSERT_NO_FATAL_FAILURE(start<CountingCompactLogix>(compactRows));
+    const auto &counting = static_cast<const CountingCompactLogix &>(*driver);
+    ASSERT_TRUE(device->set("DintTag", 0, {7}));
+    const CommunicatorCommand dint = driverCommand("DINT0:DintTag", CommunicatorCommand::DWordType);
+    std::atomic<int> asked{0};
+    ThreadStart::setRefusalForTesting([&asked](const QThread *) {
+        ++asked;
+        return EAGAIN;
+    });
+    QElapsedTimer refused;
+    refused.start();
+    for (int access = 0; access < 20; ++access) {
+        EXPECT_TRUE(read(dint).isEmpty());
+        EXPECT_TRUE(driver->hasError());
+        EXPECT_EQ(driver->getLastError(), "cannot start the session thread: the system allows no more threads");
+    }
+    const int seconds = int(refused.elapsed() / 1000);
+    ThreadStart::setRefusalForTesting({});
+    EXPECT_GE(asked.load(), 1);
+    EXPECT_LE(asked.load(), 1 + seconds);
+    EXPECT_EQ(counting.made.load(), asked.load()) << "a worker made only for a start that is tried";
+    EXPECT_EQ(device->acceptedConnections(), 0);
+
+    EXPECT_TRUE(readsResume(*driver, link->channel, dint, le32({7})));
+    EXPECT_EQ(counting.made.load(), asked.load() + 1);
 }

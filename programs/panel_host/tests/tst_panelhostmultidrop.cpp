@@ -316,31 +316,37 @@ QString goodName(int i)
 }
 
 // A project on COM1 with a node for `station`, the default, and one for
-// `otherStation`: the good tags at `goodAddresses` on the first, the other
-// station's tags "other0" ... at `otherAddresses`, their names in `others`;
-// the tags of `tagType`; the driver's plug-in and its `companions` in the
-// project's drivers folder.
-QString buildTwoStationProject(const TempAppDir &app, const SerialLinkSpec &link, int otherStation,
-                               const QStringList &goodAddresses, const QStringList &otherAddresses,
-                               QStringList &others, int tagType = 4, const QStringList &companions = {})
+// each of `otherStations`: the good tags at `goodAddresses` on the first,
+// each other station's tags "other0" ... at `otherAddresses` (the first
+// station's first), their names in `others`; the tags of `tagType`; the
+// driver's plug-in and its `companions` in the project's drivers folder.
+QString buildStationsProject(const TempAppDir &app, const SerialLinkSpec &link, const QList<int> &otherStations,
+                             const QStringList &goodAddresses, const QStringList &otherAddresses,
+                             QStringList &others, int tagType = 4, const QStringList &companions = {})
 {
     QJsonArray tags;
     for (const QString &address : goodAddresses)
         tags.append(QJsonObject{{"id", tags.size() + 1}, {"name", goodName(tags.size())}, {"link", 1},
                                 {"type", tagType}, {"address", address}});
-    for (const QString &address : otherAddresses) {
-        others.append(QStringLiteral("other%1").arg(others.size()));
-        tags.append(QJsonObject{{"id", 100 + tags.size()}, {"name", others.last()}, {"link", 1}, {"type", tagType},
-                                {"address", QStringLiteral("%1-%2").arg(otherStation).arg(address)}});
+    for (const int otherStation : otherStations) {
+        for (const QString &address : otherAddresses) {
+            others.append(QStringLiteral("other%1").arg(others.size()));
+            tags.append(QJsonObject{{"id", 100 + tags.size()}, {"name", others.last()}, {"link", 1},
+                                    {"type", tagType},
+                                    {"address", QStringLiteral("%1-%2").arg(otherStation).arg(address)}});
+        }
     }
     QJsonObject description = serialLinksDescription({link}, tags);
     QJsonArray nodes = description.value(QStringLiteral("nodes")).toArray();
-    QJsonObject otherNode = nodes.at(0).toObject();
-    otherNode.insert(QStringLiteral("id"), 2);
-    otherNode.insert(QStringLiteral("station"), otherStation);
-    otherNode.insert(QStringLiteral("default"), 0);
-    otherNode.insert(QStringLiteral("name"), QStringLiteral("other station"));
-    nodes.append(otherNode);
+    const QJsonObject soundNode = nodes.at(0).toObject();
+    for (const int otherStation : otherStations) {
+        QJsonObject otherNode = soundNode;
+        otherNode.insert(QStringLiteral("id"), nodes.size() + 1);
+        otherNode.insert(QStringLiteral("station"), otherStation);
+        otherNode.insert(QStringLiteral("default"), 0);
+        otherNode.insert(QStringLiteral("name"), QStringLiteral("station %1").arg(otherStation));
+        nodes.append(otherNode);
+    }
     description.insert(QStringLiteral("nodes"), nodes);
     QString error;
     if (!FixtureProject::build(description, app.path(), &error)
@@ -404,10 +410,10 @@ void expectTheSoundStationUntouched(const TimedRun &timed, const QStringList &ot
 class LineBusOnComOne : public ::testing::Test
 {
 protected:
-    void startBus()
+    void startBus(int devices = 2)
     {
         ASSERT_TRUE(root.isValid());
-        ASSERT_TRUE(bus.start(2)) << qPrintable(bus.lastError());
+        ASSERT_TRUE(bus.start(devices)) << qPrintable(bus.lastError());
         const QDir dev(root.path() + QStringLiteral("/dev"));
         ASSERT_TRUE(dev.mkpath(QStringLiteral(".")) && QFile::link(bus.driverSide(), dev.filePath("ttyO0")));
     }
@@ -424,8 +430,9 @@ protected:
     void SetUp() override
     {
         const MultidropFamily &family = GetParam();
-        ASSERT_NO_FATAL_FAILURE(startBus());
-        for (int station : {family.station, family.otherStation}) {
+        const QList<int> stations = QList<int>{family.station} + otherStations();
+        ASSERT_NO_FATAL_FAILURE(startBus(stations.size()));
+        for (const int station : stations) {
             devices.push_back(std::make_unique<ScriptedDevice>(QLatin1String(family.script),
                                                                deviceArguments(family, station)));
             ASSERT_TRUE(devices.back()->startSerial(bus.deviceSides().at(int(devices.size()) - 1)))
@@ -435,16 +442,21 @@ protected:
             ASSERT_TRUE(sound().set(area(family.station), wordElement(family, i), elementsOf(family, 1000 + i)));
     }
 
+    // The stations on the line besides the sound one, a device each.
+    virtual QList<int> otherStations() const { return {GetParam().otherStation}; }
+
     ScriptedDevice &sound() { return *devices.at(0); }
-    ScriptedDevice &other() { return *devices.at(1); }
-    // Appends the other station's words 0 to goodTags - 1 to `addresses`,
-    // the device holding 3000 + i in word i.
+    ScriptedDevice &other(int k = 0) { return *devices.at(size_t(k) + 1); }
+    // Appends the other stations' words 0 to goodTags - 1 to `addresses`,
+    // each device holding 3000 + i in word i.
     void addOtherStationsWords(QStringList &addresses)
     {
         const MultidropFamily &family = GetParam();
+        const QList<int> stations = otherStations();
         for (int i = 0; i < goodTags; ++i) {
             addresses.append(wordAddress(family, i));
-            ASSERT_TRUE(other().set(area(family.otherStation), wordElement(family, i), elementsOf(family, 3000 + i)));
+            for (int k = 0; k < stations.size(); ++k)
+                ASSERT_TRUE(other(k).set(area(stations.at(k)), wordElement(family, i), elementsOf(family, 3000 + i)));
         }
     }
     QString area(int station) const
@@ -460,11 +472,11 @@ protected:
         QStringList good;
         for (int i = 0; i < goodTags; ++i)
             good.append(wordAddress(family, i));
-        return buildTwoStationProject(project,
-                                      {QLatin1String(family.driver), QLatin1String(family.model), family.baud,
-                                       family.station, timeoutMs},
-                                      family.otherStation, good, otherAddresses, others, family.tagType,
-                                      family.companions);
+        return buildStationsProject(project,
+                                    {QLatin1String(family.driver), QLatin1String(family.model), family.baud,
+                                     family.station, timeoutMs},
+                                    otherStations(), good, otherAddresses, others, family.tagType,
+                                    family.companions);
     }
 
     // The writes landed in the sound station's memory too.
@@ -484,13 +496,14 @@ protected:
 
     // The host on the project, once `first` showed a value: the mean and
     // the longest wait between good0's values while the sound station's
-    // word changes every 100 ms for 4 s, and what the host printed in `run`.
+    // word changes every 100 ms for `watchedMs`, and what the host printed
+    // in `run`.
     struct SoundWaits
     {
         double meanMs = 1e9;
         int longestMs = 0;
     };
-    SoundWaits soundWaits(const QString &first, HostRun &run);
+    SoundWaits soundWaits(const QString &first, HostRun &run, int watchedMs = 4000);
 
     std::vector<std::unique_ptr<ScriptedDevice>> devices;
 };
@@ -674,7 +687,7 @@ TEST_P(PanelHostMultidrop, InTheRoundTheOtherFallsSilentTheSoundStationsValuesCo
         << "the poll cycle took " << cycle << " ms before\n" << qPrintable(run.err);
 }
 
-PanelHostMultidrop::SoundWaits PanelHostMultidrop::soundWaits(const QString &first, HostRun &run)
+PanelHostMultidrop::SoundWaits PanelHostMultidrop::soundWaits(const QString &first, HostRun &run, int watchedMs)
 {
     const MultidropFamily &family = GetParam();
     HostRootFolder hostRoot(root.path());
@@ -686,7 +699,7 @@ PanelHostMultidrop::SoundWaits PanelHostMultidrop::soundWaits(const QString &fir
     const QTime start = QTime::currentTime();
     QElapsedTimer clock;
     clock.start();
-    for (int value = 1; clock.elapsed() < 4000; ++value) {
+    for (int value = 1; clock.elapsed() < watchedMs; ++value) {
         EXPECT_TRUE(sound().set(area(family.station), wordElement(family, 0), elementsOf(family, value % 500)));
         QThread::msleep(100);
     }
@@ -733,17 +746,30 @@ class PanelHostLateNeighbour : public PanelHostMultidrop
 {
 };
 
+namespace {
+
+// Why a late neighbour's cost to the sound station is not measured in
+// `family`, or null.
+const char *lateNeighbourLeftOut(const MultidropFamily &family, bool forTheRate)
+{
+    if (family.silenceTimeouts > 1)
+        return "its frames name no station: a reply that late can pass for the other station's "
+               "(docs/not-done.md)";
+    if (QLatin1String(family.driver) == QLatin1String("yamatake_dmc_drv"))
+        return "its polling thread keeps the quiet wait alone (docs/not-done.md)";
+    if (forTheRate && QLatin1String(family.driver) == QLatin1String("s7_200_ppi_drv"))
+        return "its short acknowledgement (E5) names no station: a neighbour's, a little late, passes "
+               "for the sound station's (docs/not-done.md)";
+    return nullptr;
+}
+
+} // namespace
+
 TEST_P(PanelHostLateNeighbour, ANeighbourAnsweringLateByAnyFactorLeavesTheSoundStationItsRateAndItsStatus)
 {
     const MultidropFamily &family = GetParam();
-    if (family.silenceTimeouts > 1)
-        GTEST_SKIP() << "its frames name no station: a reply that late can pass for the other station's "
-                        "(docs/not-done.md)";
-    if (QLatin1String(family.driver) == QLatin1String("yamatake_dmc_drv"))
-        GTEST_SKIP() << "its polling thread keeps the quiet wait alone (docs/not-done.md)";
-    if (QLatin1String(family.driver) == QLatin1String("s7_200_ppi_drv"))
-        GTEST_SKIP() << "its short acknowledgement (E5) names no station: a neighbour's, a little late, passes "
-                        "for the sound station's (docs/not-done.md)";
+    if (const char *why = lateNeighbourLeftOut(family, true))
+        GTEST_SKIP() << why;
     QStringList addresses;
     ASSERT_NO_FATAL_FAILURE(addOtherStationsWords(addresses));
     const QString error = buildProject(addresses, neighbourTimeoutMs);
@@ -778,11 +804,8 @@ TEST_P(PanelHostLateNeighbour, ANeighbourAnsweringLateByAnyFactorLeavesTheSoundS
 TEST_P(PanelHostLateNeighbour, ALateNeighboursRepliesAreNeverAnotherAddresssValue)
 {
     const MultidropFamily &family = GetParam();
-    if (family.silenceTimeouts > 1)
-        GTEST_SKIP() << "its frames name no station: a reply that late can pass for the other station's "
-                        "(docs/not-done.md)";
-    if (QLatin1String(family.driver) == QLatin1String("yamatake_dmc_drv"))
-        GTEST_SKIP() << "its polling thread keeps the quiet wait alone (docs/not-done.md)";
+    if (const char *why = lateNeighbourLeftOut(family, false))
+        GTEST_SKIP() << why;
     QStringList addresses;
     ASSERT_NO_FATAL_FAILURE(addOtherStationsWords(addresses));
     const QString error = buildProject(addresses, neighbourTimeoutMs);
@@ -801,6 +824,54 @@ TEST_P(PanelHostLateNeighbour, ALateNeighboursRepliesAreNeverAnotherAddresssValu
         }
         EXPECT_FALSE(run.err.contains(QStringLiteral("station %1 in error").arg(family.station)))
             << factor << "\n" << qPrintable(run.err);
+    }
+}
+
+// A line of three stations: beside one answering every request ten
+// time-outs late and one switched off, both asked on a back-off, the sound
+// station keeps at least 0.8 of its rate (against the run with both
+// neighbours sound) and is never put in error, over a run long enough for
+// the back-off to reach its longest and for the late station's replies to
+// meet its own requests; no neighbour's value is another address's.
+class PanelHostThreeStations : public PanelHostMultidrop
+{
+protected:
+    QList<int> otherStations() const override { return {GetParam().otherStation, GetParam().otherStation + 1}; }
+};
+
+TEST_P(PanelHostThreeStations, ANeighbourTenTimeOutsLateAndASilentOneLeaveTheSoundStationItsRateAndItsStatus)
+{
+    const MultidropFamily &family = GetParam();
+    if (const char *why = lateNeighbourLeftOut(family, true))
+        GTEST_SKIP() << why;
+    constexpr int watchedMs = 14000;
+    QStringList addresses;
+    ASSERT_NO_FATAL_FAILURE(addOtherStationsWords(addresses));
+    const QString error = buildProject(addresses, neighbourTimeoutMs);
+    ASSERT_TRUE(error.isEmpty()) << qPrintable(error);
+    HostRun clean;
+    const SoundWaits cleanWaits = soundWaits(goodName(0), clean, watchedMs);
+    ASSERT_LT(cleanWaits.meanMs, 1e9) << qPrintable(clean.err);
+    EXPECT_FALSE(clean.err.contains(QStringLiteral(" in error"))) << qPrintable(clean.err);
+    const int requestMs = longestRequestMs(other().requests(), family.baud);
+    ASSERT_TRUE(other(0).fault(QStringLiteral("slow"), 1000000, {{"ms", 10 * neighbourTimeoutMs + requestMs}}));
+    ASSERT_TRUE(other(1).control({{"op", "away"}, {"ms", 600000}}).value(QStringLiteral("ok")).toBool());
+    HostRun faulty;
+    const SoundWaits faultyWaits = soundWaits(goodName(0), faulty, watchedMs);
+    const double ratio = cleanWaits.meanMs / faultyWaits.meanMs;
+    RecordProperty("rateRatio", QString::number(ratio, 'f', 2).toStdString());
+    RecordProperty("cleanLongestMs", cleanWaits.longestMs);
+    RecordProperty("faultyLongestMs", faultyWaits.longestMs);
+    EXPECT_GE(ratio, 0.8) << "the sound station's values came every " << faultyWaits.meanMs << " ms (longest "
+                          << faultyWaits.longestMs << "), every " << cleanWaits.meanMs << " ms (longest "
+                          << cleanWaits.longestMs << ") beside sound neighbours\n"
+                          << qPrintable(faulty.err);
+    EXPECT_FALSE(faulty.err.contains(QStringLiteral("station %1 in error").arg(family.station)))
+        << qPrintable(faulty.err);
+    for (int i = 0; i < goodTags; ++i) {
+        for (const QString &value : faulty.values(others.at(i)))
+            EXPECT_EQ(value, QString::number(3000 + i)) << qPrintable(others.at(i));
+        EXPECT_TRUE(faulty.values(others.at(goodTags + i)).isEmpty()) << qPrintable(others.at(goodTags + i));
     }
 }
 
@@ -897,6 +968,8 @@ std::vector<MultidropFamily> lateNeighbourFamilies()
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P(Families, PanelHostLateNeighbour, ::testing::ValuesIn(lateNeighbourFamilies()),
+                         [](const ::testing::TestParamInfo<MultidropFamily> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Families, PanelHostThreeStations, ::testing::ValuesIn(lateNeighbourFamilies()),
                          [](const ::testing::TestParamInfo<MultidropFamily> &info) { return info.param.name; });
 
 namespace {
@@ -1025,9 +1098,9 @@ TEST_P(PanelHostMultidropModbus, TheOtherStationLeavesTheSoundOneItsValuesAndWri
         other = startSlave(1, 2);
         ASSERT_TRUE(other);
     }
-    const QString error = buildTwoStationProject(
-        project, {QLatin1String(plugin().driver), QLatin1String(plugin().model), 9600, 1}, 2, good, otherAddresses,
-        others);
+    const QString error = buildStationsProject(
+        project, {QLatin1String(plugin().driver), QLatin1String(plugin().model), 9600, 1}, {2}, good,
+        otherAddresses, others);
     ASSERT_TRUE(error.isEmpty()) << qPrintable(error);
 
     const TimedRun timed = runWatchingAndWriting(root.path(), project.path(), others);

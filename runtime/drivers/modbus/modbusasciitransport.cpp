@@ -32,7 +32,7 @@ bool ModbusAsciiTransport::exchange(AbstractDeviceInterface *channel, const Modb
     const int length = ModbusAscii::PackFrame(m_request, bufferSize, request.station, request.pdu);
     if (length == 0)
         return fail(QStringLiteral("invalid request"));
-    for (bool askedAgain = false;; askedAgain = true) {
+    for (;;) {
         // A reply counts only from the station its address names.
         if (!m_lateReplies.beginExchangeWith(channel, request.station, request.replyShape()))
             return fail(LateReplyGuard::notQuietText());
@@ -44,8 +44,8 @@ bool ModbusAsciiTransport::exchange(AbstractDeviceInterface *channel, const Modb
         if (m_lateReplies.finishExchange(replied) || !replied)
             return replied;
         // The answer after a failure counts once the request, asked again
-        // at once, is answered too.
-        if (askedAgain || !m_lateReplies.wantsTheRequestAgain())
+        // at once, is answered too (the guard asks so at most twice).
+        if (!m_lateReplies.wantsTheRequestAgain())
             return fail(LateReplyGuard::notQuietText());
     }
 }

@@ -24,7 +24,7 @@ bool ModbusRtuTransport::exchange(AbstractDeviceInterface *channel, const Modbus
     // reads as many bytes as the read's reply has and checks the CRC over
     // them, so a late reply of another length fails it; a write's reply
     // echoes its function and address.
-    for (bool askedAgain = false;; askedAgain = true) {
+    for (;;) {
         // A reply counts only from the station its address names.
         if (!m_lateReplies.beginExchangeWith(channel, request.station, request.replyShape())) {
             m_errors.set(LateReplyGuard::notQuietText());
@@ -38,8 +38,8 @@ bool ModbusRtuTransport::exchange(AbstractDeviceInterface *channel, const Modbus
         if (m_lateReplies.finishExchange(replied) || !replied)
             return replied;
         // The answer after a failure counts once the request, asked again
-        // at once, is answered too.
-        if (askedAgain || !m_lateReplies.wantsTheRequestAgain()) {
+        // at once, is answered too (the guard asks so at most twice).
+        if (!m_lateReplies.wantsTheRequestAgain()) {
             m_errors.set(LateReplyGuard::notQuietText());
             return false;
         }

@@ -200,7 +200,6 @@ bool DriverBase::runAttempts(AbstractDeviceInterface *channel, const std::functi
     m_stopAttempts = false;
     m_commandConnection.startCommand();
     const QScopedValueRollback<bool> running(m_runningAttempts, true);
-    bool askedAgain = false;
     for (int tried = 0; tried < attempts; ++tried) {
         waitCommandDelay(channel, m_minimumDelayMs);
         clearError();
@@ -210,9 +209,9 @@ bool DriverBase::runAttempts(AbstractDeviceInterface *channel, const std::functi
         if (!m_error)
             return true;
         // The answer after a failure counts once the attempt, asked again
-        // at once, is answered too: that is no attempt of its own.
-        if (m_lateReplies.wantsTheRequestAgain() && !askedAgain) {
-            askedAgain = true;
+        // at once, is answered too: that is no attempt of its own (the guard
+        // asks so at most twice an answer).
+        if (m_lateReplies.wantsTheRequestAgain()) {
             --tried;
             continue;
         }

@@ -143,7 +143,10 @@ void LateReplyGuard::endExchange()
                 m_unconfirmedStation = m_openStation;
                 m_unconfirmedSilenceMs = m_open->getTimeout();
                 m_unconfirmedByAskingAgain = false;
+                m_unconfirmedIsTheRepeat = true;
             } else if (failed != line->failedStations.end()) {
+                m_unconfirmedIsTheRepeat = false;
+                m_askedOnceMore = false;
                 m_unconfirmed = m_open;
                 m_unconfirmedStation = m_openStation;
                 const bool ofItsOwnShape = m_openShape != AnyReply && !failed->shapes.contains(m_openShape)
@@ -209,19 +212,33 @@ bool LateReplyGuard::confirmPending(bool mayAskAgain)
     if (station == line->failedStations.end())
         return true;
     if (m_unconfirmedSilenceMs > 0 && mayAskAgain && m_unconfirmedByAskingAgain) {
-        m_askAgain = true;
-        m_askAgainChannel = channel;
-        m_askAgainStation = m_unconfirmedStation;
+        askAgain(channel, m_unconfirmedStation);
         return false;
     }
     if (m_unconfirmedSilenceMs > 0
         && !channel->configure(IOCTL_AWAIT_SILENCE, QVariant(int(qMin<qint64>(m_unconfirmedSilenceMs, INT_MAX))))) {
         line->quietPending = true;
+        // What broke the silence after the repeat may be another station's
+        // late reply as well as this one's backlog: the quiet wait before
+        // the next request sheds either, and the request asked once more is
+        // confirmed as the repeat was. Every answer after the first one is
+        // of that same request, as the device answers in order.
+        if (mayAskAgain && m_unconfirmedIsTheRepeat && !m_askedOnceMore) {
+            m_askedOnceMore = true;
+            askAgain(channel, m_unconfirmedStation);
+        }
         return false;
     }
     line->failedStations.erase(station);
     forgetIfInStep(line);
     return true;
+}
+
+void LateReplyGuard::askAgain(const AbstractDeviceInterface *channel, int station)
+{
+    m_askAgain = true;
+    m_askAgainChannel = channel;
+    m_askAgainStation = station;
 }
 
 void LateReplyGuard::forgetIfInStep(QHash<const AbstractDeviceInterface *, OutOfStep>::iterator line)

@@ -47,7 +47,10 @@ class AbstractDeviceInterface;
 // answer and answered within its time-out was answered in step; the first
 // answer is dropped, and the line waits for silence after the second for
 // one time-out only: a device working off a backlog at once would send its
-// next reply within it.
+// next reply within it. Where something breaks that silence (the backlog,
+// or a neighbour's late reply, which the silence cannot tell apart), the
+// line is waited quiet and the request asked once more, its answer
+// confirmed the same way; a second broken silence fails the exchange.
 // A line whose exchanges all go well, and a stream socket (whose drivers
 // close the connection after a failure), costs a plain flush a request and
 // no bookkeeping: only what waits unread is dropped.
@@ -110,7 +113,9 @@ public:
     // waiting for silence, where that confirms the answer after a failure.
     void confirmByAskingAgain() { m_confirmsByAskingAgain = true; }
     // After answersInStep or finishExchange answered false: whether the
-    // request should be asked again at once (its answer is then used).
+    // request should be asked again at once (its answer is then used). At
+    // most twice for one answer: once to confirm it, and once more where
+    // the silence after the repeat's answer was broken.
     bool wantsTheRequestAgain() const { return m_askAgain; }
 
     // The error of a request that was not sent, or an answer not used,
@@ -169,6 +174,7 @@ private:
     // Confirms the answer that waits for it, if any (see answersInStep),
     // where `mayAskAgain` by asking its request again.
     bool confirmPending(bool mayAskAgain);
+    void askAgain(const AbstractDeviceInterface *channel, int station);
     void forgetIfInStep(QHash<const AbstractDeviceInterface *, OutOfStep>::iterator line);
 
     AfterFailure m_afterFailure;
@@ -187,6 +193,10 @@ private:
     int m_unconfirmedStation = 0;
     qint64 m_unconfirmedSilenceMs = 0;
     bool m_unconfirmedByAskingAgain = false;
+    // The answer that waits is the repeat's; and whether, its silence
+    // broken, the request was asked once more already.
+    bool m_unconfirmedIsTheRepeat = false;
+    bool m_askedOnceMore = false;
     bool m_confirmsByAskingAgain = false;
     // The request is to be asked again, at once, to that line and station;
     // the open exchange is that repeat.

@@ -566,27 +566,40 @@ TEST(LateReplyGuard, AnAnswerAfterAFailureIsConfirmedByAskingAgainWhereTheReques
 }
 
 // A device that works off a backlog of late replies at once answers the
-// request asked again with one of them, and the next follows at once: the
-// second answer is no value either, and the line waits for quiet again.
-TEST(LateReplyGuard, AnAnswerToTheRequestAskedAgainThatAReplyFollowsIsNoValue)
+// request asked again with one of them, and the next follows at once; so
+// may a neighbour's late reply, which the silence cannot tell apart. Either
+// way that answer is no value: the line waits for quiet, and the request is
+// asked once more, its answer used once the line stays silent after it. A
+// reply after that one too fails the exchange, and the next request waits
+// for quiet again.
+TEST(LateReplyGuard, AnAnswerToTheRequestAskedAgainThatAReplyFollowsIsNoValueAndTheRequestIsAskedOnceMore)
 {
     constexpr int timeoutMs = 10;
-    FlushRecordingChannel channel;
-    channel.timeoutMs = timeoutMs;
-    LateReplyGuard guard;
-    guard.confirmByAskingAgain();
-    ASSERT_TRUE(failStationTwoLongAgo(guard, channel));
-    ASSERT_TRUE(guard.beginExchangeWith(&channel, 2));
-    ASSERT_FALSE(guard.finishExchange(true));
-    ASSERT_TRUE(guard.wantsTheRequestAgain());
-    channel.replyFollows = true;
-    ASSERT_TRUE(guard.beginExchangeWith(&channel, 2));
-    EXPECT_FALSE(guard.finishExchange(true));
-    EXPECT_FALSE(guard.wantsTheRequestAgain());
-    EXPECT_TRUE(guard.isUnsettled(&channel));
-    channel.replyFollows = false;
-    ASSERT_TRUE(guard.beginExchangeWith(&channel, 2));
-    EXPECT_EQ(channel.flushes.last(), timeoutMs) << "the next request waits for a quiet line";
+    for (const bool followedAgain : {false, true}) {
+        FlushRecordingChannel channel;
+        channel.timeoutMs = timeoutMs;
+        LateReplyGuard guard;
+        guard.confirmByAskingAgain();
+        ASSERT_TRUE(failStationTwoLongAgo(guard, channel));
+        ASSERT_TRUE(guard.beginExchangeWith(&channel, 2));
+        ASSERT_FALSE(guard.finishExchange(true));
+        ASSERT_TRUE(guard.wantsTheRequestAgain());
+        channel.replyFollows = true;
+        ASSERT_TRUE(guard.beginExchangeWith(&channel, 2));
+        EXPECT_FALSE(guard.finishExchange(true));
+        EXPECT_TRUE(guard.wantsTheRequestAgain());
+        channel.replyFollows = followedAgain;
+        channel.flushes.clear();
+        ASSERT_TRUE(guard.beginExchangeWith(&channel, 2));
+        EXPECT_EQ(channel.flushes, QList<int>({timeoutMs})) << "asked once more after a quiet line";
+        EXPECT_EQ(guard.finishExchange(true), !followedAgain) << followedAgain;
+        EXPECT_FALSE(guard.wantsTheRequestAgain()) << followedAgain;
+        EXPECT_EQ(channel.silences, QList<int>({timeoutMs, timeoutMs}));
+        EXPECT_EQ(guard.isUnsettled(&channel), followedAgain);
+        channel.replyFollows = false;
+        ASSERT_TRUE(guard.beginExchangeWith(&channel, 2));
+        EXPECT_EQ(channel.flushes.last(), followedAgain ? timeoutMs : 0) << followedAgain;
+    }
 }
 
 // The request asked again may come as several exchanges with the station

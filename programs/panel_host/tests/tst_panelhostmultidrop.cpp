@@ -763,6 +763,14 @@ const char *lateNeighbourLeftOut(const MultidropFamily &family, bool forTheRate)
     return nullptr;
 }
 
+// How long the sound station's values are timed: the SDC's words come from
+// a session refresh a second, and the three or four of them in the others'
+// four seconds are too few to time.
+int soundWatchMs(const MultidropFamily &family)
+{
+    return QLatin1String(family.driver) == QLatin1String("yamatakesdc") ? 12000 : 4000;
+}
+
 } // namespace
 
 TEST_P(PanelHostLateNeighbour, ANeighbourAnsweringLateByAnyFactorLeavesTheSoundStationItsRateAndItsStatus)
@@ -775,7 +783,7 @@ TEST_P(PanelHostLateNeighbour, ANeighbourAnsweringLateByAnyFactorLeavesTheSoundS
     const QString error = buildProject(addresses, neighbourTimeoutMs);
     ASSERT_TRUE(error.isEmpty()) << qPrintable(error);
     HostRun clean;
-    const double cleanWait = soundWaits(goodName(0), clean).meanMs;
+    const double cleanWait = soundWaits(goodName(0), clean, soundWatchMs(family)).meanMs;
     ASSERT_LT(cleanWait, 1e9) << qPrintable(clean.err);
     EXPECT_FALSE(clean.err.contains(QStringLiteral(" in error"))) << qPrintable(clean.err);
     // The link times a reply from its request's last character, and the
@@ -787,7 +795,7 @@ TEST_P(PanelHostLateNeighbour, ANeighbourAnsweringLateByAnyFactorLeavesTheSoundS
         ASSERT_TRUE(other().fault(QStringLiteral("slow"), 1000000,
                                   {{"ms", qRound(factor * neighbourTimeoutMs) + requestMs}}));
         HostRun late;
-        const double lateWait = soundWaits(goodName(0), late).meanMs;
+        const double lateWait = soundWaits(goodName(0), late, soundWatchMs(family)).meanMs;
         const double ratio = cleanWait / lateWait;
         RecordProperty(QStringLiteral("rateRatioAt%1").arg(factor).toStdString(), QString::number(ratio, 'f', 2).toStdString());
         EXPECT_GE(ratio, 0.8) << factor << " x late: the sound station's values came every " << lateWait

@@ -18,11 +18,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <vector>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/select.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -150,6 +152,145 @@ private:
     std::vector<Location> m_ramps;
 };
 
+// The frames of an RTU line, whole: a slave on a shared line sees every
+// station's requests and every station's replies (exception replies
+// among them) and must pass over those not its own by their lengths, or
+// it takes a piece of one for a request and the next request for the rest
+// of it. A frame ends where a length its function allows, as a request or
+// as a reply, closes a sound CRC; what gives no such frame within the byte
+// time-out is dropped, as noise.
+class RtuLine
+{
+public:
+    explicit RtuLine(int fd) : m_fd(fd) {}
+
+    // Reads what the line holds; false when the line failed.
+    bool receive()
+    {
+        uint8_t chunk[MODBUS_RTU_MAX_ADU_LENGTH];
+        const ssize_t got = ::read(m_fd, chunk, sizeof chunk);
+        if (got < 0)
+            return errno == EINTR || errno == EAGAIN;
+        m_bytes.insert(m_bytes.end(), chunk, chunk + got);
+        return true;
+    }
+
+    // The next whole frame into `frame`, waiting for the rest of one begun;
+    // its length, 0 once nothing whole is left.
+    int takeFrame(uint8_t *frame)
+    {
+        while (!m_bytes.empty()) {
+            bool incomplete = false;
+            const int length = frameLength(incomplete);
+            if (length > 0) {
+                std::copy(m_bytes.begin(), m_bytes.begin() + length, frame);
+                m_bytes.erase(m_bytes.begin(), m_bytes.begin() + length);
+                return length;
+            }
+            if (!incomplete)
+                m_bytes.erase(m_bytes.begin());
+            else if (m_bytes.size() >= MODBUS_RTU_MAX_ADU_LENGTH || !awaitMore() || !receive())
+                m_bytes.clear();
+        }
+        return 0;
+    }
+
+private:
+    // The length of the whole frame the bytes begin with, if any;
+    // `incomplete` when more bytes could still make one.
+    int frameLength(bool &incomplete) const
+    {
+        incomplete = false;
+        int lengths[2] = {0, 0};
+        if (m_bytes.size() < 2) {
+            incomplete = true;
+            return 0;
+        }
+        candidateLengths(lengths);
+        for (const int length : lengths) {
+            if (length < 0)
+                incomplete = true;
+            else if (length > 0 && int(m_bytes.size()) < length)
+                incomplete = true;
+            else if (length > 0 && crcCloses(length))
+                return length;
+        }
+        return 0;
+    }
+
+    // The request's and the reply's length for the frame's function: 0
+    // where it has none, -1 while a count it needs has not come yet.
+    void candidateLengths(int (&lengths)[2]) const
+    {
+        const int function = m_bytes[1];
+        const auto counted = [this](size_t countAt, int fixed) {
+            return m_bytes.size() > countAt ? m_bytes[countAt] + fixed : -1;
+        };
+        if (function & 0x80) {
+            lengths[1] = 5;
+            return;
+        }
+        switch (function) {
+        case MODBUS_FC_READ_COILS:
+        case MODBUS_FC_READ_DISCRETE_INPUTS:
+        case MODBUS_FC_READ_HOLDING_REGISTERS:
+        case MODBUS_FC_READ_INPUT_REGISTERS:
+            lengths[0] = 8;
+            lengths[1] = counted(2, 5);
+            break;
+        case MODBUS_FC_WRITE_SINGLE_COIL:
+        case MODBUS_FC_WRITE_SINGLE_REGISTER:
+            lengths[0] = 8;
+            break;
+        case MODBUS_FC_WRITE_MULTIPLE_COILS:
+        case MODBUS_FC_WRITE_MULTIPLE_REGISTERS:
+            lengths[0] = counted(6, 9);
+            lengths[1] = 8;
+            break;
+        case MODBUS_FC_MASK_WRITE_REGISTER:
+            lengths[0] = 10;
+            break;
+        case MODBUS_FC_WRITE_AND_READ_REGISTERS:
+            lengths[0] = counted(10, 13);
+            lengths[1] = counted(2, 5);
+            break;
+        case MODBUS_FC_READ_EXCEPTION_STATUS:
+            lengths[0] = 4;
+            lengths[1] = 5;
+            break;
+        case MODBUS_FC_REPORT_SLAVE_ID:
+            lengths[0] = 4;
+            lengths[1] = counted(2, 5);
+            break;
+        default:
+            break;
+        }
+    }
+
+    bool crcCloses(int length) const
+    {
+        uint16_t crc = 0xFFFF;
+        for (int i = 0; i < length - 2; ++i) {
+            crc ^= m_bytes[size_t(i)];
+            for (int bit = 0; bit < 8; ++bit)
+                crc = (crc & 1) ? (crc >> 1) ^ 0xA001 : crc >> 1;
+        }
+        return m_bytes[size_t(length - 2)] == (crc & 0xFF) && m_bytes[size_t(length - 1)] == (crc >> 8);
+    }
+
+    // Whether more bytes came within the byte time-out.
+    bool awaitMore() const
+    {
+        pollfd line = {m_fd, POLLIN, 0};
+        return ::poll(&line, 1, byteTimeoutMs) > 0;
+    }
+
+    // What a frame's bytes may lag each other by on a loaded machine.
+    static constexpr int byteTimeoutMs = 500;
+    const int m_fd;
+    std::vector<uint8_t> m_bytes;
+};
+
 // Waits for requests on every socket, answers them from the bank and
 // advances the ramps on time, until SIGTERM or SIGINT.
 class SlaveLoop
@@ -214,9 +355,8 @@ public:
         m_contexts.push_back(context);
         if (modbus_set_slave(context, slave) != 0 || modbus_connect(context) != 0)
             die(QStringLiteral("cannot open %1: %2").arg(device, modbus_strerror(errno)));
-        // Only used to wait for other stations' replies (see skipForeignReply).
-        modbus_set_response_timeout(context, 0, 1000);
         m_serial = context;
+        m_line = std::make_unique<RtuLine>(modbus_get_socket(context));
     }
 
     void run()
@@ -290,12 +430,20 @@ private:
                 ++it;
             }
         }
-        if (m_serial && FD_ISSET(modbus_get_socket(m_serial), &readable)
-            && !answer(m_serial, modbus_get_socket(m_serial))) {
-            // A garbled or foreign frame on the line is no reason to stop.
-            if (errno != ETIMEDOUT && errno < MODBUS_ENOBASE)
-                die(QStringLiteral("serial line failed: %1").arg(modbus_strerror(errno)));
-            modbus_flush(m_serial);
+        if (m_serial && FD_ISSET(modbus_get_socket(m_serial), &readable))
+            serveLine();
+    }
+
+    // Answers the requests to our station among the frames the line holds.
+    void serveLine()
+    {
+        if (!m_line->receive())
+            die(QStringLiteral("serial line failed: %1").arg(std::strerror(errno)));
+        uint8_t frame[MODBUS_RTU_MAX_ADU_LENGTH];
+        const int ours = modbus_get_slave(m_serial);
+        for (int length; (length = m_line->takeFrame(frame)) > 0;) {
+            if (frame[0] == ours || frame[0] == MODBUS_BROADCAST_ADDRESS)
+                reply(m_serial, frame, length);
         }
     }
 
@@ -306,13 +454,17 @@ private:
         uint8_t request[MODBUS_MAX_ADU_LENGTH];
         modbus_set_socket(context, fd);
         const int length = modbus_receive(context, request);
-        if (length > 0 && refuses(context, request))
-            modbus_reply_exception(context, request, MODBUS_EXCEPTION_ILLEGAL_DATA_ADDRESS);
-        else if (length > 0)
-            modbus_reply(context, request, length, m_bank.mapping());
-        else if (length == 0)
-            skipForeignReply(context);
+        if (length > 0)
+            reply(context, request, length);
         return length >= 0;
+    }
+
+    void reply(modbus_t *context, const uint8_t *request, int length)
+    {
+        if (refuses(context, request))
+            modbus_reply_exception(context, request, MODBUS_EXCEPTION_ILLEGAL_DATA_ADDRESS);
+        else
+            modbus_reply(context, request, length, m_bank.mapping());
     }
 
     // Traces the request when asked; true when it is a register read the
@@ -374,15 +526,6 @@ private:
         std::fflush(stdout);
     }
 
-    // A request for another station makes libmodbus take the next frame
-    // for that station's reply and drop it. Our line is point to point, so
-    // no such reply comes: let that wait end now, or the master's next
-    // request would be lost.
-    static void skipForeignReply(modbus_t *serial)
-    {
-        uint8_t reply[MODBUS_MAX_ADU_LENGTH];
-        modbus_receive(serial, reply);
-    }
 
     RegisterBank &m_bank;
     const std::chrono::milliseconds m_period;
@@ -391,6 +534,7 @@ private:
     std::vector<int> m_listeners;
     std::set<int> m_clients;
     modbus_t *m_serial = nullptr;
+    std::unique_ptr<RtuLine> m_line;
 };
 
 QList<int> tcpPorts(const QCommandLineParser &parser)

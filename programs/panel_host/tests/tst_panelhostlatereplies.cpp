@@ -1,10 +1,11 @@
 // The host end to end on a serial link of each family that once took a late
 // reply for another request's: COM1 is the driver's end of the line relay
 // below the host's root folder, the family's scripted device on its other
-// end. While the device answers every request 1.2, 2.4 or 4 times the
-// time-out (200 ms, one retry) late, no tag shows a wrong value; once it
-// answers in time, each tag shows its own value and nothing else.
+// end. While the device answers every request 1.2 to 6 times the time-out
+// (200 ms, one retry) late, no tag shows a wrong value; once it answers in
+// time, each tag shows its own value and nothing else.
 #include "hostrun.h"
+#include "latenesses.h"
 #include "linerelay.h"
 #include "scripteddevice.h"
 
@@ -16,8 +17,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <iterator>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -70,9 +69,6 @@ const SerialFamily families[] = {
 };
 
 constexpr int timeoutMs = 200;
-// How late the device answers, in time-outs.
-const double latenesses[] = {1.2, 2.4, 4.0};
-const char *const latenessNames[] = {"OneAndAFifth", "TwoAndTwoFifths", "Four"};
 
 class PanelHostLateReplies : public ::testing::TestWithParam<std::tuple<SerialFamily, double>>
 {
@@ -116,7 +112,9 @@ TEST_P(PanelHostLateReplies, LateRepliesShowNoValueAndEachTagShowsOnlyItsOwnOnce
     // The first six replies come late, each holding up the ones after it.
     ASSERT_TRUE(relay.shape({6, lateMs()}));
     HostRootFolder hostRoot(root.path());
-    const HostRun run = runHost({"--project", project->path(), "--watch", "first,second", "--duration", "12"}, 40000);
+    // The station answering late is asked on a back-off (1, 2, then 4 s):
+    // six late replies take it some 12 s.
+    const HostRun run = runHost({"--project", project->path(), "--watch", "first,second", "--duration", "25"}, 60000);
     ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
     const QString output = run.out.join('\n');
     EXPECT_EQ(run.values("first"), QStringList{QString::number(family.first.value)}) << qPrintable(output);
@@ -124,9 +122,8 @@ TEST_P(PanelHostLateReplies, LateRepliesShowNoValueAndEachTagShowsOnlyItsOwnOnce
     EXPECT_GE(relay.replies(), 6) << "the late replies came";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    SerialFamilies, PanelHostLateReplies, ::testing::Combine(::testing::ValuesIn(families), ::testing::ValuesIn(latenesses)),
-    [](const ::testing::TestParamInfo<std::tuple<SerialFamily, double>> &info) {
-        const auto at = std::find(std::begin(latenesses), std::end(latenesses), std::get<1>(info.param));
-        return std::string(std::get<0>(info.param).name) + latenessNames[at - std::begin(latenesses)];
-    });
+INSTANTIATE_TEST_SUITE_P(SerialFamilies, PanelHostLateReplies,
+                         ::testing::Combine(::testing::ValuesIn(families), ::testing::ValuesIn(Latenesses)),
+                         [](const ::testing::TestParamInfo<std::tuple<SerialFamily, double>> &info) {
+                             return std::string(std::get<0>(info.param).name) + latenessName(std::get<1>(info.param));
+                         });

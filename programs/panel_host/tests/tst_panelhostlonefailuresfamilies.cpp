@@ -190,7 +190,17 @@ const RefusingFamily &familyOf(const LoneFailure &failure)
     return failure.row.family;
 }
 
-using PanelHostLoneFailingAddress = RefusingDeviceTest<LoneFailure>;
+class PanelHostLoneFailingAddress : public RefusingDeviceTest<LoneFailure>
+{
+protected:
+    // The host on the row's project for `rounds` rounds of the good tags
+    // (a round is a read of the first good word), timed from the first:
+    // the mean round, and whether the fault hit its requests.
+    double meanRoundMs(const QStringList &arguments, bool withTheFault, int rounds);
+    // The host's arguments on the row's project, watching its good tags and
+    // the failing one; none where the project could not be built.
+    QStringList projectArguments();
+};
 
 } // namespace
 
@@ -266,6 +276,38 @@ constexpr double rowTimeoutMs = 300;
 
 } // namespace
 
+double PanelHostLoneFailingAddress::meanRoundMs(const QStringList &arguments, bool withTheFault, int rounds)
+{
+    const LoneFailure &failure = GetParam();
+    const int before = requestsHolding(device(), failure.row.goodRead);
+    QElapsedTimer sinceFirst;
+    int first = 0;
+    int heard = 0;
+    const HostRun run = runUntil(arguments, [&](const HostRun &) {
+        heard = requestsHolding(device(), failure.row.goodRead) - before;
+        if (heard > 0 && !sinceFirst.isValid()) {
+            sinceFirst.start();
+            first = heard;
+        }
+        return heard >= first + rounds && first > 0;
+    });
+    EXPECT_TRUE(run.finished);
+    if (withTheFault)
+        EXPECT_TRUE(run.values("refused").isEmpty()) << "the fault missed its requests";
+    return sinceFirst.isValid() && heard > first ? double(sinceFirst.elapsed()) / (heard - first) : 1e9;
+}
+
+QStringList PanelHostLoneFailingAddress::projectArguments()
+{
+    const QString path = buildProject();
+    if (path.isEmpty())
+        return {};
+    QStringList watched{"refused"};
+    for (int i = 0; i < family().count; ++i)
+        watched << RefusedNeighbours::goodName(i);
+    return {"--project", path, "--watch", watched.join(',')};
+}
+
 // The good tags' rounds with the failing read beside the same run without
 // the fault, timed from the station's first good read (a round is a read
 // of the first good word): the fault may add at most 2.5 of the station's
@@ -278,41 +320,67 @@ TEST_P(PanelHostLoneFailingAddress, TheGoodTagsAreReadNearlyAsOftenAsWithoutTheF
     if (failure.row.family.name == "YamatakeSdc")
         GTEST_SKIP() << "its session's random read holds the failing word until it fails: the read timed here is "
                         "the one that leaves it out, which a run without the fault never sends";
-    const QString path = buildProject();
-    ASSERT_FALSE(path.isEmpty());
-    QStringList watched{"refused"};
-    for (int i = 0; i < family().count; ++i)
-        watched << RefusedNeighbours::goodName(i);
-    const QStringList arguments{"--project", path, "--watch", watched.join(',')};
-    // The mean round over timedRounds rounds once the first good read came.
-    const auto meanRoundMs = [&](bool withTheFault) -> double {
-        const int before = requestsHolding(device(), failure.row.goodRead);
-        QElapsedTimer sinceFirst;
-        int first = 0;
-        int heard = 0;
-        const HostRun run = runUntil(arguments, [&](const HostRun &) {
-            heard = requestsHolding(device(), failure.row.goodRead) - before;
-            if (heard > 0 && !sinceFirst.isValid()) {
-                sinceFirst.start();
-                first = heard;
-            }
-            return heard >= first + timedRounds && first > 0;
-        });
-        EXPECT_TRUE(run.finished);
-        if (withTheFault)
-            EXPECT_TRUE(run.values("refused").isEmpty()) << "the fault missed its requests";
-        return sinceFirst.isValid() && heard > first ? double(sinceFirst.elapsed()) / (heard - first) : 1e9;
-    };
-    const double clean = meanRoundMs(false);
+    const QStringList arguments = projectArguments();
+    ASSERT_FALSE(arguments.isEmpty());
+    const double clean = meanRoundMs(arguments, false, timedRounds);
     ASSERT_LT(clean, 1e9) << "no rounds without the fault";
     for (const QJsonObject &fault : failure.faults)
         ASSERT_NO_FATAL_FAILURE(orderFault(fault));
-    const double faulty = meanRoundMs(true);
+    const double faulty = meanRoundMs(arguments, true, timedRounds);
+    RecordProperty("cleanRoundMs", qRound(clean));
+    RecordProperty("faultyRoundMs", qRound(faulty));
     EXPECT_LE(faulty, clean + 2.5 * rowTimeoutMs)
         << "a round took " << clean << " ms without the fault, " << faulty << " ms with it";
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, PanelHostLoneFailingAddress, ::testing::ValuesIn(loneFailures()), loneFailureName);
+
+namespace {
+
+// The rows of a Modbus RTU or ASCII station alone on its serial line.
+QList<LoneFailure> modbusSerialLoneFailures()
+{
+    QList<LoneFailure> rows;
+    for (const LoneFailure &failure : loneFailures()) {
+        const RefusingFamily &family = failure.row.family;
+        if (family.serial && family.script == QLatin1String("modbus/modbusdevice.py"))
+            rows.append(failure);
+    }
+    return rows;
+}
+
+// Rounds enough to hold the failing command's rests as they grow (3, 7,
+// then 15 rounds) a few times over.
+constexpr int restingRounds = 64;
+
+} // namespace
+
+// A Modbus RTU or ASCII station alone on its line, one command failing:
+// the read after a failure asks a longer read, whose reply no late one can
+// pass for, so no silence confirms it, and the failing command rests for
+// longer after each failure in a row. Over rounds enough for its rests to
+// grow, the good tags keep four fifths of their rate at the least.
+class PanelHostLoneFailingModbusSerial : public PanelHostLoneFailingAddress
+{
+};
+
+TEST_P(PanelHostLoneFailingModbusSerial, TheGoodTagsKeepFourFifthsOfTheirRate)
+{
+    const LoneFailure &failure = GetParam();
+    const QStringList arguments = projectArguments();
+    ASSERT_FALSE(arguments.isEmpty());
+    const double clean = meanRoundMs(arguments, false, restingRounds);
+    ASSERT_LT(clean, 1e9) << "no rounds without the fault";
+    for (const QJsonObject &fault : failure.faults)
+        ASSERT_NO_FATAL_FAILURE(orderFault(fault));
+    const double faulty = meanRoundMs(arguments, true, restingRounds);
+    RecordProperty("ratio", QString::number(clean / faulty, 'f', 2).toStdString());
+    EXPECT_GE(clean / faulty, 0.8) << "a round took " << clean << " ms without the fault, " << faulty
+                                   << " ms with it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, PanelHostLoneFailingModbusSerial, ::testing::ValuesIn(modbusSerialLoneFailures()),
+                         loneFailureName);
 
 // A new plug-in joins the table with its row, or one of the lists with its
 // reason; none names a plug-in the identity table lacks.

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 class PanelHostMpi : public ::testing::Test
@@ -41,11 +43,13 @@ protected:
     }
     void TearDown() override { qunsetenv("HMI_MPI_ADAPTER"); }
 
-    HostRun run(const QStringList &arguments)
+    // Until `done` holds for what the host printed, where it is given.
+    HostRun run(const QStringList &arguments, const std::function<bool(const HostRun &)> &done = {})
     {
         HostRootFolder hostRoot(root.path());
         qputenv("HMI_MPI_ADAPTER", QFile::encodeName(adapter.socketPath()));
-        return runHost(QStringList{"--project", app.path()} + arguments);
+        const QStringList onProject = QStringList{"--project", app.path()} + arguments;
+        return done ? runUntil(onProject, done) : runHost(onProject);
     }
 
     QTemporaryDir root;
@@ -120,7 +124,11 @@ TEST_F(PanelHostMpi, AnAdapterThatGoesAwayForAWhileGivesNoWrongValue)
     ASSERT_TRUE(plc.fault(QStringLiteral("short_read"), 3, {{"on", "data"}}));
     ASSERT_TRUE(adapter.holdStatus(2, MpiAdapterStandIn::dbKey(5), 10, 1500));
     ASSERT_TRUE(plc.goAway(1000));
-    const HostRun watched = run({"--watch", "mpi_db5_w10", "--duration", "4"});
+    // Every round fails while it lasts (a short read a round), so the
+    // station is asked again one, two, then four seconds after each: the
+    // value comes a quarter of a minute in, and the run lasts until it came.
+    const HostRun watched =
+        run({"--watch", "mpi_db5_w10"}, [](const HostRun &run) { return run.values("mpi_db5_w10").contains("4660"); });
     ASSERT_EQ(watched.exitCode, 0) << qPrintable(watched.err);
     EXPECT_EQ(watched.values("mpi_db5_w10"), QStringList({"4660"})) << qPrintable(watched.out.join('\n'));
 }

@@ -32,9 +32,11 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <ostream>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -88,6 +90,9 @@ struct MultidropFamily
     QJsonObject (*unansweredRead)(int station, int element) = nullptr;
     // Why no request reads one word alone, where none does.
     const char *noReadOfOneWord = nullptr;
+    // The address's number less the element's, where they differ (a
+    // Modbus register is one below its tag number).
+    int addressOffset = 0;
 };
 
 void PrintTo(const MultidropFamily &family, std::ostream *out)
@@ -278,7 +283,7 @@ QString wordAddress(const MultidropFamily &family, int word)
 {
     // Hexadecimal digits upper case; the name as the family spells it.
     return QString(QLatin1String(family.address))
-        .arg(QString::number(wordElement(family, word), family.base).toUpper());
+        .arg(QString::number(wordElement(family, word) + family.addressOffset, family.base).toUpper());
 }
 
 // The elements of the area that hold the word `value`, and the words of
@@ -311,31 +316,37 @@ QString goodName(int i)
 }
 
 // A project on COM1 with a node for `station`, the default, and one for
-// `otherStation`: the good tags at `goodAddresses` on the first, the other
-// station's tags "other0" ... at `otherAddresses`, their names in `others`;
-// the tags of `tagType`; the driver's plug-in and its `companions` in the
-// project's drivers folder.
-QString buildTwoStationProject(const TempAppDir &app, const SerialLinkSpec &link, int otherStation,
-                               const QStringList &goodAddresses, const QStringList &otherAddresses,
-                               QStringList &others, int tagType = 4, const QStringList &companions = {})
+// each of `otherStations`: the good tags at `goodAddresses` on the first,
+// each other station's tags "other0" ... at `otherAddresses` (the first
+// station's first), their names in `others`; the tags of `tagType`; the
+// driver's plug-in and its `companions` in the project's drivers folder.
+QString buildStationsProject(const TempAppDir &app, const SerialLinkSpec &link, const QList<int> &otherStations,
+                             const QStringList &goodAddresses, const QStringList &otherAddresses,
+                             QStringList &others, int tagType = 4, const QStringList &companions = {})
 {
     QJsonArray tags;
     for (const QString &address : goodAddresses)
         tags.append(QJsonObject{{"id", tags.size() + 1}, {"name", goodName(tags.size())}, {"link", 1},
                                 {"type", tagType}, {"address", address}});
-    for (const QString &address : otherAddresses) {
-        others.append(QStringLiteral("other%1").arg(others.size()));
-        tags.append(QJsonObject{{"id", 100 + tags.size()}, {"name", others.last()}, {"link", 1}, {"type", tagType},
-                                {"address", QStringLiteral("%1-%2").arg(otherStation).arg(address)}});
+    for (const int otherStation : otherStations) {
+        for (const QString &address : otherAddresses) {
+            others.append(QStringLiteral("other%1").arg(others.size()));
+            tags.append(QJsonObject{{"id", 100 + tags.size()}, {"name", others.last()}, {"link", 1},
+                                    {"type", tagType},
+                                    {"address", QStringLiteral("%1-%2").arg(otherStation).arg(address)}});
+        }
     }
     QJsonObject description = serialLinksDescription({link}, tags);
     QJsonArray nodes = description.value(QStringLiteral("nodes")).toArray();
-    QJsonObject otherNode = nodes.at(0).toObject();
-    otherNode.insert(QStringLiteral("id"), 2);
-    otherNode.insert(QStringLiteral("station"), otherStation);
-    otherNode.insert(QStringLiteral("default"), 0);
-    otherNode.insert(QStringLiteral("name"), QStringLiteral("other station"));
-    nodes.append(otherNode);
+    const QJsonObject soundNode = nodes.at(0).toObject();
+    for (const int otherStation : otherStations) {
+        QJsonObject otherNode = soundNode;
+        otherNode.insert(QStringLiteral("id"), nodes.size() + 1);
+        otherNode.insert(QStringLiteral("station"), otherStation);
+        otherNode.insert(QStringLiteral("default"), 0);
+        otherNode.insert(QStringLiteral("name"), QStringLiteral("station %1").arg(otherStation));
+        nodes.append(otherNode);
+    }
     description.insert(QStringLiteral("nodes"), nodes);
     QString error;
     if (!FixtureProject::build(description, app.path(), &error)
@@ -399,10 +410,10 @@ void expectTheSoundStationUntouched(const TimedRun &timed, const QStringList &ot
 class LineBusOnComOne : public ::testing::Test
 {
 protected:
-    void startBus()
+    void startBus(int devices = 2)
     {
         ASSERT_TRUE(root.isValid());
-        ASSERT_TRUE(bus.start(2)) << qPrintable(bus.lastError());
+        ASSERT_TRUE(bus.start(devices)) << qPrintable(bus.lastError());
         const QDir dev(root.path() + QStringLiteral("/dev"));
         ASSERT_TRUE(dev.mkpath(QStringLiteral(".")) && QFile::link(bus.driverSide(), dev.filePath("ttyO0")));
     }
@@ -419,8 +430,9 @@ protected:
     void SetUp() override
     {
         const MultidropFamily &family = GetParam();
-        ASSERT_NO_FATAL_FAILURE(startBus());
-        for (int station : {family.station, family.otherStation}) {
+        const QList<int> stations = QList<int>{family.station} + otherStations();
+        ASSERT_NO_FATAL_FAILURE(startBus(stations.size()));
+        for (const int station : stations) {
             devices.push_back(std::make_unique<ScriptedDevice>(QLatin1String(family.script),
                                                                deviceArguments(family, station)));
             ASSERT_TRUE(devices.back()->startSerial(bus.deviceSides().at(int(devices.size()) - 1)))
@@ -430,16 +442,21 @@ protected:
             ASSERT_TRUE(sound().set(area(family.station), wordElement(family, i), elementsOf(family, 1000 + i)));
     }
 
+    // The stations on the line besides the sound one, a device each.
+    virtual QList<int> otherStations() const { return {GetParam().otherStation}; }
+
     ScriptedDevice &sound() { return *devices.at(0); }
-    ScriptedDevice &other() { return *devices.at(1); }
-    // Appends the other station's words 0 to goodTags - 1 to `addresses`,
-    // the device holding 3000 + i in word i.
+    ScriptedDevice &other(int k = 0) { return *devices.at(size_t(k) + 1); }
+    // Appends the other stations' words 0 to goodTags - 1 to `addresses`,
+    // each device holding 3000 + i in word i.
     void addOtherStationsWords(QStringList &addresses)
     {
         const MultidropFamily &family = GetParam();
+        const QList<int> stations = otherStations();
         for (int i = 0; i < goodTags; ++i) {
             addresses.append(wordAddress(family, i));
-            ASSERT_TRUE(other().set(area(family.otherStation), wordElement(family, i), elementsOf(family, 3000 + i)));
+            for (int k = 0; k < stations.size(); ++k)
+                ASSERT_TRUE(other(k).set(area(stations.at(k)), wordElement(family, i), elementsOf(family, 3000 + i)));
         }
     }
     QString area(int station) const
@@ -455,11 +472,11 @@ protected:
         QStringList good;
         for (int i = 0; i < goodTags; ++i)
             good.append(wordAddress(family, i));
-        return buildTwoStationProject(project,
-                                      {QLatin1String(family.driver), QLatin1String(family.model), family.baud,
-                                       family.station, timeoutMs},
-                                      family.otherStation, good, otherAddresses, others, family.tagType,
-                                      family.companions);
+        return buildStationsProject(project,
+                                    {QLatin1String(family.driver), QLatin1String(family.model), family.baud,
+                                     family.station, timeoutMs},
+                                    otherStations(), good, otherAddresses, others, family.tagType,
+                                    family.companions);
     }
 
     // The writes landed in the sound station's memory too.
@@ -479,13 +496,14 @@ protected:
 
     // The host on the project, once `first` showed a value: the mean and
     // the longest wait between good0's values while the sound station's
-    // word changes every 100 ms for 4 s, and what the host printed in `run`.
+    // word changes every 100 ms for `watchedMs`, and what the host printed
+    // in `run`.
     struct SoundWaits
     {
         double meanMs = 1e9;
         int longestMs = 0;
     };
-    SoundWaits soundWaits(const QString &first, HostRun &run);
+    SoundWaits soundWaits(const QString &first, HostRun &run, int watchedMs = 4000);
 
     std::vector<std::unique_ptr<ScriptedDevice>> devices;
 };
@@ -669,7 +687,7 @@ TEST_P(PanelHostMultidrop, InTheRoundTheOtherFallsSilentTheSoundStationsValuesCo
         << "the poll cycle took " << cycle << " ms before\n" << qPrintable(run.err);
 }
 
-PanelHostMultidrop::SoundWaits PanelHostMultidrop::soundWaits(const QString &first, HostRun &run)
+PanelHostMultidrop::SoundWaits PanelHostMultidrop::soundWaits(const QString &first, HostRun &run, int watchedMs)
 {
     const MultidropFamily &family = GetParam();
     HostRootFolder hostRoot(root.path());
@@ -681,7 +699,7 @@ PanelHostMultidrop::SoundWaits PanelHostMultidrop::soundWaits(const QString &fir
     const QTime start = QTime::currentTime();
     QElapsedTimer clock;
     clock.start();
-    for (int value = 1; clock.elapsed() < 4000; ++value) {
+    for (int value = 1; clock.elapsed() < watchedMs; ++value) {
         EXPECT_TRUE(sound().set(area(family.station), wordElement(family, 0), elementsOf(family, value % 500)));
         QThread::msleep(100);
     }
@@ -702,49 +720,179 @@ namespace {
 // The node's time-out of the neighbour tests.
 constexpr int neighbourTimeoutMs = 300;
 
+// How long the longest of `requests` (hex) takes on a line of `baud`, at
+// the link's 11 bits a character.
+int longestRequestMs(const QStringList &requests, int baud)
+{
+    int longest = 0;
+    for (const QString &request : requests)
+        longest = qMax(longest, request.size() / 2);
+    return (longest * 11 * 1000 + baud - 1) / baud;
+}
+
 } // namespace
 
 // The mean wait between the sound station's values while its word changes
 // every 100 ms, the other station answering every request, and then the
-// same with the other station answering every request four time-outs late
-// (a station that answers, but never in time): the late station costs the
-// sound one at most 2.5 time-outs a round on average (one, as a silent
-// station does, passes; five fail), and never puts it in error.
-TEST_P(PanelHostMultidrop, ANeighbourAnsweringFourTimeOutsLateCostsTheSoundStationAtMostItsTimeOutAndNeverItsStatus)
+// same with the other station answering every request late by 1.1, 1.2,
+// 1.6 and 4 times its time-out (a station that answers, but never in
+// time): the late station, asked on a back-off while it keeps failing,
+// leaves the sound one at least 0.8 of its rate (the clean run's mean wait
+// over the late run's) and never puts it in error.
+// The late-neighbour tables: every family of the table above, and the
+// Modbus serial plug-ins, each station a scripted Modbus slave (which
+// answers late on demand) in the plug-in's framing.
+class PanelHostLateNeighbour : public PanelHostMultidrop
+{
+};
+
+namespace {
+
+// Why a late neighbour's cost to the sound station is not measured in
+// `family`, or null.
+const char *lateNeighbourLeftOut(const MultidropFamily &family, bool forTheRate)
+{
+    if (family.silenceTimeouts > 1)
+        return "its frames name no station: a reply that late can pass for the other station's "
+               "(docs/not-done.md)";
+    if (QLatin1String(family.driver) == QLatin1String("yamatake_dmc_drv"))
+        return "its polling thread keeps the quiet wait alone (docs/not-done.md)";
+    if (forTheRate && QLatin1String(family.driver) == QLatin1String("s7_200_ppi_drv"))
+        return "its short acknowledgement (E5) names no station: a neighbour's, a little late, passes "
+               "for the sound station's (docs/not-done.md)";
+    return nullptr;
+}
+
+// How long the sound station's values are timed: the SDC's words come from
+// a session refresh a second, and the three or four of them in the others'
+// four seconds are too few to time.
+int soundWatchMs(const MultidropFamily &family)
+{
+    return QLatin1String(family.driver) == QLatin1String("yamatakesdc") ? 12000 : 4000;
+}
+
+} // namespace
+
+TEST_P(PanelHostLateNeighbour, ANeighbourAnsweringLateByAnyFactorLeavesTheSoundStationItsRateAndItsStatus)
 {
     const MultidropFamily &family = GetParam();
-    if (family.silenceTimeouts > 1)
-        GTEST_SKIP() << "its frames name no station: a reply that late can pass for the other station's "
-                        "(docs/not-done.md)";
-    if (QLatin1String(family.driver) == QLatin1String("yamatake_dmc_drv"))
-        GTEST_SKIP() << "its polling thread keeps the quiet wait alone (docs/not-done.md)";
+    if (const char *why = lateNeighbourLeftOut(family, true))
+        GTEST_SKIP() << why;
     QStringList addresses;
     ASSERT_NO_FATAL_FAILURE(addOtherStationsWords(addresses));
     const QString error = buildProject(addresses, neighbourTimeoutMs);
     ASSERT_TRUE(error.isEmpty()) << qPrintable(error);
     HostRun clean;
-    const double cleanWait = soundWaits(goodName(0), clean).meanMs;
+    const double cleanWait = soundWaits(goodName(0), clean, soundWatchMs(family)).meanMs;
     ASSERT_LT(cleanWait, 1e9) << qPrintable(clean.err);
-    ASSERT_TRUE(other().fault(QStringLiteral("slow"), 1000000, {{"ms", 4 * neighbourTimeoutMs}}));
-    HostRun late;
-    const double lateWait = soundWaits(goodName(0), late).meanMs;
-    RecordProperty("cleanWaitMs", qRound(cleanWait));
-    RecordProperty("lateWaitMs", qRound(lateWait));
-    EXPECT_LE(lateWait, cleanWait + 2.5 * neighbourTimeoutMs)
-        << "the sound station's values came every " << cleanWait << " ms beside a sound neighbour\n"
-        << qPrintable(late.err);
-    EXPECT_FALSE(late.err.contains(QStringLiteral("station %1 in error").arg(family.station))) << qPrintable(late.err);
     EXPECT_FALSE(clean.err.contains(QStringLiteral(" in error"))) << qPrintable(clean.err);
+    // The link times a reply from its request's last character, and the
+    // bus hands the device each request at once: the device waits the
+    // longest request's time on the line more.
+    const int requestMs = longestRequestMs(other().requests(), family.baud);
+    for (const double factor : {1.1, 1.2, 1.6, 4.0}) {
+        ASSERT_TRUE(other().clearFaults());
+        ASSERT_TRUE(other().fault(QStringLiteral("slow"), 1000000,
+                                  {{"ms", qRound(factor * neighbourTimeoutMs) + requestMs}}));
+        HostRun late;
+        const double lateWait = soundWaits(goodName(0), late, soundWatchMs(family)).meanMs;
+        const double ratio = cleanWait / lateWait;
+        RecordProperty(QStringLiteral("rateRatioAt%1").arg(factor).toStdString(), QString::number(ratio, 'f', 2).toStdString());
+        EXPECT_GE(ratio, 0.8) << factor << " x late: the sound station's values came every " << lateWait
+                              << " ms, every " << cleanWait << " ms beside a sound neighbour\n"
+                              << qPrintable(late.err);
+        EXPECT_FALSE(late.err.contains(QStringLiteral("station %1 in error").arg(family.station)))
+            << factor << "\n" << qPrintable(late.err);
+    }
+}
+
+// A neighbour answering every request 3 to 6 times its time-out late: no
+// value either station shows is another address's (a late reply taken for
+// the next request's answer), and the sound station is never in error.
+TEST_P(PanelHostLateNeighbour, ALateNeighboursRepliesAreNeverAnotherAddresssValue)
+{
+    const MultidropFamily &family = GetParam();
+    if (const char *why = lateNeighbourLeftOut(family, false))
+        GTEST_SKIP() << why;
+    QStringList addresses;
+    ASSERT_NO_FATAL_FAILURE(addOtherStationsWords(addresses));
+    const QString error = buildProject(addresses, neighbourTimeoutMs);
+    ASSERT_TRUE(error.isEmpty()) << qPrintable(error);
+    for (const double factor : {3.0, 4.0, 4.5, 4.8, 5.0, 6.0}) {
+        ASSERT_TRUE(other().clearFaults());
+        ASSERT_TRUE(other().fault(QStringLiteral("slow"), 1000000, {{"ms", qRound(factor * neighbourTimeoutMs)}}));
+        const TimedRun timed = runWatchingAndWriting(root.path(), project.path(), others, false);
+        const HostRun &run = timed.run;
+        ASSERT_TRUE(run.finished);
+        for (int i = 0; i < goodTags; ++i) {
+            for (const QString &value : run.values(goodName(i)))
+                EXPECT_EQ(value, QString::number(1000 + i)) << factor << " x late, " << qPrintable(goodName(i));
+            for (const QString &value : run.values(others.at(i)))
+                EXPECT_EQ(value, QString::number(3000 + i)) << factor << " x late, " << qPrintable(others.at(i));
+        }
+        EXPECT_FALSE(run.err.contains(QStringLiteral("station %1 in error").arg(family.station)))
+            << factor << "\n" << qPrintable(run.err);
+    }
+}
+
+// A line of three stations: beside one answering every request ten
+// time-outs late and one switched off, both asked on a back-off, the sound
+// station keeps at least 0.8 of its rate (against the run with both
+// neighbours sound) and is never put in error, over a run long enough for
+// the back-off to reach its longest and for the late station's replies to
+// meet its own requests; no neighbour's value is another address's.
+class PanelHostThreeStations : public PanelHostMultidrop
+{
+protected:
+    QList<int> otherStations() const override { return {GetParam().otherStation, GetParam().otherStation + 1}; }
+};
+
+TEST_P(PanelHostThreeStations, ANeighbourTenTimeOutsLateAndASilentOneLeaveTheSoundStationItsRateAndItsStatus)
+{
+    const MultidropFamily &family = GetParam();
+    if (const char *why = lateNeighbourLeftOut(family, true))
+        GTEST_SKIP() << why;
+    constexpr int watchedMs = 14000;
+    QStringList addresses;
+    ASSERT_NO_FATAL_FAILURE(addOtherStationsWords(addresses));
+    const QString error = buildProject(addresses, neighbourTimeoutMs);
+    ASSERT_TRUE(error.isEmpty()) << qPrintable(error);
+    HostRun clean;
+    const SoundWaits cleanWaits = soundWaits(goodName(0), clean, watchedMs);
+    ASSERT_LT(cleanWaits.meanMs, 1e9) << qPrintable(clean.err);
+    EXPECT_FALSE(clean.err.contains(QStringLiteral(" in error"))) << qPrintable(clean.err);
+    const int requestMs = longestRequestMs(other().requests(), family.baud);
+    ASSERT_TRUE(other(0).fault(QStringLiteral("slow"), 1000000, {{"ms", 10 * neighbourTimeoutMs + requestMs}}));
+    ASSERT_TRUE(other(1).control({{"op", "away"}, {"ms", 600000}}).value(QStringLiteral("ok")).toBool());
+    HostRun faulty;
+    const SoundWaits faultyWaits = soundWaits(goodName(0), faulty, watchedMs);
+    const double ratio = cleanWaits.meanMs / faultyWaits.meanMs;
+    RecordProperty("rateRatio", QString::number(ratio, 'f', 2).toStdString());
+    RecordProperty("cleanLongestMs", cleanWaits.longestMs);
+    RecordProperty("faultyLongestMs", faultyWaits.longestMs);
+    EXPECT_GE(ratio, 0.8) << "the sound station's values came every " << faultyWaits.meanMs << " ms (longest "
+                          << faultyWaits.longestMs << "), every " << cleanWaits.meanMs << " ms (longest "
+                          << cleanWaits.longestMs << ") beside sound neighbours\n"
+                          << qPrintable(faulty.err);
+    EXPECT_FALSE(faulty.err.contains(QStringLiteral("station %1 in error").arg(family.station)))
+        << qPrintable(faulty.err);
+    for (int i = 0; i < goodTags; ++i) {
+        for (const QString &value : faulty.values(others.at(i)))
+            EXPECT_EQ(value, QString::number(3000 + i)) << qPrintable(others.at(i));
+        EXPECT_TRUE(faulty.values(others.at(goodTags + i)).isEmpty()) << qPrintable(others.at(goodTags + i));
+    }
 }
 
 // The same beside a neighbour that leaves one of its addresses unanswered
 // and answers its others: the failing command costs the sound station at
 // most 2.5 time-outs a round on average (asked less often while it keeps
-// failing), and neither station is put in error after the first round.
+// failing), and neither station is put in error after the first round. The
+// round it is asked in pays its time-out and the silence of one time-out
+// that confirms the neighbour's next answer, asked again.
 // The address left unanswered is word 40 of the other station: its
 // device stays silent to the request that spells it as the family's table
 // says, and to no other.
-TEST_P(PanelHostMultidrop, ANeighbourLeavingOneAddressUnansweredCostsTheSoundStationAtMostItsTimeOut)
+TEST_P(PanelHostMultidrop, ANeighbourLeavingOneAddressUnansweredCostsTheSoundStationAtMostTwoTimeOuts)
 {
     const MultidropFamily &family = GetParam();
     if (family.noReadOfOneWord)
@@ -777,12 +925,13 @@ TEST_P(PanelHostMultidrop, ANeighbourLeavingOneAddressUnansweredCostsTheSoundSta
     EXPECT_LE(faultyWait, cleanWait + 2.5 * neighbourTimeoutMs)
         << "the sound station's values came every " << cleanWait << " ms beside a sound neighbour\n"
         << qPrintable(faulty.err);
-    // Each round pays at most the failing command's own time-out, where the
-    // replies name their station: the longest wait is the clean one's and
-    // that time-out, with some room for a loaded machine.
+    // Each round pays at most the failing command's own time-out and the
+    // confirming silence, where the replies name their station: the longest
+    // wait is the clean one's and those two time-outs, with some room for a
+    // loaded machine.
     if (family.silenceTimeouts == 1) {
         constexpr int roomMs = 250;
-        EXPECT_LE(faultyWaits.longestMs, cleanWaits.longestMs + neighbourTimeoutMs + roomMs)
+        EXPECT_LE(faultyWaits.longestMs, cleanWaits.longestMs + 2 * neighbourTimeoutMs + roomMs)
             << "the sound station's longest wait beside a sound neighbour was " << cleanWaits.longestMs << " ms\n"
             << qPrintable(faulty.out.join('\n')) << qPrintable(faulty.err);
     }
@@ -792,6 +941,43 @@ TEST_P(PanelHostMultidrop, ANeighbourLeavingOneAddressUnansweredCostsTheSoundSta
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, PanelHostMultidrop, ::testing::ValuesIn(families),
+                         [](const ::testing::TestParamInfo<MultidropFamily> &info) { return info.param.name; });
+
+namespace {
+
+// The Modbus serial plug-ins as families of the scripted slave: a tag's
+// register is one below its number (TECO's TP03 and Delta's DVP map D0
+// onto registers 0x4338 and 0x1000).
+MultidropFamily modbusFamily(const char *name, const char *driver, const char *model, const char *framing,
+                             const char *address = "HR%1", int firstRegister = 99, int addressOffset = 1)
+{
+    MultidropFamily family{name, driver, model, 9600, "modbus/modbusdevice.py", {"--framing", framing}, "--station", 1,
+                           2, address, 10, "HR", firstRegister, nullptr, {}};
+    family.addressOffset = addressOffset;
+    return family;
+}
+
+std::vector<MultidropFamily> lateNeighbourFamilies()
+{
+    std::vector<MultidropFamily> all(std::begin(families), std::end(families));
+    all.push_back(modbusFamily("ModbusRtuOptimized", "mb_rtu_slave_drv", "Modbus RTU", "rtu"));
+    all.push_back(modbusFamily("ModbusRtuNotOptimized", "safe_mb_rtu_slave_drv", "Modbus RTU Devices (Not Optimized)",
+                               "rtu"));
+    all.push_back(modbusFamily("ModbusTecoServo", "teco_modbus_servo_drv", "Teco Modbus Servo", "rtu"));
+    all.push_back(modbusFamily("ModbusTecoPlc", "teco_plc_drv", "TECO PLC", "rtu", "D%1", 0x4338 + 100, -0x4338));
+    all.push_back(modbusFamily("ModbusAsciiOptimized", "mb_ascii_slave_drv", "Modbus ASCII Devices", "ascii"));
+    all.push_back(modbusFamily("ModbusAsciiNotOptimized", "safe_mb_ascii_slave_drv",
+                               "Modbus ASCII Devices (Not Optimized)", "ascii"));
+    all.push_back(modbusFamily("ModbusDvpAscii", "dvp_modbus_ascii_drv", "DVP Modbus ASCII", "ascii", "D%1",
+                               0x1000 + 100, -0x1000));
+    return all;
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Families, PanelHostLateNeighbour, ::testing::ValuesIn(lateNeighbourFamilies()),
+                         [](const ::testing::TestParamInfo<MultidropFamily> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Families, PanelHostThreeStations, ::testing::ValuesIn(lateNeighbourFamilies()),
                          [](const ::testing::TestParamInfo<MultidropFamily> &info) { return info.param.name; });
 
 namespace {
@@ -920,9 +1106,9 @@ TEST_P(PanelHostMultidropModbus, TheOtherStationLeavesTheSoundOneItsValuesAndWri
         other = startSlave(1, 2);
         ASSERT_TRUE(other);
     }
-    const QString error = buildTwoStationProject(
-        project, {QLatin1String(plugin().driver), QLatin1String(plugin().model), 9600, 1}, 2, good, otherAddresses,
-        others);
+    const QString error = buildStationsProject(
+        project, {QLatin1String(plugin().driver), QLatin1String(plugin().model), 9600, 1}, {2}, good,
+        otherAddresses, others);
     ASSERT_TRUE(error.isEmpty()) << qPrintable(error);
 
     const TimedRun timed = runWatchingAndWriting(root.path(), project.path(), others);

@@ -38,11 +38,7 @@ enum IoCtlCode : int {
     // Configure n: succeeds when nothing arrives for n ms, fails at once
     // when anything does (it stays unread). Channels that cannot tell
     // succeed.
-    IOCTL_AWAIT_SILENCE = 16,
-    // Query: how many bytes the channel received since it was made, read or
-    // discarded by a flush (of a plain flush, at least one when it dropped
-    // any). Channels that cannot tell fail.
-    IOCTL_BYTES_SEEN = 17
+    IOCTL_AWAIT_SILENCE = 16
 };
 
 #endif // DEVICETYPES_H

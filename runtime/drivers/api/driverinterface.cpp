@@ -51,11 +51,6 @@ bool DriverInterface::isConnected(AbstractDeviceInterface *channel)
     return !channel || channel->getDeviceType() == DEVICE_NONE || channel->isConnected();
 }
 
-qint64 DriverInterface::msBeforeAsking(AbstractDeviceInterface *)
-{
-    return 0;
-}
-
 DriverInterface::ErrorKind DriverInterface::lastErrorKind()
 {
     return ErrorKind::DeviceFailure;

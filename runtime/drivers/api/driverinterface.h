@@ -63,10 +63,6 @@ public:
     // is gone; a link without a device is always connected. A driver that
     // talks through a connection of its own tells that one's state.
     virtual bool isConnected(AbstractDeviceInterface *channel);
-    // How long the poll should leave the channel's station unasked while it
-    // asks the others of the line: a line showing itself in step after the
-    // station failed (LateReplyGuard). 0, asking it now, by default.
-    virtual qint64 msBeforeAsking(AbstractDeviceInterface *channel);
     // The kind of the last access's error; asked only while hasError().
     // A device failure unless the driver tells otherwise.
     virtual ErrorKind lastErrorKind();

@@ -78,7 +78,6 @@ int Interface::read(char *buf, int len)
             countLostConnection();
             break;
         }
-        countSeen(count);
         total += count;
     }
     return total;
@@ -94,7 +93,6 @@ int Interface::readSome(char *buf, int len)
     const int count = m_device->device_read(buf, len);
     if (count <= 0)
         countLostConnection();
-    countSeen(count);
     return count;
 }
 
@@ -229,10 +227,6 @@ bool Interface::applyConfig(DriverSetting *setting)
 
 bool Interface::query(IoCtlCode code, QVariant &value)
 {
-    if (code == IOCTL_BYTES_SEEN) {
-        value = m_bytesSeen.load(std::memory_order_relaxed);
-        return true;
-    }
     return m_device && m_device->device_io_ctl(IOCTL_QUERY, code, value);
 }
 
@@ -465,7 +459,6 @@ bool Interface::discardUntilQuiet(int quietMs)
             countLostConnection();
             return false;
         }
-        countSeen(count);
     }
 }
 
@@ -473,11 +466,8 @@ bool Interface::flushInput()
 {
     if (!m_device)
         return false;
-    // One read shows whether anything came; the flush drops the rest, so a
-    // line that never stops talking cannot hold the request.
-    char discarded[256];
-    if (m_device->device_wait_readable(0) > 0)
-        countSeen(m_device->device_read(discarded, sizeof discarded));
+    // Drops what waits without reading it, so a line that never stops
+    // talking cannot hold the request.
     QVariant none;
     return m_device->device_io_ctl(IOCTL_CONFIGURE, IOCTL_FLUSH, none);
 }

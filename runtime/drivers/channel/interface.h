@@ -128,11 +128,6 @@ private:
     bool isSocketType() const;
     void releaseDevice();
     void countUse() { m_uses.fetch_add(1, std::memory_order_relaxed); }
-    void countSeen(int bytes)
-    {
-        if (bytes > 0)
-            m_bytesSeen.fetch_add(quint64(bytes), std::memory_order_relaxed);
-    }
     // A connection that would not open, a write that did not go out whole,
     // or a read that found input waiting and got none (the peer closed or
     // reset the connection).
@@ -148,7 +143,6 @@ private:
     QDeadlineTimer m_replyDeadline;
     bool m_awaitingReply = false;
     bool m_writesAwaitReply = true;
-    std::atomic<quint64> m_bytesSeen{0};
     std::atomic<quint64> m_uses{0};
     std::atomic<quint64> m_lostConnections{0};
     std::atomic<bool> m_waitsCancelled{false};

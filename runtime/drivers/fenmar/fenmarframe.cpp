@@ -216,18 +216,35 @@ bool replyErrorIsLineFault(char code)
     return code == '5';
 }
 
-QByteArray receiveFenmarReply(AbstractDeviceInterface *channel, int room)
+QByteArray receiveFenmarReply(AbstractDeviceInterface *channel, int room, const QByteArray &station)
 {
-    QByteArray reply(room, '\0');
-    int received = 0;
-    while (received < room) {
-        const int count = channel->readSome(reply.data() + received, room - received);
+    QByteArray held;
+    // Where nothing else came, the other station's reply, or what came
+    // without an STX, is what is told.
+    QByteArray passedOver;
+    for (;;) {
+        // A reply runs from its STX to its ETX: what comes before an STX is
+        // no reply, and a whole reply of another station (a late one) is no
+        // answer; both are passed over.
+        const int start = held.indexOf(Fenmar::STX);
+        if (start != 0 && !held.isEmpty())
+            passedOver = held.left(start < 0 ? held.size() : start);
+        held.remove(0, start < 0 ? held.size() : start);
+        const int end = held.indexOf(Fenmar::ETX);
+        if (end >= 0) {
+            const QByteArray reply = held.left(end + 1);
+            if (station.isEmpty() || reply.mid(1, 2) == station)
+                return reply;
+            passedOver = reply;
+            held.remove(0, end + 1);
+            continue;
+        }
+        if (held.size() >= room)
+            return held.left(room);
+        QByteArray chunk(room - held.size(), '\0');
+        const int count = channel->readSome(chunk.data(), chunk.size());
         if (count <= 0)
-            break;
-        received += count;
-        if (reply.at(received - 1) == Fenmar::ETX)
-            break;
+            return held.isEmpty() ? passedOver : held;
+        held.append(chunk.constData(), count);
     }
-    reply.truncate(received);
-    return reply;
 }

@@ -104,9 +104,10 @@ QString replyErrorText(char code);
 // PLC's answer to the request alone.
 bool replyErrorIsLineFault(char code);
 
-// Gathers a reply from the channel up to its ETX, at most `room` bytes:
-// what came before the channel went quiet (its time-out) or the room ran
-// out.
-QByteArray receiveFenmarReply(AbstractDeviceInterface *channel, int room);
+// Gathers a reply from the channel from its STX to its ETX, at most `room`
+// bytes: what came before the channel went quiet (its time-out) or the room
+// ran out. Whole replies of another station than `station` (its two
+// characters; any where empty) before it are passed over.
+QByteArray receiveFenmarReply(AbstractDeviceInterface *channel, int room, const QByteArray &station = QByteArray());
 
 #endif // FENMARFRAME_H

@@ -21,6 +21,7 @@ bool isRead(unsigned char function)
 ModbusAsciiTransport::ModbusAsciiTransport(ModbusErrorState &errors)
     : m_errors(errors)
 {
+    m_lateReplies.confirmByAskingAgain();
     std::memset(m_request, 0, sizeof m_request);
     std::memset(m_response, 0, sizeof m_response);
 }
@@ -31,15 +32,22 @@ bool ModbusAsciiTransport::exchange(AbstractDeviceInterface *channel, const Modb
     const int length = ModbusAscii::PackFrame(m_request, bufferSize, request.station, request.pdu);
     if (length == 0)
         return fail(QStringLiteral("invalid request"));
-    // A reply counts only from the station its address names.
-    if (!m_lateReplies.beginExchangeWith(channel, request.station))
-        return fail(LateReplyGuard::notQuietText());
-    const bool replied = exchangeOnce(channel, request, length, replyBody);
-    // An exception reply that came whole leaves nothing on the line.
-    const bool answered = replied || m_errors.isExceptionReply();
-    if (!m_lateReplies.finishExchange(answered) && answered)
-        return fail(LateReplyGuard::notQuietText());
-    return replied;
+    for (;;) {
+        // A reply counts only from the station its address names.
+        if (!m_lateReplies.beginExchangeWith(channel, request.station, request.replyShape()))
+            return fail(LateReplyGuard::notQuietText());
+        const bool replied = exchangeOnce(channel, request, length, replyBody);
+        if (!replied && m_errors.isExceptionReply()) {
+            m_lateReplies.exceptionAnswered();
+            return false;
+        }
+        if (m_lateReplies.finishExchange(replied) || !replied)
+            return replied;
+        // The answer after a failure counts once the request, asked again
+        // at once, is answered too (the guard asks so at most twice).
+        if (!m_lateReplies.wantsTheRequestAgain())
+            return fail(LateReplyGuard::notQuietText());
+    }
 }
 
 bool ModbusAsciiTransport::exchangeOnce(AbstractDeviceInterface *channel, const ModbusRequest &request, int length,
@@ -49,7 +57,7 @@ bool ModbusAsciiTransport::exchangeOnce(AbstractDeviceInterface *channel, const 
     if (request.isBroadcast())
         return true;
 
-    recvRspUntilLF(channel);
+    receiveFrameOf(channel, request.station);
     if (!checkReply(request))
         return false;
     if (!isRead(request.function())) {
@@ -63,18 +71,57 @@ bool ModbusAsciiTransport::exchangeOnce(AbstractDeviceInterface *channel, const 
     return true;
 }
 
-void ModbusAsciiTransport::recvRspUntilLF(AbstractDeviceInterface *channel)
+void ModbusAsciiTransport::receiveFrameOf(AbstractDeviceInterface *channel, unsigned char station)
 {
     std::memset(m_response, 0, sizeof m_response);
     m_received = 0;
-    while (m_received <= bufferSize - 2) {
+    // Where nothing else came, the foreign frame is what is told.
+    QByteArray foreign;
+    for (;;) {
+        // A frame runs from its colon to its line feed: what comes before a
+        // colon is no frame, and a whole frame of another station (a late
+        // one) is no answer; both are passed over.
+        const char *colon = static_cast<const char *>(std::memchr(m_response, ':', size_t(m_received)));
+        dropFront(colon ? int(colon - m_response) : m_received);
+        const char *end = static_cast<const char *>(std::memchr(m_response, '\n', size_t(m_received)));
+        if (end) {
+            const int length = int(end - m_response) + 1;
+            if (length < shortestReply || ModbusAscii::GetStationId(m_response) == station) {
+                // What follows the answer is the next request's to drop.
+                std::memset(m_response + length, 0, size_t(bufferSize - length));
+                m_received = length;
+                return;
+            }
+            foreign = QByteArray(m_response, length);
+            dropFront(length);
+            continue;
+        }
+        if (m_received >= bufferSize)
+            return;
         const int count = channel->readSome(m_response + m_received, bufferSize - m_received);
-        if (count <= 0)
-            break;
+        if (count <= 0) {
+            if (m_received == 0 && !foreign.isEmpty()) {
+                std::memcpy(m_response, foreign.constData(), size_t(foreign.size()));
+                m_received = foreign.size();
+            }
+            return;
+        }
         m_received += count;
-        if (m_response[m_received - 1] == '\n')
-            break;
     }
+}
+
+void ModbusAsciiTransport::dropFront(int count)
+{
+    if (count <= 0)
+        return;
+    std::memmove(m_response, m_response + count, size_t(m_received - count));
+    m_received -= count;
+    std::memset(m_response + m_received, 0, size_t(bufferSize - m_received));
+}
+
+bool ModbusAsciiTransport::awaitsFailedShape(AbstractDeviceInterface *channel, const ModbusRequest &request) const
+{
+    return m_lateReplies.awaitsFailedShape(channel, request.station, request.replyShape());
 }
 
 bool ModbusAsciiTransport::checkReply(const ModbusRequest &request)

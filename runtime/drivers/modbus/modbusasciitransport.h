@@ -10,9 +10,10 @@ class ModbusErrorState;
 
 // Modbus ASCII framing on a serial line: discard what came before (after a
 // failed exchange, until the line is quiet: see LateReplyGuard), send the
-// frame, gather the reply until its line feed (or until a read of the line
-// brings nothing), then test it: its length, station, LRC, function
-// and, for reads, its byte count.
+// frame, gather the reply from its colon to its line feed (whole frames of
+// other stations passed over) until a read of the line brings nothing,
+// then test it: its length, station, LRC, function and, for reads, its
+// byte count.
 class ModbusAsciiTransport : public ModbusTransport
 {
 public:
@@ -24,10 +25,7 @@ public:
     explicit ModbusAsciiTransport(ModbusErrorState &errors);
 
     bool exchange(AbstractDeviceInterface *channel, const ModbusRequest &request, QByteArray &replyBody) override;
-    qint64 msBeforeAsking(AbstractDeviceInterface *channel) const override
-    {
-        return m_lateReplies.msBeforeAsking(channel);
-    }
+    bool awaitsFailedShape(AbstractDeviceInterface *channel, const ModbusRequest &request) const override;
 
 private:
     // The shortest reply, an exception: ":", 3 hex pairs, the LRC, CR LF.
@@ -35,7 +33,8 @@ private:
 
     bool exchangeOnce(AbstractDeviceInterface *channel, const ModbusRequest &request, int length,
                       QByteArray &replyBody);
-    void recvRspUntilLF(AbstractDeviceInterface *channel);
+    void receiveFrameOf(AbstractDeviceInterface *channel, unsigned char station);
+    void dropFront(int count);
     bool checkReply(const ModbusRequest &request);
     bool hasException(unsigned char function);
     bool holdsOnlyHexPairs() const;

@@ -320,7 +320,7 @@ bool ModbusMaster::transact(unsigned char station, const QByteArray &pdu, unsign
         return false;
     }
     QByteArray body;
-    if (!m_transport.exchange(m_channel, request, body))
+    if (!exchangeInStep(request, quantity, body))
         return false;
     if (data) {
         // In place: the body is this call's own.
@@ -328,4 +328,44 @@ bool ModbusMaster::transact(unsigned char station, const QByteArray &pdu, unsign
         *data = std::move(body);
     }
     return true;
+}
+
+ModbusRequest ModbusMaster::longerRead(const ModbusRequest &request, unsigned short quantity) const
+{
+    const bool bits = request.function() <= ReadDiscreteInputs;
+    const int most = bits ? m_rules.maxReadBits : maxReadRegisters;
+    ModbusRequest longer = request;
+    for (int more = quantity + 1; more <= most && request.offset() + more <= addressSpace; ++more) {
+        longer.replyBodySize = ModbusPdu::replyBodySize(request.function(), ushort(more));
+        if (longer.replyBodySize == request.replyBodySize)
+            continue;
+        longer.pdu = ModbusPdu::readRequest(request.function(), request.offset(), ushort(more));
+        if (!m_transport.awaitsFailedShape(m_channel, longer))
+            return longer;
+    }
+    return {};
+}
+
+bool ModbusMaster::exchangeInStep(const ModbusRequest &request, unsigned short quantity, QByteArray &body)
+{
+    // After a failure at the station, a read whose reply a late one could
+    // pass for asks a few more of its elements: a reply of that length
+    // answers it alone, and no silence has to confirm it.
+    const ModbusRequest longer = request.isRead() && m_transport.awaitsFailedShape(m_channel, request)
+        ? longerRead(request, quantity)
+        : ModbusRequest();
+    if (!longer.pdu.isEmpty()) {
+        if (m_transport.exchange(m_channel, longer, body)) {
+            body = char(request.replyBodySize - 1) + body.mid(1, request.replyBodySize - 1);
+            const int bits = request.function() <= ReadDiscreteInputs ? quantity % 8 : 0;
+            if (bits != 0)
+                body[body.size() - 1] = char(uchar(body.at(body.size() - 1)) & ((1 << bits) - 1));
+            return true;
+        }
+        // The station refuses the elements past the read's: asked as it is.
+        if (!m_errors.isExceptionReply())
+            return false;
+        m_errors.clear();
+    }
+    return m_transport.exchange(m_channel, request, body);
 }

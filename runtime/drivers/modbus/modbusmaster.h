@@ -11,6 +11,7 @@
 class AbstractDeviceInterface;
 class ModbusErrorState;
 class ModbusTransport;
+struct ModbusRequest;
 
 // The station a request goes to: the one of the driver setting applied to
 // the channel, or one given by the caller.
@@ -132,6 +133,12 @@ private:
                      const QByteArray &area, int reportedCount = 0);
     // One request; `data` receives the reply's data bytes of a read.
     bool transact(unsigned char station, const QByteArray &pdu, unsigned short quantity, QByteArray *data = nullptr);
+    // The transport's exchange of `request`, of `quantity` elements, in a
+    // longer read where a late reply could pass for its answer.
+    bool exchangeInStep(const ModbusRequest &request, unsigned short quantity, QByteArray &body);
+    // `request` asking more elements, its reply of a length no failed
+    // request of its station awaits; none when the limits leave none.
+    ModbusRequest longerRead(const ModbusRequest &request, unsigned short quantity) const;
 
     AbstractDeviceInterface *m_channel;
     ModbusTransport &m_transport;

@@ -7,29 +7,12 @@
 
 #include <cstring>
 
-namespace {
-
-// A read's reply is known by its function and its length: the transport
-// reads as many bytes as the read's reply has and checks the CRC over
-// them, so a late reply of another length fails it.
-bool isRead(const ModbusRequest &request)
-{
-    return request.function() >= 1 && request.function() <= 4;
-}
-
-quint32 replyShape(const ModbusRequest &request)
-{
-    return isRead(request) ? quint32(request.function()) << 16 | quint32(request.replyBodySize)
-                           : LateReplyGuard::AnyReply;
-}
-
-} // namespace
-
 ModbusTransport::~ModbusTransport() = default;
 
 ModbusRtuTransport::ModbusRtuTransport(ModbusErrorState &errors)
     : m_errors(errors)
 {
+    m_lateReplies.confirmByAskingAgain();
     std::memset(m_request, 0, sizeof m_request);
     std::memset(m_response, 0, sizeof m_response);
 }
@@ -37,19 +20,30 @@ ModbusRtuTransport::ModbusRtuTransport(ModbusErrorState &errors)
 bool ModbusRtuTransport::exchange(AbstractDeviceInterface *channel, const ModbusRequest &request,
                                   QByteArray &replyBody)
 {
-    // A reply counts only from the station its address names.
-    if (!m_lateReplies.beginExchangeWith(channel, request.station, replyShape(request))) {
-        m_errors.set(LateReplyGuard::notQuietText());
-        return false;
+    // A read's reply is known by its function and its length: the transport
+    // reads as many bytes as the read's reply has and checks the CRC over
+    // them, so a late reply of another length fails it; a write's reply
+    // echoes its function and address.
+    for (;;) {
+        // A reply counts only from the station its address names.
+        if (!m_lateReplies.beginExchangeWith(channel, request.station, request.replyShape())) {
+            m_errors.set(LateReplyGuard::notQuietText());
+            return false;
+        }
+        const bool replied = exchangeOnce(channel, request, replyBody);
+        if (!replied && m_errors.isExceptionReply()) {
+            m_lateReplies.exceptionAnswered();
+            return false;
+        }
+        if (m_lateReplies.finishExchange(replied) || !replied)
+            return replied;
+        // The answer after a failure counts once the request, asked again
+        // at once, is answered too (the guard asks so at most twice).
+        if (!m_lateReplies.wantsTheRequestAgain()) {
+            m_errors.set(LateReplyGuard::notQuietText());
+            return false;
+        }
     }
-    const bool replied = exchangeOnce(channel, request, replyBody);
-    // An exception reply that came whole leaves nothing on the line.
-    const bool answered = replied || m_errors.isExceptionReply();
-    if (!m_lateReplies.finishExchange(answered) && answered) {
-        m_errors.set(LateReplyGuard::notQuietText());
-        return false;
-    }
-    return replied;
 }
 
 bool ModbusRtuTransport::exchangeOnce(AbstractDeviceInterface *channel, const ModbusRequest &request,
@@ -70,7 +64,7 @@ bool ModbusRtuTransport::exchangeOnce(AbstractDeviceInterface *channel, const Mo
 
     std::memset(m_response, 0, sizeof m_response);
     char *response = reinterpret_cast<char *>(m_response);
-    const int received = channel->read(response, headSize);
+    const int received = readHeadOfStation(channel, request.station, response);
     if (!checkMinADU(request.station, response, received)) {
         if (received == headSize)
             discardStrayReply(channel);
@@ -97,6 +91,51 @@ bool ModbusRtuTransport::exchangeOnce(AbstractDeviceInterface *channel, const Mo
     }
     replyBody = QByteArray(response + 2, request.replyBodySize);
     return true;
+}
+
+int ModbusRtuTransport::readHeadOfStation(AbstractDeviceInterface *channel, unsigned char station, char *head)
+{
+    // Another station's whole reply (a late one) is passed over: it is no
+    // answer, and this station's may follow it within the time-out.
+    // Where nothing else came, the foreign reply is what is told.
+    QByteArray foreign;
+    for (int skipped = 0;; ++skipped) {
+        const int received = channel->read(head, headSize);
+        if (received < 1 && !foreign.isEmpty()) {
+            std::memcpy(head, foreign.constData(), size_t(headSize));
+            return headSize;
+        }
+        if (received != headSize || uchar(head[0]) == station || skipped == mostSkippedFrames)
+            return received;
+        foreign = QByteArray(head, headSize);
+        if (!skipForeignFrame(channel, head))
+            return received;
+    }
+}
+
+bool ModbusRtuTransport::skipForeignFrame(AbstractDeviceInterface *channel, const char *head)
+{
+    const unsigned char function = uchar(head[1]);
+    int size = 0;
+    if (function & 0x80)
+        size = headSize;
+    else if (function >= 1 && function <= 4)
+        size = 3 + uchar(head[2]) + crcSize;
+    else if (function == 5 || function == 6 || function == 15 || function == 16)
+        size = 8;
+    else
+        return false;
+    QByteArray frame(head, headSize);
+    frame.resize(qMax(size, headSize));
+    const int rest = size - headSize;
+    if (rest > 0 && channel->read(frame.data() + headSize, rest) < rest)
+        return false;
+    return MbRTUSlaveCheckCRC(reinterpret_cast<const unsigned char *>(frame.constData()), unsigned(size));
+}
+
+bool ModbusRtuTransport::awaitsFailedShape(AbstractDeviceInterface *channel, const ModbusRequest &request) const
+{
+    return m_lateReplies.awaitsFailedShape(channel, request.station, request.replyShape());
 }
 
 bool ModbusRtuTransport::checkMinADU(unsigned char station, const char *response, int received)

@@ -16,17 +16,16 @@ class ModbusErrorState;
 // failed (no reply in time, another station, another function, a bad CRC),
 // the rest of its reply may still be arriving, and the next request would
 // take it as its own. So the next request waits until the line has been
-// quiet for the time-out (LateReplyGuard).
+// quiet for the time-out (LateReplyGuard). A whole reply of another
+// station (a late one) is passed over: the station asked may answer after
+// it.
 class ModbusRtuTransport : public ModbusTransport
 {
 public:
     explicit ModbusRtuTransport(ModbusErrorState &errors);
 
     bool exchange(AbstractDeviceInterface *channel, const ModbusRequest &request, QByteArray &replyBody) override;
-    qint64 msBeforeAsking(AbstractDeviceInterface *channel) const override
-    {
-        return m_lateReplies.msBeforeAsking(channel);
-    }
+    bool awaitsFailedShape(AbstractDeviceInterface *channel, const ModbusRequest &request) const override;
 
     // The first test of a reply's 5 bytes: something came, all 5 came,
     // and from the station asked.
@@ -52,12 +51,19 @@ protected:
 
 private:
     bool exchangeOnce(AbstractDeviceInterface *channel, const ModbusRequest &request, QByteArray &replyBody);
+    // The head of the first reply from `station`, whole replies of other
+    // stations before it passed over; what was read of it.
+    int readHeadOfStation(AbstractDeviceInterface *channel, unsigned char station, char *head);
+    // Reads the rest of the foreign reply whose head is `head`: whether it
+    // was a whole reply.
+    bool skipForeignFrame(AbstractDeviceInterface *channel, const char *head);
     // An exception reply whose CRC holds has been read whole.
     static bool isWholeException(const char *response, unsigned char function);
 
     static constexpr int bufferSize = 257;
     static constexpr int headSize = 5;
     static constexpr int crcSize = 2;
+    static constexpr int mostSkippedFrames = 4;
 
     unsigned char m_request[bufferSize];
     unsigned char m_response[bufferSize];

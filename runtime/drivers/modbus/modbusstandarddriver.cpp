@@ -16,11 +16,6 @@ ModbusStandardDriver::ModbusStandardDriver(BitAreaBytes bitAreaBytes, QObject *p
 
 ModbusStandardDriver::~ModbusStandardDriver() = default;
 
-qint64 ModbusStandardDriver::msBeforeAsking(AbstractDeviceInterface *channel)
-{
-    return m_transport ? m_transport->msBeforeAsking(channel) : 0;
-}
-
 QByteArray ModbusStandardDriver::read(AbstractDeviceInterface *channel, const CommunicatorCommand &command)
 {
     if (!admitsArea(command) || !loadValidBitAddresses(channel))

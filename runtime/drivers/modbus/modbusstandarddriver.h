@@ -29,7 +29,6 @@ public:
 
     QByteArray read(AbstractDeviceInterface *channel, const CommunicatorCommand &command) override;
     bool write(AbstractDeviceInterface *channel, const CommunicatorCommand &command, const QByteArray &data) override;
-    qint64 msBeforeAsking(AbstractDeviceInterface *channel) override;
 
     // Null in the unoptimized form.
     ValidBitAddresses *validBitAddresses() const { return m_validBits.get(); }

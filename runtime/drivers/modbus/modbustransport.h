@@ -14,6 +14,16 @@ struct ModbusRequest
     int replyBodySize = 0;
 
     unsigned char function() const { return pdu.isEmpty() ? 0 : uchar(pdu.at(0)); }
+    bool isRead() const { return function() >= 1 && function() <= 4; }
+    // The first address the request names.
+    unsigned short offset() const { return pdu.size() < 3 ? 0 : ushort(uchar(pdu.at(1)) << 8 | uchar(pdu.at(2))); }
+    // What tells its reply from another request's (LateReplyGuard): a
+    // read's function and length, a write's function and address, which
+    // its reply echoes.
+    quint32 replyShape() const
+    {
+        return quint32(function()) << 16 | (isRead() ? quint32(replyBodySize) : quint32(offset()));
+    }
     // Station 0 is the broadcast address: slaves act on it and never answer.
     bool isBroadcast() const { return station == 0; }
 };
@@ -30,8 +40,9 @@ public:
     // without waiting for a reply.
     virtual bool exchange(AbstractDeviceInterface *channel, const ModbusRequest &request, QByteArray &replyBody) = 0;
 
-    // DriverInterface::msBeforeAsking, for framings that keep late replies.
-    virtual qint64 msBeforeAsking(AbstractDeviceInterface *) const { return 0; }
+    // Whether a reply to `request` could be a late reply of a failed
+    // request to its station: a read of another length then pays no wait.
+    virtual bool awaitsFailedShape(AbstractDeviceInterface *, const ModbusRequest &) const { return false; }
 
     // Whether station 0 is the broadcast address that no slave answers.
     virtual bool broadcastsStationZero() const { return true; }

@@ -19,6 +19,9 @@ DriverBase::DriverBase(const DriverIdentity &identity, QObject *parent)
     : QObject(parent)
     , m_identity(identity)
 {
+    // An attempt is asked again at once where that confirms the answer
+    // after a failure (runAttempts).
+    m_lateReplies.confirmByAskingAgain();
 }
 
 int DriverBase::totalSize()
@@ -146,11 +149,6 @@ QString DriverBase::threadFailure() const
     return m_threadFailures.isEmpty() ? QString() : m_threadFailures.first().text;
 }
 
-qint64 DriverBase::msBeforeAsking(AbstractDeviceInterface *channel)
-{
-    return m_repliesNameTheStation ? m_lateReplies.msBeforeAsking(channel) : 0;
-}
-
 void DriverBase::setCommError(const QString &text)
 {
     m_lateReplies.exchangeFailed();
@@ -210,6 +208,13 @@ bool DriverBase::runAttempts(AbstractDeviceInterface *channel, const std::functi
         answersInStep();
         if (!m_error)
             return true;
+        // The answer after a failure counts once the attempt, asked again
+        // at once, is answered too: that is no attempt of its own (the guard
+        // asks so at most twice an answer).
+        if (m_lateReplies.wantsTheRequestAgain()) {
+            --tried;
+            continue;
+        }
         // The device answered with an error: asking again gets the same answer.
         if (m_stopAttempts || m_errorKind == ErrorKind::AddressRefused)
             return false;
@@ -279,7 +284,9 @@ bool DriverBase::answersInStep()
         m_lateReplies.answerUnused();
         return false;
     }
-    if (m_lateReplies.answersInStep())
+    // Only runAttempts asks the request again; an answer taken outside it
+    // waits for the silence.
+    if (m_lateReplies.answersInStep(m_runningAttempts))
         return true;
     setCommError(LateReplyGuard::notQuietText());
     return false;

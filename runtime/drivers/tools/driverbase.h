@@ -84,8 +84,6 @@ public:
     QString getLastError() override;
     QObject *getThisObject() override;
     ErrorKind lastErrorKind() override;
-    // Where the driver takes replies only from the station asked.
-    qint64 msBeforeAsking(AbstractDeviceInterface *channel) override;
 
     bool isDebugMode() const { return m_debug; }
     const DriverIdentity &identity() const { return m_identity; }
@@ -201,7 +199,8 @@ protected:
     // an error answer is not confirmed, being no value. runAttempts ends every attempt with it, so an
     // attempt that went well on a line out of step fails unless its answers
     // are shown in step; a driver that uses an answer inside an attempt
-    // loop of its own asks it first.
+    // loop of its own asks it first. Outside runAttempts, which asks the
+    // request again to confirm an answer, a silence confirms it.
     bool answersInStep();
     // Waits the station's command delay, at least `minimumMs`: what every
     // attempt starts with.

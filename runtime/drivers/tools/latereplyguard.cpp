@@ -4,6 +4,16 @@
 
 #include <QVariant>
 
+#include <climits>
+
+#include <chrono>
+
+qint64 LateReplyGuard::nowMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
 bool LateReplyGuard::beginExchange(AbstractDeviceInterface *channel, quint32 replyShape)
 {
     return begin(channel, channel->getStationId(), replyShape, false);
@@ -20,43 +30,72 @@ bool LateReplyGuard::begin(AbstractDeviceInterface *channel, int station, quint3
     // An answer its driver used without asking: a request to another
     // station, whose reply names its own, does not wait for its silence;
     // that station's next answer is confirmed instead.
-    if (m_unconfirmed && quietForTheSameStationOnly && m_unconfirmedStation != station && !m_unconfirmedNeedsNoSilence)
+    if (m_unconfirmed && quietForTheSameStationOnly && m_unconfirmedStation != station && m_unconfirmedSilenceMs > 0)
         m_unconfirmed = nullptr;
-    if (!confirmPending())
+    if (!confirmPending(false))
         return false;
+    // The request asked again may be one of several exchanges with the
+    // station, the first of them never ended: the one that ends tells.
+    const bool asksAgainStill = m_openAsksAgain && m_open == channel && m_openStation == station;
+    m_openAsksAgain = asksAgainStill || (m_askAgain && m_askAgainChannel == channel && m_askAgainStation == station);
+    m_askAgain = false;
     const bool keeps = keepsLateReplies(channel);
     m_open = keeps ? channel : nullptr;
     m_openStation = station;
     m_openShape = replyShape;
     m_openFailed = false;
+    m_openSinceMs = 0;
     const int quietMs = channel->getTimeout();
-    if (quietMs <= 0)
-        m_outOfStep.remove(channel);
-    const auto line = m_outOfStep.find(channel);
-    bool quiet = line != m_outOfStep.end() && line->quietPending;
-    if (quietForTheSameStationOnly) {
-        const auto last = m_lastStations.find(channel);
-        if (last == m_lastStations.end())
-            m_lastStations.insert(channel, station);
-        else if (last.value() != station) {
-            quiet = false;
-            last.value() = station;
-        }
+    auto line = m_outOfStep.isEmpty() ? m_outOfStep.end() : m_outOfStep.find(channel);
+    if (quietMs <= 0 && line != m_outOfStep.end()) {
+        m_outOfStep.erase(line);
+        line = m_outOfStep.end();
     }
+    bool quiet = line != m_outOfStep.end() && line->quietPending;
+    if (quietForTheSameStationOnly && !askedLastOn(channel, station))
+        quiet = false;
+    const bool ready = readyLine(channel, quiet, quiet ? quietAfterFailureMs(*line, station, quietMs) : quietMs);
     if (!keeps)
-        return readyLine(channel, quiet, quietMs);
-    LineWatch &watch = m_watches[channel];
-    watch.stations.insert(station);
-    const quint64 seenBefore = bytesSeen(channel);
-    const bool ready = readyLine(channel, quiet, quietMs);
-    // What the flush or the quiet wait took was no answer to anything.
-    watch.seenAtBegin = noteBytesSince(channel, watch, seenBefore);
-    m_openSince.start();
+        return ready;
+    // A serial request takes milliseconds: the clock's reading is nothing
+    // beside it.
+    m_openSinceMs = nowMs();
     if (ready && line != m_outOfStep.end()) {
         line->quietPending = false;
         forgetIfInStep(line);
     }
     return ready;
+}
+
+int LateReplyGuard::quietAfterFailureMs(const OutOfStep &line, int station, int quietMs) const
+{
+    // A failure told at once (a damaged or foreign reply) leaves the request
+    // after it closer to the failed one than a silence would. Where the
+    // answer after a failure is confirmed by asking again, the station's
+    // next request waits until the failed one is two time-outs old, which
+    // that confirmation takes (confirmPending), rather than the answer
+    // waiting for a silence as long as the station's failures have lasted.
+    if (!m_confirmsByAskingAgain)
+        return quietMs;
+    const auto failed = line.failedStations.constFind(station);
+    if (failed == line.failedStations.constEnd())
+        return quietMs;
+    const qint64 twoTimeOutsMs = 2 * qint64(quietMs);
+    return int(qBound<qint64>(quietMs, failed->lastFailedMs + twoTimeOutsMs + 1 - nowMs(), twoTimeOutsMs + 1));
+}
+
+bool LateReplyGuard::askedLastOn(const AbstractDeviceInterface *channel, int station)
+{
+    // A guard mostly serves one line: that one's station is at hand.
+    if (channel != m_lastChannel) {
+        if (m_lastChannel)
+            m_lastStations.insert(m_lastChannel, m_lastStation);
+        m_lastChannel = channel;
+        m_lastStation = m_lastStations.value(channel, station);
+    }
+    const bool same = m_lastStation == station;
+    m_lastStation = station;
+    return same;
 }
 
 bool LateReplyGuard::readyLine(AbstractDeviceInterface *channel, bool quiet, int quietMs)
@@ -69,90 +108,82 @@ bool LateReplyGuard::readyLine(AbstractDeviceInterface *channel, bool quiet, int
     return true;
 }
 
-quint64 LateReplyGuard::bytesSeen(AbstractDeviceInterface *channel)
-{
-    QVariant value;
-    return channel->query(IOCTL_BYTES_SEEN, value) ? value.toULongLong() : UncountedBytes;
-}
-
-quint64 LateReplyGuard::noteBytesSince(AbstractDeviceInterface *channel, LineWatch &watch, quint64 seen)
-{
-    const quint64 now = bytesSeen(channel);
-    if (now == UncountedBytes || now != seen)
-        ++watch.disturbances;
-    return now;
-}
-
 void LateReplyGuard::exchangeFailed()
 {
-    if (!m_open)
+    // A failure told twice is still one failed request.
+    if (!m_open || m_openFailed)
         return;
     m_openFailed = true;
     OutOfStep &line = m_outOfStep[m_open];
     line.quietPending = true;
-    LineWatch &watch = m_watches[m_open];
-    // Bytes in a failed exchange may be anybody's late reply.
-    watch.seenAtBegin = noteBytesSince(m_open, watch, watch.seenAtBegin);
     if (m_afterFailure != AfterFailure::ConfirmTheFirstAnswer)
         return;
     auto failed = line.failedStations.find(m_openStation);
-    if (failed == line.failedStations.end())
-        failed = line.failedStations.insert(m_openStation, {m_openSince, m_openSince, 0, {}});
-    failed->lastFailed = m_openSince;
-    failed->disturbances = watch.disturbances;
+    if (failed == line.failedStations.end()) {
+        failed = line.failedStations.insert(m_openStation, {});
+        failed->firstFailedMs = m_openSinceMs;
+    } else {
+        failed->shortestGapMs = qMin(failed->shortestGapMs, m_openSinceMs - failed->lastFailedMs);
+    }
+    failed->lastFailedMs = m_openSinceMs;
     failed->shapes.insert(m_openShape);
 }
 
 void LateReplyGuard::endExchange()
 {
-    if (m_open && !m_openFailed) {
-        const auto line = m_outOfStep.constFind(m_open);
-        const FailedStation *failed = nullptr;
-        if (line != m_outOfStep.constEnd()) {
-            const auto station = line->failedStations.constFind(m_openStation);
-            if (station != line->failedStations.constEnd())
-                failed = &station.value();
-        }
-        if (failed) {
-            m_unconfirmed = m_open;
-            m_unconfirmedStation = m_openStation;
-            const bool ofItsOwnShape =
-                m_openShape != AnyReply && !failed->shapes.contains(m_openShape) && !failed->shapes.contains(AnyReply);
-            m_unconfirmedNeedsNoSilence = ofItsOwnShape || shownInStepByTheLine(m_open, *failed, m_openSince);
+    if (m_open && !m_openFailed && !m_outOfStep.isEmpty()) {
+        const auto line = m_outOfStep.find(m_open);
+        if (line != m_outOfStep.end()) {
+            const auto failed = line->failedStations.find(m_openStation);
+            if (failed != line->failedStations.end() && m_openAsksAgain) {
+                // Answered right after the answer it confirms: in step, unless
+                // that answer was one of a backlog the device now works off
+                // at once, whose next reply then follows within a time-out.
+                m_unconfirmed = m_open;
+                m_unconfirmedStation = m_openStation;
+                m_unconfirmedSilenceMs = m_open->getTimeout();
+                m_unconfirmedByAskingAgain = false;
+                m_unconfirmedIsTheRepeat = true;
+            } else if (failed != line->failedStations.end()) {
+                m_unconfirmedIsTheRepeat = false;
+                m_askedOnceMore = false;
+                m_unconfirmed = m_open;
+                m_unconfirmedStation = m_openStation;
+                const bool ofItsOwnShape = m_openShape != AnyReply && !failed->shapes.contains(m_openShape)
+                    && !failed->shapes.contains(AnyReply);
+                // Were this answer the late reply of a request sent since the
+                // first failure, it would be late by as long as that request
+                // is old at most; the next reply would follow it within as
+                // long again: the requests were no further apart, and a
+                // device that answers its requests one by one takes no
+                // longer over each.
+                const qint64 oldestMs = nowMs() - failed->firstFailedMs;
+                m_unconfirmedSilenceMs = ofItsOwnShape ? 0 : oldestMs + m_open->getTimeout();
+                const qint64 shortestMs = qMin(failed->shortestGapMs, m_openSinceMs - failed->lastFailedMs);
+                m_unconfirmedByAskingAgain = shortestMs >= 2 * qint64(m_open->getTimeout());
+            }
         }
     }
     m_open = nullptr;
+    m_openAsksAgain = false;
 }
 
-bool LateReplyGuard::shownInStepByTheLine(AbstractDeviceInterface *channel, const FailedStation &failed,
-                                          const QElapsedTimer &asked) const
+bool LateReplyGuard::awaitsFailedShape(const AbstractDeviceInterface *channel, int station, quint32 replyShape) const
 {
-    const auto watch = m_watches.constFind(channel);
-    if (watch == m_watches.constEnd() || watch->disturbances != failed.disturbances)
+    if (m_outOfStep.isEmpty())
         return false;
-    const qint64 lateMs = qint64(LongestLateTimeouts) * channel->getTimeout();
-    return failed.lastFailed.msecsTo(asked) >= lateMs;
-}
-
-qint64 LateReplyGuard::msBeforeAsking(AbstractDeviceInterface *channel) const
-{
-    if (m_afterFailure != AfterFailure::ConfirmTheFirstAnswer)
-        return 0;
-    const auto watch = m_watches.constFind(channel);
     const auto line = m_outOfStep.constFind(channel);
-    if (watch == m_watches.constEnd() || watch->stations.size() < 2 || line == m_outOfStep.constEnd())
-        return 0;
-    const auto failed = line->failedStations.constFind(channel->getStationId());
-    // Once the line was disturbed, the silence after the answer decides.
-    if (failed == line->failedStations.constEnd() || failed->disturbances != watch->disturbances)
-        return 0;
-    const qint64 lateMs = qint64(LongestLateTimeouts) * channel->getTimeout();
-    return qMax<qint64>(0, lateMs - failed->lastFailed.elapsed());
+    if (line == m_outOfStep.constEnd())
+        return false;
+    const auto failed = line->failedStations.constFind(station);
+    if (failed == line->failedStations.constEnd())
+        return false;
+    return replyShape == AnyReply || failed->shapes.contains(replyShape) || failed->shapes.contains(AnyReply);
 }
 
-bool LateReplyGuard::answersInStep()
+bool LateReplyGuard::answersInStep(bool mayAskAgain)
 {
-    return confirmPending();
+    return confirmPending(mayAskAgain && m_confirmsByAskingAgain);
 }
 
 void LateReplyGuard::answerUnused()
@@ -168,26 +199,46 @@ bool LateReplyGuard::finishExchange(bool wentWell)
     return answersInStep() && wentWell;
 }
 
-bool LateReplyGuard::confirmPending()
+bool LateReplyGuard::confirmPending(bool mayAskAgain)
 {
     AbstractDeviceInterface *const channel = m_unconfirmed;
+    if (!channel)
+        return true;
     m_unconfirmed = nullptr;
-    const auto line = channel ? m_outOfStep.find(channel) : m_outOfStep.end();
+    const auto line = m_outOfStep.find(channel);
     if (line == m_outOfStep.end())
         return true;
     const auto station = line->failedStations.find(m_unconfirmedStation);
     if (station == line->failedStations.end())
         return true;
-    const int timeoutMs = channel->getTimeout();
-    const qint64 onItsWayMs = qMin(station->since.elapsed(), qint64(LongestLateTimeouts) * timeoutMs);
-    if (!m_unconfirmedNeedsNoSilence
-        && !channel->configure(IOCTL_AWAIT_SILENCE, QVariant(int(onItsWayMs) + timeoutMs))) {
+    if (m_unconfirmedSilenceMs > 0 && mayAskAgain && m_unconfirmedByAskingAgain) {
+        askAgain(channel, m_unconfirmedStation);
+        return false;
+    }
+    if (m_unconfirmedSilenceMs > 0
+        && !channel->configure(IOCTL_AWAIT_SILENCE, QVariant(int(qMin<qint64>(m_unconfirmedSilenceMs, INT_MAX))))) {
         line->quietPending = true;
+        // What broke the silence after the repeat may be another station's
+        // late reply as well as this one's backlog: the quiet wait before
+        // the next request sheds either, and the request asked once more is
+        // confirmed as the repeat was. Every answer after the first one is
+        // of that same request, as the device answers in order.
+        if (mayAskAgain && m_unconfirmedIsTheRepeat && !m_askedOnceMore) {
+            m_askedOnceMore = true;
+            askAgain(channel, m_unconfirmedStation);
+        }
         return false;
     }
     line->failedStations.erase(station);
     forgetIfInStep(line);
     return true;
+}
+
+void LateReplyGuard::askAgain(const AbstractDeviceInterface *channel, int station)
+{
+    m_askAgain = true;
+    m_askAgainChannel = channel;
+    m_askAgainStation = station;
 }
 
 void LateReplyGuard::forgetIfInStep(QHash<const AbstractDeviceInterface *, OutOfStep>::iterator line)

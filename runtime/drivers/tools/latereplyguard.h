@@ -1,10 +1,11 @@
 #ifndef LATEREPLYGUARD_H
 #define LATEREPLYGUARD_H
 
-#include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
 #include <QString>
+
+#include <limits>
 
 class AbstractDeviceInterface;
 
@@ -17,34 +18,42 @@ class AbstractDeviceInterface;
 // - the next request waits until the line has been quiet for the
 //   station's time-out, whatever the device still had to say discarded;
 // - the station's first answer after that is taken only once the line
-//   stays silent after it for as long as that answer could have been on
-//   its way (since the station's first failed request, at most
-//   LongestLateTimeouts time-outs) and one time-out more. A device answers
-//   in order, so an answer that was in fact a late reply is followed by the
-//   reply to the request that got it within that time: anything arriving
-//   then fails the exchange, and the line waits for quiet again.
+//   stays silent after it for as long as its first failed request is old,
+//   and one time-out more. A device answers in order and about as late
+//   each time, whether it works on its requests side by side or one by one
+//   (each waiting its turn), so an answer that was in fact the late reply
+//   of one of them is followed within that time by the reply to the request
+//   after it: anything arriving then fails the exchange, and the line waits
+//   for quiet again. The silence has no upper bound in time-outs: a reply
+//   of any lateness is caught.
 // Where the driver tells the shape of the reply each request awaits (what
 // its checks take: command, length), an answer of a shape that none of the
 // station's failed requests awaited cannot be one of their late replies,
 // which would fail its checks; and since a device answers in order, it
 // shows the line in step: it is used at once, and no silence is waited for.
+// A driver that can choose the request (another length) asks
+// awaitsFailedShape first.
 // Another station's answer is not held back, nor does a request to another
-// station pay for a failed one's confirmation where the driver takes replies
-// only from the station asked (beginExchangeWith; that station's next
-// answer is confirmed instead): a late reply of the failed station names
-// that station where the frames carry one, and fails the exchange as
-// foreign. On such a line the other stations' exchanges show it in step
-// instead of a silence: a station asked again LongestLateTimeouts
-// time-outs after its failed request, with nothing come on the line since
-// but clean answers to their own requests, has no reply left on its way
-// (any would have met another exchange or a flush), so its answer is used
-// at once; until then the poll leaves it unasked while others are
-// (msBeforeAsking), so that its failure costs the line its own time-out
-// alone. On a line whose channel does not count what it received
-// (IOCTL_BYTES_SEEN) the silence decides. After an
-// exchange that went well on a line in step, and on stream sockets (whose
-// drivers close the connection after a failure), only what waits unread is
-// dropped: a sound line waits for nothing.
+// station pay for a failed one's quiet wait where the driver takes replies
+// only from the station asked (beginExchangeWith): a late reply of the
+// failed station names that station where the frames carry one, and is
+// skipped or fails the exchange as foreign.
+// A driver that can ask the same request again at once may confirm that
+// way instead (confirmByAskingAgain): while the station's failed requests
+// were at least two time-outs apart (a failed exchange and the quiet wait
+// after it), a late reply is followed by the next one two time-outs later
+// at the least (or, from a device that answers one by one, more than the
+// time-out its late replies took), so a request sent right after the
+// answer and answered within its time-out was answered in step; the first
+// answer is dropped, and the line waits for silence after the second for
+// one time-out only: a device working off a backlog at once would send its
+// next reply within it. Where something breaks that silence (the backlog,
+// or a neighbour's late reply, which the silence cannot tell apart), the
+// line is waited quiet and the request asked once more, its answer
+// confirmed the same way; a second broken silence fails the exchange.
+// A line whose exchanges all go well, and a stream socket (whose drivers
+// close the connection after a failure), costs a plain flush a request and
+// no bookkeeping: only what waits unread is dropped.
 //
 // A driver holds one guard and tells it where each exchange begins and
 // whether it failed; the guard keeps apart the lines it has served.
@@ -68,10 +77,6 @@ public:
     // the driver does not tell apart.
     static constexpr quint32 AnyReply = 0;
 
-    // The lateness, in time-outs, up to which an answer is watched for the
-    // reply that would follow it.
-    static constexpr int LongestLateTimeouts = 4;
-
     // Readies `channel` for a request to its station and opens an exchange
     // on it. False when the line did not go quiet, or an answer of the
     // exchange before was followed by another reply: the request must not
@@ -86,13 +91,32 @@ public:
     // Whether the answer of the exchange ended last may be used: true but
     // for the first answer of a station whose exchange failed, which is
     // used once the line stays silent after it (see the class comment).
-    bool answersInStep();
+    // `mayAskAgain`: false where the driver cannot ask the request again
+    // (an answer taken outside its attempts), so that the silence decides.
+    bool answersInStep(bool mayAskAgain = true);
     // The answer of the exchange ended last is not used (an error answer):
     // nothing to confirm, its station stays out of step.
     void answerUnused();
+    // Ends the open exchange with an error answer that came whole: it
+    // leaves nothing on the line, but answers any request of its command
+    // alike, so it shows nothing of the line's step (answerUnused).
+    void exceptionAnswered()
+    {
+        endExchange();
+        answerUnused();
+    }
     // Ends the open exchange, noting whether it went well; answers whether
     // it did and its answer may be used (answersInStep).
     bool finishExchange(bool wentWell);
+
+    // A driver that asks the request again at once, rather than the line
+    // waiting for silence, where that confirms the answer after a failure.
+    void confirmByAskingAgain() { m_confirmsByAskingAgain = true; }
+    // After answersInStep or finishExchange answered false: whether the
+    // request should be asked again at once (its answer is then used). At
+    // most twice for one answer: once to confirm it, and once more where
+    // the silence after the repeat's answer was broken.
+    bool wantsTheRequestAgain() const { return m_askAgain; }
 
     // The error of a request that was not sent, or an answer not used,
     // because the line did not go quiet.
@@ -112,32 +136,23 @@ public:
     // that no connection close would shed: serial lines and datagrams.
     static bool keepsLateReplies(AbstractDeviceInterface *channel);
 
-    // For a driver that takes replies only from the station asked: how long
-    // the channel's station should stay unasked, on a line the guard has
-    // seen other stations on, until a late reply of its failed request
-    // would have shown itself in their exchanges; 0 to ask it now.
-    qint64 msBeforeAsking(AbstractDeviceInterface *channel) const;
+    // Whether a reply of `replyShape` could be a late reply of a failed
+    // request to `station` on `channel` (AnyReply: whether any failed
+    // request is unconfirmed). A driver that can ask the same in another
+    // shape does, and pays no silence.
+    bool awaitsFailedShape(const AbstractDeviceInterface *channel, int station, quint32 replyShape) const;
 
 private:
-    // A station whose answers wait to be shown in step: the time since the
-    // first and the last request of its failures went out, the line's
-    // disturbances when the last failed, and the reply shapes those requests
-    // awaited.
+    // A station whose next answer waits to be shown in step: when its first
+    // and its last failed request went out, the shortest time between two
+    // of its requests in a row since the first, and the reply shapes the
+    // failed ones awaited.
     struct FailedStation
     {
-        QElapsedTimer since;
-        QElapsedTimer lastFailed;
-        quint64 disturbances = 0;
+        qint64 firstFailedMs = 0;
+        qint64 lastFailedMs = 0;
+        qint64 shortestGapMs = std::numeric_limits<qint64>::max();
         QSet<quint32> shapes;
-    };
-    // What a line showed of itself: the stations asked on it, and the count
-    // of times something came on it that was no clean answer to its own
-    // request (bytes in a failed exchange, or flushed unread).
-    struct LineWatch
-    {
-        QSet<int> stations;
-        quint64 disturbances = 0;
-        quint64 seenAtBegin = 0;
     };
     // What a line still has to show after failures.
     struct OutOfStep
@@ -146,21 +161,20 @@ private:
         QHash<int, FailedStation> failedStations;
     };
 
+    // Milliseconds on a clock that never goes back.
+    static qint64 nowMs();
     bool begin(AbstractDeviceInterface *channel, int station, quint32 replyShape, bool quietForTheSameStationOnly);
     bool readyLine(AbstractDeviceInterface *channel, bool quiet, int quietMs);
-    // The bytes `channel` received (IOCTL_BYTES_SEEN), UncountedBytes when
-    // it cannot tell.
-    static quint64 bytesSeen(AbstractDeviceInterface *channel);
-    static constexpr quint64 UncountedBytes = ~quint64(0);
-    // Counts a disturbance of `watch`, `channel`'s, when the channel
-    // received bytes since `seen`, or cannot tell; the bytes seen now.
-    static quint64 noteBytesSince(AbstractDeviceInterface *channel, LineWatch &watch, quint64 seen);
-    // Whether a request of `failed`'s station that went out when `asked`
-    // began can have no late reply on its way (see the class comment).
-    bool shownInStepByTheLine(AbstractDeviceInterface *channel, const FailedStation &failed,
-                              const QElapsedTimer &asked) const;
-    // Confirms the answer that waits for it, if any (see answersInStep).
-    bool confirmPending();
+    // How long the line must stay quiet before `station` is asked after a
+    // failure on `line`: its time-out `quietMs` at the least.
+    int quietAfterFailureMs(const OutOfStep &line, int station, int quietMs) const;
+    // Whether the request before this one on `channel` went to `station`
+    // too (or none did); `station` is the last one from now on.
+    bool askedLastOn(const AbstractDeviceInterface *channel, int station);
+    // Confirms the answer that waits for it, if any (see answersInStep),
+    // where `mayAskAgain` by asking its request again.
+    bool confirmPending(bool mayAskAgain);
+    void askAgain(const AbstractDeviceInterface *channel, int station);
     void forgetIfInStep(QHash<const AbstractDeviceInterface *, OutOfStep>::iterator line);
 
     AfterFailure m_afterFailure;
@@ -168,18 +182,34 @@ private:
     AbstractDeviceInterface *m_open = nullptr;
     int m_openStation = 0;
     quint32 m_openShape = AnyReply;
-    QElapsedTimer m_openSince;
+    // When the open exchange began (nowMs), on a line that keeps late
+    // replies.
+    qint64 m_openSinceMs = 0;
     bool m_openFailed = false;
-    // The line and station whose answer waits to be confirmed.
+    // The line and station whose answer waits to be confirmed, and the
+    // silence that confirms it; none when its shape is one no failed
+    // request awaited.
     AbstractDeviceInterface *m_unconfirmed = nullptr;
     int m_unconfirmedStation = 0;
-    // Its shape is none its station's failed requests awaited, or the line
-    // showed no reply can be left on its way: it is in step without a
-    // silence.
-    bool m_unconfirmedNeedsNoSilence = false;
+    qint64 m_unconfirmedSilenceMs = 0;
+    bool m_unconfirmedByAskingAgain = false;
+    // The answer that waits is the repeat's; and whether, its silence
+    // broken, the request was asked once more already.
+    bool m_unconfirmedIsTheRepeat = false;
+    bool m_askedOnceMore = false;
+    bool m_confirmsByAskingAgain = false;
+    // The request is to be asked again, at once, to that line and station;
+    // the open exchange is that repeat.
+    bool m_askAgain = false;
+    const AbstractDeviceInterface *m_askAgainChannel = nullptr;
+    int m_askAgainStation = 0;
+    bool m_openAsksAgain = false;
     QHash<const AbstractDeviceInterface *, OutOfStep> m_outOfStep;
+    // The station asked last on each line: the line asked last, and the
+    // others'.
+    const AbstractDeviceInterface *m_lastChannel = nullptr;
+    int m_lastStation = 0;
     QHash<const AbstractDeviceInterface *, int> m_lastStations;
-    QHash<const AbstractDeviceInterface *, LineWatch> m_watches;
 };
 
 #endif // LATEREPLYGUARD_H

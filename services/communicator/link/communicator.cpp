@@ -9,6 +9,7 @@
 #include "driversetting.h"
 #include "interface.h"
 #include "kmessagecenter.h"
+#include "latereplyguard.h"
 #include "linerequestserver.h"
 #include "monotonicclock.h"
 #include "shortbytes.h"
@@ -325,10 +326,6 @@ Communicator::AccessResult Communicator::deviceAccess(const CommunicatorCommand 
             return result;
         if (readsChain && chain.isEmpty())
             return result;
-        if (leftUnasked(polling, access)) {
-            m_goneDeviceReads.fetch_add(1, std::memory_order_relaxed);
-            return result;
-        }
         result.reached = true;
         const QString rejection = m_addressValidation.rejection(deviceAddress(command));
         if (!rejection.isEmpty()) {
@@ -379,7 +376,7 @@ Communicator::AccessResult Communicator::deviceAccess(const CommunicatorCommand 
         // The command fails alone: the station, its other commands and its
         // writes go on as they did.
         if (next.deferCommand && access != Access::Write)
-            m_rounds.failedAlone(result.station, key, roundEnd);
+            m_rounds.failedAlone(result.station, key, roundEnd, holdAfterFailureMs(result.station));
         if (m_refusals.note(result.station, command, error)) {
             if (result.refused())
                 emit addressRefused(m_linkId, result.station, command.address, error, command.stringKey());
@@ -390,7 +387,8 @@ Communicator::AccessResult Communicator::deviceAccess(const CommunicatorCommand 
     }
     int failedRounds = 1;
     if (next.stationSilent && access != Access::Write)
-        failedRounds = next.deferCommand ? m_rounds.fellSilent(result.station, key) : m_rounds.gone(result.station);
+        failedRounds = next.deferCommand ? m_rounds.fellSilent(result.station, key, roundsBeforeError(result.station),
+                                                          holdAfterFailureMs(result.station)) : m_rounds.gone(result.station);
     if (next.paceReconnect) {
         m_stationController.processAutoDisconnect(result.station);
         m_reconnectPacing.failedUnconnected(result.station, MonotonicClock::now(), m_thread->sleepTime());
@@ -506,6 +504,15 @@ int Communicator::roundsBeforeError(int station) const
         return 1;
     const DriverSetting *setting = stationSetting(station);
     return 1 + (setting ? qMax(0, setting->retry) : 0);
+}
+
+qint64 Communicator::holdAfterFailureMs(int station) const
+{
+    // Only a line that keeps late replies asks again to confirm an answer.
+    if (!m_channel || !LateReplyGuard::keepsLateReplies(m_channel))
+        return 0;
+    const DriverSetting *setting = stationSetting(station);
+    return setting ? qMax(0, setting->timeout) : 0;
 }
 
 void Communicator::commandAnswered(int station, const CommunicatorCommand &command)
@@ -1506,22 +1513,8 @@ qint64 Communicator::readHoldRemainingMs() const
 {
     const qint64 now = MonotonicClock::now();
     const qint64 pacing = m_reconnectPacing.msUntilNextRelease(now);
-    const qint64 driver = qMax<qint64>(0, m_driverHoldEnds.load(std::memory_order_relaxed) - now);
-    return pacing == 0 || driver == 0 ? qMax(pacing, driver) : qMin(pacing, driver);
-}
-
-// Under the I/O lock, the station's setting applied: whether the driver
-// leaves the poll's read of it for later, while the line's other stations
-// are asked.
-bool Communicator::leftUnasked(bool polling, Access access)
-{
-    if (!polling || access == Access::Write || !m_channel)
-        return false;
-    const qint64 ms = m_driver->msBeforeAsking(m_channel);
-    if (ms <= 0)
-        return false;
-    m_driverHoldEnds.store(MonotonicClock::now() + ms, std::memory_order_relaxed);
-    return true;
+    const qint64 backOff = m_rounds.msUntilBackOffEnds();
+    return pacing == 0 || backOff == 0 ? qMax(pacing, backOff) : qMin(pacing, backOff);
 }
 
 bool Communicator::disconnect(int station)

@@ -11,6 +11,7 @@
 #include "linksettingsinfo.h"
 #include "linkstatusreporter.h"
 #include "linkvaluecache.h"
+#include "monotonicclock.h"
 #include "paircommandtable.h"
 #include "reconnectpacing.h"
 #include "stationcontroller.h"
@@ -150,8 +151,8 @@ public:
     // the link's default.
     int stationOf(const CommunicatorCommand &command) const;
     // Milliseconds until a station held back after a lost connection, or
-    // left unasked by its driver (DriverInterface::msBeforeAsking), may be
-    // read again; 0 when none is held.
+    // backed off after failed rounds (StationRounds), may be read again; 0
+    // when none is held.
     qint64 readHoldRemainingMs() const;
     // The poll thread's device write; system tag addresses go to the
     // system tags instead.
@@ -376,9 +377,10 @@ private:
     bool isScreenObserver(ConnectObserverInterface *observer) const;
 
     DriverSetting *stationSetting(int station) const;
+    // How long a station that failed rests before it is asked again.
+    qint64 holdAfterFailureMs(int station) const;
     // The link's device type is none: there is no transport behind the channel.
     bool isDeviceless() const;
-    bool leftUnasked(bool polling, Access access);
     // Starts the poll thread; a start the system refuses is told in the
     // message center with its cause, and the link does not poll.
     void startPollThread();
@@ -475,7 +477,7 @@ private:
     AddressValidation m_addressValidation;
     StationController m_stationController;
     ReconnectPacing m_reconnectPacing;
-    StationRounds m_rounds;
+    StationRounds m_rounds{&MonotonicClock::now};
     // The stations whose last lost connection the device refused or closed.
     QSet<int> m_unreachable;
     mutable QMutex m_unreachableLock;
@@ -510,8 +512,6 @@ private:
     // asking it while it is in error.
     std::unordered_map<int, std::unique_ptr<DriverSetting>> m_probeSettings;
     std::atomic<quint64> m_goneDeviceReads{0};
-    // When the station its driver last left unasked may be asked again.
-    std::atomic<qint64> m_driverHoldEnds{0};
     int m_linkId = -1;
     int m_defaultStation = 0;
     bool m_sessionCapable = false;

@@ -2,7 +2,24 @@
 
 #include <QMutexLocker>
 
+#include <chrono>
 #include <iterator>
+
+StationRounds::StationRounds(qint64 (*now)())
+    : m_now(now)
+{
+}
+
+qint64 StationRounds::now() const
+{
+    using namespace std::chrono;
+    return m_now ? m_now() : duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+bool StationRounds::backedOff(const Station &station) const
+{
+    return station.askedAgainAt != 0 && now() < station.askedAgainAt;
+}
 
 StationRounds::Skip StationRounds::skip(int station, const QString &key, bool roundEnd) const
 {
@@ -12,7 +29,7 @@ StationRounds::Skip StationRounds::skip(int station, const QString &key, bool ro
     const auto it = m_stations.constFind(station);
     if (it == m_stations.constEnd())
         return Skip::None;
-    if (it->silent)
+    if (it->silent || backedOff(it.value()))
         return Skip::Silent;
     if (!it->deferred.contains(key))
         return Skip::None;
@@ -45,15 +62,24 @@ void StationRounds::answered(int station, const QString &key)
     Station &state = m_stations[station];
     state.answered = true;
     state.failedRounds = 0;
+    state.askedAgainAt = 0;
+    state.backOffs = 0;
     state.deferred.remove(key);
     m_lastFailures.remove(key);
     m_resting.remove(key);
 }
 
-void StationRounds::failedAlone(int station, const QString &key, bool roundEnd)
+void StationRounds::hold(Station &station, qint64 ms)
+{
+    if (ms > 0)
+        station.askedAgainAt = qMax(station.askedAgainAt, qMax<qint64>(1, now() + ms));
+}
+
+void StationRounds::failedAlone(int station, const QString &key, bool roundEnd, qint64 holdMs)
 {
     QMutexLocker locker(&m_lock);
     Station &state = m_stations[station];
+    hold(state, holdMs);
     state.deferred.insert(key);
     noteFailure(key);
     // Its rest grows with each failure in a row: 3, 7, 15 rounds (the end of
@@ -72,13 +98,21 @@ void StationRounds::failedAlone(int station, const QString &key, bool roundEnd)
     m_any.store(true, std::memory_order_release);
 }
 
-int StationRounds::fellSilent(int station, const QString &key)
+int StationRounds::fellSilent(int station, const QString &key, int roundsBeforeBackOff, qint64 holdMs)
 {
     QMutexLocker locker(&m_lock);
     Station &state = m_stations[station];
     state.deferred.insert(key);
     noteFailure(key);
-    return countFailedRound(state);
+    const bool counted = !state.failedThisRound;
+    const int failedRounds = countFailedRound(state);
+    if (counted && failedRounds >= roundsBeforeBackOff) {
+        const qint64 backOffMs = qMin(LongestBackOffMs, FirstBackOffMs << qMin(state.backOffs++, 8));
+        state.askedAgainAt = qMax<qint64>(1, now() + backOffMs);
+    } else {
+        hold(state, holdMs);
+    }
+    return failedRounds;
 }
 
 int StationRounds::gone(int station)
@@ -101,16 +135,28 @@ int StationRounds::countFailedRound(Station &station)
 void StationRounds::nextRound()
 {
     QMutexLocker locker(&m_lock);
-    for (auto it = m_resting.begin(); it != m_resting.end(); ++it) {
-        if (m_stations.value(it->station).answered)
-            it->roundsLeft = qMax(0, it->roundsLeft - 1);
-    }
+    for (auto it = m_resting.begin(); it != m_resting.end(); ++it)
+        it->roundsLeft = qMax(0, it->roundsLeft - 1);
     bool any = false;
     for (auto it = m_stations.begin(); it != m_stations.end(); ++it) {
         it->answered = false;
         it->silent = false;
         it->failedThisRound = false;
-        any = any || !it->deferred.isEmpty();
+        any = any || !it->deferred.isEmpty() || it->askedAgainAt != 0;
     }
     m_any.store(any, std::memory_order_release);
+}
+
+qint64 StationRounds::msUntilBackOffEnds() const
+{
+    if (!m_any.load(std::memory_order_acquire))
+        return 0;
+    QMutexLocker locker(&m_lock);
+    qint64 soonest = 0;
+    const qint64 at = now();
+    for (const Station &station : m_stations) {
+        if (station.askedAgainAt > at)
+            soonest = soonest == 0 ? station.askedAgainAt - at : qMin(soonest, station.askedAgainAt - at);
+    }
+    return soonest;
 }

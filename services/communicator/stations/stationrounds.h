@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <atomic>
+#include <limits>
 
 // What the stations of a link did in the current poll round, so that a
 // station that answers nothing costs the others of its line at most one
@@ -23,12 +24,21 @@
 //   round's end aside), so that a station falling silent in the middle of a
 //   round costs one time-out there too;
 // - a deferred command that keeps failing alone rests for more rounds
-//   after each failure in a row (3, then 7, then MostRestingRounds, each
-//   a round in which its station answered: one its driver left it unasked
-//   in, see DriverInterface::msBeforeAsking, or it was silent, is none), so
-//   that the failure and the line's waits after it (up to five time-outs
-//   more on a serial line, see LateReplyGuard) cost the station's round
-//   about one time-out on average; answered, it is asked every round again.
+//   after each failure in a row (3, then 7, then MostRestingRounds, every
+//   round counted, whatever its station did in it), so that the failure
+//   and the line's waits after it (see LateReplyGuard) cost the station's
+//   round about one time-out on average; answered, it is asked every round
+//   again;
+// - a station that keeps failing whole rounds once its attempts are spent
+//   (no answer, a late, damaged or foreign one) is asked on a back-off:
+//   FirstBackOffMs after that round, twice as long after each failed round
+//   more, up to LongestBackOffMs, so that it costs its line at most one
+//   time-out in that time; an answer ends it;
+// - after any failure the station rests for `holdMs` (its time-out) at the
+//   least while the others are asked, so that its next request goes out
+//   two time-outs after the failed one, which lets its driver confirm the
+//   answer by asking again rather than by a silence that holds the line
+//   (see LateReplyGuard).
 // The failures in a row of a silent station tell when its attempts are
 // spent. Any thread; a link whose stations all answer costs one atomic
 // read a command.
@@ -39,6 +49,13 @@ public:
     enum class Skip { None, Silent, Deferred, Resting };
 
     static constexpr int MostRestingRounds = 15;
+    static constexpr qint64 FirstBackOffMs = 1000;
+    static constexpr qint64 LongestBackOffMs = 4000;
+    static constexpr int NeverBackedOff = std::numeric_limits<int>::max();
+
+    // `now`: milliseconds on a clock that never goes back, read only while
+    // a station is backed off.
+    explicit StationRounds(qint64 (*now)() = nullptr);
 
     // Whether the poll thread's read of `key` at `station` goes to the
     // device now. `roundEnd`: the deferred reads of the round are asked.
@@ -54,16 +71,20 @@ public:
     // of the next rounds (resting for some after repeated failures), and,
     // unless it was read at the round's end, the station's other reads to
     // the next round.
-    void failedAlone(int station, const QString &key, bool roundEnd);
+    void failedAlone(int station, const QString &key, bool roundEnd, qint64 holdMs = 0);
     // The station failed `key` before answering anything this round: it is
-    // silent for the rest of it. Its failed rounds in a row, this one
-    // included.
-    int fellSilent(int station, const QString &key);
+    // silent for the rest of it, and from its `roundsBeforeBackOff`th
+    // failed round in a row on backed off. Its failed rounds in a row, this
+    // one included.
+    int fellSilent(int station, const QString &key, int roundsBeforeBackOff = NeverBackedOff, qint64 holdMs = 0);
     // The station is gone (no connection): silent for the round, nothing
     // deferred. Its failed rounds in a row.
     int gone(int station);
-    // The next round asks every station again.
+    // The next round asks every station again, but those backed off.
     void nextRound();
+    // Milliseconds until the first station backed off is asked again; 0
+    // when none is.
+    qint64 msUntilBackOffEnds() const;
 
 private:
     struct Station
@@ -72,6 +93,9 @@ private:
         bool silent = false;
         int failedRounds = 0;
         bool failedThisRound = false;
+        // When a station backed off is asked again; 0 when it is not.
+        qint64 askedAgainAt = 0;
+        int backOffs = 0;
         QSet<QString> deferred;
     };
     // A command failing alone, its station, and the rounds it still rests.
@@ -82,15 +106,19 @@ private:
         int roundsLeft = 0;
     };
     int countFailedRound(Station &station);
+    qint64 now() const;
+    void hold(Station &station, qint64 ms);
+    bool backedOff(const Station &station) const;
 
     void noteFailure(const QString &key);
 
+    qint64 (*m_now)();
     mutable QMutex m_lock;
     QHash<int, Station> m_stations;
     QHash<QString, quint64> m_lastFailures;
     QHash<QString, Resting> m_resting;
     quint64 m_failures = 0;
-    // Some station is silent or has deferred commands.
+    // Some station is silent, backed off or has deferred commands.
     std::atomic<bool> m_any{false};
 };
 

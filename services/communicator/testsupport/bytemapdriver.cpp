@@ -194,19 +194,6 @@ void ByteMapDriver::setConnected(bool connected)
     m_connected = connected;
 }
 
-qint64 ByteMapDriver::msBeforeAsking(AbstractDeviceInterface *channel)
-{
-    QMutexLocker locker(&m_mutex);
-    const auto unasked = m_unasked.constFind(channel->getStationId());
-    return unasked == m_unasked.constEnd() ? 0 : unasked->remainingTime();
-}
-
-void ByteMapDriver::setUnaskedFor(int station, int ms)
-{
-    QMutexLocker locker(&m_mutex);
-    m_unasked.insert(station, QDeadlineTimer(ms));
-}
-
 void ByteMapDriver::setReadDelay(int ms)
 {
     QMutexLocker locker(&m_mutex);

@@ -4,7 +4,6 @@
 #include "nulldriver.h"
 
 #include <QAtomicInteger>
-#include <QDeadlineTimer>
 #include <QHash>
 #include <QMutex>
 #include <QObject>
@@ -39,7 +38,6 @@ public:
     void clearSessionCommand() override;
     bool isConnected(AbstractDeviceInterface *channel) override;
     ErrorKind lastErrorKind() override;
-    qint64 msBeforeAsking(AbstractDeviceInterface *channel) override;
 
     Q_INVOKABLE void setValue(const QString &address, const QByteArray &bytes);
     Q_INVOKABLE QByteArray value(const QString &address) const;
@@ -55,8 +53,6 @@ public:
     Q_INVOKABLE void setCounting(const QString &address);
     Q_INVOKABLE void setConnected(bool connected);
     Q_INVOKABLE void setReadDelay(int ms);
-    // The poll is told to leave `station` unasked for the next `ms`.
-    Q_INVOKABLE void setUnaskedFor(int station, int ms);
     Q_INVOKABLE QStringList log() const;
     Q_INVOKABLE void clearLog();
     Q_INVOKABLE int initializeCount() const;
@@ -79,7 +75,6 @@ private:
     QSet<QString> m_writeFailing;
     QSet<QString> m_refused;
     QSet<QString> m_counting;
-    QHash<int, QDeadlineTimer> m_unasked;
     QStringList m_log;
     QList<CommunicatorCommand> m_sessionCommands;
     QString m_lastError;

@@ -11,6 +11,7 @@
 #include "driverplugintesting.h"
 #include "driversetting.h"
 #include "interface.h"
+#include "latenesses.h"
 #include "linerelay.h"
 #include "peerprocess.h"
 #include "pluginidentityrows.h"
@@ -26,7 +27,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <iterator>
 #include <memory>
 #include <ostream>
@@ -412,9 +412,6 @@ protected:
 
 using LateReplies = LateReplyLink<Family>;
 
-// How late the device answers, in time-outs: past the time-out alone, past
-// the quiet wait after it too, and past the next request's time-out.
-const double latenesses[] = {1.2, 2.4, 4.0};
 // The replies that come late, and the reads made meanwhile: three more, so
 // that the last late reply has reads to be taken for.
 constexpr int lateReplies = 3;
@@ -449,13 +446,9 @@ protected:
     }
 };
 
-const char *const latenessNames[] = {"OneAndAFifth", "TwoAndTwoFifths", "Four"};
-
 std::string slowRepliesName(const ::testing::TestParamInfo<std::tuple<Family, double>> &info)
 {
-    const double lateness = std::get<1>(info.param);
-    const auto at = std::find(std::begin(latenesses), std::end(latenesses), lateness);
-    return std::string(std::get<0>(info.param).name) + latenessNames[at - std::begin(latenesses)];
+    return std::string(std::get<0>(info.param).name) + latenessName(std::get<1>(info.param));
 }
 
 // The plug-ins for serial lines or datagram sockets that the table leaves
@@ -550,7 +543,7 @@ TEST_P(SlowReplies, NoLateReplyIsAnotherReadsValueAndTheReadsResume)
 }
 
 INSTANTIATE_TEST_SUITE_P(SerialAndDatagramFamilies, SlowReplies,
-                         ::testing::Combine(::testing::ValuesIn(families), ::testing::ValuesIn(latenesses)),
+                         ::testing::Combine(::testing::ValuesIn(families), ::testing::ValuesIn(Latenesses)),
                          slowRepliesName);
 
 // A new plug-in for serial lines or datagram sockets joins the table or the

@@ -309,31 +309,20 @@ TEST(TcpChannel, FlushingUntilQuietFailsOnAStreamThatNeverStops)
     EXPECT_LT(timer.elapsed(), 2000);
 }
 
-// What a channel received, read or dropped, is counted: the late-reply
-// guard tells a line that brought only answers from one that brought
-// something nobody asked for. A plain flush counts what it dropped without
-// waiting for a stream that never stops.
-TEST(TcpChannel, CountsTheBytesItReceivedReadOrDropped)
+// A plain flush drops what waits unread, and does not wait for a stream
+// that never stops.
+TEST(TcpChannel, APlainFlushDropsWhatWaitsWithoutWaitingForTheStreamToStop)
 {
     LoopbackTcpServer server;
     TcpTestLink link(server);
     ASSERT_TRUE(link.connected);
-    const auto seen = [&link] {
-        QVariant value;
-        EXPECT_TRUE(link.channel.query(IOCTL_BYTES_SEEN, value));
-        return value.toULongLong();
-    };
-    EXPECT_EQ(seen(), 0u);
-    server.send("abc");
-    char buffer[3];
-    ASSERT_EQ(link.channel.read(buffer, 3), 3);
-    EXPECT_EQ(seen(), 3u);
     server.send("de");
     QThread::msleep(100);
     EXPECT_TRUE(link.channel.configure(IOCTL_FLUSH, QVariant()));
-    EXPECT_EQ(seen(), 5u);
-    EXPECT_TRUE(link.channel.configure(IOCTL_FLUSH, QVariant()));
-    EXPECT_EQ(seen(), 5u) << "nothing came since";
+    server.send("f");
+    char buffer[1];
+    ASSERT_EQ(link.channel.read(buffer, 1), 1);
+    EXPECT_EQ(buffer[0], 'f') << "what came before the flush was dropped";
 
     Trickle endless(server, QByteArray(400, 'x'), 10);
     QThread::msleep(100);
@@ -341,7 +330,6 @@ TEST(TcpChannel, CountsTheBytesItReceivedReadOrDropped)
     timer.start();
     EXPECT_TRUE(link.channel.configure(IOCTL_FLUSH, QVariant()));
     EXPECT_LT(timer.elapsed(), 100);
-    EXPECT_GT(seen(), 5u);
 }
 
 TEST(TcpChannel, FlushingUntilQuietFailsWhenThePeerHasGone)

@@ -125,7 +125,9 @@ TEST_F(FbLine, EachErrorCharacterFailsAReadTriedAgainAndAWriteOnce)
     useStation(1, 1);
     for (const auto &c : cases) {
         // The PLC's answer is not asked again; a checksum it found wrong is
-        // the line's, and the second attempt gives the value.
+        // the line's, and the second attempt's answer, the first after a
+        // failure, is confirmed by asking the read once more: that answer
+        // gives the value.
         const bool lineFault = QByteArray(c.code) == "5";
         // The PLC's answer carries its code; the line fault is told bare.
         const QString text = lineFault ? QLatin1String(c.text)
@@ -134,7 +136,7 @@ TEST_F(FbLine, EachErrorCharacterFailsAReadTriedAgainAndAWriteOnce)
         ASSERT_TRUE(device.fault("error", 1, {{"char", c.code}}));
         const QByteArray value = read("R0", CommunicatorCommand::WordType).toHex();
         EXPECT_EQ(value, lineFault ? QByteArray("0201") : QByteArray()) << c.code;
-        EXPECT_EQ(device.requests().size(), lineFault ? 2 : 1) << c.code;
+        EXPECT_EQ(device.requests().size(), lineFault ? 3 : 1) << c.code;
         if (!lineFault) {
             EXPECT_EQ(driver.getLastError(), text) << c.code;
             EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused) << c.code;
@@ -172,7 +174,6 @@ TEST_F(FbLine, AMisbehavingReplyIsNeverAValueAndValuesResume)
         {"cut", {{"keep", 5}}, "packet loss"},
         {"garble", {}, "invalid response"},
         {"garble", {{"index", 6}}, "Checksum error"},
-        {"junk", {{"hex", "3030"}}, "invalid response"},
         {"silence", {}, "PLC no response &&"},
     };
     ASSERT_TRUE(device.set("1:R", 0, {0x0A0B}));
@@ -190,7 +191,7 @@ TEST_F(FbLine, AMisbehavingReplyIsNeverAValueAndValuesResume)
     }
 }
 
-TEST_F(FbLine, ASlowOrSplitReplyIsGatheredUpToItsEtx)
+TEST_F(FbLine, ASlowOrSplitReplyIsGatheredFromItsStxUpToItsEtx)
 {
     // A second late, well within the time-out however busy the machine.
     waitForEveryAnswer();
@@ -199,6 +200,10 @@ TEST_F(FbLine, ASlowOrSplitReplyIsGatheredUpToItsEtx)
     EXPECT_EQ(read("R0", CommunicatorCommand::WordType, 2).toHex(), QByteArray("0b0a0d0c"))
         << qPrintable(driver.getLastError());
     ASSERT_TRUE(device.fault("slow", 1, {{"ms", 1000}}));
+    EXPECT_EQ(read("R0", CommunicatorCommand::WordType, 2).toHex(), QByteArray("0b0a0d0c"))
+        << qPrintable(driver.getLastError());
+    // Noise before the STX is no part of the reply.
+    ASSERT_TRUE(device.fault("junk", 1, {{"hex", "3030"}}));
     EXPECT_EQ(read("R0", CommunicatorCommand::WordType, 2).toHex(), QByteArray("0b0a0d0c"))
         << qPrintable(driver.getLastError());
 }

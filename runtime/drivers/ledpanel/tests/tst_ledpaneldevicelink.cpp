@@ -229,9 +229,12 @@ TEST_F(LedPanelLine, AScanWithoutAcknowledgementFailsAndTheNextWriteAsksAgain)
     EXPECT_FALSE(driver.isScanning());
     EXPECT_FALSE(controllerScanning());
     EXPECT_EQ(read("AddressInfo7").toHex(), QByteArray("00"));
-    // Not scanning: the next command goes out.
+    // Not scanning: the next command goes out. Its reply is checked by
+    // length and sum only, so the first answer after the unanswered scan
+    // could be a late reply: the command is sent once more, and that
+    // answer tells the write.
     EXPECT_TRUE(write("Setting9", hex("06")));
-    EXPECT_EQ(taken(Wp), 1);
+    EXPECT_EQ(taken(Wp), 2);
 
     ASSERT_TRUE(device.fault(QStringLiteral("bad_sum"), 1, {{"on", "SCAN"}}));
     EXPECT_FALSE(write("Setting7", hex("01")));

@@ -356,12 +356,15 @@ TEST_P(ComplinkDeviceLink, SilenceIsTriedOnceMoreThanTheRetries)
     EXPECT_TRUE(readD0().isEmpty());
     EXPECT_EQ(driver->getLastError(), QStringLiteral("PLC no response"));
     EXPECT_EQ(requestCount(device.requestsOnceHeard(3, QStringLiteral("05"))), 3);
-    // Two silent attempts, then an answer: the value of the third.
+    // Two silent attempts, then an answer. A reply names the station, not
+    // the request: the third attempt's answer could be a reply to one of
+    // the silent two, so the read is asked once more at once, and that
+    // answer is the value.
     ASSERT_TRUE(device.fault("silence", 2));
     ASSERT_TRUE(device.clearLog());
     EXPECT_EQ(readD0().toHex(), QByteArray("0201"));
     EXPECT_FALSE(driver->hasError());
-    EXPECT_EQ(requestCount(device.requests()), 3);
+    EXPECT_EQ(requestCount(device.requests()), 4);
 }
 
 TEST_P(ComplinkDeviceLink, ARunTheBuffersCannotCarryIsRefusedAndNothingIsSent)

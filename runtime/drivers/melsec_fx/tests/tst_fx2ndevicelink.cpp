@@ -122,8 +122,11 @@ TEST_P(Fx2nLink, SilenceIsTriedWithEveryRetryAndOnlyTheFx2nAsksAgain)
 
     ASSERT_TRUE(device.clearLog());
     EXPECT_EQ(driver->read(&channel, driverCommand("D0", CommunicatorCommand::WordType)), QByteArray::fromHex("0201"));
+    // A reply carries its data only: without the inquiry, the first answer
+    // after the silences could be a late reply of one of them, so the read
+    // is asked once more and that answer is the value.
     if (isDpd())
-        EXPECT_EQ(device.requests(), QStringList({readD0}));
+        EXPECT_EQ(device.requests(), QStringList({readD0, readD0}));
     else
         EXPECT_EQ(device.requests(), QStringList({QStringLiteral("05"), readD0}));
 }

@@ -25,10 +25,6 @@ public:
 
     QString name() override;
     QString getStringBasedDefaultDriverSetting() override;
-    qint64 msBeforeAsking(AbstractDeviceInterface *channel) override
-    {
-        return m_transport.msBeforeAsking(channel);
-    }
     QByteArray read(AbstractDeviceInterface *channel, const CommunicatorCommand &command) override;
     bool write(AbstractDeviceInterface *channel, const CommunicatorCommand &command, const QByteArray &data) override;
 

@@ -54,6 +54,24 @@ TEST(ModbusAsciiTransport, SoundReplyGivesTheBody)
     EXPECT_EQ(body, hexBytes("041234ABCD"));
 }
 
+// One reply is one frame, from its colon to its line feed: noise before
+// it and a whole frame of another station (a neighbour's late reply, in
+// the same read as the answer) are passed over, and what follows the answer
+// is not joined to it.
+TEST(ModbusAsciiTransport, AReplyIsOneFrameOfTheStationAsked)
+{
+    ScriptedChannel channel;
+    channel.setResponder([](const QByteArray &) {
+        return QByteArray("\x00junk") + twoRegisterReply(2).replace("1234", "4321") + twoRegisterReply()
+            + twoRegisterReply(2);
+    });
+    ModbusErrorState errors;
+    ModbusAsciiTransport transport(errors);
+    QByteArray body;
+    ASSERT_TRUE(transport.exchange(&channel, readHoldingRegisters(2), body)) << qPrintable(errors.text());
+    EXPECT_EQ(body, hexBytes("041234ABCD"));
+}
+
 TEST(ModbusAsciiTransport, ErrorLadderOfTheReply)
 {
     const QByteArray sound = twoRegisterReply();

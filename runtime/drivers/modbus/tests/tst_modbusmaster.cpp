@@ -345,3 +345,43 @@ TEST_F(MasterTest, PausesBetweenRequestsFollowTheRules)
     EXPECT_GE(bitWrite.at(0), 55);
     EXPECT_GE(bitWrite.at(1), 55);
 }
+
+// After a read its station left unanswered, a read whose reply a late one
+// could pass for (the same function and length) asks one element more, so
+// that its reply has a length of its own and no silence confirms it; the
+// value is the one asked. A station that refuses the element past it is
+// asked the read as it is, which waits for the silence.
+TEST_F(MasterTest, AfterAFailedReadAReadOfTheSameShapeAsksALongerOneInstead)
+{
+    const struct
+    {
+        const char *name;
+        bool refusesLonger;
+        int count; // of the read sent after the failure
+        int silences;
+    } cases[] = {
+        {"longer", false, 2, 0},
+        {"longer refused", true, 1, 1},
+    };
+    for (const auto &c : cases) {
+        ScriptedChannel line;
+        ModbusErrorState lineErrors;
+        ModbusRtuTransport rtu{lineErrors};
+        slave.holding[100] = 0x1234;
+        line.setResponder([this, &c](const QByteArray &request) {
+            const int offset = uchar(request.at(2)) << 8 | uchar(request.at(3));
+            const int count = uchar(request.at(4)) << 8 | uchar(request.at(5));
+            if (offset == 40)
+                return QByteArray();
+            if (c.refusesLonger && count > 1)
+                return rtuFrame(hexBytes("018302"));
+            return slave.answer(request);
+        });
+        ModbusMaster m(&line, rtu, lineErrors, ModbusMasterRules());
+        EXPECT_TRUE(m.readWords("HR", 40, 1).isEmpty()) << c.name;
+        const QByteArray words = m.readWords("HR", 100, 1);
+        EXPECT_EQ(words.size(), 2) << c.name << ": " << qPrintable(lineErrors.text());
+        EXPECT_EQ(line.sent.last().mid(1, 5), hexBytes("0300640001").left(4) + char(c.count)) << c.name;
+        EXPECT_EQ(line.silences, c.silences) << c.name;
+    }
+}

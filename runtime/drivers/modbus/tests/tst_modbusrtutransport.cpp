@@ -144,7 +144,8 @@ TEST_F(RtuOverPty, ARefusedReplyDoesNotShiftTheRepliesAfterIt)
     // reply is still arriving when the transport refuses its head. Every
     // later reply carries its own number in each register. The time-out is
     // long beside a reply's 30 ms, so that a busy machine waking the reader
-    // late costs no reply: only a shifted one fails.
+    // late costs no reply: only a shifted one fails, one that is not the
+    // reply to the last request sent.
     constexpr int characterTimeUs = 1150;
     constexpr int timeoutMs = 1000;
     for (const StrayReply &stray : strayReplies()) {
@@ -162,7 +163,9 @@ TEST_F(RtuOverPty, ARefusedReplyDoesNotShiftTheRepliesAfterIt)
             body.clear();
             ASSERT_TRUE(transport.exchange(&channel, readHoldingRegisters(10), body))
                 << stray.name << " read " << read << ": " << qPrintable(errors.text());
-            EXPECT_EQ(uchar(body.at(1)) << 8 | uchar(body.at(2)), read) << stray.name << " read " << read;
+            // The answer to the last request sent (after a failure the first
+            // answer may be confirmed by asking again).
+            EXPECT_EQ(uchar(body.at(1)) << 8 | uchar(body.at(2)), index - 1) << stray.name << " read " << read;
         }
         channel.disconnect();
     }
@@ -180,4 +183,37 @@ TEST_F(RtuOverPty, AnotherStationsLateReplyIsNeverTheAnswer)
 TEST_F(RtuOverPty, SilentDeviceCostsOneReadTimeout)
 {
     expectSilentDeviceCostsOneReadTimeout(readHoldingRegisters(10));
+}
+
+// A whole reply of another station (a neighbour's late one) before the
+// answer is passed over: the answer is taken, and the exchange is sound.
+TEST(ModbusRtuTransport, AnotherStationsWholeReplyBeforeTheAnswerIsPassedOver)
+{
+    ScriptedChannel channel;
+    channel.setResponder([](const QByteArray &) { return tenRegisterReply(2, 0x4321) + tenRegisterReply(1); });
+    ModbusErrorState errors;
+    ModbusRtuTransport transport(errors);
+    QByteArray body;
+    ASSERT_TRUE(transport.exchange(&channel, readHoldingRegisters(10), body)) << qPrintable(errors.text());
+    EXPECT_EQ(body.mid(1, 2), hexBytes("1234"));
+}
+
+// A write's reply echoes its function and address, so no late reply of a
+// failed read can pass for it: it is told written without a silence.
+TEST(ModbusRtuTransport, AWriteAfterAFailedReadWaitsForNoSilence)
+{
+    ScriptedChannel channel;
+    bool silent = true;
+    channel.setResponder([&silent](const QByteArray &request) { return silent ? QByteArray() : request; });
+    ModbusErrorState errors;
+    ModbusRtuTransport transport(errors);
+    QByteArray body;
+    EXPECT_FALSE(transport.exchange(&channel, readHoldingRegisters(1), body));
+    silent = false;
+    ModbusRequest write;
+    write.station = 1;
+    write.pdu = ModbusPdu::writeSingleRegister(5, hexBytes("0042"));
+    write.replyBodySize = ModbusPdu::replyBodySize(write.function(), 1);
+    EXPECT_TRUE(transport.exchange(&channel, write, body)) << qPrintable(errors.text());
+    EXPECT_EQ(channel.silences, 0);
 }

@@ -185,12 +185,14 @@ TEST_F(ServoLink, EachErrorCodeFailsTheAttemptAndTheNextOneGivesTheValue)
         useStation(0, 1);
         ASSERT_TRUE(device.clearFaults());
         ASSERT_TRUE(device.clearLog());
-        // A damaged request is sent again; the amplifier's answer is not.
+        // A damaged request is sent again, and the answer to it, the first
+        // after a failure, is confirmed by asking once more; the amplifier's
+        // answer is not sent again.
         const bool answer = c.kind == Kind::AddressRefused;
         ASSERT_TRUE(device.fault("error", 1, {{"code", c.code}}));
         EXPECT_EQ(read("ALM0", CommunicatorCommand::WordType).toHex(), answer ? QByteArray() : QByteArray("0201"))
             << c.code;
-        EXPECT_EQ(device.requests().size(), answer ? 1 : 2) << c.code;
+        EXPECT_EQ(device.requests().size(), answer ? 1 : 3) << c.code;
 
         ASSERT_TRUE(device.clearFaults());
         ASSERT_TRUE(device.fault("error", 2, {{"code", c.code}}));

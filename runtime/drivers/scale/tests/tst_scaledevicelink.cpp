@@ -181,6 +181,9 @@ TEST_F(ScaleLine, ASilentWeightIsTriedAgainWithRetries)
     useRetries(3);
     ASSERT_TRUE(device.fault(QStringLiteral("silence"), 2));
     EXPECT_EQ(read("currentWeight0", 19), QByteArray(" 42g \r")) << qPrintable(driver.getLastError());
-    // Each of the four asked: silence only kept the answers back.
-    EXPECT_EQ(memory("TAKEN", 2), 4);
+    // Each of the five asked: silence only kept the answers back. A weight
+    // answer names no request, so the first one after the silences could
+    // be a late one of them: the weight is asked once more, and that
+    // answer is the value.
+    EXPECT_EQ(memory("TAKEN", 2), 5);
 }

@@ -8,6 +8,7 @@
 #include "latereplyguard.h"
 #include "testchannel.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QThread>
 
@@ -39,15 +40,7 @@ public:
         if (code != IOCTL_FLUSH)
             return true;
         flushes.append(value.toInt());
-        bytesSeen += std::exchange(bytesOnTheNextFlush, 0);
         return value.toInt() == 0 || !lineStaysBusy;
-    }
-    bool query(IoCtlCode code, QVariant &value) override
-    {
-        if (code != IOCTL_BYTES_SEEN || !countsBytes)
-            return false;
-        value = bytesSeen;
-        return true;
     }
     int read(char *, int) override { return 0; }
     int write(char *, int len) override { return len; }
@@ -58,13 +51,38 @@ public:
     QList<int> silences;
     bool lineStaysBusy = false;
     bool replyFollows = false;
-    // What it tells of the bytes it received (IOCTL_BYTES_SEEN).
-    bool countsBytes = false;
-    quint64 bytesSeen = 0;
-    quint64 bytesOnTheNextFlush = 0;
     int timeoutMs = stationTimeoutMs;
     int station = 1;
 };
+
+// A DriverBase driver confirms the answer after a failure by asking again,
+// so after a failure told at once its next request waits for a quiet line
+// until the failed request is two time-outs old: one time-out and what is
+// left of the second. The flushes' values with each such wait shown as
+// quietUntilTwoTimeOutsOld.
+constexpr int quietUntilTwoTimeOutsOld = -1;
+
+QList<int> driverFlushes(const QList<int> &flushes)
+{
+    QList<int> shown;
+    for (const int ms : flushes)
+        shown.append(ms >= stationTimeoutMs && ms <= 2 * stationTimeoutMs + 1 ? quietUntilTwoTimeOutsOld : ms);
+    return shown;
+}
+
+// Station 2's exchange on `channel` fails, its failure told `told` times,
+// and the failed request is let grow three time-outs old: an answer after
+// it is confirmed by asking again. False when the exchange could not begin.
+bool failStationTwoLongAgo(LateReplyGuard &guard, FlushRecordingChannel &channel, int told = 1)
+{
+    if (!guard.beginExchangeWith(&channel, 2))
+        return false;
+    for (int i = 0; i < told; ++i)
+        guard.exchangeFailed();
+    guard.endExchange();
+    QThread::msleep(3 * channel.timeoutMs);
+    return true;
+}
 
 const DriverIdentity oneExchangeIdentity = {
     "One", "Maker", "1.0.0", DEVICE_RS232, "RS232,9600,NONE,8,1", {DEVICE_RS232, "COM1", 9600, 8, 0, 0},
@@ -215,7 +233,7 @@ TEST(LateReplyGuard, ADriversFailedExchangeDrainsTheLineBeforeItsNextRequestButA
     driver.failExchange = false;
     EXPECT_FALSE(driver.read(&channel, command).isEmpty());
     EXPECT_FALSE(driver.read(&channel, command).isEmpty());
-    EXPECT_EQ(channel.flushes, QList<int>({0, 0, stationTimeoutMs, 0}));
+    EXPECT_EQ(driverFlushes(channel.flushes), QList<int>({0, 0, quietUntilTwoTimeOutsOld, 0}));
 
     driver.failExchange = true;
     EXPECT_TRUE(driver.read(&channel, command).isEmpty());
@@ -236,8 +254,8 @@ TEST(LateReplyGuard, ADriverWhoseRepliesNameTheirStationWaitsOnlyBeforeAskingThe
         bool repliesNameTheStation;
         QList<int> flushes;
     } cases[] = {
-        {true, {0, 0, 0, stationTimeoutMs}},
-        {false, {0, stationTimeoutMs, 0, stationTimeoutMs}},
+        {true, {0, 0, 0, quietUntilTwoTimeOutsOld}},
+        {false, {0, quietUntilTwoTimeOutsOld, 0, quietUntilTwoTimeOutsOld}},
     };
     for (const auto &c : cases) {
         FlushRecordingChannel channel;
@@ -254,7 +272,7 @@ TEST(LateReplyGuard, ADriverWhoseRepliesNameTheirStationWaitsOnlyBeforeAskingThe
         read(1, false);
         read(1, true);
         read(1, false);
-        EXPECT_EQ(channel.flushes, c.flushes) << c.repliesNameTheStation;
+        EXPECT_EQ(driverFlushes(channel.flushes), c.flushes) << c.repliesNameTheStation;
     }
 }
 
@@ -285,37 +303,37 @@ TEST(LateReplyGuard, TheFirstAnswerAfterAFailureCountsOnlyOnceTheLineStaysSilent
         EXPECT_GE(silence, stationTimeoutMs);
 }
 
-TEST(LateReplyGuard, TheSilenceAfterAnAnswerLastsAsLongAsItCouldHaveBeenOnItsWayAtMostFourTimeOutsAndOneMore)
+// Were the answer the late reply of a request sent since the station's
+// first failure, the next reply would follow it within as long as that
+// request is old, whether the device works on its requests side by side
+// or one by one: the silence lasts that long, and a time-out more, however
+// many time-outs that is (a reply of any lateness is caught). Two failures
+// apart, the answer right after the second: a device working one by one
+// spaces its replies by its whole lateness, more than the requests' gap.
+TEST(LateReplyGuard, TheSilenceAfterAnAnswerLastsAsLongAsTheFirstFailedRequestIsOldAndATimeOutMore)
 {
-    const struct
-    {
-        int timeoutMs;
-        int failingForMs;
-        int leastSilenceMs;
-        int mostSilenceMs;
-    } cases[] = {
-        // 150 ms since the failed request, and the time-out.
-        {100, 150, 250, 250 + 150},
-        // Failing for longer than four time-outs.
-        {10, 150, 50, 50},
-    };
-    for (const auto &line : cases) {
+    constexpr int timeoutMs = 10;
+    constexpr int apartMs = 150;
+    // Room for a loaded machine between the guard's clock readings.
+    constexpr int roomMs = 200;
+    for (const int failures : {1, 2}) {
         FlushRecordingChannel channel;
-        channel.timeoutMs = line.timeoutMs;
+        channel.timeoutMs = timeoutMs;
         LateReplyGuard guard;
-        ASSERT_TRUE(guard.beginExchange(&channel));
-        guard.exchangeFailed();
-        guard.endExchange();
-        QThread::msleep(static_cast<unsigned long>(line.failingForMs));
-        ASSERT_TRUE(guard.beginExchange(&channel));
-        // A second failure keeps the time of the first.
-        guard.exchangeFailed();
-        guard.endExchange();
+        for (int failure = 0; failure < failures; ++failure) {
+            if (failure)
+                QThread::msleep(apartMs);
+            ASSERT_TRUE(guard.beginExchange(&channel));
+            guard.exchangeFailed();
+            guard.endExchange();
+        }
+        QThread::msleep(apartMs);
         ASSERT_TRUE(guard.beginExchange(&channel));
         EXPECT_TRUE(guard.finishExchange(true));
         ASSERT_EQ(channel.silences.size(), 1);
-        EXPECT_GE(channel.silences.first(), line.leastSilenceMs) << line.timeoutMs;
-        EXPECT_LE(channel.silences.first(), line.mostSilenceMs) << line.timeoutMs;
+        // Fifteen time-outs and more: no cap in time-outs.
+        EXPECT_GE(channel.silences.first(), failures * apartMs + timeoutMs) << failures;
+        EXPECT_LE(channel.silences.first(), failures * apartMs + 2 * timeoutMs + roomMs) << failures;
     }
 }
 
@@ -334,7 +352,7 @@ TEST(LateReplyGuard, ADriversAnswerThatAReplyFollowsIsNoValueAndTheNextAnswerIs)
     channel.replyFollows = false;
     EXPECT_FALSE(driver.read(&channel, command).isEmpty());
     EXPECT_FALSE(driver.hasError());
-    EXPECT_EQ(channel.flushes, QList<int>({0, stationTimeoutMs, stationTimeoutMs}));
+    EXPECT_EQ(driverFlushes(channel.flushes), QList<int>({0, quietUntilTwoTimeOutsOld, quietUntilTwoTimeOutsOld}));
 }
 
 TEST(LateReplyGuard, OnlyTheFailedStationsFirstAnswerWaitsForSilence)
@@ -470,136 +488,184 @@ TEST(LateReplyGuard, ADriverWhoseRepliesNameTheirRequestWaitsForQuietOnly)
     EXPECT_EQ(channel.flushes, QList<int>({0, stationTimeoutMs}));
 }
 
-namespace {
-
-// How a line of two stations went after station 2's failed exchange, on a
-// channel that counts what it received.
-enum class SinceTheFailure { Clean, BytesFlushedUnread, AFailedExchangeWithBytes, Uncounted };
-
-} // namespace
-
-// On a line whose driver takes replies only from the station asked, the
-// other station's clean exchanges show it in step: once a late reply of the
-// failed request would have come (four time-outs after it went out), and
-// nothing but clean answers came since, the failed station's answer is used
-// without a silence after it. Bytes nobody asked for, or a channel that
-// cannot tell, leave the silence to decide.
-TEST(LateReplyGuard, TheOtherStationsCleanExchangesShowTheLineInStepOnceALateReplyWouldHaveCome)
+// On a line whose replies name their station, the other stations' clean
+// exchanges do not stand for the failed station's silence: however long
+// after its failure it is asked again, and whatever the others answered,
+// its first answer waits for the silence.
+TEST(LateReplyGuard, TheOtherStationsCleanExchangesNeverStandForTheFailedStationsSilence)
 {
-    constexpr int timeoutMs = 20;
-    const struct
-    {
-        SinceTheFailure since;
-        int askedAfterMs;
-        bool silenceWaited;
-    } cases[] = {
-        {SinceTheFailure::Clean, LateReplyGuard::LongestLateTimeouts * timeoutMs + 10, false},
-        {SinceTheFailure::Clean, 0, true},
-        {SinceTheFailure::BytesFlushedUnread, LateReplyGuard::LongestLateTimeouts * timeoutMs + 10, true},
-        {SinceTheFailure::AFailedExchangeWithBytes, LateReplyGuard::LongestLateTimeouts * timeoutMs + 10, true},
-        {SinceTheFailure::Uncounted, LateReplyGuard::LongestLateTimeouts * timeoutMs + 10, true},
-    };
-    for (const auto &c : cases) {
-        FlushRecordingChannel channel;
-        channel.timeoutMs = timeoutMs;
-        channel.countsBytes = c.since != SinceTheFailure::Uncounted;
-        LateReplyGuard guard;
-        ASSERT_TRUE(guard.beginExchangeWith(&channel, 2));
-        guard.exchangeFailed();
-        guard.endExchange();
-        if (c.since == SinceTheFailure::BytesFlushedUnread)
-            channel.bytesOnTheNextFlush = 5;
+    constexpr int timeoutMs = 10;
+    FlushRecordingChannel channel;
+    channel.timeoutMs = timeoutMs;
+    LateReplyGuard guard;
+    ASSERT_TRUE(guard.beginExchangeWith(&channel, 2));
+    guard.exchangeFailed();
+    guard.endExchange();
+    QElapsedTimer since;
+    since.start();
+    while (since.elapsed() < 6 * timeoutMs) {
         ASSERT_TRUE(guard.beginExchangeWith(&channel, 1));
-        if (c.since == SinceTheFailure::AFailedExchangeWithBytes) {
-            channel.bytesSeen += 3;
-            EXPECT_FALSE(guard.finishExchange(false));
-        } else {
-            EXPECT_TRUE(guard.finishExchange(true));
-        }
-        QThread::msleep(static_cast<unsigned long>(c.askedAfterMs));
-        ASSERT_TRUE(guard.beginExchangeWith(&channel, 2));
         EXPECT_TRUE(guard.finishExchange(true));
-        EXPECT_EQ(!channel.silences.isEmpty(), c.silenceWaited) << int(c.since) << " " << c.askedAfterMs;
     }
+    EXPECT_TRUE(channel.silences.isEmpty()) << "the sound station waits for nothing";
+    ASSERT_TRUE(guard.beginExchangeWith(&channel, 2));
+    EXPECT_TRUE(guard.finishExchange(true));
+    ASSERT_EQ(channel.silences.size(), 1);
+    EXPECT_GE(channel.silences.first(), 6 * timeoutMs + timeoutMs);
 }
 
-namespace {
-
-// A line whose station 2 just failed, its channel counting what it
-// received; station 1 asked before it or not.
-struct FailedStationTwo
+// A driver that can ask in another shape asks whether its reply could be a
+// late one: only while its station has a failed request of that shape.
+TEST(LateReplyGuard, TellsWhetherAReplyCouldBeALateOneOfAFailedRequest)
 {
-    explicit FailedStationTwo(bool stationOneAsked,
-                              LateReplyGuard::AfterFailure afterFailure = LateReplyGuard::AfterFailure::ConfirmTheFirstAnswer)
-        : guard(afterFailure)
-    {
-        channel.timeoutMs = timeoutMs;
-        channel.countsBytes = true;
-        if (stationOneAsked) {
-            EXPECT_TRUE(guard.beginExchangeWith(&channel, 1));
-            EXPECT_TRUE(guard.finishExchange(true));
-        }
-        EXPECT_TRUE(guard.beginExchangeWith(&channel, 2));
-        guard.exchangeFailed();
-        guard.endExchange();
-    }
-    qint64 unaskedMs(int station)
-    {
-        channel.station = station;
-        return guard.msBeforeAsking(&channel);
-    }
-
-    static constexpr int timeoutMs = 20;
     FlushRecordingChannel channel;
     LateReplyGuard guard;
-};
-
-} // namespace
-
-// Until then the poll is told to leave the failed station unasked, where the
-// line has another station to ask: a failure costs that one only its own
-// time-out. A line of one station, a disturbed line and a guard of the quiet
-// wait alone ask it at once.
-TEST(LateReplyGuard, TheFailedStationIsLeftUnaskedOnlyWhileALateReplyWouldShowInTheOthersExchanges)
-{
-    constexpr qint64 lateMs = LateReplyGuard::LongestLateTimeouts * FailedStationTwo::timeoutMs;
-    {
-        FailedStationTwo line(true);
-        const qint64 unasked = line.unaskedMs(2);
-        EXPECT_GT(unasked, 0);
-        EXPECT_LE(unasked, lateMs);
-        EXPECT_EQ(line.unaskedMs(1), 0) << "the sound station is asked";
-        QThread::msleep(static_cast<unsigned long>(lateMs + 5));
-        EXPECT_EQ(line.unaskedMs(2), 0) << "a late reply would have come";
-    }
-    EXPECT_EQ(FailedStationTwo(false).unaskedMs(2), 0) << "a line of one station";
-    {
-        FailedStationTwo line(true);
-        line.channel.bytesOnTheNextFlush = 4;
-        ASSERT_TRUE(line.guard.beginExchangeWith(&line.channel, 1));
-        EXPECT_TRUE(line.guard.finishExchange(true));
-        EXPECT_EQ(line.unaskedMs(2), 0) << "bytes nobody asked for";
-    }
-    EXPECT_EQ(FailedStationTwo(true, LateReplyGuard::AfterFailure::QuietOnly).unaskedMs(2), 0)
-        << "nothing to confirm";
+    EXPECT_FALSE(guard.awaitsFailedShape(&channel, 2, 7));
+    ASSERT_TRUE(guard.beginExchangeWith(&channel, 2, 7));
+    guard.exchangeFailed();
+    guard.endExchange();
+    EXPECT_TRUE(guard.awaitsFailedShape(&channel, 2, 7));
+    EXPECT_TRUE(guard.awaitsFailedShape(&channel, 2, LateReplyGuard::AnyReply));
+    EXPECT_FALSE(guard.awaitsFailedShape(&channel, 2, 8));
+    EXPECT_FALSE(guard.awaitsFailedShape(&channel, 1, 7)) << "another station";
+    ASSERT_TRUE(guard.beginExchangeWith(&channel, 2, 8));
+    EXPECT_TRUE(guard.finishExchange(true));
+    EXPECT_TRUE(channel.silences.isEmpty()) << "of its own shape, it shows the line in step";
+    EXPECT_FALSE(guard.awaitsFailedShape(&channel, 2, 7));
 }
 
-// DriverBase tells the poll so only for a driver that takes replies only
-// from the station asked.
-TEST(LateReplyGuard, ADriverTellsThePollToLeaveAStationUnaskedOnlyWhereRepliesNameTheirStation)
+// A driver that asks again at once: where the station's requests since its
+// failure were two time-outs apart at the least, its first answer is not
+// used, the same request is asked again at once, and its answer is used
+// after a silence of one time-out; where they were closer, the silence of
+// the first answer decides.
+TEST(LateReplyGuard, AnAnswerAfterAFailureIsConfirmedByAskingAgainWhereTheRequestsWereApart)
 {
-    for (const bool repliesNameTheStation : {false, true}) {
+    constexpr int timeoutMs = 10;
+    for (const bool apart : {true, false}) {
         FlushRecordingChannel channel;
-        channel.countsBytes = true;
-        OneExchangeDriver driver;
-        if (repliesNameTheStation)
-            driver.takeRepliesOnlyFromTheStationAsked();
-        CommunicatorCommand command;
-        channel.station = 1;
-        EXPECT_FALSE(driver.read(&channel, command).isEmpty());
-        channel.station = 2;
-        driver.failExchange = true;
-        EXPECT_TRUE(driver.read(&channel, command).isEmpty());
-        EXPECT_EQ(driver.msBeforeAsking(&channel) > 0, repliesNameTheStation);
+        channel.timeoutMs = timeoutMs;
+        LateReplyGuard guard;
+        guard.confirmByAskingAgain();
+        ASSERT_TRUE(guard.beginExchangeWith(&channel, 2));
+        guard.exchangeFailed();
+        guard.endExchange();
+        if (apart)
+            QThread::msleep(3 * timeoutMs);
+        ASSERT_TRUE(guard.beginExchangeWith(&channel, 2));
+        EXPECT_NE(guard.finishExchange(true), apart) << apart;
+        EXPECT_EQ(guard.wantsTheRequestAgain(), apart);
+        EXPECT_EQ(channel.silences.isEmpty(), apart);
+        if (!apart)
+            continue;
+        ASSERT_TRUE(guard.beginExchangeWith(&channel, 2));
+        EXPECT_TRUE(guard.finishExchange(true));
+        EXPECT_EQ(channel.silences, QList<int>({timeoutMs}));
+        EXPECT_FALSE(guard.isUnsettled(&channel));
     }
+}
+
+// A device that works off a backlog of late replies at once answers the
+// request asked again with one of them, and the next follows at once; so
+// may a neighbour's late reply, which the silence cannot tell apart. Either
+// way that answer is no value: the line waits for quiet, and the request is
+// asked once more, its answer used once the line stays silent after it. A
+// reply after that one too fails the exchange, and the next request waits
+// for quiet again.
+TEST(LateReplyGuard, AnAnswerToTheRequestAskedAgainThatAReplyFollowsIsNoValueAndTheRequestIsAskedOnceMore)
+{
+    constexpr int timeoutMs = 10;
+    for (const bool followedAgain : {false, true}) {
+        FlushRecordingChannel channel;
+        channel.timeoutMs = timeoutMs;
+        LateReplyGuard guard;
+        guard.confirmByAskingAgain();
+        ASSERT_TRUE(failStationTwoLongAgo(guard, channel));
+        ASSERT_TRUE(guard.beginExchangeWith(&channel, 2));
+        ASSERT_FALSE(guard.finishExchange(true));
+        ASSERT_TRUE(guard.wantsTheRequestAgain());
+        channel.replyFollows = true;
+        ASSERT_TRUE(guard.beginExchangeWith(&channel, 2));
+        EXPECT_FALSE(guard.finishExchange(true));
+        EXPECT_TRUE(guard.wantsTheRequestAgain());
+        channel.replyFollows = followedAgain;
+        channel.flushes.clear();
+        ASSERT_TRUE(guard.beginExchangeWith(&channel, 2));
+        EXPECT_EQ(channel.flushes, QList<int>({timeoutMs})) << "asked once more after a quiet line";
+        EXPECT_EQ(guard.finishExchange(true), !followedAgain) << followedAgain;
+        EXPECT_FALSE(guard.wantsTheRequestAgain()) << followedAgain;
+        EXPECT_EQ(channel.silences, QList<int>({timeoutMs, timeoutMs}));
+        EXPECT_EQ(guard.isUnsettled(&channel), followedAgain);
+        channel.replyFollows = false;
+        ASSERT_TRUE(guard.beginExchangeWith(&channel, 2));
+        EXPECT_EQ(channel.flushes.last(), followedAgain ? timeoutMs : 0) << followedAgain;
+    }
+}
+
+// The request asked again may come as several exchanges with the station
+// (a selection, then the read), the first of them never ended: the last
+// one's answer is used without asking a third time.
+TEST(LateReplyGuard, ARequestAskedAgainInSeveralExchangesIsConfirmedByTheLast)
+{
+    constexpr int timeoutMs = 10;
+    FlushRecordingChannel channel;
+    channel.timeoutMs = timeoutMs;
+    LateReplyGuard guard;
+    guard.confirmByAskingAgain();
+    ASSERT_TRUE(failStationTwoLongAgo(guard, channel));
+    ASSERT_TRUE(guard.beginExchangeWith(&channel, 2));
+    ASSERT_FALSE(guard.finishExchange(true));
+    ASSERT_TRUE(guard.wantsTheRequestAgain());
+    ASSERT_TRUE(guard.beginExchangeWith(&channel, 2)); // the selection
+    ASSERT_TRUE(guard.beginExchangeWith(&channel, 2)); // the read
+    EXPECT_TRUE(guard.finishExchange(true));
+    EXPECT_FALSE(guard.wantsTheRequestAgain());
+    EXPECT_EQ(channel.silences, QList<int>({timeoutMs}));
+}
+
+// A failure told at once (a damaged reply) leaves the next request to the
+// station closer to the failed one than a silence: where the answer is
+// confirmed by asking again, the line must stay quiet until the failed
+// request is two time-outs old; where a silence confirms it, one time-out.
+// Nothing waits on this channel, so the time-out is long beside whatever
+// the test takes.
+TEST(LateReplyGuard, AfterAFailureToldAtOnceAGuardThatAsksAgainWaitsUntilTheFailedRequestIsTwoTimeOutsOld)
+{
+    constexpr int timeoutMs = 10000;
+    for (const bool asksAgain : {true, false}) {
+        FlushRecordingChannel channel;
+        channel.timeoutMs = timeoutMs;
+        LateReplyGuard guard;
+        if (asksAgain)
+            guard.confirmByAskingAgain();
+        ASSERT_TRUE(guard.beginExchange(&channel));
+        guard.exchangeFailed();
+        guard.endExchange();
+        ASSERT_TRUE(guard.beginExchange(&channel));
+        ASSERT_EQ(channel.flushes.size(), 2);
+        if (asksAgain) {
+            EXPECT_GT(channel.flushes.last(), timeoutMs + timeoutMs / 2);
+            EXPECT_LE(channel.flushes.last(), 2 * timeoutMs + 1);
+        } else {
+            EXPECT_EQ(channel.flushes.last(), timeoutMs);
+        }
+    }
+}
+
+// A driver may tell one failed exchange twice (its own check, then its
+// attempt loop): that is one failed request, not two asked at once, and
+// the answer after it is still confirmed by asking again.
+TEST(LateReplyGuard, AFailureToldTwiceIsOneFailedRequest)
+{
+    constexpr int timeoutMs = 10;
+    FlushRecordingChannel channel;
+    channel.timeoutMs = timeoutMs;
+    LateReplyGuard guard;
+    guard.confirmByAskingAgain();
+    ASSERT_TRUE(failStationTwoLongAgo(guard, channel));
+    ASSERT_TRUE(failStationTwoLongAgo(guard, channel, 2));
+    ASSERT_TRUE(guard.beginExchangeWith(&channel, 2));
+    EXPECT_FALSE(guard.finishExchange(true));
+    EXPECT_TRUE(guard.wantsTheRequestAgain());
+    EXPECT_TRUE(channel.silences.isEmpty());
 }

@@ -141,11 +141,6 @@ void DriverYamatakeDcp::useChannel(AbstractDeviceInterface *channel)
         m_accessor->setInterface(channel);
 }
 
-qint64 DriverYamatakeDcp::msBeforeAsking(AbstractDeviceInterface *channel)
-{
-    return m_sdc ? m_sdc->msBeforeAsking(channel) : 0;
-}
-
 QByteArray DriverYamatakeDcp::read(AbstractDeviceInterface *channel, const CommunicatorCommand &command)
 {
     countDownError();

@@ -51,8 +51,6 @@ public:
     QString getLastError() override;
     // The SDC driver's kind while its access failed.
     ErrorKind lastErrorKind() override;
-    // The SDC driver's, which talks on the line.
-    qint64 msBeforeAsking(AbstractDeviceInterface *channel) override;
 
     // SP1's lower and upper limit and the types of events 1 to 3, as the
     // SDC driver reads them from the controller; 0 for what it could not.

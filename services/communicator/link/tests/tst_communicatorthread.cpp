@@ -392,11 +392,11 @@ TEST_F(PollThreadTest, AReadThatFindsTheDeviceGoneOwesNoPause)
 }
 
 // On a line of several stations, one that does not answer is asked once a
-// round: its other reads of the round fail at once instead of each waiting
-// out its time-out (the read that failed goes behind the others, so the
-// next round asks the next one), and the other station reads and writes as
-// before.
-TEST_F(PollThreadTest, AStationThatDoesNotAnswerIsAskedOnceARound)
+// round until its attempts are spent (its other reads of the round fail at
+// once instead of each waiting out its time-out), then on a back-off: a
+// second after that, then two, then four, while the other station reads
+// and writes as before. Once it answers it is asked every round again.
+TEST_F(PollThreadTest, AStationThatKeepsFailingIsAskedOnABackOffAndEveryRoundOnceItAnswers)
 {
     const CommunicatorCommand x = wordCommand(QStringLiteral("2-X"));
     const CommunicatorCommand y = wordCommand(QStringLiteral("2-Y"));
@@ -411,60 +411,47 @@ TEST_F(PollThreadTest, AStationThatDoesNotAnswerIsAskedOnceARound)
     const auto readsOf = [this](const char *address) {
         return reads(t.ownDriver.log()).filter(QRegularExpression(QStringLiteral("^read %1$").arg(address))).size();
     };
-    ASSERT_TRUE(waitUntil([&] { return readsOf("A") >= 5; }));
+    const auto silentReads = [&readsOf] { return readsOf("X") + readsOf("Y") + readsOf("Z"); };
+    ASSERT_TRUE(waitUntil([this] { return t.link.status(2) == int(CommunicatorStatus::Error); }, 10000));
+    const int silentBefore = silentReads();
+    const int readsBefore = readsOf("A");
+    QElapsedTimer watched;
+    watched.start();
+    waitUntil([] { return false; }, 2500);
+    const qint64 watchedMs = watched.elapsed();
     EXPECT_TRUE(t.link.write(a, QByteArray("\x05\x00", 2)));
     ASSERT_TRUE(waitUntil([this] { return t.ownDriver.log().contains(QStringLiteral("write A")); }));
-    t.link.closeCommunicator();
-
-    EXPECT_EQ(t.link.status(2), int(CommunicatorStatus::Error));
+    // Asked after one second and three at most (each a read that fails),
+    // one more where a loaded machine stretched the watch.
+    EXPECT_LE(silentReads() - silentBefore, 2 + int(watchedMs / 2500)) << qPrintable(t.ownDriver.log().join(' '));
+    EXPECT_GE(readsOf("A") - readsBefore, 5) << "the other station was read every round";
     EXPECT_EQ(t.link.status(1), int(CommunicatorStatus::Normal));
-    // Once in each round A begins (A is read back after its write too).
-    const int silentReads = readsOf("X") + readsOf("Y") + readsOf("Z");
-    EXPECT_LE(silentReads, readsOf("A")) << qPrintable(t.ownDriver.log().join(' '));
-    EXPECT_GE(silentReads, readsOf("A") - 2) << qPrintable(t.ownDriver.log().join(' '));
-    EXPECT_GT(readsOf("Y"), 0) << "the failed read goes behind the others";
-}
+    EXPECT_EQ(t.link.status(2), int(CommunicatorStatus::Error));
 
-// A station its driver leaves unasked for a while (a line showing itself in
-// step after that station failed) sits out the rounds: its reads are not
-// sent, fail nothing and put nothing in error, the other station is read
-// as before, and once the while is over it is read again. A link with
-// nothing else to ask waits for it instead of cycling.
-TEST_F(PollThreadTest, AStationItsDriverLeavesUnaskedSitsOutTheRoundsWithoutFailing)
-{
-    const CommunicatorCommand x = wordCommand(QStringLiteral("2-X"));
-    t.ownDriver.setValue(a.address, "\x01\x00");
-    t.ownDriver.setValue(QStringLiteral("X"), "\x02\x00");
-    constexpr int unaskedMs = 600;
-    t.ownDriver.setUnaskedFor(2, unaskedMs);
-    QElapsedTimer sinceStart;
-    sinceStart.start();
-    RecordingObserver observer({a, x});
-    t.link.attachObserverAndCommand(&observer);
-    t.link.startSession();
-    const auto readsOf = [this](const char *address) {
-        return reads(t.ownDriver.log()).filter(QRegularExpression(QStringLiteral("^read %1$").arg(address))).size();
-    };
-    ASSERT_TRUE(waitUntil([&] { return readsOf("X") > 0; }, 5000));
-    EXPECT_GE(sinceStart.elapsed(), unaskedMs - 50);
-    EXPECT_GE(readsOf("A"), 5) << "the other station was read meanwhile";
+    for (const QString &address : {QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z")})
+        t.ownDriver.setReadFailing(address, false);
+    ASSERT_TRUE(waitUntil([&readsOf, this] { return t.link.status(2) == int(CommunicatorStatus::Normal); }, 10000));
+    const int xBefore = readsOf("X");
+    const int aBefore = readsOf("A");
+    ASSERT_TRUE(waitUntil([&] { return readsOf("A") >= aBefore + 10; }, 10000));
+    EXPECT_GE(readsOf("X") - xBefore, readsOf("A") - aBefore - 2) << "asked every round again";
     t.link.closeCommunicator();
-    EXPECT_EQ(t.link.status(2), int(CommunicatorStatus::Normal));
-    EXPECT_TRUE(t.link.errorCommand(2).isEmpty());
 }
 
-TEST_F(PollThreadTest, ALinkWhoseOnlyStationIsLeftUnaskedWaitsForItWithoutCycling)
+// A link whose only station is backed off waits for its turn instead of
+// cycling through rounds that ask nothing.
+TEST_F(PollThreadTest, ALinkWhoseOnlyStationIsBackedOffWaitsForItWithoutCycling)
 {
     const CommunicatorCommand x = wordCommand(QStringLiteral("2-X"));
-    t.ownDriver.setValue(QStringLiteral("X"), "\x02\x00");
+    t.ownDriver.setReadFailing(QStringLiteral("X"), true);
     t.link.setReadingThreadSleepTime(0);
-    constexpr int unaskedMs = 600;
-    t.ownDriver.setUnaskedFor(2, unaskedMs);
     RecordingObserver observer({x});
     t.link.attachObserverAndCommand(&observer);
     t.link.startSession();
-    ASSERT_TRUE(waitUntil([&] { return !reads(t.ownDriver.log()).isEmpty(); }, 5000));
-    EXPECT_LE(server->cycles(), 10) << "a link of no pause cycles without end in 600 ms";
+    ASSERT_TRUE(waitUntil([this] { return t.link.status(2) == int(CommunicatorStatus::Error); }, 10000));
+    const int cyclesBefore = server->cycles();
+    waitUntil([] { return false; }, 800);
+    EXPECT_LE(server->cycles() - cyclesBefore, 10) << "a link of no pause cycles without end";
     t.link.closeCommunicator();
 }
 

@@ -120,23 +120,91 @@ TEST(StationRounds, ACommandFailingAloneRestsLongerAfterEachFailureInARowUntilAn
     EXPECT_EQ(askedRounds(12), QList<int>({3, 11})) << "its failures in a row count from the answer on";
 }
 
-// A command rests for rounds in which its station answered: rounds its
-// station sat out (left unasked, or silent) leave its rest as it was, so
-// that a station asked less often is not asked its failing command more.
-TEST(StationRounds, ARestingCommandCountsOnlyTheRoundsItsStationAnswered)
+// A command's rest counts every round, whatever its station did in it
+// (answered, sat out or silent): a station that answers nothing else does
+// not keep it resting for ever.
+TEST(StationRounds, ARestingCommandsRestEndsAfterItsRoundsWhateverItsStationDid)
 {
     StationRounds rounds;
     rounds.answered(1, "B");
     rounds.failedAlone(1, "A", true);
     rounds.nextRound();
-    for (int satOut = 0; satOut < 10; ++satOut) {
+    int restedRounds = 0;
+    for (; rounds.skip(1, "A", true) == Skip::Resting && restedRounds < 1000; ++restedRounds) {
+        // Station 1 is not asked at all in these rounds.
         rounds.answered(2, "C");
         rounds.nextRound();
     }
-    int answeredRounds = 0;
-    for (; rounds.skip(1, "A", true) == Skip::Resting; ++answeredRounds) {
-        rounds.answered(1, "B");
-        rounds.nextRound();
-    }
-    EXPECT_EQ(answeredRounds, 3);
+    EXPECT_EQ(restedRounds, 3);
+}
+
+namespace {
+
+qint64 fakeNowMs = 0;
+qint64 fakeNow()
+{
+    return fakeNowMs;
+}
+
+} // namespace
+
+// A station that keeps failing whole rounds once its attempts are spent is
+// asked on a back-off (one second, then two, then four at most), not every
+// round; the rounds before that are asked as ever; an answer ends it.
+TEST(StationRounds, AStationThatKeepsFailingIsAskedOnABackOffUntilItAnswers)
+{
+    fakeNowMs = 1000000;
+    StationRounds rounds(&fakeNow);
+    constexpr int roundsBeforeBackOff = 2;
+    // The moments station 1 is asked, one round every 100 ms for 12 s, it
+    // failing each time.
+    const auto askedAt = [&rounds](qint64 forMs, bool answers) {
+        QList<qint64> asked;
+        for (const qint64 end = fakeNowMs + forMs; fakeNowMs < end; fakeNowMs += 100) {
+            EXPECT_EQ(rounds.skip(2, "B", false), Skip::None) << "the other station is asked every round";
+            if (rounds.skip(1, "A", false) == Skip::None || rounds.skip(1, "A", true) == Skip::None) {
+                asked.append(fakeNowMs);
+                if (answers)
+                    rounds.answered(1, "A");
+                else
+                    rounds.fellSilent(1, "A", roundsBeforeBackOff);
+            }
+            rounds.nextRound();
+        }
+        return asked;
+    };
+    const qint64 start = fakeNowMs;
+    QList<qint64> asked = askedAt(12000, false);
+    for (qint64 &at : asked)
+        at -= start;
+    EXPECT_EQ(asked, QList<qint64>({0, 100, 1100, 3100, 7100, 11100}));
+    EXPECT_GT(rounds.msUntilBackOffEnds(), 0);
+    // It answers at its next ask, and is asked every round from then on.
+    fakeNowMs += StationRounds::LongestBackOffMs;
+    EXPECT_EQ(askedAt(500, true).size(), 5);
+    EXPECT_EQ(rounds.msUntilBackOffEnds(), 0);
+}
+
+// After a failure the station rests for the time it is given (its
+// time-out) while the others are asked, once its attempts are spent or
+// not: its next request goes out that long after the failure at the least.
+TEST(StationRounds, AFailedStationRestsForItsHoldWhileTheOthersAreAsked)
+{
+    fakeNowMs = 2000000;
+    StationRounds rounds(&fakeNow);
+    constexpr qint64 holdMs = 300;
+    rounds.answered(1, "B");
+    rounds.failedAlone(1, "A", false, holdMs);
+    rounds.nextRound();
+    fakeNowMs += holdMs - 1;
+    EXPECT_EQ(rounds.skip(1, "B", false), Skip::Silent);
+    EXPECT_EQ(rounds.skip(2, "C", false), Skip::None);
+    EXPECT_EQ(rounds.msUntilBackOffEnds(), 1);
+    fakeNowMs += 1;
+    EXPECT_EQ(rounds.skip(1, "B", false), Skip::None);
+    rounds.fellSilent(1, "B", StationRounds::NeverBackedOff, holdMs);
+    rounds.nextRound();
+    EXPECT_EQ(rounds.skip(1, "B", false), Skip::Silent) << "a silent one rests too";
+    fakeNowMs += holdMs;
+    EXPECT_NE(rounds.skip(1, "B", true), Skip::Silent);
 }

@@ -1,8 +1,7 @@
 #include "fenmarframe.h"
 
-#include "abstractdeviceinterface.h"
-
 #include "drivertools.h"
+#include "stationframes.h"
 #include "txpackage.h"
 
 #include <QRegularExpression>
@@ -218,33 +217,7 @@ bool replyErrorIsLineFault(char code)
 
 QByteArray receiveFenmarReply(AbstractDeviceInterface *channel, int room, const QByteArray &station)
 {
-    QByteArray held;
-    // Where nothing else came, the other station's reply, or what came
-    // without an STX, is what is told.
-    QByteArray passedOver;
-    for (;;) {
-        // A reply runs from its STX to its ETX: what comes before an STX is
-        // no reply, and a whole reply of another station (a late one) is no
-        // answer; both are passed over.
-        const int start = held.indexOf(Fenmar::STX);
-        if (start != 0 && !held.isEmpty())
-            passedOver = held.left(start < 0 ? held.size() : start);
-        held.remove(0, start < 0 ? held.size() : start);
-        const int end = held.indexOf(Fenmar::ETX);
-        if (end >= 0) {
-            const QByteArray reply = held.left(end + 1);
-            if (station.isEmpty() || reply.mid(1, 2) == station)
-                return reply;
-            passedOver = reply;
-            held.remove(0, end + 1);
-            continue;
-        }
-        if (held.size() >= room)
-            return held.left(room);
-        QByteArray chunk(room - held.size(), '\0');
-        const int count = channel->readSome(chunk.data(), chunk.size());
-        if (count <= 0)
-            return held.isEmpty() ? passedOver : held;
-        held.append(chunk.constData(), count);
-    }
+    return receiveStationFrame(channel, room, Fenmar::STX, Fenmar::ETX, [&station](const QByteArray &reply) {
+        return station.isEmpty() || reply.mid(1, 2) == station;
+    });
 }

@@ -5,6 +5,7 @@
 #include "modbusascii.h"
 #include "modbuserrorstate.h"
 #include "modbuspdu.h"
+#include "stationframes.h"
 
 #include <cctype>
 #include <cstring>
@@ -73,50 +74,13 @@ bool ModbusAsciiTransport::exchangeOnce(AbstractDeviceInterface *channel, const 
 
 void ModbusAsciiTransport::receiveFrameOf(AbstractDeviceInterface *channel, unsigned char station)
 {
+    // A frame too short to name its station is the asked one's to fail.
+    const QByteArray frame = receiveStationFrame(channel, bufferSize, ':', '\n', [station](const QByteArray &frame) {
+        return frame.size() < shortestReply || ModbusAscii::GetStationId(frame.constData()) == station;
+    });
     std::memset(m_response, 0, sizeof m_response);
-    m_received = 0;
-    // Where nothing else came, the foreign frame is what is told.
-    QByteArray foreign;
-    for (;;) {
-        // A frame runs from its colon to its line feed: what comes before a
-        // colon is no frame, and a whole frame of another station (a late
-        // one) is no answer; both are passed over.
-        const char *colon = static_cast<const char *>(std::memchr(m_response, ':', size_t(m_received)));
-        dropFront(colon ? int(colon - m_response) : m_received);
-        const char *end = static_cast<const char *>(std::memchr(m_response, '\n', size_t(m_received)));
-        if (end) {
-            const int length = int(end - m_response) + 1;
-            if (length < shortestReply || ModbusAscii::GetStationId(m_response) == station) {
-                // What follows the answer is the next request's to drop.
-                std::memset(m_response + length, 0, size_t(bufferSize - length));
-                m_received = length;
-                return;
-            }
-            foreign = QByteArray(m_response, length);
-            dropFront(length);
-            continue;
-        }
-        if (m_received >= bufferSize)
-            return;
-        const int count = channel->readSome(m_response + m_received, bufferSize - m_received);
-        if (count <= 0) {
-            if (m_received == 0 && !foreign.isEmpty()) {
-                std::memcpy(m_response, foreign.constData(), size_t(foreign.size()));
-                m_received = foreign.size();
-            }
-            return;
-        }
-        m_received += count;
-    }
-}
-
-void ModbusAsciiTransport::dropFront(int count)
-{
-    if (count <= 0)
-        return;
-    std::memmove(m_response, m_response + count, size_t(m_received - count));
-    m_received -= count;
-    std::memset(m_response + m_received, 0, size_t(bufferSize - m_received));
+    m_received = frame.size();
+    std::memcpy(m_response, frame.constData(), size_t(m_received));
 }
 
 bool ModbusAsciiTransport::awaitsFailedShape(AbstractDeviceInterface *channel, const ModbusRequest &request) const

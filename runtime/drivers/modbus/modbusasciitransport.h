@@ -34,7 +34,6 @@ private:
     bool exchangeOnce(AbstractDeviceInterface *channel, const ModbusRequest &request, int length,
                       QByteArray &replyBody);
     void receiveFrameOf(AbstractDeviceInterface *channel, unsigned char station);
-    void dropFront(int count);
     bool checkReply(const ModbusRequest &request);
     bool hasException(unsigned char function);
     bool holdsOnlyHexPairs() const;

@@ -4,9 +4,12 @@
 #include "communicatorcommand.h"
 #include "drivertools.h"
 #include "mewtocolframe.h"
+#include "stationframes.h"
 
 #include <QDebug>
 #include <QList>
+
+#include <algorithm>
 
 namespace {
 
@@ -225,16 +228,23 @@ bool DriverPanasonicPlc::exchange(AbstractDeviceInterface *channel, const QByteA
         return false;
     channel->write(frame.data(), frame.size());
 
+    // An answer runs from its "%" to its CR; another station's whole one (a
+    // late reply) is passed over, one that names none is this one's to fail.
+    const int station = channel->getStationId();
+    const QByteArray reply = receiveStationFrame(channel, Mewtocol::AnswerCapacity, '%', Mewtocol::CR,
+                                                 [station](const QByteArray &frame) {
+                                                     quint32 from = 0;
+                                                     return frame.size() < Mewtocol::AnswerHeadSize
+                                                         || !hexFieldValue(frame.constData() + 1, 2, from)
+                                                         || int(from) == station;
+                                                 });
     char answer[Mewtocol::AnswerCapacity] = {};
-    const int head = qMax(0, channel->read(answer, Mewtocol::AnswerHeadSize));
-    if (!checkMinRsp(channel->getStationId(), answer, head))
+    std::copy(reply.cbegin(), reply.cend(), answer);
+    const int got = reply.size();
+    if (!checkMinRsp(station, answer, got))
         return false;
-    if (answer[3] == '!') {
-        const int got = head + qMax(0, channel->read(answer + head, Mewtocol::ShortAnswerSize - head));
+    if (answer[3] == '!')
         return checkErrRsp(answer, got);
-    }
-    const int wanted = qBound(head, expectedLength, Mewtocol::AnswerCapacity);
-    const int got = head + qMax(0, channel->read(answer + head, wanted - head));
     if (!checkAnswer(request, answer, got, expectedLength))
         return false;
     if (!FPReadRspToBytes(answer, got, data)) {

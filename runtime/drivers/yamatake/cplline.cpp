@@ -1,8 +1,12 @@
 #include "cplline.h"
 
 #include "abstractdeviceinterface.h"
+#include "cplframes.h"
+#include "stationframes.h"
 
 #include <QVariant>
+
+#include <algorithm>
 
 CplLine::CplLine(int bufferSize)
     : m_buffer(bufferSize, '\0')
@@ -14,25 +18,19 @@ int CplLine::exchange(AbstractDeviceInterface *channel, const QByteArray &frame)
     channel->configure(IOCTL_FLUSH, QVariant());
     QByteArray bytes = frame;
     channel->write(bytes.data(), bytes.size());
-    return receiveUntilLf(channel);
+    // A request names its station where its reply does, in the two
+    // characters after the STX.
+    const QByteArray station = frame.mid(1, 2).toUpper();
+    const QByteArray reply = receiveStationFrame(channel, m_buffer.size(), Cpl::Stx, '\n', [&station](const QByteArray &reply) {
+        return reply.size() < 3 || reply.mid(1, 2).toUpper() == station;
+    });
+    m_buffer.fill('\0');
+    m_size = reply.size();
+    std::copy(reply.cbegin(), reply.cend(), m_buffer.begin());
+    return m_size;
 }
 
 bool CplLine::overflowed() const
 {
     return m_size == m_buffer.size() && m_buffer.at(m_size - 1) != '\n';
-}
-
-int CplLine::receiveUntilLf(AbstractDeviceInterface *channel)
-{
-    m_buffer.fill('\0');
-    m_size = 0;
-    while (m_size < m_buffer.size()) {
-        const int got = channel->readSome(m_buffer.data() + m_size, m_buffer.size() - m_size);
-        if (got <= 0)
-            break;
-        m_size += qMin(got, m_buffer.size() - m_size);
-        if (m_buffer.at(m_size - 1) == '\n')
-            break;
-    }
-    return m_size;
 }

@@ -7,8 +7,9 @@
 class AbstractDeviceInterface;
 
 // One CPL request and its reply on a device channel: what waits unread is
-// discarded, the frame sent whole and the reply collected up to its LF into
-// a receive buffer of a fixed size, reused by every exchange.
+// discarded, the frame sent whole and the reply collected from its STX up to
+// its LF into a receive buffer of a fixed size, reused by every exchange.
+// Another station's whole reply (a neighbour's late one) is passed over.
 class CplLine
 {
 public:
@@ -23,8 +24,6 @@ public:
     bool overflowed() const;
 
 private:
-    int receiveUntilLf(AbstractDeviceInterface *channel);
-
     QVector<char> m_buffer;
     int m_size = 0;
 };

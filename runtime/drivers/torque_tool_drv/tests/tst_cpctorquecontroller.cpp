@@ -147,6 +147,9 @@ TEST_F(TorqueDriver, AnAddressWithoutSymbolFails)
 
 TEST_F(TorqueDriver, SecReadsTheSecondOfTheLocalTime)
 {
+    // The listener rests on the installed clock: on a stepped one it would
+    // move the time on, and meet the clock gone at the end of the test.
+    driver.listener()->stop();
     SteppedClock clock(QDateTime(QDate(2026, 12, 16), QTime(10, 20, 37)));
     EXPECT_EQ(read("Sec", CommunicatorCommand::DWordType), QByteArray(1, 37));
 }

@@ -1,0 +1,23 @@
+#ifndef STATIONFRAMES_H
+#define STATIONFRAMES_H
+
+#include <QByteArray>
+
+#include <functional>
+
+class AbstractDeviceInterface;
+
+// The reply to a request on a line several stations share, in a protocol
+// whose frames run from a start byte to an end byte and name their station.
+// What comes before a start byte is no frame, and a whole frame that
+// `isAnswer` does not take (another station's: a neighbour's late reply) is
+// no answer: both are passed over and the read goes on, within the time the
+// channel gives the reply, so a neighbour's fault costs the asked station
+// nothing. Where nothing else came, what was passed over last is returned,
+// for the reply's checks to tell what it was. A frame not ended within
+// `room` bytes is returned cut to them where `isAnswer` takes that much of
+// it, and passed over to its end where not.
+QByteArray receiveStationFrame(AbstractDeviceInterface *channel, int room, char start, char end,
+                               const std::function<bool(const QByteArray &frame)> &isAnswer);
+
+#endif // STATIONFRAMES_H

@@ -1,0 +1,93 @@
+// The reply of the asked station on a shared line, whatever comes around it:
+// a neighbour's late frames, stray bytes, pieces of any size.
+#include "stationframes.h"
+#include "testchannel.h"
+
+#include <QList>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Gives the bytes of `chunks` one read each, then nothing (the time-out).
+class ChunkChannel : public TestChannel
+{
+public:
+    explicit ChunkChannel(QList<QByteArray> chunks)
+        : m_chunks(std::move(chunks))
+    {
+    }
+    int read(char *buf, int len) override
+    {
+        if (m_chunks.isEmpty())
+            return 0;
+        QByteArray &next = m_chunks.first();
+        const int count = qMin(len, next.size());
+        std::copy(next.cbegin(), next.cbegin() + count, buf);
+        next.remove(0, count);
+        if (next.isEmpty())
+            m_chunks.removeFirst();
+        ++reads;
+        return count;
+    }
+    int write(char *, int len) override { return len; }
+
+    int reads = 0;
+
+private:
+    QList<QByteArray> m_chunks;
+};
+
+// A frame "<" station ... ">" is station 01's when its two characters say so.
+QByteArray receive(QList<QByteArray> chunks, int room = 64)
+{
+    ChunkChannel channel(std::move(chunks));
+    return receiveStationFrame(&channel, room, '<', '>',
+                               [](const QByteArray &frame) { return frame.mid(1, 2) == "01"; });
+}
+
+struct Case
+{
+    const char *what;
+    QList<QByteArray> chunks;
+    QByteArray answer;
+};
+
+} // namespace
+
+TEST(StationFrames, TheAskedStationsFrameIsTakenWhateverComesAroundIt)
+{
+    const QList<Case> cases{
+        {"alone", {"<01 data>"}, "<01 data>"},
+        {"in pieces", {"<0", "1 da", "ta>"}, "<01 data>"},
+        {"after a neighbour's late frame", {"<02 late>", "<01 data>"}, "<01 data>"},
+        {"after a neighbour's frame in the same read", {"<02 late><01 data>"}, "<01 data>"},
+        {"after two neighbours' frames", {"<02 a><03 b>", "<01 data>"}, "<01 data>"},
+        {"after stray bytes", {"xx", "y<01 data>"}, "<01 data>"},
+        {"with the next bytes behind it", {"<01 data><02 more>"}, "<01 data>"},
+        {"split around a neighbour's frame's end", {"<02 la", "te><0", "1 data>"}, "<01 data>"},
+        {"after a neighbour's frame cut off", {"<02 la", "<01 data>"}, "<01 data>"},
+        // Nothing else came: what was passed over last is what the checks meet.
+        {"only a neighbour's frame", {"<02 late>"}, "<02 late>"},
+        {"only stray bytes", {"noise"}, "noise"},
+        {"a frame cut by the time-out", {"<02 late>", "<01 da"}, "<01 da"},
+        {"nothing", {}, ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(receive(c.chunks), c.answer) << c.what;
+}
+
+TEST(StationFrames, AFrameLongerThanTheRoomIsCutToItAndANeighboursIsPassedOver)
+{
+    EXPECT_EQ(receive({"<01 0123456789>"}, 8), "<01 0123");
+    // A neighbour's frame too long for the room is passed over to its end.
+    EXPECT_EQ(receive({"<02 0123456789>", "<01 ab>"}, 8), "<01 ab>");
+    EXPECT_EQ(receive({"<02 0123456789><01 ab>"}, 8), "<01 ab>");
+}
+
+TEST(StationFrames, NothingIsReadPastTheAnswer)
+{
+    ChunkChannel channel({"<01 data>", "<01 next>"});
+    EXPECT_EQ(receiveStationFrame(&channel, 64, '<', '>', [](const QByteArray &) { return true; }), "<01 data>");
+    EXPECT_EQ(channel.reads, 1);
+}

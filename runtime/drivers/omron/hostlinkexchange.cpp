@@ -3,6 +3,7 @@
 #include "abstractdeviceinterface.h"
 #include "checksum.h"
 #include "drivertools.h"
+#include "stationframes.h"
 
 namespace {
 
@@ -30,20 +31,17 @@ bool HostLinkExchange::send(AbstractDeviceInterface *channel)
     return channel->write(m_frame.data(), m_frame.size()) >= m_frame.size();
 }
 
-int HostLinkExchange::receive(AbstractDeviceInterface *channel, int shortLength, int fullLength)
+int HostLinkExchange::receive(AbstractDeviceInterface *channel, int fullLength)
 {
-    fullLength = qBound(0, fullLength, answerCapacity);
-    shortLength = qBound(0, shortLength, fullLength);
-    m_answer.fill('\0', fullLength);
-    int received = qMax(0, channel->read(m_answer.data(), shortLength));
-    m_answer.truncate(received);
-    if (received == shortLength && received < fullLength && !answerIsTerminated()) {
-        m_answer.resize(fullLength);
-        const int more = qMax(0, channel->read(m_answer.data() + received, fullLength - received));
-        received += more;
-        m_answer.truncate(received);
-    }
-    return received;
+    // An answer runs from its "@" to its CR and names the frame's unit;
+    // another unit's whole answer (a neighbour's late one) is passed over,
+    // one too short to name a unit is this one's to fail.
+    const QByteArray unit = m_frame.mid(1, 2);
+    m_answer = receiveStationFrame(channel, qBound(0, fullLength, answerCapacity), '@', '\r',
+                                   [&unit](const QByteArray &answer) {
+                                       return answer.size() < 3 || answer.mid(1, 2) == unit;
+                                   });
+    return m_answer.size();
 }
 
 bool HostLinkExchange::answerIsTerminated() const

@@ -35,10 +35,10 @@ public:
     // Writes the frame (the driver has cleared the line for it); false when
     // the channel wrote fewer bytes.
     bool send(AbstractDeviceInterface *channel);
-    // Receives `shortLength` characters and, unless they already end the
-    // answer (the PLC refused with a short one), the rest up to
-    // `fullLength`. Answers how many arrived.
-    int receive(AbstractDeviceInterface *channel, int shortLength, int fullLength);
+    // Receives the answer of the frame's unit, from its "@" to its CR, of
+    // `fullLength` characters at most (a refusal is shorter); another
+    // unit's answer before it is passed over. Answers how many arrived.
+    int receive(AbstractDeviceInterface *channel, int fullLength);
 
     const QByteArray &answer() const { return m_answer; }
     // Whether the answer ends with "*" and CR.

@@ -2,17 +2,50 @@
 
 #include "abstractdeviceinterface.h"
 
+namespace {
+
+// The last start byte of `held` at or before `from` (its end where -1), or -1.
+int lastStart(const QByteArray &held, const QByteArray &starts, int from = -1)
+{
+    for (int i = from < 0 ? held.size() - 1 : from; i >= 0; --i) {
+        if (starts.contains(held.at(i)))
+            return i;
+    }
+    return -1;
+}
+
+// Where the frame whose end byte is at `endByte` of `held` ends, -1 while
+// its trailer is still to come. A start among the trailer's bytes begins
+// the next frame: the one before was cut there.
+int frameEnd(const QByteArray &held, int endByte, const StationFrameBounds &bounds)
+{
+    for (int i = endByte + 1; i <= endByte + bounds.trailer && i < held.size(); ++i) {
+        if (bounds.starts.contains(held.at(i)))
+            return i - 1;
+    }
+    return endByte + bounds.trailer < held.size() ? endByte + bounds.trailer : -1;
+}
+
+} // namespace
+
 QByteArray receiveStationFrame(AbstractDeviceInterface *channel, int room, char start, char end,
+                               const std::function<bool(const QByteArray &frame)> &isAnswer)
+{
+    return receiveStationFrame(channel, room, StationFrameBounds{QByteArray(1, start), end}, isAnswer);
+}
+
+QByteArray receiveStationFrame(AbstractDeviceInterface *channel, int room, const StationFrameBounds &bounds,
                                const std::function<bool(const QByteArray &frame)> &isAnswer)
 {
     QByteArray held;
     QByteArray passedOver;
     for (;;) {
-        const int last = held.indexOf(end);
+        const int endByte = held.indexOf(bounds.end);
+        const int last = endByte < 0 ? -1 : frameEnd(held, endByte, bounds);
         if (last >= 0) {
             // A start inside a frame begins another: what came before it was
             // cut off (a collision, a device that broke off).
-            const int at = held.lastIndexOf(start, last);
+            const int at = lastStart(held, bounds.starts, endByte);
             if (at != 0)
                 passedOver = held.left(at < 0 ? last + 1 : at);
             if (at >= 0) {
@@ -25,7 +58,7 @@ QByteArray receiveStationFrame(AbstractDeviceInterface *channel, int room, char 
             continue;
         }
         // Nothing held ends a frame: only its last start may begin one.
-        const int at = held.lastIndexOf(start);
+        const int at = lastStart(held, bounds.starts);
         if (at != 0 && !held.isEmpty()) {
             passedOver = held.left(at < 0 ? held.size() : at);
             held.remove(0, at < 0 ? held.size() : at);

@@ -20,4 +20,17 @@ class AbstractDeviceInterface;
 QByteArray receiveStationFrame(AbstractDeviceInterface *channel, int room, char start, char end,
                                const std::function<bool(const QByteArray &frame)> &isAnswer);
 
+// Frames that any of `starts` begins (a data reply, an acknowledgement and
+// a refusal each their own) and whose `end` is followed by `trailer`
+// bytes more (a check sum), which belong to the frame whatever they hold.
+struct StationFrameBounds
+{
+    QByteArray starts;
+    char end;
+    int trailer = 0;
+};
+
+QByteArray receiveStationFrame(AbstractDeviceInterface *channel, int room, const StationFrameBounds &bounds,
+                               const std::function<bool(const QByteArray &frame)> &isAnswer);
+
 #endif // STATIONFRAMES_H

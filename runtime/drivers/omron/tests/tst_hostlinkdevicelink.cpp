@@ -43,6 +43,23 @@ QStringList receivedHeaders(ScriptedDevice &device)
     return headers;
 }
 
+// Another unit's whole answer (a neighbour's late one) ahead of the
+// controller's: the read takes the controller's at its first request.
+void expectANeighboursAnswerPassedOver(HostLinkSerialLink &link, DriverInterface &driver,
+                                       const CommunicatorCommand &command)
+{
+    ASSERT_TRUE(link.device.set("D", 0, {0x2A5C}));
+    ASSERT_TRUE(link.readsResume(driver, command, "5c2a"));
+    const QByteArray neighbours[] = {hostLinkFrame("@01RD000102ABCD"), hostLinkFrame("@31RD13")};
+    for (const QByteArray &neighbour : neighbours) {
+        SCOPED_TRACE(neighbour.constData());
+        ASSERT_TRUE(link.device.clearLog());
+        ASSERT_TRUE(link.device.fault("junk", 1, {{"hex", QString::fromLatin1(neighbour.toHex())}}));
+        EXPECT_EQ(driver.read(&link.channel, command).toHex(), QByteArray("5c2a")) << qPrintable(driver.getLastError());
+        EXPECT_EQ(link.device.requests().size(), 1);
+    }
+}
+
 class HostLinkCDeviceLink : public ::testing::Test
 {
 protected:
@@ -141,6 +158,11 @@ TEST_F(HostLinkCDeviceLink, AfterMisbehaviourValuesResumeWithNothingWrongBetween
     EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused);
     EXPECT_EQ(receivedHeaders(link.device), QStringList{"RD"});
     EXPECT_TRUE(link.readsResume(driver, dm0, "5c2a"));
+}
+
+TEST_F(HostLinkCDeviceLink, AnotherUnitsAnswerBeforeTheControllersIsPassedOver)
+{
+    expectANeighboursAnswerPassedOver(link, driver, hostLinkCommand("DM0000", CommunicatorCommand::WordType));
 }
 
 class FinsHostLinkDeviceLink : public ::testing::Test
@@ -264,6 +286,11 @@ QByteArray finsDatagram(const QByteArray &frame, bool answer)
     if (!answer)
         header[0] = char(0x80);
     return header + command;
+}
+
+TEST_F(FinsHostLinkDeviceLink, AnotherUnitsAnswerBeforeTheControllersIsPassedOver)
+{
+    expectANeighboursAnswerPassedOver(link, driver, hostLinkCommand("D0", CommunicatorCommand::WordType));
 }
 
 TEST_F(FinsHostLinkDeviceLink, TheFinsBodiesItSendsAndTheirAnswersDecodeInTshark)

@@ -1,5 +1,6 @@
 // The Host Link exchange: frames within their buffer, the answers it
-// receives (whole, refused short, cut) and its checks of an answer.
+// receives (whole, refused short, cut, after another unit's) and its checks
+// of an answer.
 #include "hostlinkanswers.h"
 #include "hostlinkexchange.h"
 #include "scriptedchannel.h"
@@ -46,7 +47,7 @@ TEST(HostLinkExchange, AnswersAreTakenWholeOrAsTheShortRefusalTheyAre)
         HostLinkExchange exchange;
         ASSERT_TRUE(exchange.format(0, "RD01000002"));
         ASSERT_TRUE(exchange.send(&line)) << c.name;
-        EXPECT_EQ(exchange.receive(&line, HostLinkExchange::shortestAnswer, 19), c.received) << c.name;
+        EXPECT_EQ(exchange.receive(&line, 19), c.received) << c.name;
         EXPECT_EQ(exchange.answer(), c.answer.left(c.received)) << c.name;
         EXPECT_EQ(exchange.answerIsTerminated(), c.terminated) << c.name;
         EXPECT_EQ(exchange.answerFcsMatches(), c.fcs) << c.name;
@@ -70,19 +71,46 @@ TEST(HostLinkExchange, AnAnswerNamesTheFramesUnitAndHeader)
     for (const auto &c : cases) {
         answer = c.answer;
         exchange.send(&line);
-        exchange.receive(&line, 7, 15);
+        exchange.receive(&line, 15);
         EXPECT_EQ(exchange.answerMatchesUnitAndHeader("RD"), c.matches) << c.answer.constData();
+    }
+}
+
+TEST(HostLinkExchange, AnotherUnitsAnswerBeforeTheAnswerIsPassedOver)
+{
+    const QByteArray own = hostLinkFrame("@00RD000102ABCD");
+    const QByteArray neighbours = hostLinkFrame("@01RD00FFFFFFFF");
+    const struct { const char *name; QByteArray line; QByteArray answer; } cases[] = {
+        {"a neighbour's answer first", neighbours + own, own},
+        {"a neighbour's refusal first", hostLinkFrame("@01RD13") + own, own},
+        {"stray bytes first", "\x00\xFF" + own, own},
+        // Nothing else came: the other unit's answer is the one checked.
+        {"a neighbour's answer alone", neighbours, neighbours},
+    };
+    for (const auto &c : cases) {
+        ScriptedChannel line;
+        line.setResponder([&](const QByteArray &) { return c.line; });
+        HostLinkExchange exchange;
+        ASSERT_TRUE(exchange.format(0, "RD01000002"));
+        exchange.send(&line);
+        EXPECT_EQ(exchange.receive(&line, 19), c.answer.size()) << c.name;
+        EXPECT_EQ(exchange.answer(), c.answer) << c.name;
     }
 }
 
 TEST(HostLinkExchange, NoAnswerIsReceivedPastItsBuffer)
 {
     ScriptedChannel line;
-    line.setResponder([](const QByteArray &) { return QByteArray(4000, '0'); });
+    QByteArray flood = "@00" + QByteArray(4000, '0');
+    line.setResponder([&flood](const QByteArray &) { return flood; });
     HostLinkExchange exchange;
     ASSERT_TRUE(exchange.format(0, "MS"));
     exchange.send(&line);
-    EXPECT_EQ(exchange.receive(&line, 27, 5000), HostLinkExchange::answerCapacity);
+    EXPECT_EQ(exchange.receive(&line, 5000), HostLinkExchange::answerCapacity);
+    // Bytes that begin no answer are not held past the buffer either.
+    flood = QByteArray(4000, '0');
+    exchange.send(&line);
+    EXPECT_LE(exchange.receive(&line, 5000), HostLinkExchange::answerCapacity);
 }
 
 } // namespace

@@ -85,6 +85,40 @@ TEST(StationFrames, AFrameLongerThanTheRoomIsCutToItAndANeighboursIsPassedOver)
     EXPECT_EQ(receive({"<02 0123456789><01 ab>"}, 8), "<01 ab>");
 }
 
+// Frames "<" station ... ">" and two sum characters.
+QByteArray receiveSummed(QList<QByteArray> chunks)
+{
+    ChunkChannel channel(std::move(chunks));
+    return receiveStationFrame(&channel, 64, StationFrameBounds{"<", '>', 2},
+                               [](const QByteArray &frame) { return frame.mid(1, 2) == "01"; });
+}
+
+TEST(StationFrames, TheBytesAfterTheEndBelongToTheFrame)
+{
+    const QList<Case> cases{
+        {"alone", {"<01 data>S1"}, "<01 data>S1"},
+        {"its sum in a later piece", {"<01 data>", "S", "1"}, "<01 data>S1"},
+        {"after a neighbour's frame", {"<02 late>S2<01 data>S1"}, "<01 data>S1"},
+        {"after a neighbour's frame split in its sum", {"<02 late>S", "2<01 data>S1"}, "<01 data>S1"},
+        {"after a neighbour's frame cut in its sum", {"<02 late>S<01 data>S1"}, "<01 data>S1"},
+        {"after stray bytes ending in an end", {"xx>", "<01 data>S1"}, "<01 data>S1"},
+        {"with the next bytes behind it", {"<01 data>S1<02 more>S2"}, "<01 data>S1"},
+        // Nothing else came: what was passed over last, or the cut answer.
+        {"only a neighbour's frame", {"<02 late>S2"}, "<02 late>S2"},
+        {"cut in its sum by the time-out", {"<02 late>S2", "<01 data>S"}, "<01 data>S"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(receiveSummed(c.chunks), c.answer) << c.what;
+}
+
+TEST(StationFrames, AnyOfTheStartBytesBeginsAFrame)
+{
+    ChunkChannel channel({"[02 refused>", "<02 late>[01 refused>"});
+    EXPECT_EQ(receiveStationFrame(&channel, 64, StationFrameBounds{"<[", '>'},
+                                  [](const QByteArray &frame) { return frame.mid(1, 2) == "01"; }),
+              "[01 refused>");
+}
+
 TEST(StationFrames, NothingIsReadPastTheAnswer)
 {
     ChunkChannel channel({"<01 data>", "<01 next>"});

@@ -4,6 +4,7 @@
 #include "communicatorcommand.h"
 #include "drivertools.h"
 #include "mrj4settingparams.h"
+#include "stationframes.h"
 
 #include <QtEndian>
 
@@ -339,7 +340,7 @@ bool DriverMR_J4_A::readExchange(AbstractDeviceInterface *channel, unsigned char
     if (!acceptsStation(station))
         return false;
     send(channel, J4APackReadCmd(m_command, station, command, dataNo));
-    recvRspUntilEtx(channel);
+    receiveReplyOf(channel, static_cast<unsigned char>(station));
     return verifyReply(static_cast<unsigned char>(station), expectedLength);
 }
 
@@ -350,7 +351,7 @@ bool DriverMR_J4_A::writeExchange(AbstractDeviceInterface *channel, unsigned cha
     if (!acceptsStation(station))
         return false;
     send(channel, J4APackWriteCmd(m_command, station, command, dataNo, data));
-    recvRspUntilEtx(channel);
+    receiveReplyOf(channel, static_cast<unsigned char>(station));
     return verifyReply(static_cast<unsigned char>(station), 0);
 }
 
@@ -371,20 +372,21 @@ void DriverMR_J4_A::send(AbstractDeviceInterface *channel, int length)
     channel->write(m_command, length);
 }
 
-int DriverMR_J4_A::recvRspUntilEtx(AbstractDeviceInterface *channel)
+void DriverMR_J4_A::receiveReplyOf(AbstractDeviceInterface *channel, unsigned char station)
 {
+    // A reply runs from its STX to its ETX and two sum digits and names its
+    // station; another station's whole one (a neighbour's late reply) is
+    // passed over, one too short to name any is this one's to fail.
+    const QByteArray reply = receiveStationFrame(channel, MrJ4::BufferSize,
+                                                 StationFrameBounds{QByteArray(1, MrJ4::STX), MrJ4::ETX, 2},
+                                                 [station](const QByteArray &reply) {
+                                                     return reply.size() <= MrJ4::ReplyStationOffset
+                                                         || J4AStationIdFromChar(reply[MrJ4::ReplyStationOffset])
+                                                                == station;
+                                                 });
     memset(m_response, 0, sizeof m_response);
-    m_received = 0;
-    while (m_received < MrJ4::BufferSize) {
-        const int count = channel->readSome(m_response + m_received, MrJ4::BufferSize - m_received);
-        if (count <= 0)
-            break;
-        m_received += count;
-        // ETX, then the two sum digits.
-        if (m_received > 2 && m_response[m_received - 3] == MrJ4::ETX)
-            break;
-    }
-    return m_received;
+    m_received = reply.size();
+    memcpy(m_response, reply.constData(), size_t(m_received));
 }
 
 bool DriverMR_J4_A::verifyReply(unsigned char station, int expectedLength)

@@ -64,7 +64,7 @@ private:
     // False, with the error set, for a station no request can address.
     bool acceptsStation(int station);
     void send(AbstractDeviceInterface *channel, int length);
-    int recvRspUntilEtx(AbstractDeviceInterface *channel);
+    void receiveReplyOf(AbstractDeviceInterface *channel, unsigned char station);
     bool verifyReply(unsigned char station, int expectedLength);
     const char *replyData() const { return m_response + MrJ4::ReplyDataOffset; }
 

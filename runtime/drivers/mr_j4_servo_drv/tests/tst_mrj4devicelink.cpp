@@ -241,6 +241,22 @@ TEST_F(ServoLink, AMisbehavingReplyIsNeverAValueAndValuesResume)
     }
 }
 
+TEST_F(ServoLink, AnotherStationsWholeReplyBeforeTheAmplifiersIsPassedOver)
+{
+    ASSERT_TRUE(device.set("ALARM@0", 0, {0x0A0E}));
+    useStation(0);
+    // Station 1's replies (a neighbour's late ones): a value, a refusal.
+    const QByteArray neighbours[] = {j4Reply('1', "00001234"), j4Reply('1', {}, 'B')};
+    for (const QByteArray &neighbour : neighbours) {
+        SCOPED_TRACE(neighbour.toHex().constData());
+        ASSERT_TRUE(device.clearLog());
+        ASSERT_TRUE(device.fault("junk", 1, {{"hex", QString::fromLatin1(neighbour.toHex())}}));
+        EXPECT_EQ(read("ALM0", CommunicatorCommand::WordType).toHex(), QByteArray("0e0a"))
+            << qPrintable(driver.getLastError());
+        EXPECT_EQ(device.requests().size(), 1);
+    }
+}
+
 TEST_F(ServoLink, ASplitOrSlowReplyIsGatheredUpToItsSum)
 {
     // A second late, well within the time-out however busy the machine.

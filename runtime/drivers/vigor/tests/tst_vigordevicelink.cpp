@@ -488,3 +488,18 @@ TEST_F(AsciiSerialLine, MisbehavingRepliesGiveNoValueAndValuesResume)
         {"silence", {}, "read D100: PLC no response"},
     });
 }
+
+TEST_F(AsciiSerialLine, AnotherStationsWholeReplyBeforeThePlcsIsPassedOver)
+{
+    // Station 2's replies (a neighbour's late ones): a read of two bytes,
+    // and an error code.
+    const QByteArray neighbours[] = {asciiFrame("02" "51" "00" "FFFF"), asciiFrame("02" "51" "03")};
+    for (const QByteArray &neighbour : neighbours) {
+        SCOPED_TRACE(neighbour.constData());
+        ASSERT_TRUE(plc.clearLog());
+        ASSERT_TRUE(plc.fault(QStringLiteral("junk"), 1, {{"hex", QString::fromLatin1(neighbour.toHex())}}));
+        EXPECT_EQ(read("D100", CommunicatorCommand::WordType, 1).toHex(), QByteArray("3412"))
+            << qPrintable(driver.getLastError());
+        EXPECT_EQ(plc.requests().size(), 1);
+    }
+}

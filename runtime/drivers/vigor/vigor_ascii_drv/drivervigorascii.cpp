@@ -2,6 +2,7 @@
 
 #include "abstractdeviceinterface.h"
 #include "drivertools.h"
+#include "stationframes.h"
 #include "vigorascii.h"
 
 using namespace Vigor;
@@ -165,7 +166,12 @@ bool DriverVigorAscii::exchange(AbstractDeviceInterface *channel, const QString 
     m_station = bytes.mid(1, 2);
     if (channel->write(bytes.data(), bytes.size()) != bytes.size())
         return fail(text, QStringLiteral(": PLC no response"));
-    recvUntilEtxCheckSum(channel);
+    // A reply runs from its STX to its ETX and two sum digits and names its
+    // station; another station's whole one (a neighbour's late reply) is
+    // passed over, one too short to name any is this one's to fail.
+    m_reply = receiveStationFrame(channel, ReplyBufferSize, StationFrameBounds{QByteArray(1, Stx), Etx, 2}, [this](const QByteArray &reply) {
+        return reply.size() < 3 || reply.mid(1, 2) == m_station;
+    });
     const int received = m_reply.size();
     if (received <= 9)
         return fail(text, received == 0 ? QStringLiteral(": PLC no response") : QStringLiteral(": packet loss"));
@@ -182,21 +188,6 @@ bool DriverVigorAscii::exchange(AbstractDeviceInterface *channel, const QString 
         return false;
     }
     return true;
-}
-
-void DriverVigorAscii::recvUntilEtxCheckSum(AbstractDeviceInterface *channel)
-{
-    m_reply.clear();
-    char buffer[ReplyBufferSize];
-    for (;;) {
-        const int received = channel->readSome(buffer, ReplyBufferSize - m_reply.size());
-        if (received < 1)
-            return;
-        m_reply.append(buffer, received);
-        const int held = m_reply.size();
-        if ((held > 9 && m_reply.at(held - 3) == Etx) || held > ReplyBufferSize - 1)
-            return;
-    }
 }
 
 // Writes report with the same texts as reads.

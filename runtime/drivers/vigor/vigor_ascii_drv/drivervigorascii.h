@@ -37,7 +37,6 @@ private:
                           int address, int bytes);
     // One request and its reply in m_reply; false with the error set.
     bool exchange(AbstractDeviceInterface *channel, const QString &text, const QByteArray &request);
-    void recvUntilEtxCheckSum(AbstractDeviceInterface *channel);
     bool fail(const QString &text, const QString &what);
 
     QByteArray m_reply;

@@ -5,6 +5,7 @@
 #include "datapack.h"
 #include "drivertools.h"
 #include "fra700parameters.h"
+#include "stationframes.h"
 
 #include <algorithm>
 #include <iterator>
@@ -313,12 +314,10 @@ int DriverFR_A700::readValue(AbstractDeviceInterface *channel, unsigned char cod
     const int station = channel->getStationId();
     if (!sendReadDataCmd(channel, code))
         return -1;
-    resetRspBuf();
-    recvBytesToRspBuf(channel, FrA700::ReadReplyHead);
+    const int length = digits == 4 ? FrA700::ReadReplyLength4 : FrA700::ReadReplyLength2;
+    receiveReplyOf(channel, station, length);
     if (!checkReplyLength(FrA700::ReadReplyHead) || !checkNakRsp(station))
         return -1;
-    const int length = digits == 4 ? FrA700::ReadReplyLength4 : FrA700::ReadReplyLength2;
-    recvBytesToRspBuf(channel, length - FrA700::ReadReplyHead);
     if (cbInRspBuf() != length) {
         setCommError(packetLoss);
         return -1;
@@ -353,8 +352,7 @@ bool DriverFR_A700::exchangeWrite(AbstractDeviceInterface *channel, int length)
     const int station = channel->getStationId();
     if (!sendBytesFromCmdBuf(channel, length))
         return false;
-    resetRspBuf();
-    recvBytesToRspBuf(channel, FrA700::WriteReplyLength);
+    receiveReplyOf(channel, station, FrA700::RefusalLength);
     if (!checkReplyLength(FrA700::WriteReplyLength))
         return false;
     const char first = m_reply.at(0);
@@ -364,7 +362,6 @@ bool DriverFR_A700::exchangeWrite(AbstractDeviceInterface *channel, int length)
     }
     if (first == FrA700::ACK)
         return true;
-    recvBytesToRspBuf(channel, FrA700::RefusalLength - FrA700::WriteReplyLength);
     if (cbInRspBuf() != FrA700::RefusalLength) {
         setCommError(packetLoss);
         return false;
@@ -399,18 +396,17 @@ bool DriverFR_A700::sendBytesFromCmdBuf(AbstractDeviceInterface *channel, int le
     return false;
 }
 
-void DriverFR_A700::resetRspBuf()
+void DriverFR_A700::receiveReplyOf(AbstractDeviceInterface *channel, int station, int room)
 {
-    m_reply.clear();
-}
-
-int DriverFR_A700::recvBytesToRspBuf(AbstractDeviceInterface *channel, int n)
-{
-    const int received = m_reply.size();
-    m_reply.resize(received + n);
-    const int count = channel->read(m_reply.data() + received, n);
-    m_reply.resize(received + qBound(0, count, n));
-    return count;
+    // Every reply (data, acknowledgement, refusal) runs from its control
+    // character to its CR and names its station; another inverter's whole
+    // one (a neighbour's late reply) is passed over, one too short to name
+    // any is this one's to fail.
+    static const char starts[] = {FrA700::STX, FrA700::ACK, FrA700::NAK};
+    static const StationFrameBounds replyBounds{QByteArray(starts, sizeof starts), FrA700::CR};
+    m_reply = receiveStationFrame(channel, room, replyBounds, [station](const QByteArray &reply) {
+        return reply.size() < FrA700::StationOffset + 2 || replyIsFromStation(reply, station);
+    });
 }
 
 bool DriverFR_A700::checkNakRsp(int station)

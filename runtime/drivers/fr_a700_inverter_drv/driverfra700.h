@@ -81,9 +81,9 @@ private:
     // command buffer; false, with the channel's reason, when they did not
     // all go out.
     bool sendBytesFromCmdBuf(AbstractDeviceInterface *channel, int length);
-    void resetRspBuf();
-    // Receives up to `n` more bytes behind those already received.
-    int recvBytesToRspBuf(AbstractDeviceInterface *channel, int n);
+    // Receives the reply of `station`, `room` bytes at most, past another
+    // station's whole one.
+    void receiveReplyOf(AbstractDeviceInterface *channel, int station, int room);
     int cbInRspBuf() const { return m_reply.size(); }
     // The first received bytes (at least a refusal's) start a read reply
     // of the node's station; otherwise sets why not.

@@ -314,30 +314,33 @@ TEST(DriverFR_A700, RepliesThatAreNoGoodAnswerFailWithTheirText)
         const char *text;       // null: success
         QList<int> receives;
     } cases[] = {
-        {"OUT_FREQ0", nullptr, {fraNak("00", '4')}, "error code: H4", {5}},
-        {"OUT_FREQ0", nullptr, {fraNak("00", 'A') + fraData("001770")}, "error code: HA", {5}},
-        {"OUT_FREQ0", nullptr, {ackAsData}, "invalid response", {5}},
-        {"OUT_FREQ0", nullptr, {lowerSum}, nullptr, {5, 6}},
-        {"OUT_FREQ0", nullptr, {}, "Inverter no response", {5}},
-        {"OUT_FREQ0", nullptr, {fraData("001770").left(3)}, "packet loss", {5}},
-        {"OUT_FREQ0", nullptr, {fraData("001770").left(7)}, "packet loss", {5, 6}},
-        {"OUT_FREQ0", nullptr, {badSum}, "checksum error", {5, 6}},
-        {"OUT_FREQ0", nullptr, {fraData("0017G0")}, "invalid response", {5, 6}},
-        // Another inverter on the line.
-        {"OUT_FREQ0", nullptr, {fraData("011770")}, "invalid response", {5}},
-        {"OUT_FREQ0", nullptr, {fraNak("01", '4')}, "invalid response", {5}},
+        // Each read asks what the reply's room still takes: 11 characters
+        // for a four-digit item, 9 for a two-digit one, 5 for a write's.
+        {"OUT_FREQ0", nullptr, {fraNak("00", '4')}, "error code: H4", {11}},
+        {"OUT_FREQ0", nullptr, {fraNak("00", 'A') + fraData("001770")}, "error code: HA", {11}},
+        {"OUT_FREQ0", nullptr, {ackAsData}, "invalid response", {11}},
+        {"OUT_FREQ0", nullptr, {lowerSum}, nullptr, {11}},
+        {"OUT_FREQ0", nullptr, {}, "Inverter no response", {11}},
+        {"OUT_FREQ0", nullptr, {fraData("001770").left(3)}, "packet loss", {11, 8}},
+        {"OUT_FREQ0", nullptr, {fraData("001770").left(7)}, "packet loss", {11, 4}},
+        {"OUT_FREQ0", nullptr, {badSum}, "checksum error", {11}},
+        {"OUT_FREQ0", nullptr, {fraData("0017G0")}, "invalid response", {11}},
+        // Another inverter on the line: its reply is passed over, and the
+        // read goes on for the asked one's.
+        {"OUT_FREQ0", nullptr, {fraData("011770")}, "invalid response", {11, 11}},
+        {"OUT_FREQ0", nullptr, {fraNak("01", '4')}, "invalid response", {11, 11}},
         // A two-digit item wants the shorter reply.
-        {"ISM0", nullptr, {fraData("001770")}, "checksum error", {5, 4}},
+        {"ISM0", nullptr, {fraData("001770")}, "checksum error", {9}},
         // The extension refused: the parameter is not asked.
-        {"Pr.1", nullptr, {fraNak("00", '1')}, "error code: H1", {4, 1}},
-        {"Pr.1", nullptr, {ack0, fraNak("00", '3')}, "error code: H3", {4, 5}},
-        {"Pr.1", "0100", {ack0, fraNak("00", '3')}, "error code: H3", {4, 4, 1}},
-        {"FREQ_RAM0", "0100", {fraNak("00", '4').left(4)}, "packet loss", {4, 1}},
-        {"FREQ_RAM0", "0100", {}, "Inverter no response", {4}},
-        {"FREQ_RAM0", "0100", {ack0.left(2)}, "packet loss", {4}},
-        {"FREQ_RAM0", "0100", {fraAck("01")}, "invalid response", {4}},
-        {"FREQ_RAM0", "0100", {fraNak("01", '4')}, "invalid response", {4}},
-        {"FREQ_RAM0", "0100", {fraData("001770")}, "invalid response", {4}},
+        {"Pr.1", nullptr, {fraNak("00", '1')}, "error code: H1", {5}},
+        {"Pr.1", nullptr, {ack0, fraNak("00", '3')}, "error code: H3", {5, 11}},
+        {"Pr.1", "0100", {ack0, fraNak("00", '3')}, "error code: H3", {5, 5}},
+        {"FREQ_RAM0", "0100", {fraNak("00", '4').left(4)}, "packet loss", {5, 1}},
+        {"FREQ_RAM0", "0100", {}, "Inverter no response", {5}},
+        {"FREQ_RAM0", "0100", {ack0.left(2)}, "packet loss", {5, 3}},
+        {"FREQ_RAM0", "0100", {fraAck("01")}, "invalid response", {5, 5}},
+        {"FREQ_RAM0", "0100", {fraNak("01", '4')}, "invalid response", {5, 5}},
+        {"FREQ_RAM0", "0100", {fraData("001770")}, "invalid response", {5}},
     };
     for (const auto &c : cases) {
         Line line(c.replies);

@@ -227,7 +227,6 @@ TEST_F(InverterLine, AMisbehavingReplyIsNeverAValueAndValuesResume)
         {"cut", {}, "packet loss"},
         {"cut", {{"keep", 7}}, "packet loss"},
         {"garble", {{"index", 3}}, "checksum error"},
-        {"junk", {{"hex", "3030"}}, "invalid response"},
         {"replace", {{"hex", "060030300d"}}, "invalid response"},
         {"silence", {}, "Inverter no response"},
     };
@@ -245,6 +244,27 @@ TEST_F(InverterLine, AMisbehavingReplyIsNeverAValueAndValuesResume)
         useStation(0, 0);
         ASSERT_TRUE(device.fault(QLatin1String(c.mode), 3, c.parameters));
         EXPECT_TRUE(readsResume(QByteArray::fromHex("0b0a"))) << c.mode << ": " << qPrintable(driver.getLastError());
+    }
+}
+
+TEST_F(InverterLine, AnotherStationsWholeReplyOrStrayBytesBeforeTheInvertersArePassedOver)
+{
+    ASSERT_TRUE(device.set("OUT_FREQ@0", 0, {0x1770}));
+    useStation(0);
+    // Station 1's replies (a neighbour's late ones) of every kind.
+    const QByteArray before[] = {fraData("01" "0BB8"), fraNak("01", '4'), fraAck("01"), "00"};
+    for (const QByteArray &bytes : before) {
+        SCOPED_TRACE(bytes.toHex().constData());
+        const QJsonObject junk{{"hex", QString::fromLatin1(bytes.toHex())}};
+        ASSERT_TRUE(device.clearLog());
+        ASSERT_TRUE(device.fault("junk", 1, junk));
+        EXPECT_EQ(read("OUT_FREQ0").toHex(), QByteArray("7017")) << qPrintable(driver.getLastError());
+        ASSERT_TRUE(device.fault("junk", 1, junk));
+        EXPECT_TRUE(write("Pr.1", CommunicatorCommand::WordType, "0b0a")) << qPrintable(driver.getLastError());
+        EXPECT_EQ(device.get("Pr@0", 1, 1), QList<int>{0x0A0B});
+        // The read, the page's extension write and the parameter's: none
+        // sent again.
+        EXPECT_EQ(device.requests().size(), 3);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "abstractdeviceinterface.h"
 #include "melsecqascii.h"
 #include "qna3cframe.h"
+#include "stationframes.h"
 
 #include <cstring>
 
@@ -46,12 +47,22 @@ void DriverQJ71C24::send(AbstractDeviceInterface *channel, int length)
     channel->write(m_request, length);
 }
 
-void DriverQJ71C24::receive(AbstractDeviceInterface *channel, int total)
+void DriverQJ71C24::receiveReplyOf(AbstractDeviceInterface *channel, const Route &route, int room)
 {
-    if (total <= m_received)
-        return;
-    const int count = channel->read(m_reply + m_received, qMin(total, int(ReplySize)) - m_received);
-    m_received += qMax(0, count);
+    // Every reply (data, acknowledgement, refusal) runs from its control
+    // character to its LF and names its station after "F9"; another
+    // station's whole one (a neighbour's late reply) is passed over, one too
+    // short to name any is this one's to fail.
+    static const char starts[] = {QnA3CFrameSTX, QnA3CFrameACK, QnA3CFrameNAK};
+    static const StationFrameBounds replyBounds{QByteArray(starts, sizeof starts), '\n'};
+    const QByteArray reply = receiveStationFrame(channel, qMin(room, int(ReplySize)), replyBounds,
+                                                 [&route](const QByteArray &reply) {
+                                                     return reply.size() < 5
+                                                         || QnA3CFrameRspStationIs(reply.constData(), route.station);
+                                                 });
+    std::memset(m_reply, 0, sizeof m_reply);
+    m_received = reply.size();
+    std::memcpy(m_reply, reply.constData(), size_t(m_received));
 }
 
 bool DriverQJ71C24::failShortFirstBlock()
@@ -90,14 +101,11 @@ bool DriverQJ71C24::checkFirstBytes(const Route &route)
 
 bool DriverQJ71C24::receiveReadReply(AbstractDeviceInterface *channel, const Route &route, int total)
 {
-    std::memset(m_reply, 0, sizeof m_reply);
-    m_received = 0;
-    receive(channel, firstReadBlock);
+    receiveReplyOf(channel, route, qMax(total, firstReadBlock));
     if (m_received < firstReadBlock)
         return failShortFirstBlock();
     if (!checkFirstBytes(route))
         return false;
-    receive(channel, total);
     if (m_received != total) {
         setCommError(QStringLiteral("packet loss"));
         return false;
@@ -113,16 +121,13 @@ bool DriverQJ71C24::receiveReadReply(AbstractDeviceInterface *channel, const Rou
 
 bool DriverQJ71C24::receiveWriteAck(AbstractDeviceInterface *channel, const Route &route)
 {
-    std::memset(m_reply, 0, sizeof m_reply);
-    m_received = 0;
-    receive(channel, QnA3CFrameWriteAckLength);
+    receiveReplyOf(channel, route, QnA3CFrameNakLength);
     if (m_received < QnA3CFrameWriteAckLength)
         return failShortFirstBlock();
     if (m_reply[0] == QnA3CFrameACK && QnA3CFrameRspStationIs(m_reply, route.station)
         && QnA3CFrameRspSelfStationIs(m_reply, route.selfStation))
         return true;
     // Not this station's acknowledgement: a refusal is four bytes longer.
-    receive(channel, QnA3CFrameNakLength);
     if (m_received < QnA3CFrameNakLength) {
         setCommError(QStringLiteral("packet loss"));
         return false;

@@ -38,8 +38,9 @@ private:
 
     // Discards unread input and writes the `length` request bytes.
     void send(AbstractDeviceInterface *channel, int length);
-    // Receives into the emptied reply buffer up to `total` bytes in all.
-    void receive(AbstractDeviceInterface *channel, int total);
+    // Receives into the emptied reply buffer the reply of the route's
+    // station, `room` bytes at most, past another station's whole one.
+    void receiveReplyOf(AbstractDeviceInterface *channel, const Route &route, int room);
     // Receives a read reply of `total` bytes and checks it; false with the
     // error set.
     bool receiveReadReply(AbstractDeviceInterface *channel, const Route &route, int total);

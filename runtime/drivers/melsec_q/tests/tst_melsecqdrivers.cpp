@@ -363,6 +363,9 @@ TEST(QJ71C24, WordsOfTheExampleAndTheirChecks)
         {"not STX", '\x06' + good.mid(1), "invalid response"},
         {"refused", QByteArray("\x15") + "F90000FF007140\r\n", "error code: 7140\r\n"},
         {"refused by another station", QByteArray("\x15") + "F90500FF007140\r\n", "invalid response PLC station id"},
+        // Another station's whole reply (a neighbour's late one) is passed over.
+        {"after another station's reply", readReply3c("FFFFFFFF", "01") + good, nullptr},
+        {"after another station's refusal", QByteArray("\x15") + "F90500FF007140\r\n" + good, nullptr},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -415,7 +418,11 @@ TEST(QJ71C24, WriteAnswersOtherThanThisStationsAck)
     } cases[] = {
         {"refused", QByteArray("\x15") + "F90000FF007140\r\n", "error code: 7140\r\n"},
         {"another station's ack", QByteArray("\x06") + "F90100FF00\r\n", "packet loss"},
-        {"another station's ack and more", QByteArray("\x06") + "F90100FF00\r\nABCD", "invalid response"},
+        // Another station's whole ack is passed over: what follows it is
+        // short of a reply.
+        {"another station's ack and more", QByteArray("\x06") + "F90100FF00\r\nABCD", "pakcet loss"},
+        {"another station's ack and this one's", QByteArray("\x06") + "F90100FF00\r\n\x06" + "F90000FF00\r\n",
+         nullptr},
         {"a read reply", readReply3c("0001"), "invalid response"},
         {"part of an ack", QByteArray("\x06") + "F900", "pakcet loss"},
         {"nothing", QByteArray(), "PLC no response"},
@@ -426,9 +433,11 @@ TEST(QJ71C24, WriteAnswersOtherThanThisStationsAck)
         line.setStation(0);
         line.setResponder([&c](const QByteArray &) { return c.reply; });
         DriverQJ71C24 driver;
-        EXPECT_FALSE(driver.write(&line, driverCommand("D100", CommunicatorCommand::WordType), hex("0100")));
-        EXPECT_TRUE(driver.hasError());
-        EXPECT_EQ(driver.getLastError(), QLatin1String(c.error));
+        EXPECT_EQ(driver.write(&line, driverCommand("D100", CommunicatorCommand::WordType), hex("0100")), !c.error);
+        EXPECT_EQ(driver.hasError(), bool(c.error));
+        if (c.error) {
+            EXPECT_EQ(driver.getLastError(), QLatin1String(c.error));
+        }
     }
 }
 

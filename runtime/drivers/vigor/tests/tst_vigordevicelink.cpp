@@ -380,13 +380,21 @@ TEST_F(VsSerialLine, APassThroughExchangeAfterAReadLeavesTheLinkTheReadsOutcome)
     // reply, and is dropped.
     constexpr int clientTries = 2;
     const QByteArray reply = vsReply(1, 0, QByteArray::fromHex("34127856"));
+    const CommunicatorCommand d100 = driverCommand("D100", CommunicatorCommand::WordType);
     for (const auto &c : cases) {
         const bool readFails = c.unanswered == pollRead;
         const QString row = QStringLiteral("%1, %2 unanswered")
                                 .arg(QLatin1String(c.transport), QLatin1String(readFails ? "the poll" : "the client"));
         ASSERT_TRUE(plc.fault(QStringLiteral("silence"), readFails ? 1 : clientTries, {{"match", c.unanswered}}))
             << qPrintable(row);
-        const QByteArray value = driver.read(&channel, driverCommand("D100", CommunicatorCommand::WordType));
+        // The line is in step: a read that wants its answer waits as long
+        // as only a hung PLC takes.
+        useTimeout(readFails ? SerialDeviceLink::TimeoutMs : SerialDeviceLink::AnswerTimeoutMs);
+        const QByteArray value = driver.read(&channel, d100);
+        // The client's exchange meets silence, or comes after the failed
+        // read: its quiet wait and the silence that confirms its answer
+        // last a time-out each, so the short one.
+        useTimeout(SerialDeviceLink::TimeoutMs);
         QByteArray passed;
         for (int tried = 0; tried < clientTries && passed.isEmpty(); ++tried) {
             // The client's exchange has ended once its reply came or the
@@ -406,6 +414,8 @@ TEST_F(VsSerialLine, APassThroughExchangeAfterAReadLeavesTheLinkTheReadsOutcome)
         EXPECT_EQ(failed, readFails) << qPrintable(row) << ": " << qPrintable(error);
         if (readFails)
             EXPECT_EQ(error.toStdString(), "read D100> packet loss") << qPrintable(row);
+        // In step again for the next row.
+        EXPECT_TRUE(readsResume(d100, "\x34\x12")) << qPrintable(row);
     }
 }
 

@@ -412,8 +412,9 @@ TEST_F(VsSerialLine, APassThroughExchangeAfterAReadLeavesTheLinkTheReadsOutcome)
             << qPrintable(row) << "\n" << qPrintable(log.lines().join('\n'));
         EXPECT_EQ(value.isEmpty(), readFails) << qPrintable(row);
         EXPECT_EQ(failed, readFails) << qPrintable(row) << ": " << qPrintable(error);
-        if (readFails)
+        if (readFails) {
             EXPECT_EQ(error.toStdString(), "read D100> packet loss") << qPrintable(row);
+        }
         // In step again for the next row.
         EXPECT_TRUE(readsResume(d100, "\x34\x12")) << qPrintable(row);
     }

@@ -390,23 +390,31 @@ TEST_F(PanelHostVigorVs, AStationLeavingThePanelUnansweredDuringAPassThroughFloo
     });
     // Told in error, and then asked again a few times (a station in error
     // is asked seldom), each read left unanswered among the client's
-    // exchanges.
+    // exchanges, of which a good many reach the PLC meanwhile. How many
+    // come between two of the panel's reads varies: the client's first
+    // exchange after a failed read waits for a quiet line and for silence
+    // after its answer, and the pass-through rests twice as long after it.
+    const QString passedRequest = QString::fromLatin1(request.toHex());
+    constexpr int enoughExchanges = 20;
     QString during;
     const bool toldInError = host.waitFor([&](const HostRun &run) {
         during = run.err;
         return run.err.contains(QStringLiteral(" in error: "));
     }, 60000);
     int pollsAfter = 0;
+    int passedThrough = 0;
+    int answered = 0;
     if (toldInError) {
         const int before = device.requests().filter(pollRead).size();
         host.waitFor([&](const HostRun &run) {
             during = run.err;
-            pollsAfter = device.requests().filter(pollRead).size() - before;
-            return pollsAfter >= 3;
+            const QStringList requests = device.requests();
+            pollsAfter = requests.filter(pollRead).size() - before;
+            passedThrough = requests.filter(passedRequest).size();
+            answered = device.replies().size();
+            return pollsAfter >= 3 && passedThrough >= enoughExchanges && answered >= enoughExchanges;
         }, 60000);
     }
-    const int passedThrough = device.requests().filter(QString::fromLatin1(request.toHex())).size();
-    const int answered = device.replies().size();
     flooding = false;
     flood.join();
     ASSERT_TRUE(device.clearFaults());
@@ -417,8 +425,8 @@ TEST_F(PanelHostVigorVs, AStationLeavingThePanelUnansweredDuringAPassThroughFloo
     ASSERT_TRUE(toldInError) << qPrintable(during);
     EXPECT_GE(pollsAfter, 3) << qPrintable(during);
     // The client's reads reached the PLC and were answered meanwhile.
-    EXPECT_GE(passedThrough, 20);
-    EXPECT_GE(answered, 20);
+    EXPECT_GE(passedThrough, enoughExchanges);
+    EXPECT_GE(answered, enoughExchanges);
     EXPECT_TRUE(during.contains(QStringLiteral("link 70 station 1 in error: read D100> packet loss")))
         << qPrintable(during);
     EXPECT_FALSE(during.contains(QStringLiteral(" answers again"))) << qPrintable(during);

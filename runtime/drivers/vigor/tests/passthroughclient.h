@@ -47,7 +47,8 @@ public:
     {
     }
 
-    // Connects within `timeoutMs` and sends `request`.
+    // Connects within `timeoutMs` and sends `request`: it is on its way
+    // when this returns, whether or not the client waits for a reply.
     bool send(const QByteArray &request, int timeoutMs = PassThroughReplyMs)
     {
         if (!m_socket.bind(m_source, 0))
@@ -55,7 +56,11 @@ public:
         m_socket.connectToHost(QHostAddress(QHostAddress::LocalHost), m_port);
         if (!m_socket.waitForConnected(timeoutMs))
             return false;
-        return m_socket.write(request) == request.size();
+        if (m_socket.write(request) != request.size())
+            return false;
+        // A stream's bytes stay in its buffer until the socket is run.
+        m_socket.flush();
+        return true;
     }
 
     // The reply frame once it is whole, or what came before the

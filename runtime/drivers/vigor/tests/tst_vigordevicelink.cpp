@@ -350,6 +350,76 @@ TEST_F(VsSerialLine, AFloodOfUnansweredPassThroughReadsLeavesThePollAtLeastHalfI
         << qPrintable(log.lines().join('\n'));
 }
 
+// The link asks for a read's outcome after the read, and a client's
+// exchange may come between them: the outcome asked is the read's. A PLC
+// that answers its programming tool and leaves the panel's read unanswered
+// shows the panel's station failed, however well the tool's exchange went;
+// a PLC that leaves the tool unanswered shows the panel's read as read.
+TEST_F(VsSerialLine, APassThroughExchangeAfterAReadLeavesTheLinkTheReadsOutcome)
+{
+    TempAppDir app;
+    const HeldPort held;
+    ASSERT_TRUE(writePassThroughSettings(app, held.port(), "127.0.0.1"));
+    ASSERT_TRUE(plc.set("D", 2345, {0x1234, 0x5678}));
+    MessageCapture log;
+    ASSERT_TRUE(driver.initialize(&channel));
+    const QMap<QString, quint16> ports{{"TCP", held.port()}, {"UDP", udpPortTold(log)}};
+    ASSERT_NE(ports.value("UDP"), 0) << qPrintable(log.lines().join('\n'));
+    // What the PLC leaves unanswered: the poll's read of D100 or the
+    // client's of D2345 (command, device and address as they travel).
+    const char *const pollRead = "20a0000100";
+    const char *const toolRead = "20a0452300";
+    const struct
+    {
+        const char *transport;
+        const char *unanswered;
+    } cases[] = {{"TCP", pollRead}, {"UDP", pollRead}, {"TCP", toolRead}, {"UDP", toolRead}};
+    const QString nothing = QStringLiteral("VS pass-through: nothing passed back");
+    // The client asks until its reply is passed back, twice at most: the
+    // first answer after the panel's failed read may be that read's late
+    // reply, and is dropped.
+    constexpr int clientTries = 2;
+    const QByteArray reply = vsReply(1, 0, QByteArray::fromHex("34127856"));
+    const CommunicatorCommand d100 = driverCommand("D100", CommunicatorCommand::WordType);
+    for (const auto &c : cases) {
+        const bool readFails = c.unanswered == pollRead;
+        const QString row = QStringLiteral("%1, %2 unanswered")
+                                .arg(QLatin1String(c.transport), QLatin1String(readFails ? "the poll" : "the client"));
+        ASSERT_TRUE(plc.fault(QStringLiteral("silence"), readFails ? 1 : clientTries, {{"match", c.unanswered}}))
+            << qPrintable(row);
+        // The line is in step: a read that wants its answer waits as long
+        // as only a hung PLC takes.
+        useTimeout(readFails ? SerialDeviceLink::TimeoutMs : SerialDeviceLink::AnswerTimeoutMs);
+        const QByteArray value = driver.read(&channel, d100);
+        // The client's exchange meets silence, or comes after the failed
+        // read: its quiet wait and the silence that confirms its answer
+        // last a time-out each, so the short one.
+        useTimeout(SerialDeviceLink::TimeoutMs);
+        QByteArray passed;
+        for (int tried = 0; tried < clientTries && passed.isEmpty(); ++tried) {
+            // The client's exchange has ended once its reply came or the
+            // pass-through told it passed nothing back.
+            const int toldBefore = log.linesContaining(nothing).size();
+            passed = passThroughExchange(c.transport, ports.value(QLatin1String(c.transport)), vsReadRequest(1),
+                                         QString(), PassThroughReplyMs,
+                                         [&] { return log.linesContaining(nothing).size() > toldBefore; });
+        }
+        // Asked as the link asks after its read.
+        const QString error = driver.getLastError();
+        const bool failed = driver.hasError();
+
+        EXPECT_EQ(passed.toHex(' '), readFails ? reply.toHex(' ') : QByteArray())
+            << qPrintable(row) << "\n" << qPrintable(log.lines().join('\n'));
+        EXPECT_EQ(value.isEmpty(), readFails) << qPrintable(row);
+        EXPECT_EQ(failed, readFails) << qPrintable(row) << ": " << qPrintable(error);
+        if (readFails) {
+            EXPECT_EQ(error.toStdString(), "read D100> packet loss") << qPrintable(row);
+        }
+        // In step again for the next row.
+        EXPECT_TRUE(readsResume(d100, "\x34\x12")) << qPrintable(row);
+    }
+}
+
 namespace {
 
 class VsEthernet : public ::testing::TestWithParam<bool>

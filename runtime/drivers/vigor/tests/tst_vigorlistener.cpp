@@ -14,6 +14,8 @@
 #include "waituntil.h"
 
 #include <QFile>
+#include <QSemaphore>
+#include <QThread>
 #include <QTcpServer>
 #include <QUdpSocket>
 
@@ -85,6 +87,49 @@ TEST_F(VigorListenerTest, ClientsOnTcpAndUdpAreAnsweredWhileThePollThreadReads)
     EXPECT_GT(reads, 0);
     EXPECT_EQ(wrong, 0);
     EXPECT_TRUE(plc.sent.contains(request));
+}
+
+// A turn of the pass-through that sends nothing passes to the next
+// request: a listed client's read that waited through the rest behind a
+// datagram of an unlisted peer is answered, not left waiting for an event
+// that never comes.
+TEST_F(VigorListenerTest, ARequestWaitingBehindAnUnlistedPeersDatagramIsAnswered)
+{
+    // The PLC holds its answer to the first request until the others wait,
+    // and then takes a while over it: the pass-through rests twice as long.
+    QSemaphore asked;
+    QSemaphore mayAnswer;
+    std::atomic<bool> first{true};
+    plc.setResponder([&](const QByteArray &request) {
+        if (first.exchange(false)) {
+            asked.release();
+            mayAnswer.tryAcquire(1, PassThroughReplyMs);
+            QThread::msleep(100);
+        }
+        return vsAnswer(request);
+    });
+    DriverVigorBin driver;
+    const MessageCapture told;
+    ASSERT_TRUE(driver.initialize(&plc));
+    const quint16 udpPort = udpPortTold(told);
+    ASSERT_NE(udpPort, 0) << qPrintable(told.lines().join('\n'));
+    const QByteArray request = vsReadRequest(1);
+    PassThroughClient answeredFirst("TCP", tcpPort);
+    ASSERT_TRUE(answeredFirst.send(request));
+    ASSERT_TRUE(asked.tryAcquire(1, PassThroughReplyMs));
+    // The datagram is served on the first turn after the rest (UDP's).
+    PassThroughClient unlisted("UDP", udpPort, QStringLiteral("127.0.0.2"));
+    ASSERT_TRUE(unlisted.send(request));
+    PassThroughClient waiting("TCP", tcpPort);
+    ASSERT_TRUE(waiting.send(request));
+    mayAnswer.release();
+
+    const QByteArray expected = vsAnswer(request);
+    EXPECT_EQ(answeredFirst.reply().toHex(' '), expected.toHex(' '));
+    EXPECT_EQ(waiting.reply().toHex(' '), expected.toHex(' ')) << qPrintable(told.lines().join('\n'));
+    EXPECT_TRUE(unlisted.arrived().isEmpty());
+    EXPECT_TRUE(told.contains(QStringLiteral("VS pass-through: 127.0.0.2 is not a listed peer; refused")))
+        << qPrintable(told.lines().join('\n'));
 }
 
 TEST_F(VigorListenerTest, AReplyOfAnotherStationIsNotPassedBack)

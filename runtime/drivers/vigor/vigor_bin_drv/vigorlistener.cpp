@@ -133,7 +133,7 @@ void VigorListener::receieveUDPData()
         serveUdp();
 }
 
-void VigorListener::serveTcp(QTcpSocket *socket)
+bool VigorListener::serveTcp(QTcpSocket *socket)
 {
     // One frame a turn: what follows it is the next request, served on a
     // later turn, so that the PLC never gets requests whose replies nobody
@@ -143,17 +143,18 @@ void VigorListener::serveTcp(QTcpSocket *socket)
     int length = VigorBin::RequestFrameLength(waiting);
     if (length == 0) {
         if (waiting.size() < VigorBin::MaxRequestSize)
-            return;
+            return false;
         length = waiting.size();
     }
     const QByteArray reply = exchange(socket->read(length));
-    if (reply.isEmpty())
-        return;
-    socket->write(reply);
-    socket->flush();
+    if (!reply.isEmpty()) {
+        socket->write(reply);
+        socket->flush();
+    }
+    return true;
 }
 
-void VigorListener::serveUdp()
+bool VigorListener::serveUdp()
 {
     QByteArray request;
     QHostAddress sender;
@@ -170,11 +171,14 @@ void VigorListener::serveUdp()
         sender = datagram.senderAddress();
         senderPort = quint16(datagram.senderPort());
     }
+    if (request.isEmpty())
+        return false;
     if (const int length = VigorBin::RequestFrameLength(request))
         request.truncate(length);
     const QByteArray reply = exchange(request);
     if (!reply.isEmpty())
         m_udp->writeDatagram(reply, sender, senderPort);
+    return true;
 }
 
 bool VigorListener::mayUse(const QHostAddress &peer)
@@ -209,7 +213,9 @@ void VigorListener::serveWaiting()
         return;
     }
     // TCP clients and UDP take turns; among the TCP clients, the one after
-    // the last served.
+    // the last served. A turn that sends nothing (datagrams of unlisted
+    // peers only, a frame not yet whole) passes to the next: no event would
+    // come for a request that waits behind it.
     QList<QTcpSocket *> waiting;
     if (m_server) {
         for (QTcpSocket *socket : m_server->findChildren<QTcpSocket *>()) {
@@ -217,16 +223,20 @@ void VigorListener::serveWaiting()
                 waiting.append(socket);
         }
     }
-    const bool udpWaits = m_udp && m_udp->hasPendingDatagrams();
+    bool udpWaits = m_udp && m_udp->hasPendingDatagrams();
     m_udpTurn = !m_udpTurn;
-    if (udpWaits && (m_udpTurn || waiting.isEmpty())) {
-        serveUdp();
-    } else if (!waiting.isEmpty()) {
-        serveTcp(waiting.at(m_tcpTurn++ % waiting.size()));
-    } else {
-        // Nothing waited: the clients no longer keep the line.
-        m_waitingTold = false;
+    while (udpWaits || !waiting.isEmpty()) {
+        if (udpWaits && (m_udpTurn || waiting.isEmpty())) {
+            // It reads until a frame is whole or no datagram waits.
+            udpWaits = false;
+            if (serveUdp())
+                return;
+        } else if (serveTcp(waiting.takeAt(m_tcpTurn++ % waiting.size()))) {
+            return;
+        }
     }
+    // Nothing waited that could be sent: the clients no longer keep the line.
+    m_waitingTold = false;
 }
 
 QByteArray VigorListener::exchange(const QByteArray &request)

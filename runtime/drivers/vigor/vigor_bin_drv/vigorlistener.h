@@ -78,8 +78,10 @@ private slots:
 private:
     QByteArray exchange(const QByteArray &request);
     bool mayUse(const QHostAddress &peer);
-    void serveTcp(QTcpSocket *socket);
-    void serveUdp();
+    // Serve one request waiting; false when none went to the PLC (a frame
+    // not yet whole, datagrams of unlisted peers only).
+    bool serveTcp(QTcpSocket *socket);
+    bool serveUdp();
     // True while the pass-through rests; the waiting requests are then
     // served once it has rested.
     bool resting();

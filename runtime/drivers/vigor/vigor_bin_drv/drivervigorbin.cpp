@@ -182,8 +182,12 @@ QByteArray DriverVigorBin::passThrough(AbstractDeviceInterface *channel, const Q
     // Closed as the poll's exchanges are, so that no error told after it is
     // taken for the line's; an answer that may be a late reply is dropped.
     const QByteArray reply = answersInStep() ? m_rawReply : QByteArray();
-    if (lineMs)
-        *lineMs = onLine.elapsed();
+    if (lineMs) {
+        // What holds the line longer is the wait for quiet and for silence
+        // after a failure, which grows with the failure's age.
+        const int timeoutMs = channel->getTimeout();
+        *lineMs = timeoutMs > 0 ? qMin<qint64>(onLine.elapsed(), timeoutMs) : onLine.elapsed();
+    }
     if (failure)
         *failure = reply.isEmpty() ? DriverBase::getLastError() : QString();
     if (!pollFailed)

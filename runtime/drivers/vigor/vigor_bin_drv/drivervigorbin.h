@@ -48,7 +48,8 @@ public:
     // answers the reply as received (still escaped), or nothing when no
     // reply came that carries the link's station, a right sum and status
     // 0; `failure` gets why. The last error stays the poll's. `lineMs`
-    // gets how long the exchange held the line.
+    // gets how long the exchange held the line, at most the link's time-out
+    // (the line's step, whatever the waits after a failure took).
     QByteArray passThrough(AbstractDeviceInterface *channel, const QByteArray &request, qint64 *lineMs = nullptr,
                            QString *failure = nullptr);
 

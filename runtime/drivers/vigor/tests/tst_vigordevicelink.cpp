@@ -307,7 +307,9 @@ TEST_F(VsSerialLine, PassThroughTakesFramesFromListedPeersAlone)
 // A listed client flooding the pass-through with reads the PLC leaves
 // unanswered (each costs the line its time-out) takes no more than its
 // share of the line: the panel's poll keeps at least half the rate it has
-// without the flood, and the waiting requests are told.
+// without the flood, and the waiting requests are told. So do frames to
+// the panel's own station that the PLC ignores (a wrong sum): each leaves
+// the poll's next read a quiet wait and the confirmation of its answer.
 TEST_F(VsSerialLine, AFloodOfUnansweredPassThroughReadsLeavesThePollAtLeastHalfItsRate)
 {
     TempAppDir app;
@@ -326,14 +328,21 @@ TEST_F(VsSerialLine, AFloodOfUnansweredPassThroughReadsLeavesThePollAtLeastHalfI
     const int alone = pollReadsIn(driver, channel, windowMs);
     ASSERT_GT(alone, 40);
 
-    // Station 2, which the PLC leaves unanswered, and the panel's own
-    // station 1, which it answers.
-    for (const int station : {2, 1}) {
+    // Station 2, which the PLC leaves unanswered, the panel's own station
+    // 1, which it answers, and station 1 with a wrong sum.
+    QByteArray wrongSum = vsReadRequest(1);
+    wrongSum.back() = wrongSum.back() == '0' ? '1' : '0';
+    const struct
+    {
+        const char *what;
+        QByteArray request;
+    } floods[] = {{"station 2", vsReadRequest(2)}, {"station 1", vsReadRequest(1)}, {"wrong sums", wrongSum}};
+    for (const auto &row : floods) {
         std::atomic<bool> flooding{true};
         std::atomic<int> sent{0};
         std::thread flood([&] {
             QUdpSocket socket;
-            const QByteArray request = vsReadRequest(station);
+            const QByteArray &request = row.request;
             while (flooding) {
                 if (socket.writeDatagram(request, QHostAddress::LocalHost, port) == request.size())
                     ++sent;
@@ -343,8 +352,8 @@ TEST_F(VsSerialLine, AFloodOfUnansweredPassThroughReadsLeavesThePollAtLeastHalfI
         const int flooded = pollReadsIn(driver, channel, windowMs);
         flooding = false;
         flood.join();
-        EXPECT_GT(sent, 100) << "station " << station;
-        EXPECT_GE(2 * flooded, alone) << "station " << station << ": alone " << alone << " reads, flooded " << flooded;
+        EXPECT_GT(sent, 100) << row.what;
+        EXPECT_GE(2 * flooded, alone) << row.what << ": alone " << alone << " reads, flooded " << flooded;
     }
     EXPECT_TRUE(log.contains(QStringLiteral("VS pass-through: its clients keep the line busy")))
         << qPrintable(log.lines().join('\n'));

@@ -117,11 +117,11 @@ protected:
     }
 
     // What every sample's PLC holds, and the two words of D2345 the
-    // clients read (vsReadRequest).
+    // clients read (vsReadRequest), unlike any word the panel watches.
     void setUpClientMemory()
     {
         ASSERT_NO_FATAL_FAILURE(setUpMemory(device));
-        ASSERT_TRUE(device.set("D", 2345, {0x1234, 0x5678}));
+        ASSERT_TRUE(device.set("D", 2345, {0xcafe, 0x5678}));
     }
 
     // A host watching vs_d100, once its pass-through serves: `udpPort` gets
@@ -196,7 +196,7 @@ TEST_F(PanelHostVigorVs, APassThroughClientIsAnsweredWhileTheHostPolls)
     const std::unique_ptr<RunningHost> running = watchD100(udpPort);
     RunningHost &host = *running;
     ASSERT_NE(udpPort, 0);
-    const QByteArray expected = vsReply(1, 0, QByteArray::fromHex("34127856"));
+    const QByteArray expected = vsReply(1, 0, QByteArray::fromHex("feca7856"));
     const QByteArray tcpReply = passThroughExchange("TCP", passThroughPort, vsReadRequest(1));
     const QByteArray udpReply = passThroughExchange("UDP", udpPort, vsReadRequest(1));
     const QByteArray unlisted = passThroughExchange("UDP", udpPort, vsWriteD100Request(1, 0x0BAD),
@@ -383,7 +383,7 @@ TEST_F(PanelHostVigorVs, AStationLeavingThePanelUnansweredDuringAPassThroughFloo
     ASSERT_TRUE(device.fault(QStringLiteral("silence"), 1000000, {{"match", pollRead}}));
     ASSERT_TRUE(device.clearLog());
     const QByteArray request = vsReadRequest(1);
-    const QByteArray expected = vsReply(1, 0, QByteArray::fromHex("34127856"));
+    const QByteArray expected = vsReply(1, 0, QByteArray::fromHex("feca7856"));
     std::atomic<bool> flooding{true};
     std::atomic<int> served{0};
     std::atomic<int> wrong{0};

@@ -18,7 +18,9 @@
 #include "vigortesting.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QNetworkDatagram>
 #include <QTcpSocket>
 #include <QUdpSocket>
 
@@ -26,6 +28,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -82,6 +85,15 @@ void expectWatchedAndWritten(ScriptedDevice &plc, const char *prefix,
     }));
 }
 
+// The UDP port a running host's pass-through serves, once its link is up
+// and it told the ports it serves (TCP before UDP); 0 when it told none.
+quint16 passThroughUdpPort(RunningHost &host)
+{
+    quint16 port = 0;
+    host.waitFor([&](const HostRun &run) { return (port = servedPassThroughPort(run.err, "UDP")) != 0; }, 60000);
+    return port;
+}
+
 class PanelHostVigorVs : public SerialSampleHost
 {
 protected:
@@ -102,6 +114,25 @@ protected:
                                   QStringLiteral("address=127.0.0.1\ntcp_port=%1\nudp_port=0\npeers=127.0.0.1\n")
                                       .arg(passThroughPort)
                                       .toLatin1()));
+    }
+
+    // What every sample's PLC holds, and the two words of D2345 the
+    // clients read (vsReadRequest), unlike any word the panel watches.
+    void setUpClientMemory()
+    {
+        ASSERT_NO_FATAL_FAILURE(setUpMemory(device));
+        ASSERT_TRUE(device.set("D", 2345, {0xcafe, 0x5678}));
+    }
+
+    // A host watching vs_d100, once its pass-through serves: `udpPort` gets
+    // the UDP port it told (0: none).
+    std::unique_ptr<RunningHost> watchD100(quint16 &udpPort)
+    {
+        const HostRootFolder hostRoot(root.path());
+        auto host = std::make_unique<RunningHost>(
+            QStringList{"--project", app.path(), "--watch", "vs_d100", "--duration", "120"});
+        udpPort = passThroughUdpPort(*host);
+        return host;
     }
 
     const HeldPort passThroughHold;
@@ -160,16 +191,12 @@ TEST_F(PanelHostVigorVs, TagsAreWatchedAndEachWriteReachesThePlcsMemory)
 // write never reaches the PLC, and the host tells it.
 TEST_F(PanelHostVigorVs, APassThroughClientIsAnsweredWhileTheHostPolls)
 {
-    ASSERT_NO_FATAL_FAILURE(setUpMemory(device));
-    ASSERT_TRUE(device.set("D", 2345, {0x1234, 0x5678}));
-    const HostRootFolder hostRoot(root.path());
-    RunningHost host({"--project", app.path(), "--watch", "vs_d100", "--duration", "120"});
-    // Once the host's link is up, its pass-through tells the ports it
-    // serves: TCP before UDP.
+    ASSERT_NO_FATAL_FAILURE(setUpClientMemory());
     quint16 udpPort = 0;
-    ASSERT_TRUE(host.waitFor(
-        [&](const HostRun &run) { return (udpPort = servedPassThroughPort(run.err, "UDP")) != 0; }, 60000));
-    const QByteArray expected = vsReply(1, 0, QByteArray::fromHex("34127856"));
+    const std::unique_ptr<RunningHost> running = watchD100(udpPort);
+    RunningHost &host = *running;
+    ASSERT_NE(udpPort, 0);
+    const QByteArray expected = vsReply(1, 0, QByteArray::fromHex("feca7856"));
     const QByteArray tcpReply = passThroughExchange("TCP", passThroughPort, vsReadRequest(1));
     const QByteArray udpReply = passThroughExchange("UDP", udpPort, vsReadRequest(1));
     const QByteArray unlisted = passThroughExchange("UDP", udpPort, vsWriteD100Request(1, 0x0BAD),
@@ -262,9 +289,8 @@ Heard heardWhileFlooding(ScriptedDevice &plc, const QStringList &arguments, quin
                          const QByteArray &transport, int station, HostRun &watched)
 {
     RunningHost host(arguments);
-    quint16 udpPort = 0;
-    if (!host.waitFor([&](const HostRun &run) { return (udpPort = servedPassThroughPort(run.err, "UDP")) != 0; },
-                      60000)) {
+    const quint16 udpPort = passThroughUdpPort(host);
+    if (udpPort == 0) {
         watched = host.stop();
         ADD_FAILURE() << "the pass-through told no UDP port\n" << qPrintable(watched.err);
         return {};
@@ -335,4 +361,86 @@ TEST_F(PanelHostVigorVs, APassThroughFloodOfThePanelsOwnStationLeavesThePollHalf
         EXPECT_EQ(flooded.values("vs_d100"), QStringList{"4660"}) << qPrintable(row) << "\n"
                                                                   << qPrintable(flooded.out.join('\n'));
     }
+}
+
+// A listed client flooding the pass-through with reads of the panel's own
+// station while the PLC answers them and leaves the panel's reads
+// unanswered: the host shows the station in error with the read's cause,
+// and keeps it so however well the client's exchanges go, until the PLC
+// answers the panel again. The client is still served meanwhile, each of
+// its replies its own.
+TEST_F(PanelHostVigorVs, AStationLeavingThePanelUnansweredDuringAPassThroughFloodIsShownInError)
+{
+    ASSERT_NO_FATAL_FAILURE(setUpClientMemory());
+    quint16 udpPort = 0;
+    const std::unique_ptr<RunningHost> running = watchD100(udpPort);
+    RunningHost &host = *running;
+    ASSERT_NE(udpPort, 0);
+    ASSERT_TRUE(host.waitForValue("vs_d100", "4660", 30000));
+
+    // The poll's read of D100 (command, device and address as they travel).
+    const QString pollRead = QStringLiteral("20a0000100");
+    ASSERT_TRUE(device.fault(QStringLiteral("silence"), 1000000, {{"match", pollRead}}));
+    ASSERT_TRUE(device.clearLog());
+    const QByteArray request = vsReadRequest(1);
+    const QByteArray expected = vsReply(1, 0, QByteArray::fromHex("feca7856"));
+    std::atomic<bool> flooding{true};
+    std::atomic<int> served{0};
+    std::atomic<int> wrong{0};
+    std::thread flood([&] {
+        QUdpSocket udp;
+        while (flooding) {
+            udp.writeDatagram(request, QHostAddress::LocalHost, udpPort);
+            while (udp.hasPendingDatagrams())
+                ++(udp.receiveDatagram().data() == expected ? served : wrong);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    QString during;
+    const bool toldInError = host.waitFor([&](const HostRun &run) {
+        during = run.err;
+        return run.err.contains(QStringLiteral(" in error: "));
+    }, 60000);
+    // Twenty seconds with the station in error, from the client's first
+    // reply since: the client's replies and the panel's reads of the
+    // station meanwhile. The client's first exchange after each of the
+    // panel's failed reads holds the line for a quiet wait of up to two
+    // time-outs and a silence as long as the failure is old (three at
+    // most), and the rest after it is two: the client is served at least
+    // twice in ten seconds (time-outs of 500 ms).
+    constexpr qint64 windowMs = 20000;
+    constexpr int servedAtLeast = 4;
+    int servedInWindow = 0;
+    int pollsInWindow = 0;
+    const int servedBefore = served;
+    if (toldInError && host.waitFor([&](const HostRun &) { return served > servedBefore; }, 60000)) {
+        const int servedFirst = served;
+        const int pollsBefore = device.requests().filter(pollRead).size();
+        QElapsedTimer window;
+        window.start();
+        host.waitFor([&](const HostRun &run) {
+            during = run.err;
+            return window.hasExpired(windowMs);
+        }, int(2 * windowMs));
+        servedInWindow = served - servedFirst;
+        pollsInWindow = device.requests().filter(pollRead).size() - pollsBefore;
+    }
+    flooding = false;
+    flood.join();
+    ASSERT_TRUE(device.clearFaults());
+    const bool back = host.waitFor(
+        [](const HostRun &run) { return run.err.contains(QStringLiteral(" answers again")); }, 60000);
+    const HostRun watched = host.stop();
+
+    ASSERT_TRUE(toldInError) << qPrintable(during);
+    EXPECT_GE(servedInWindow, servedAtLeast) << "in " << windowMs << " ms, beside " << pollsInWindow
+                                             << " of the panel's reads";
+    EXPECT_GE(pollsInWindow, 1);
+    EXPECT_EQ(wrong, 0);
+    EXPECT_TRUE(during.contains(QStringLiteral("link 70 station 1 in error: read D100> packet loss")))
+        << qPrintable(during);
+    EXPECT_FALSE(during.contains(QStringLiteral(" answers again"))) << qPrintable(during);
+    EXPECT_TRUE(back) << qPrintable(watched.err);
+    ASSERT_EQ(watched.exitCode, 0) << qPrintable(watched.err);
+    EXPECT_EQ(watched.values("vs_d100"), QStringList{"4660"}) << qPrintable(watched.out.join('\n'));
 }

@@ -304,11 +304,39 @@ TEST_F(VsSerialLine, PassThroughTakesFramesFromListedPeersAlone)
         << qPrintable(log.lines().join('\n'));
 }
 
+namespace {
+
+// What a listed client floods the pass-through with: reads of station 2,
+// which the PLC leaves unanswered, of the panel's own station 1, which it
+// answers, and of station 1 with a wrong sum, which it ignores.
+struct PassThroughFlood
+{
+    const char *what;
+    QByteArray (*request)();
+};
+
+class VsSerialLineFlood : public VsSerialLine, public ::testing::WithParamInterface<PassThroughFlood>
+{
+};
+
+QByteArray readOfStationTwo() { return vsReadRequest(2); }
+QByteArray readOfStationOne() { return vsReadRequest(1); }
+QByteArray readWithAWrongSum()
+{
+    QByteArray request = vsReadRequest(1);
+    request.back() = request.back() == '0' ? '1' : '0';
+    return request;
+}
+
+} // namespace
+
 // A listed client flooding the pass-through with reads the PLC leaves
 // unanswered (each costs the line its time-out) takes no more than its
 // share of the line: the panel's poll keeps at least half the rate it has
-// without the flood, and the waiting requests are told.
-TEST_F(VsSerialLine, AFloodOfUnansweredPassThroughReadsLeavesThePollAtLeastHalfItsRate)
+// without the flood, and the waiting requests are told. So do frames to
+// the panel's own station that the PLC ignores (a wrong sum): each leaves
+// the poll's next read a quiet wait and the confirmation of its answer.
+TEST_P(VsSerialLineFlood, LeavesThePollAtLeastHalfItsRate)
 {
     TempAppDir app;
     const HeldPort held;
@@ -319,36 +347,42 @@ TEST_F(VsSerialLine, AFloodOfUnansweredPassThroughReadsLeavesThePollAtLeastHalfI
     ASSERT_NE(port, 0) << qPrintable(log.lines().join('\n'));
     // Every reply 10 ms late: the poll's rate is the line's, not the
     // machine's, whatever else runs on it. Each unanswered request costs
-    // the line the short time-out.
+    // the line the short time-out. The rate alone is measured right
+    // before the flood, so that a load that changes over the run changes
+    // both alike.
     useTimeout(SerialDeviceLink::TimeoutMs);
     ASSERT_TRUE(plc.fault(QStringLiteral("slow"), 1000000, {{"ms", 10}}));
     const int windowMs = 4000;
     const int alone = pollReadsIn(driver, channel, windowMs);
     ASSERT_GT(alone, 40);
 
-    // Station 2, which the PLC leaves unanswered, and the panel's own
-    // station 1, which it answers.
-    for (const int station : {2, 1}) {
-        std::atomic<bool> flooding{true};
-        std::atomic<int> sent{0};
-        std::thread flood([&] {
-            QUdpSocket socket;
-            const QByteArray request = vsReadRequest(station);
-            while (flooding) {
-                if (socket.writeDatagram(request, QHostAddress::LocalHost, port) == request.size())
-                    ++sent;
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            }
-        });
-        const int flooded = pollReadsIn(driver, channel, windowMs);
-        flooding = false;
-        flood.join();
-        EXPECT_GT(sent, 100) << "station " << station;
-        EXPECT_GE(2 * flooded, alone) << "station " << station << ": alone " << alone << " reads, flooded " << flooded;
-    }
+    std::atomic<bool> flooding{true};
+    std::atomic<int> sent{0};
+    const QByteArray request = GetParam().request();
+    std::thread flood([&] {
+        QUdpSocket socket;
+        while (flooding) {
+            if (socket.writeDatagram(request, QHostAddress::LocalHost, port) == request.size())
+                ++sent;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    const int flooded = pollReadsIn(driver, channel, windowMs);
+    flooding = false;
+    flood.join();
+    EXPECT_GT(sent, 100);
+    EXPECT_GE(2 * flooded, alone) << "alone " << alone << " reads, flooded " << flooded;
     EXPECT_TRUE(log.contains(QStringLiteral("VS pass-through: its clients keep the line busy")))
         << qPrintable(log.lines().join('\n'));
 }
+
+INSTANTIATE_TEST_SUITE_P(VsPassThrough, VsSerialLineFlood,
+                         ::testing::Values(PassThroughFlood{"StationTwo", readOfStationTwo},
+                                           PassThroughFlood{"StationOne", readOfStationOne},
+                                           PassThroughFlood{"WrongSums", readWithAWrongSum}),
+                         [](const ::testing::TestParamInfo<PassThroughFlood> &info) {
+                             return std::string(info.param.what);
+                         });
 
 // The link asks for a read's outcome after the read, and a client's
 // exchange may come between them: the outcome asked is the read's. A PLC

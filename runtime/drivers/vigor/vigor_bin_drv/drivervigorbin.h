@@ -48,7 +48,7 @@ public:
     // answers the reply as received (still escaped), or nothing when no
     // reply came that carries the link's station, a right sum and status
     // 0; `failure` gets why. The last error stays the poll's. `lineMs`
-    // gets how long the exchange held the line.
+    // gets the line's time the exchange counts for (lineShare).
     QByteArray passThrough(AbstractDeviceInterface *channel, const QByteArray &request, qint64 *lineMs = nullptr,
                            QString *failure = nullptr);
 
@@ -73,6 +73,12 @@ private:
     // The address bytes of the bit `offset` bits behind the first of a bit
     // access (X/Y octal digits, D100.A); empty beyond the address field.
     using BitAddress = std::function<QByteArray(int offset)>;
+
+    // The line's time a pass-through exchange that held it `heldMs` counts
+    // for: at most the time-out, whatever the waits after a failure took,
+    // and where the exchange failed on the poll's station, the time that
+    // costs the poll's next read of it.
+    static qint64 lineShare(AbstractDeviceInterface *channel, qint64 heldMs, bool leftThePollsStationOutOfStep);
 
     bool runTransportAttempts(AbstractDeviceInterface *channel, const std::function<void()> &attempt);
 

@@ -28,16 +28,23 @@ class QUdpSocket;
 // It is a door into the PLC, opened only for the peers the project lists:
 // others are refused and told, and with none listed nothing listens. And
 // it shares the line: after each exchange it rests twice as long as the
-// exchange took, so that the panel's poll keeps two thirds of the line
-// however many requests its clients send or the PLC leaves unanswered;
-// requests that wait for that are told once while they keep coming.
+// exchange held the line, counted up to the time-out, so that the panel's
+// poll keeps two thirds of the line however many requests its clients send
+// or the PLC leaves unanswered. An exchange after a failure holds the line
+// longer (a quiet wait, and silence after the answer as long as the failure
+// is old): the rest after it stays two time-outs, so that the clients are
+// still served while the PLC leaves the panel's reads unanswered. An
+// exchange that fails on the panel's own station counts as well for what
+// it costs the poll's next read of it (DriverVigorBin::passThrough).
+// Requests that wait for the rest are told once while they keep coming.
 class VigorListener : public QObject
 {
     Q_OBJECT
 
 public:
     // The line's time a pass-through exchange may take, as a share: after
-    // an exchange of t ms the pass-through rests RestFactor * t ms.
+    // an exchange that counts for t ms of the line, the pass-through rests
+    // RestFactor * t ms.
     static constexpr int RestFactor = 2;
 
     // Where the pass-through listens: the file "vigor_passthrough.ini" in

@@ -49,9 +49,12 @@ public:
     void useShortTimeout() { useTimeout(m_shortTimeoutMs); }
     // For the call that meets `fault`: a faulty reply that comes whole is
     // waited for as long as any answer.
-    void useTimeoutFor(const ExpectedFault &fault)
+    void useTimeoutFor(const ExpectedFault &fault) { useTimeoutFor(fault.endsAtTimeout()); }
+    // Likewise for a call whose fault sends no whole reply when
+    // `endsAtTimeout`.
+    void useTimeoutFor(bool endsAtTimeout)
     {
-        if (fault.endsAtTimeout())
+        if (endsAtTimeout)
             useShortTimeout();
         else
             waitForEveryAnswer();

@@ -55,6 +55,7 @@ public:
     void waitForEveryAnswer() { m_station.waitForEveryAnswer(); }
     void useShortTimeout() { m_station.useShortTimeout(); }
     void useTimeoutFor(const ExpectedFault &fault) { m_station.useTimeoutFor(fault); }
+    void useTimeoutFor(bool endsAtTimeout) { m_station.useTimeoutFor(endsAtTimeout); }
 
     // Reads `command` with `driver` until it gives `value` without an
     // error, within `waitMs`; every value that comes before must be that

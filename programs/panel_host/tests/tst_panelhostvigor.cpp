@@ -199,15 +199,22 @@ TEST_F(PanelHostVigorVs, APassThroughClientIsAnsweredWhileTheHostPolls)
     const QByteArray expected = vsReply(1, 0, QByteArray::fromHex("feca7856"));
     const QByteArray tcpReply = passThroughExchange("TCP", passThroughPort, vsReadRequest(1));
     const QByteArray udpReply = passThroughExchange("UDP", udpPort, vsReadRequest(1));
-    const QByteArray unlisted = passThroughExchange("UDP", udpPort, vsWriteD100Request(1, 0x0BAD),
-                                                    QStringLiteral("127.0.0.2"), PassThroughNothingMs);
+    const QByteArray unlistedWrite = vsWriteD100Request(1, 0x0BAD);
+    PassThroughClient unlisted("UDP", udpPort, QStringLiteral("127.0.0.2"));
+    ASSERT_TRUE(unlisted.send(unlistedWrite));
     const QString refused = QStringLiteral("VS pass-through: 127.0.0.2 is not a listed peer; refused");
     EXPECT_TRUE(host.waitFor([&](const HostRun &run) { return run.err.contains(refused); }, 30000));
+    // A listed read sent once the refusal was told: had the write been let
+    // through, it would have reached the PLC before this read, and its reply
+    // would have come back before this one.
+    const QByteArray afterRefusal = passThroughExchange("UDP", udpPort, vsReadRequest(1));
+    EXPECT_EQ(afterRefusal.toHex(' '), expected.toHex(' '));
+    EXPECT_TRUE(unlisted.arrived().isEmpty()) << qPrintable(unlisted.arrived().toHex(' '));
+    EXPECT_FALSE(device.requests().contains(QString::fromLatin1(unlistedWrite.toHex())));
     EXPECT_TRUE(host.waitForValue("vs_d100", "4660", 30000));
     const HostRun watched = host.stop();
     EXPECT_EQ(tcpReply.toHex(' '), expected.toHex(' '));
     EXPECT_EQ(udpReply.toHex(' '), expected.toHex(' '));
-    EXPECT_TRUE(unlisted.isEmpty());
     EXPECT_EQ(device.get("D", 100, 1), QList<int>{4660});
     ASSERT_EQ(watched.exitCode, 0) << qPrintable(watched.err);
     EXPECT_EQ(watched.values("vs_d100"), QStringList{"4660"}) << qPrintable(watched.out.join('\n'));

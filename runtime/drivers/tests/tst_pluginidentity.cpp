@@ -3,6 +3,7 @@
 // and on a link, an address it refuses before sending anything. A new
 // plug-in adds a row to both tables: a guard holds the identity table
 // against the plug-ins the build makes.
+#include "abstractdeviceinterface.h"
 #include "communicator.h"
 #include "communicatorstatus.h"
 #include "devicesetting.h"
@@ -197,6 +198,38 @@ TEST(PluginReplyChecks, EveryPluginSaysOnceHowItsRepliesAreChecked)
         ADD_FAILURE() << entry.first << " is no plug-in of the identity table";
 }
 
+// How long the peer waits for what the machine has already sent it: only a
+// hung kernel or test takes this long.
+constexpr int DeliveredWithinMs = 30000;
+
+// What reached `peer` from the link whose channel is `channel`, read up to
+// the end of each connection: the channel is closed first, so whatever the
+// driver wrote lies ahead of that end in its stream, however late a busy
+// machine delivers it. A connection of the test's own, made after, is
+// accepted after every connection the driver made.
+QByteArray sentBeforeTheLinkClosed(QTcpServer &peer, AbstractDeviceInterface &channel)
+{
+    channel.disconnect();
+    QTcpSocket control;
+    control.connectToHost(QHostAddress::LocalHost, peer.serverPort());
+    if (!control.waitForConnected(DeliveredWithinMs)) {
+        ADD_FAILURE() << "the peer took no connection of the test's own";
+        return {};
+    }
+    QByteArray sent;
+    while (peer.hasPendingConnections() || peer.waitForNewConnection(DeliveredWithinMs)) {
+        QTcpSocket *connection = peer.nextPendingConnection();
+        if (connection->peerPort() == control.localPort())
+            return sent;
+        while (connection->state() == QAbstractSocket::ConnectedState
+               && connection->waitForReadyRead(DeliveredWithinMs))
+            sent += connection->readAll();
+        sent += connection->readAll();
+    }
+    ADD_FAILURE() << "the test's own connection never reached the peer";
+    return sent;
+}
+
 // On a link to a loopback peer that never answers: the driver's refusal
 // fails the read and the write alone, with a reason told once, the station
 // never in error, and not a byte reaches the peer.
@@ -235,12 +268,9 @@ TEST_P(PluginRefusal, AnAddressTheDriverRefusesUnsentFailsAloneOnALink)
     EXPECT_TRUE(link.refusedAddresses(station).startsWith(command.address + QStringLiteral(": ")));
     EXPECT_FALSE(link.writeToDriver(command, QByteArray(2, '\0')));
     EXPECT_NE(link.status(station), int(CommunicatorStatus::Error)) << qPrintable(link.getErrorDescription(station));
-    if (peer.waitForNewConnection(50)) {
-        QTcpSocket *socket = peer.nextPendingConnection();
-        socket->waitForReadyRead(50);
-        EXPECT_EQ(socket->bytesAvailable(), 0) << "sent to the device";
-    }
     link.closeCommunicator();
+    EXPECT_EQ(sentBeforeTheLinkClosed(peer, *link.getCommunicationInterface()).toHex(' ').toStdString(), "")
+        << "sent to the device";
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, PluginRefusal, ::testing::ValuesIn(pluginIdentityRows()), pluginRowName);

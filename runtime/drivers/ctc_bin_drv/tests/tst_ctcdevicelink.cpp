@@ -167,8 +167,10 @@ TEST_F(CtcOnDevice, AMisbehavingControllerGivesNoWrongValueAndValuesResume)
         EXPECT_TRUE(link.readsResume(driver, nr, value)) << f.mode << ": " << qPrintable(error());
     }
 
+    // The refusals come whole: they are waited for as long as any answer.
     ASSERT_TRUE(link.device.fault(QStringLiteral("code"), 1));
     link.useStation(0, 0);
+    link.waitForEveryAnswer();
     EXPECT_TRUE(read("NR100", Type::DWordType).isEmpty());
     EXPECT_EQ(error(), QStringLiteral("read NR100: error code = 07H"));
     // A refused write changes nothing.

@@ -13,6 +13,7 @@
 #include "devicesetting.h"
 #include "driversetting.h"
 #include "interface.h"
+#include "linkstation.h"
 #include "scripteddevice.h"
 
 #include <QJsonObject>
@@ -82,7 +83,6 @@ class HitachiTcpLink : public ::testing::Test
 protected:
     HitachiTcpLink()
         : device(script)
-        , station(timeoutMs, 0, 0, 0)
     {
     }
     void SetUp() override
@@ -90,18 +90,13 @@ protected:
         ASSERT_TRUE(device.startTcp()) << qPrintable(device.lastError());
         line = std::make_unique<DeviceSetting>(DEVICE_TCP, QStringLiteral("ETHERNET"), 0, 8, 0, 0);
         line->setSocketData({{QStringLiteral("127.0.0.1"), QString::number(device.tcpPort())}});
-        ASSERT_TRUE(channel.init(line.get(), &station));
-    }
-    void useRetries(int retries)
-    {
-        station.retry = retries;
-        channel.applyConfig(&station);
+        ASSERT_TRUE(channel.init(line.get(), station.setting()));
     }
 
     ScriptedDevice device;
-    DriverSetting station;
     std::unique_ptr<DeviceSetting> line;
     Interface channel;
+    LinkStation station{channel, DriverSetting(timeoutMs, 0, 0, 0)};
     DriverHitachiPlc_ETH driver;
 };
 
@@ -166,6 +161,7 @@ TEST_F(HitachiSerialLink, AFailedWriteIsAnErrorAndTheNextOneLands)
 
 TEST_F(HitachiTcpLink, EveryAreaIsReadAndWritten)
 {
+    station.waitForEveryAnswer();
     ASSERT_NO_FATAL_FAILURE(checkEveryArea(driver, channel, device));
     // 300 words go out as 255 and 45.
     QList<int> words;
@@ -180,7 +176,7 @@ TEST_F(HitachiTcpLink, EveryAreaIsReadAndWritten)
 
 TEST_F(HitachiTcpLink, MisbehavingAnswersGiveNoWrongValueAndReadsResume)
 {
-    useRetries(1);
+    station.useStation(1);
     ASSERT_TRUE(device.set(QStringLiteral("WR"), 0x10, {0x4321}));
     const CommunicatorCommand command = driverCommand("WR10", CommunicatorCommand::WordType);
     const struct
@@ -225,7 +221,8 @@ const Refusal refusals[] = {
 };
 
 // Reads WR10 with the next read request (`readCommand`) refused by `code`;
-// the read after it gets the word. Wrap in ASSERT_NO_FATAL_FAILURE.
+// the read after it gets the word. Both want their answer: the station waits
+// for every one. Wrap in ASSERT_NO_FATAL_FAILURE.
 void expectRefusal(DriverInterface &driver, AbstractDeviceInterface &channel, ScriptedDevice &device,
                    const Refusal &refusal, const char *code, const char *readCommand)
 {
@@ -249,6 +246,7 @@ const CommunicatorCommand pastTheArea = driverCommand("WRFFFF", CommunicatorComm
 TEST_F(HitachiSerialLink, ARefusedRequestFailsAsItsErrorCodeSays)
 {
     link.useStation(2, 0);
+    link.waitForEveryAnswer();
     for (const Refusal &refusal : refusals)
         ASSERT_NO_FATAL_FAILURE(expectRefusal(driver, link.channel, link.device, refusal, refusal.serialCode, "40"));
 }
@@ -270,14 +268,15 @@ TEST_F(HitachiSerialLink, ARunPastTheAreaIsARefusedAddressTriedOnceInTheSameSess
 
 TEST_F(HitachiTcpLink, ARefusedRequestFailsAsItsErrorCodeSays)
 {
-    useRetries(2);
+    station.useStation(2);
+    station.waitForEveryAnswer();
     for (const Refusal &refusal : refusals)
         ASSERT_NO_FATAL_FAILURE(expectRefusal(driver, channel, device, refusal, refusal.tcpCode, "A0"));
 }
 
 TEST_F(HitachiTcpLink, ARunPastTheAreaIsARefusedAddressTriedOnceOnTheSameConnection)
 {
-    useRetries(2);
+    station.useStation(2);
     EXPECT_EQ(driver.read(&channel, pastTheArea), QByteArray());
     EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused) << qPrintable(driver.getLastError());
     EXPECT_FALSE(driver.write(&channel, pastTheArea, QByteArray(4, '\0')));

@@ -10,6 +10,7 @@
 #include "driversetting.h"
 #include "interface.h"
 #include "kvtestchannel.h"
+#include "linkstation.h"
 #include "ptypair.h"
 #include "scripteddevice.h"
 
@@ -36,19 +37,19 @@ struct UnitLine
         if (!pair.start() || !device.startSerial(pair.slaveSide()))
             return false;
         line = std::make_unique<DeviceSetting>(DEVICE_RS232, pair.masterSide(), 9600, 8, 0, 0);
-        return channel.init(line.get(), &station) && channel.connect();
+        return channel.init(line.get(), station.setting()) && channel.connect();
     }
 
-    // The channel reads the station's setting as it stands.
-    void setRetries(int retries) { station.retry = retries; }
+    void setRetries(int retries) { station.useStation(retries, Station); }
 
     QString error() { return pair.lastError() + device.lastError() + channel.getLastError(); }
 
+    static constexpr int Station = 1;
     PtyPair pair;
     ScriptedDevice device;
-    DriverSetting station{300, 0, 1, 0};
     std::unique_ptr<DeviceSetting> line;
     Interface channel;
+    LinkStation station{channel, DriverSetting(300, 0, Station, 0)};
 };
 
 struct Plugin
@@ -101,6 +102,7 @@ void PrintTo(const Plugin &plugin, std::ostream *os)
 
 TEST_P(KvSerialDevice, EveryAddressKindIsReadAndWrittenInTheControllersMemory)
 {
+    unit.station.waitForEveryAnswer();
     ScriptedDevice &device = unit.device;
     ASSERT_TRUE(device.set("DM", 100, {1000, 2}));
     ASSERT_TRUE(device.set("EM", 7, {0xABCD}));
@@ -192,28 +194,36 @@ TEST_P(KvSerialDevice, AfterEachMisbehaviourTheValueComesAndNothingWrongBefore)
         const char *mode;
         QJsonObject parameters;
         QString error;
+        bool endsAtTimeout = false;
     } faults[] = {
         {"error", {{"code", "E1"}}, errorText},
-        {"error", {{"code", "E12"}}, badReply},
-        {"silence", {{"on", "CR"}}, QLatin1String(GetParam().noReply)},
-        {"silence", {{"on", "CQ"}}, QLatin1String(GetParam().noReply)},
-        {"cut", {{"keep", 3}}, badReply},
+        // The KV-1000 reads a two-digit error as a short reply, up to the
+        // time-out.
+        {"error", {{"code", "E12"}}, badReply, !isL20v()},
+        {"silence", {{"on", "CR"}}, QLatin1String(GetParam().noReply), true},
+        {"silence", {{"on", "CQ"}}, QLatin1String(GetParam().noReply), true},
+        {"cut", {{"keep", 3}}, badReply, true},
         {"malformed", {{"text", "CC 02"}, {"on", "CR"}}, QStringLiteral("invalid response")},
     };
     for (const auto &f : faults) {
         ASSERT_TRUE(unit.device.fault(QLatin1String(f.mode), 1, f.parameters)) << f.mode;
+        unit.station.useTimeoutFor(f.endsAtTimeout);
         EXPECT_TRUE(read(dm100).isEmpty()) << f.mode;
         EXPECT_TRUE(driver->hasError()) << f.mode;
         EXPECT_EQ(driver->getLastError(), f.error) << f.mode;
+        // After a failure the read's quiet wait lasts a time-out.
+        unit.station.useShortTimeout();
         EXPECT_EQ(read(dm100), value) << f.mode << ": " << error();
         EXPECT_FALSE(driver->hasError()) << f.mode;
     }
 
     // A write answered with a two-digit error is no write.
     ASSERT_TRUE(unit.device.fault(QStringLiteral("error"), 1, {{"code", "E12"}}));
+    unit.station.waitForEveryAnswer();
     EXPECT_FALSE(write(dm100, bytes({7}, 2)));
     EXPECT_TRUE(driver->getLastError().startsWith(QStringLiteral("invalid response E12\r"))) << error();
     EXPECT_EQ(unit.device.get("DM", 100, 1), QList<int>({0x1234}));
+    unit.station.useShortTimeout();
     EXPECT_TRUE(write(dm100, bytes({7}, 2))) << error();
     EXPECT_EQ(unit.device.get("DM", 100, 1), QList<int>({7}));
 }

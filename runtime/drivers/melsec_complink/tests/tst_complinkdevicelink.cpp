@@ -279,24 +279,26 @@ TEST_P(ComplinkDeviceLink, RefusedShortForeignAndDamagedRepliesAreNoValueAndValu
         const char *mode;
         QJsonObject parameters;
         const char *text; // null: a good value
+        bool endsAtTimeout = false;
     } faults[] = {
         {"nak", {}, fx ? "error code:06" : "error code=06"},
         {"nak", {{"code", "1A"}}, fx ? "error code:1A" : "error code=1A"},
         // A fault the PLC found in the request is its answer too.
         {"nak", {{"code", "03"}}, fx ? "error code:03" : "error code=03"},
-        {"nak", {{"keep", 5}}, fx ? "pakcet loss" : "packet loss"},
+        {"nak", {{"keep", 5}}, fx ? "pakcet loss" : "packet loss", true},
         {"other_station", {}, "invalid station id from PLC"},
         {"other_pc", {}, fx ? nullptr : "invalid station id from PLC"},
         {"bad_sum", {}, fx ? "check sum error" : "checksum error"},
         {"lower_sum", {}, nullptr},
-        {"cut", {{"keep", 10}}, "packet loss"},
+        {"cut", {{"keep", 10}}, "packet loss", true},
         {"garble", {{"index", 6}}, fx ? "check sum error" : "checksum error"},
-        {"silence", {}, "PLC no response"},
+        {"silence", {}, "PLC no response", true},
     };
     for (const auto &f : faults) {
         SCOPED_TRACE(std::string(f.mode) + " "
                      + QJsonDocument(f.parameters).toJson(QJsonDocument::Compact).toStdString());
         ASSERT_TRUE(device.fault(QLatin1String(f.mode), 1, f.parameters));
+        link.useTimeoutFor(f.endsAtTimeout);
         const QByteArray read = readD0();
         if (f.text) {
             EXPECT_TRUE(read.isEmpty());
@@ -305,6 +307,7 @@ TEST_P(ComplinkDeviceLink, RefusedShortForeignAndDamagedRepliesAreNoValueAndValu
         } else {
             EXPECT_EQ(read, value) << qPrintable(driver->getLastError());
         }
+        link.useShortTimeout();
         EXPECT_TRUE(readsResume(value));
     }
 }
@@ -318,13 +321,15 @@ TEST_P(ComplinkDeviceLink, RefusedAndForeignAcknowledgementsAreFailedWrites)
         QJsonObject parameters;
         const char *text; // null: written
         bool written;     // whether the PLC carried it out
+        bool endsAtTimeout = false;
     } faults[] = {
         {"nak", {}, fx ? "error code:06" : "error code=06", false},
         {"nak", {{"code", "02"}}, fx ? "error code:02" : "error code=02", false},
-        {"nak", {{"keep", 5}}, "packet loss", false},
-        {"other_station", {}, fx ? "packet loss" : "invalid PLC station id from PLC", true},
+        {"nak", {{"keep", 5}}, "packet loss", false, true},
+        // The FX lines read a foreign acknowledgement up to the time-out.
+        {"other_station", {}, fx ? "packet loss" : "invalid PLC station id from PLC", true, fx},
         {"other_pc", {}, fx ? nullptr : "invalid HMI station id from PLC", true},
-        {"silence", {}, "PLC no response", true},
+        {"silence", {}, "PLC no response", true, true},
     };
     int next = 1;
     for (const auto &f : faults) {
@@ -332,6 +337,7 @@ TEST_P(ComplinkDeviceLink, RefusedAndForeignAcknowledgementsAreFailedWrites)
         ASSERT_TRUE(device.set("D", 5, {0}));
         ASSERT_TRUE(device.fault(QLatin1String(f.mode), 1, f.parameters));
         const QByteArray data = QByteArray::fromHex(QByteArray::number(next, 16).rightJustified(2, '0') + "00");
+        link.useTimeoutFor(f.endsAtTimeout);
         const bool ok = driver->write(&channel, complinkCommand("D5", Type::WordType), data);
         EXPECT_EQ(ok, f.text == nullptr);
         EXPECT_EQ(driver->hasError(), f.text != nullptr);
@@ -339,7 +345,9 @@ TEST_P(ComplinkDeviceLink, RefusedAndForeignAcknowledgementsAreFailedWrites)
             EXPECT_EQ(driver->getLastError(), QLatin1String(f.text));
         }
         EXPECT_EQ(device.get("D", 5, 1), QList<int>{f.written ? next : 0});
-        // The next write takes.
+        // The next write takes; after a failure, its quiet wait lasts a
+        // time-out.
+        link.useShortTimeout();
         EXPECT_TRUE(driver->write(&channel, complinkCommand("D5", Type::WordType), QByteArray::fromHex("ff00")))
             << qPrintable(driver->getLastError());
         EXPECT_EQ(device.get("D", 5, 1), QList<int>{0xFF});

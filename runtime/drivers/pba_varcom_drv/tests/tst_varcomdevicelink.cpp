@@ -44,7 +44,9 @@ protected:
     // Sets the drive up with a first read and forgets its requests.
     void setUpDrive()
     {
+        link.waitForEveryAnswer();
         ASSERT_FALSE(read("KCP0", CommunicatorCommand::QWordType).isEmpty()) << qPrintable(driver.getLastError());
+        link.useShortTimeout();
         ASSERT_TRUE(link.device.clearLog());
     }
 
@@ -218,7 +220,9 @@ TEST_F(VarComLine, ADriveErrorIsAskedOnce)
         link.useStation(2, 5);
         ASSERT_TRUE(link.device.clearLog());
         ASSERT_TRUE(fault("error", 3, {{"name", "KCP"}, {"number", number}}));
+        link.waitForEveryAnswer();
         EXPECT_TRUE(read("KCP0", CommunicatorCommand::QWordType).isEmpty());
+        link.useShortTimeout();
         EXPECT_EQ(driver.getLastError(), QStringLiteral("ERR %1").arg(number));
         EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused);
         EXPECT_EQ(requests().count("KCP<DE>\r\n"), 1);
@@ -281,8 +285,12 @@ TEST_F(VarComLine, DamagedRepliesGiveNoValueAndValuesResume)
         QJsonObject parameters = c.parameters;
         parameters.insert(QStringLiteral("name"), QStringLiteral("KCP"));
         ASSERT_TRUE(fault(c.mode, 1, parameters)) << c.mode;
+        // A reply without its prompt is read up to the time-out.
+        link.useTimeoutFor(c.endsAtTimeout() || qstrcmp(c.mode, "no_prompt") == 0);
         EXPECT_TRUE(read("KCP0", CommunicatorCommand::QWordType).isEmpty()) << c.mode;
         EXPECT_EQ(driver.getLastError(), QLatin1String(c.error)) << c.mode;
+        // After a failure the read's quiet wait lasts a time-out.
+        link.useShortTimeout();
         EXPECT_EQ(doubleOf(read("KCP0", CommunicatorCommand::QWordType)), 1.5)
             << c.mode << ": " << qPrintable(driver.getLastError());
     }
@@ -293,6 +301,7 @@ TEST_F(VarComLine, APromptSplitAcrossReadsStillEndsTheReply)
     ASSERT_NO_FATAL_FAILURE(setUpDrive());
     ASSERT_TRUE(preset("KCP", numbers({-1.25})));
     ASSERT_TRUE(fault("split", 1, {{"name", "KCP"}, {"at", -2}, {"pause_ms", 150}}));
+    link.waitForEveryAnswer();
     EXPECT_EQ(doubleOf(read("KCP0", CommunicatorCommand::QWordType)), -1.25) << qPrintable(driver.getLastError());
     EXPECT_FALSE(driver.hasError());
 }

@@ -115,7 +115,9 @@ TEST_F(S5DeviceLink, MisbehaviourDeliversNothingAndValuesResume)
     ASSERT_TRUE(device.set(QStringLiteral("DB10"), 4, {0x1234, 0x5678}));
     const CommunicatorCommand cmd = driverCommand("DB10.DBW4", Type::WordType, 2);
     const QByteArray value = hex("34 12 78 56");
+    waitForEveryAnswer();
     ASSERT_EQ(driver.read(&channel, cmd), value) << qPrintable(driver.getLastError());
+    useShortTimeout();
     const struct
     {
         const char *mode;
@@ -144,7 +146,9 @@ TEST_F(S5DeviceLink, AReplyShortOfTheLastValueWordDeliversNothing)
 {
     ASSERT_TRUE(device.set(QStringLiteral("I"), 6, {0x12, 0x34}));
     const CommunicatorCommand cmd = driverCommand("IW6", Type::WordType);
+    waitForEveryAnswer();
     ASSERT_EQ(driver.read(&channel, cmd), hex("34 12")) << qPrintable(driver.getLastError());
+    useShortTimeout();
     ASSERT_TRUE(device.set(QStringLiteral("I"), 6, {0x56, 0x78}));
     ASSERT_TRUE(device.fault(QStringLiteral("short"), 1, {{"step", "reply"}, {"function", 4}}));
     EXPECT_TRUE(driver.read(&channel, cmd).isEmpty());
@@ -166,7 +170,9 @@ TEST_F(S5DeviceLink, ASilentS5IsTriedOncePerAttempt)
 {
     ASSERT_TRUE(device.set(QStringLiteral("I"), 5, {0x2A}));
     const CommunicatorCommand cmd = driverCommand("IB5", Type::ByteType);
+    waitForEveryAnswer();
     ASSERT_EQ(driver.read(&channel, cmd), hex("2A"));
+    useShortTimeout();
     useStation(0, 2);
     ASSERT_TRUE(device.fault(QStringLiteral("silence"), 3));
     ASSERT_TRUE(device.clearLog());
@@ -193,12 +199,15 @@ TEST_F(S5DeviceLink, ABlockMovedWhileTheDriverReconnectsIsUsedWhereItIsNow)
 {
     ASSERT_TRUE(device.set(QStringLiteral("DB10"), 4, {0x0BAD}));
     const CommunicatorCommand cmd = driverCommand("DB10.DBW4", Type::WordType);
+    waitForEveryAnswer();
     ASSERT_EQ(driver.read(&channel, cmd), hex("AD 0B")) << qPrintable(driver.getLastError());
+    useShortTimeout();
     ASSERT_TRUE(device.goAway(600));
     EXPECT_TRUE(driver.read(&channel, cmd).isEmpty());
     ASSERT_TRUE(device.control({{"op", "move"}, {"db", 10}, {"address", 0x2000}}).value("ok").toBool());
     QThread::msleep(700);
     EXPECT_TRUE(readsResume(cmd, hex("AD 0B")));
+    waitForEveryAnswer();
     ASSERT_TRUE(driver.write(&channel, cmd, hex("CE FA"))) << qPrintable(driver.getLastError());
     EXPECT_EQ(device.get(QStringLiteral("MEM"), 0x2004, 1), QList<int>{0xFACE});
     EXPECT_EQ(device.get(QStringLiteral("DB10"), 4, 1), QList<int>{0xFACE});

@@ -16,10 +16,6 @@
 // How long a client waits for a reply it expects: only a hung pass-through
 // takes this long, however busy the machine.
 constexpr int PassThroughReplyMs = 30000;
-// How long a client waits when it expects nothing back and has no event
-// that tells it nothing comes: a reply after it would go unseen, never
-// make a test fail.
-constexpr int PassThroughNothingMs = 1000;
 
 // Whether `bytes` begin with a whole VS frame: DLE and a control
 // character, the escaped bytes, DLE ETX and two sum characters.

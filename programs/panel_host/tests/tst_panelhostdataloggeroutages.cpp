@@ -138,8 +138,10 @@ public:
                                      {"destination", 2}, {"fileName", "probe"}, {"localFolder", "probelog"}};
         if (!project->isValid() || !addProbeGroup(*project, trigger, eachRecord, &error, more))
             return ::testing::AssertionFailure() << qPrintable(error);
+        // The test ends the host; the run's length only bounds a test gone
+        // wrong, and a loaded machine stretches every step before the end.
         host = std::make_unique<RunningHost>(
-            QStringList{"--project", project->path(), "--watch", "hr1_u16", "--duration", "60"});
+            QStringList{"--project", project->path(), "--watch", "hr1_u16", "--duration", "300"});
         if (!host->waitForValue("hr1_u16", "100", 30000))
             return ::testing::AssertionFailure() << "the device was never read";
         return ::testing::AssertionSuccess();
@@ -202,7 +204,7 @@ TEST(PanelHostDataLoggerOutages, NoRecordAfterAnOutageCarriesTheValueFromBeforeI
     }
 }
 
-// The device goes away for 8 s: every sample due is recorded all the same,
+// The device goes away for seconds: every sample due is recorded all the same,
 // those of its station in error as the substitute value (its last value
 // would read as measured), the loss told once as it starts and with its
 // count as it ends, and measured values follow after it.
@@ -214,9 +216,14 @@ TEST(PanelHostDataLoggerOutages, AStationInErrorIsRecordedAsTheSubstituteValue)
     sleepUntil(QDateTime::currentDateTime().addSecs(4));
     slave.leave();
     const QDateTime gone = QDateTime::currentDateTime();
-    // Long enough that the seconds between the station's error (a busy
-    // machine may take over 3 s to judge it) and the return hold two records.
-    sleepUntil(gone.addSecs(8));
+    // The outage lasts until the group told the loss and four seconds more,
+    // so that three records and more fall between the station's error and
+    // the return however long a loaded machine takes to judge the station.
+    ASSERT_TRUE(probe.host->waitFor(
+        [](const HostRun &run) { return run.err.contains(QLatin1String("Datalog: Probe: \"hr1\" is not measured")); },
+        60000))
+        << "the outage was not told";
+    sleepUntil(QDateTime::currentDateTime().addSecs(4));
     const QDateTime back = QDateTime::currentDateTime();
     ASSERT_TRUE(slave.comeBack()) << qPrintable(slave.lastError());
     // Until measured records come again, however long a loaded machine takes.
@@ -227,7 +234,7 @@ TEST(PanelHostDataLoggerOutages, AStationInErrorIsRecordedAsTheSubstituteValue)
             return !records.isEmpty() && records.last().first > back.addSecs(1)
                    && records.last().second.value(0) == "100";
         },
-        20000);
+        60000);
     const HostRun run = probe.host->stop();
     ASSERT_TRUE(run.finished) << qPrintable(run.err);
 

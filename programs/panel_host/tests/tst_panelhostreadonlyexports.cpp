@@ -1,13 +1,15 @@
-// The text exports an operator starts from a screen of the host's window,
-// through the drive dialog the screen opens, to a USB stick that is really
-// mounted read-only (a user and mount namespace of the test's own, see
-// readonlymount.h): each tells its failure once, naming the file it did
-// not write and why, and never says it succeeded. The writers without a
-// dialog are in tst_panelhostreadonlystorage.cpp.
+// The text exports and saves an operator starts from a screen of the host's
+// window, through the drive dialog the screen opens, to a USB stick or an
+// SD card that is really mounted read-only (a user and mount namespace of
+// the test's own, see readonlymount.h): each tells its failure once,
+// naming the file it did not write and why, and never says it succeeded.
+// The writers without a dialog are in tst_panelhostreadonlystorage.cpp.
 #include "driveselectexportdialog.h"
 #include "fakestorage.h"
 #include "hostrun.h"
 #include "inprocesshost.h"
+#include "kcodeeditor.h"
+#include "kcommandbutton.h"
 #include "readonlymount.h"
 #include "recipevaluetable.h"
 #include "waituntil.h"
@@ -27,19 +29,30 @@
 
 namespace {
 
-QPushButton *shownButton(const char *name)
+// A dialog's push button or a screen's command button, once shown.
+QWidget *shownButton(const char *name)
 {
-    QPushButton *button = nullptr;
+    QWidget *button = nullptr;
     waitUntil([&] {
         for (QWidget *widget : QApplication::allWidgets()) {
-            auto *candidate = qobject_cast<QPushButton *>(widget);
-            if (candidate && candidate->objectName() == QLatin1String(name) && candidate->isVisible()
-                && candidate->isEnabled())
-                button = candidate;
+            const bool isButton = qobject_cast<QPushButton *>(widget) || qobject_cast<KCommandButton *>(widget);
+            if (isButton && widget->objectName() == QLatin1String(name) && widget->isVisible() && widget->isEnabled())
+                button = widget;
         }
         return button != nullptr;
     });
     return button;
+}
+
+// A screen's command button takes a press only past the click delay of
+// the last one, which the host's click waits out; a dialog's button takes
+// it at once.
+void press(InProcessHost &host, QWidget *button)
+{
+    if (qobject_cast<KCommandButton *>(button))
+        host.click(qPrintable(button->objectName()));
+    else
+        QTest::mouseClick(button, Qt::LeftButton);
 }
 
 struct ScreenExport
@@ -48,11 +61,13 @@ struct ScreenExport
     // Brings up the screen whose button `exportButton` starts the export.
     std::function<bool(InProcessHost &)> openScreen;
     const char *exportButton;
-    // Whether the stick has its export folder from earlier exports.
+    // The drive chosen in the dialog: "USB Memory" or "SD Card".
+    const char *drive;
+    // Whether the storage has its export folder from earlier exports.
     bool exportFolder;
     // Typed into the dialog's file name; null where the export names its file.
     const char *fileName;
-    // "%stick" stands for the stick's mount folder. Each told exactly once.
+    // "%stick" stands for the storage's mount folder. Each told exactly once.
     QStringList toldOnce;
     // Never told.
     QStringList never;
@@ -79,10 +94,22 @@ bool alarmHistory(InProcessHost &host)
 {
     if (!host.openFromMore("alarmsButton", 92) || !host.click("alarmsManage"))
         return false;
-    QPushButton *history = shownButton("btnHistory");
+    QWidget *history = shownButton("btnHistory");
     if (!history)
         return false;
     QTest::mouseClick(history, Qt::LeftButton);
+    return true;
+}
+
+// The sample's "Code editor" screen with a program typed into its editor.
+bool codeEditor(InProcessHost &host)
+{
+    if (!host.openFromMore("codeEditorButton", 101))
+        return false;
+    auto *editor = host.shown<KCodeEditor>("codeEditor");
+    if (!editor)
+        return false;
+    editor->setPlainText(QStringLiteral("O7(PART)\nG01 X10"));
     return true;
 }
 
@@ -101,25 +128,42 @@ TEST(PanelHostReadOnlyExports, EveryExportFromAScreenTellsItsFailureOnce)
         return;
     }
     const ScreenExport exports[] = {
-        {"recipe export", recipeManagement, "pushButtonExport", true, "mixes",
+        {"recipe export", recipeManagement, "pushButtonExport", "USB Memory", true, "mixes",
          {"%stick/KExport_Data/mixes.txt was not written: Read-only file system"},
          {"Export Data Success!"}},
-        {"recipe export to a fresh stick", recipeManagement, "pushButtonExport", false, "mixes",
+        {"recipe export to a fresh stick", recipeManagement, "pushButtonExport", "USB Memory", false, "mixes",
          {"Storage: Nothing written: cannot make %stick/KExport_Data: Read-only file system"},
          {"Export Data Success!"}},
-        {"alarm history export", alarmHistory, "exportButton", true, nullptr,
+        {"alarm history export", alarmHistory, "exportButton", "USB Memory", true, nullptr,
          {"Alarm: Cannot write %stick/KExport_Data/history_", "Export: Export Fail."},
          {"Export done"}},
-        {"alarm history export to a fresh stick", alarmHistory, "exportButton", false, nullptr,
+        {"alarm history export to a fresh stick", alarmHistory, "exportButton", "USB Memory", false, nullptr,
          {"Alarm: Cannot write %stick/KExport_Data/history_", "the folder cannot be made, the storage is read-only",
           "Export: Export Fail."},
          {"Export done", "export path not exist"}},
+        {"code editor save", codeEditor, "codeSaveButton", "USB Memory", true, "part7",
+         {"Save failed!: The file %stick/KExport_Data/part7.txt could not be written: Read-only file system"},
+         {"done"}},
+        {"code editor save to a fresh stick", codeEditor, "codeSaveButton", "USB Memory", false, "part7",
+         {"Storage: Nothing written: cannot make %stick/KExport_Data: Read-only file system"},
+         {"done", "could not be written"}},
+        {"recipe export to an SD card", recipeManagement, "pushButtonExport", "SD Card", true, "mixes",
+         {"%stick/KExport_Data/mixes.txt was not written: Read-only file system"},
+         {"Export Data Success!"}},
+        {"alarm history export to a fresh SD card", alarmHistory, "exportButton", "SD Card", false, nullptr,
+         {"Alarm: Cannot write %stick/KExport_Data/history_", "the folder cannot be made, the storage is read-only",
+          "Export: Export Fail."},
+         {"Export done", "export path not exist"}},
+        {"code editor save to a fresh SD card", codeEditor, "codeSaveButton", "SD Card", false, "part7",
+         {"Storage: Nothing written: cannot make %stick/KExport_Data: Read-only file system"},
+         {"done", "could not be written"}},
     };
     for (const ScreenExport &c : exports) {
         SCOPED_TRACE(c.name);
         FakeStorage storage;
         ASSERT_TRUE(storage.isValid());
-        const QString stick = storage.plugUsb();
+        const bool usb = QLatin1String(c.drive) == QLatin1String("USB Memory");
+        const QString stick = usb ? storage.plugUsb() : storage.plugSd();
         if (c.exportFolder)
             ASSERT_TRUE(QDir(stick).mkpath("KExport_Data"));
         ASSERT_TRUE(ReadOnlyMount::setReadOnly(stick, true));
@@ -128,22 +172,22 @@ TEST(PanelHostReadOnlyExports, EveryExportFromAScreenTellsItsFailureOnce)
         InProcessHost host(project);
         ASSERT_TRUE(host.start()) << qPrintable(host.err());
         ASSERT_TRUE(c.openScreen(host)) << qPrintable(host.err());
-        QPushButton *exportButton = shownButton(c.exportButton);
+        QWidget *exportButton = shownButton(c.exportButton);
         ASSERT_TRUE(exportButton);
 
         bool answered = false;
         const QString fileName = QString::fromLatin1(c.fileName);
         whenShown<DriveSelectExportDialog>([&](DriveSelectExportDialog *dialog) {
             auto *devices = dialog->findChild<QComboBox *>("comboBoxDevice");
-            devices->setCurrentIndex(devices->findText("USB Memory"));
+            devices->setCurrentIndex(devices->findText(QLatin1String(c.drive)));
             if (!fileName.isEmpty())
                 dialog->findChild<QLineEdit *>("lineEditFileName")->setText(fileName);
             answered = devices->currentIndex() >= 0;
             answered ? dialog->myaccept() : dialog->myreject();
         });
         // The export runs in the click, after the dialog.
-        QTest::mouseClick(exportButton, Qt::LeftButton);
-        EXPECT_TRUE(answered) << "no USB stick in the dialog";
+        press(host, exportButton);
+        EXPECT_TRUE(answered) << "no " << c.drive << " in the dialog";
         const QString err = host.err();
         for (const QString &line : c.toldOnce)
             EXPECT_EQ(err.count(QString(line).replace("%stick", stick)), 1) << qPrintable(line) << "\n"

@@ -235,6 +235,16 @@ QList<QByteArray> DataLoggerGroup::ringRecordsForBackup(qint64 threshold, Backup
     return records;
 }
 
+// At a start or a new layout every record moved into the ring from now on
+// is due to the next backup, which counts as left out those the ring writes
+// over before it, unless something else changes the file meanwhile. It
+// reads the ring whole, as before. The caller holds the file lock.
+void DataLoggerGroup::markBackupStart()
+{
+    ringFile().takeChangedElsewhere();
+    m_backupMark = BackupMark{m_recordsMoved, std::numeric_limits<qint64>::max(), m_ringLayout};
+}
+
 // The next backup starts from `last`: the ring's records up to the first
 // one that is not older than it need not be read again.
 void DataLoggerGroup::markBackupEnd(const QList<QByteArray> &ringRecords, const BackupMark &skipped, qint64 last)

@@ -329,6 +329,7 @@ private:
     QList<QByteArray> ringRecordsForBackup(qint64 threshold, BackupMark &skipped);
     void markBackupEnd(const QList<QByteArray> &ringRecords, const BackupMark &skipped, qint64 last);
     void forgetBackupMark() { ++m_ringLayout; }
+    void markBackupStart();
 
     // Settings.
     int m_id = 0;

@@ -722,8 +722,10 @@ void DataLoggerGroup::loadRingHead()
     m_recordsMoved = 0;
     forgetBackupMark();
     QFile file(ringFile().path());
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        markBackupStart();
         return;
+    }
     DataLoggerRingHead stored = DataLoggerRingHead::fromBytes(file.read(DataLoggerRingHead::Size));
     const int fileSlots = slotsIn(file.size(), recordsTotalSize());
     if (isZero(stored) && fileSlots > 0)
@@ -746,6 +748,7 @@ void DataLoggerGroup::loadRingHead()
                    << "records from slot" << stored.tailSlot << "in" << fileSlots << "slots; it is taken as"
                    << m_ringHead.recordsInFile << "from slot" << m_ringHead.tailSlot;
     m_recordsMoved = m_ringHead.recordsInFile;
+    markBackupStart();
 }
 
 // A zeroed head whose slots hold records: the head the slots tell, stored
@@ -801,6 +804,7 @@ void DataLoggerGroup::fitRingToMaxRecords()
     }
     m_recordsMoved = m_ringHead.recordsInFile;
     forgetBackupMark();
+    markBackupStart();
 }
 
 // Writes the newest records of a ring of `fileSlots` slots (as `head` counts

@@ -52,9 +52,10 @@ bool DataLoggerRingFile::exists()
 
 QFile *DataLoggerRingFile::open(Access access)
 {
+    // A file that is still missing, as it was when noted, has not changed.
     Stamp found;
     const bool present = lookAtPath(found);
-    if (!present || !(found == m_noted))
+    if (!(found == m_noted))
         m_changedElsewhere = true;
     const bool same = present && m_file && found.device == m_held.device && found.inode == m_held.inode;
     if (same && (access == Read || m_writable))
@@ -115,7 +116,8 @@ void DataLoggerRingFile::noteOwnWrite()
 bool DataLoggerRingFile::takeChangedElsewhere()
 {
     Stamp found;
-    if (!lookAtPath(found) || !(found == m_noted))
+    lookAtPath(found);
+    if (!(found == m_noted))
         m_changedElsewhere = true;
     const bool changed = m_changedElsewhere;
     // What the caller reads now is the file from here on.

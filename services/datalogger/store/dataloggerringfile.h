@@ -41,7 +41,8 @@ public:
     void noteOwnWrite();
     // Whether the file was changed by anything but the group (written,
     // truncated, removed or replaced) since the last noteOwnWrite(), or
-    // nothing was noted yet. The file as it is now is noted.
+    // nothing was noted yet; a file missing then and now is unchanged. The
+    // file as it is now is noted.
     bool takeChangedElsewhere();
 
 private:

@@ -168,7 +168,8 @@ void CodeEditorControlKActionProcessor::processSaveFile(KCodeEditor *editor)
             return;
         }
     }
-    MessageBoxHook::warning(nullptr, tr("Save failed!"), tr("The file %1 could not be written.").arg(path));
+    MessageBoxHook::warning(nullptr, tr("Save failed!"),
+                            tr("The file %1 could not be written: %2").arg(path, file.errorString()));
 }
 
 void CodeEditorControlKActionProcessor::processRecipeToCode(KCodeEditor *editor, int groupId)

@@ -116,6 +116,35 @@ TEST_F(DataLoggerBackupTest, ABackupDuringAStagedMoveWritesEachRecordOnce)
     oven()->commitMove();
 }
 
+// The ring wraps past the first records of the run before its first
+// backup: that backup says how many it lost, and the next one, with none
+// lost, is done.
+TEST_F(DataLoggerBackupTest, TheFirstBackupAfterTheStartCountsTheRecordsTheRingWroteOver)
+{
+    int recorded = 0;
+    while (service->numLogRecords(0) == recorded && recorded < 10000) {
+        ASSERT_TRUE(record(++recorded));
+        service->waitForWork();
+    }
+    const int kept = service->numLogRecords(0);
+    ASSERT_LT(kept, recorded) << "the ring wrapped past this run's first records";
+    QSignalSpy messages(oven(), &DataLoggerGroup::showMessage);
+    service->backup(0);
+    service->waitForWork();
+    EXPECT_EQ(messageTexts(messages).join(" | ").toStdString(),
+              QStringLiteral("Oven backup start | Oven backup done, but %1 record(s) due were left out")
+                  .arg(recorded - kept)
+                  .toStdString());
+    EXPECT_EQ(linesOf(oven()->backupFileFullName()).size(), kept + 2) << "the title, the records kept and the end";
+
+    clock.advance(2000);
+    ASSERT_TRUE(record(1));
+    messages.clear();
+    service->backup(0);
+    service->waitForWork();
+    EXPECT_EQ(messageTexts(messages), (QStringList{"Oven backup start", "Oven backup done"}));
+}
+
 TEST_F(DataLoggerBackupTest, FilePerDayCollectsTheDaysBackups)
 {
     change([](DataLoggerBackupInfo &info) { info.backupFilePerDay = true; });

@@ -980,6 +980,51 @@ INSTANTIATE_TEST_SUITE_P(Families, PanelHostLateNeighbour, ::testing::ValuesIn(l
 INSTANTIATE_TEST_SUITE_P(Families, PanelHostThreeStations, ::testing::ValuesIn(lateNeighbourFamilies()),
                          [](const ::testing::TestParamInfo<MultidropFamily> &info) { return info.param.name; });
 
+// A station back from a run of failures long enough for its back-off to
+// reach its longest (1, 2, then 4 s), beside a neighbour answering every
+// request five time-outs late: it shows its value again within that
+// back-off and 3 s of coming back, and no value either station shows is
+// another address's.
+class PanelHostStationComingBack : public PanelHostMultidrop
+{
+};
+
+TEST_P(PanelHostStationComingBack, ItShowsItsValueWithinItsBackOffBesideALateNeighbour)
+{
+    const MultidropFamily &family = GetParam();
+    constexpr int awayMs = 12000;
+    constexpr int longestBackOffMs = 4000;
+    constexpr int backWithinMs = longestBackOffMs + 3000;
+    QStringList addresses;
+    ASSERT_NO_FATAL_FAILURE(addOtherStationsWords(addresses));
+    const QString error = buildProject(addresses, neighbourTimeoutMs);
+    ASSERT_TRUE(error.isEmpty()) << qPrintable(error);
+    ASSERT_TRUE(other().fault(QStringLiteral("slow"), 1000000, {{"ms", 5 * neighbourTimeoutMs}}));
+    HostRootFolder hostRoot(root.path());
+    RunningHost host({"--project", project.path(), "--watch", (QStringList{goodName(0)} + others).join(',')});
+    ASSERT_TRUE(host.waitForValue(goodName(0), QStringLiteral("1000"), 20000)) << qPrintable(host.stop().err);
+    ASSERT_TRUE(sound().goAway(awayMs));
+    QElapsedTimer away;
+    away.start();
+    ASSERT_TRUE(sound().set(area(family.station), wordElement(family, 0), elementsOf(family, 1500)));
+    const bool shown = host.waitForValue(goodName(0), QStringLiteral("1500"), awayMs + backWithinMs);
+    const qint64 backAfterMs = away.elapsed() - awayMs;
+    const HostRun run = host.stop();
+    ASSERT_TRUE(shown) << qPrintable(run.err);
+    RecordProperty("backAfterMs", QString::number(backAfterMs).toStdString());
+    EXPECT_LE(backAfterMs, backWithinMs) << qPrintable(run.err);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("station %1 in error").arg(family.station))) << "it was away";
+    for (const QString &value : run.values(goodName(0)))
+        EXPECT_TRUE(value == QLatin1String("1000") || value == QLatin1String("1500")) << qPrintable(value);
+    for (int i = 0; i < goodTags; ++i) {
+        for (const QString &value : run.values(others.at(i)))
+            EXPECT_EQ(value, QString::number(3000 + i)) << qPrintable(others.at(i));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, PanelHostStationComingBack, ::testing::Values(families[0], families[2]),
+                         [](const ::testing::TestParamInfo<MultidropFamily> &info) { return info.param.name; });
+
 namespace {
 
 // How a Modbus plug-in frames its requests, and so which slave serves a

@@ -1022,6 +1022,51 @@ TEST_P(PanelHostStationComingBack, ItShowsItsValueWithinItsBackOffBesideALateNei
     }
 }
 
+
+// A write to a station sitting out its back-off (switched off as the host
+// starts, back later: while it is away, or once it is back but not yet
+// asked again) is told by what the device did: written, and then in its
+// memory, or failed with its cause (refused unsent while the station does
+// not answer), and so within the run; never left untold.
+TEST_P(PanelHostStationComingBack, AWriteToAStationOnItsBackOffIsToldByWhatTheDeviceDid)
+{
+    const MultidropFamily &family = GetParam();
+    QStringList addresses;
+    ASSERT_NO_FATAL_FAILURE(addOtherStationsWords(addresses));
+    const QString error = buildProject(addresses, neighbourTimeoutMs);
+    ASSERT_TRUE(error.isEmpty()) << qPrintable(error);
+    const QString write = QStringLiteral("%1 = 77").arg(others.at(0));
+    // Failed at the device, or refused unsent as its station did not answer.
+    const QRegularExpression failed(
+        QStringLiteral("(failed to write %1|%1 not sent): \\S").arg(QRegularExpression::escape(write)));
+    const struct
+    {
+        int awayMs;
+        const char *writeWait;
+    } cases[] = {{4000, "1"}, {2000, "3"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.awayMs);
+        ASSERT_TRUE(other().set(area(family.otherStation), wordElement(family, 0), elementsOf(family, 3000)));
+        ASSERT_TRUE(other().goAway(c.awayMs));
+        HostRootFolder hostRoot(root.path());
+        const HostRun run = runHost({"--project", project.path(), "--watch",
+                                     (QStringList{goodName(0)} + others).join(','), "--write",
+                                     others.at(0) + QStringLiteral("=77"), "--write-wait", c.writeWait, "--duration",
+                                     "10"},
+                                    60000);
+        ASSERT_TRUE(run.finished);
+        const QString told = run.out.join(QLatin1Char('\n')) + QLatin1Char('\n') + run.err;
+        const bool written = told.contains(QStringLiteral("wrote ") + write);
+        EXPECT_NE(written, told.contains(failed)) << "told once, written or failed with its cause\n"
+                                                  << qPrintable(told);
+        EXPECT_FALSE(told.contains(QStringLiteral("before it wrote"))) << qPrintable(told);
+        const QList<int> held =
+            wordsOf(family, other().get(area(family.otherStation), family.first, family.elementsPerWord));
+        EXPECT_EQ(held, QList<int>({written ? 77 : 3000})) << qPrintable(told);
+        RecordProperty(QStringLiteral("writtenAfterAway%1").arg(c.awayMs).toStdString(), written ? "yes" : "no");
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Families, PanelHostStationComingBack, ::testing::Values(families[0], families[2]),
                          [](const ::testing::TestParamInfo<MultidropFamily> &info) { return info.param.name; });
 

@@ -980,6 +980,96 @@ INSTANTIATE_TEST_SUITE_P(Families, PanelHostLateNeighbour, ::testing::ValuesIn(l
 INSTANTIATE_TEST_SUITE_P(Families, PanelHostThreeStations, ::testing::ValuesIn(lateNeighbourFamilies()),
                          [](const ::testing::TestParamInfo<MultidropFamily> &info) { return info.param.name; });
 
+// A station back from a run of failures long enough for its back-off to
+// reach its longest (1, 2, then 4 s), beside a neighbour answering every
+// request five time-outs late: it shows its value again within that
+// back-off and 3 s of coming back, and no value either station shows is
+// another address's.
+class PanelHostStationComingBack : public PanelHostMultidrop
+{
+};
+
+TEST_P(PanelHostStationComingBack, ItShowsItsValueWithinItsBackOffBesideALateNeighbour)
+{
+    const MultidropFamily &family = GetParam();
+    constexpr int awayMs = 12000;
+    constexpr int longestBackOffMs = 4000;
+    constexpr int backWithinMs = longestBackOffMs + 3000;
+    QStringList addresses;
+    ASSERT_NO_FATAL_FAILURE(addOtherStationsWords(addresses));
+    const QString error = buildProject(addresses, neighbourTimeoutMs);
+    ASSERT_TRUE(error.isEmpty()) << qPrintable(error);
+    ASSERT_TRUE(other().fault(QStringLiteral("slow"), 1000000, {{"ms", 5 * neighbourTimeoutMs}}));
+    HostRootFolder hostRoot(root.path());
+    RunningHost host({"--project", project.path(), "--watch", (QStringList{goodName(0)} + others).join(',')});
+    ASSERT_TRUE(host.waitForValue(goodName(0), QStringLiteral("1000"), 20000)) << qPrintable(host.stop().err);
+    ASSERT_TRUE(sound().goAway(awayMs));
+    QElapsedTimer away;
+    away.start();
+    ASSERT_TRUE(sound().set(area(family.station), wordElement(family, 0), elementsOf(family, 1500)));
+    const bool shown = host.waitForValue(goodName(0), QStringLiteral("1500"), awayMs + backWithinMs);
+    const qint64 backAfterMs = away.elapsed() - awayMs;
+    const HostRun run = host.stop();
+    ASSERT_TRUE(shown) << qPrintable(run.err);
+    RecordProperty("backAfterMs", QString::number(backAfterMs).toStdString());
+    EXPECT_LE(backAfterMs, backWithinMs) << qPrintable(run.err);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("station %1 in error").arg(family.station))) << "it was away";
+    for (const QString &value : run.values(goodName(0)))
+        EXPECT_TRUE(value == QLatin1String("1000") || value == QLatin1String("1500")) << qPrintable(value);
+    for (int i = 0; i < goodTags; ++i) {
+        for (const QString &value : run.values(others.at(i)))
+            EXPECT_EQ(value, QString::number(3000 + i)) << qPrintable(others.at(i));
+    }
+}
+
+
+// A write to a station sitting out its back-off (switched off as the host
+// starts, back later: while it is away, or once it is back but not yet
+// asked again) is told by what the device did: written, and then in its
+// memory, or failed with its cause (refused unsent while the station does
+// not answer), and so within the run; never left untold.
+TEST_P(PanelHostStationComingBack, AWriteToAStationOnItsBackOffIsToldByWhatTheDeviceDid)
+{
+    const MultidropFamily &family = GetParam();
+    QStringList addresses;
+    ASSERT_NO_FATAL_FAILURE(addOtherStationsWords(addresses));
+    const QString error = buildProject(addresses, neighbourTimeoutMs);
+    ASSERT_TRUE(error.isEmpty()) << qPrintable(error);
+    const QString write = QStringLiteral("%1 = 77").arg(others.at(0));
+    // Failed at the device, or refused unsent as its station did not answer.
+    const QRegularExpression failed(
+        QStringLiteral("(failed to write %1|%1 not sent): \\S").arg(QRegularExpression::escape(write)));
+    const struct
+    {
+        int awayMs;
+        const char *writeWait;
+    } cases[] = {{4000, "1"}, {2000, "3"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.awayMs);
+        ASSERT_TRUE(other().set(area(family.otherStation), wordElement(family, 0), elementsOf(family, 3000)));
+        ASSERT_TRUE(other().goAway(c.awayMs));
+        HostRootFolder hostRoot(root.path());
+        const HostRun run = runHost({"--project", project.path(), "--watch",
+                                     (QStringList{goodName(0)} + others).join(','), "--write",
+                                     others.at(0) + QStringLiteral("=77"), "--write-wait", c.writeWait, "--duration",
+                                     "10"},
+                                    60000);
+        ASSERT_TRUE(run.finished);
+        const QString told = run.out.join(QLatin1Char('\n')) + QLatin1Char('\n') + run.err;
+        const bool written = told.contains(QStringLiteral("wrote ") + write);
+        EXPECT_NE(written, told.contains(failed)) << "told once, written or failed with its cause\n"
+                                                  << qPrintable(told);
+        EXPECT_FALSE(told.contains(QStringLiteral("before it wrote"))) << qPrintable(told);
+        const QList<int> held =
+            wordsOf(family, other().get(area(family.otherStation), family.first, family.elementsPerWord));
+        EXPECT_EQ(held, QList<int>({written ? 77 : 3000})) << qPrintable(told);
+        RecordProperty(QStringLiteral("writtenAfterAway%1").arg(c.awayMs).toStdString(), written ? "yes" : "no");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, PanelHostStationComingBack, ::testing::Values(families[0], families[2]),
+                         [](const ::testing::TestParamInfo<MultidropFamily> &info) { return info.param.name; });
+
 namespace {
 
 // How a Modbus plug-in frames its requests, and so which slave serves a

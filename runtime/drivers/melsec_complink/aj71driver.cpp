@@ -110,8 +110,8 @@ bool AJ71Driver::writeBits(AbstractDeviceInterface *channel, const QString &addr
     const QByteArray head = headDeviceOf(address);
     if (head.isEmpty() || !stationOf(channel, station) || !admits(points, unitLimit(m_headWidth, 1, 0)))
         return false;
-    send(channel, ComplinkRequest(station, m_commands[BitWrite], head, points, ComplinkBitData(data, points),
-                                  format()));
+    send(channel, station,
+         ComplinkRequest(station, m_commands[BitWrite], head, points, ComplinkBitData(data, points), format()));
     return receiveAck(channel, station);
 }
 
@@ -122,8 +122,8 @@ bool AJ71Driver::writeWords(AbstractDeviceInterface *channel, const QString &add
     const QByteArray head = headDeviceOf(address);
     if (head.isEmpty() || !stationOf(channel, station) || !admits(words, unitLimit(m_headWidth, wordChars, 0)))
         return false;
-    send(channel, ComplinkRequest(station, m_commands[WordWrite], head, words, ComplinkWordData(data, words),
-                                  format()));
+    send(channel, station,
+         ComplinkRequest(station, m_commands[WordWrite], head, words, ComplinkWordData(data, words), format()));
     return receiveAck(channel, station);
 }
 

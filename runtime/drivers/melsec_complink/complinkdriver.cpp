@@ -3,6 +3,9 @@
 #include "abstractdeviceinterface.h"
 #include "drivertools.h"
 #include "mcpoints.h"
+#include "stationframes.h"
+
+#include <cstring>
 
 ComplinkDriver::ComplinkDriver(const DriverIdentity &identity, ComplinkFormat format, const Room &room,
                                const Texts &texts)
@@ -85,10 +88,12 @@ bool ComplinkDriver::stationOf(AbstractDeviceInterface *channel, quint8 &station
     return true;
 }
 
-void ComplinkDriver::send(AbstractDeviceInterface *channel, const QByteArray &frame)
+void ComplinkDriver::send(AbstractDeviceInterface *channel, quint8 station, const QByteArray &frame)
 {
     m_reply.fill('\0');
     m_received = 0;
+    m_askedStation = station;
+    m_frameTaken = false;
     if (!clearLineForRequest(channel))
         return;
     QByteArray bytes = frame;
@@ -97,12 +102,31 @@ void ComplinkDriver::send(AbstractDeviceInterface *channel, const QByteArray &fr
 
 int ComplinkDriver::receive(AbstractDeviceInterface *channel, int total)
 {
+    if (m_format == ComplinkFormat::Format4) {
+        if (!m_frameTaken)
+            receiveFrame(channel);
+        return m_received;
+    }
     total = qMin(total, m_reply.size());
     if (total > m_received) {
         const int count = channel->read(m_reply.data() + m_received, total - m_received);
         m_received += qBound(0, count, total - m_received);
     }
     return m_received;
+}
+
+void ComplinkDriver::receiveFrame(AbstractDeviceInterface *channel)
+{
+    static const char starts[] = {ComplinkSTX, ComplinkACK, ComplinkNAK};
+    static const StationFrameBounds replyBounds{QByteArray(starts, sizeof starts), '\n'};
+    const quint8 station = m_askedStation;
+    // A frame too short to name a station is this one's to fail.
+    const QByteArray frame = receiveStationFrame(channel, m_reply.size(), replyBounds, [station](const QByteArray &f) {
+        return f.size() < ComplinkReplyDataOffset || ComplinkReplyStation(f.constData()) == station;
+    });
+    m_frameTaken = true;
+    m_received = frame.size();
+    std::memcpy(m_reply.data(), frame.constData(), size_t(m_received));
 }
 
 bool ComplinkDriver::failShort(const char *someCame)
@@ -114,7 +138,7 @@ bool ComplinkDriver::failShort(const char *someCame)
 bool ComplinkDriver::exchangeData(AbstractDeviceInterface *channel, quint8 station, const QByteArray &request,
                                   int dataChars)
 {
-    send(channel, request);
+    send(channel, station, request);
     // A whole refusal, or the head of a data reply.
     const int firstPart = ComplinkNakLength(m_format);
     if (receive(channel, firstPart) < firstPart)

@@ -67,11 +67,12 @@ protected:
     // does not fit the frame's two digits.
     bool stationOf(AbstractDeviceInterface *channel, quint8 &station);
 
-    // Discards unread input (a late reply) and sends `frame`; the reply
-    // buffer is emptied.
-    void send(AbstractDeviceInterface *channel, const QByteArray &frame);
+    // Discards unread input (a late reply) and sends `frame`, a request to
+    // `station`; the reply buffer is emptied.
+    void send(AbstractDeviceInterface *channel, quint8 station, const QByteArray &frame);
     // Receives until `total` bytes are in the reply buffer or the line goes
-    // quiet; the bytes received so far.
+    // quiet; the bytes received so far. In format 4 the first call takes
+    // the asked station's whole reply, whatever `total` (see receiveFrame).
     int receive(AbstractDeviceInterface *channel, int total);
     const char *reply() const { return m_reply.constData(); }
     int received() const { return m_received; }
@@ -90,11 +91,19 @@ protected:
     QByteArray valuesOrFail(const QByteArray &values);
 
 private:
+    // Format 4's replies (data, acknowledgement, refusal) run from their
+    // control character to their LF and name their station: another
+    // station's whole one (a neighbour's late reply) and stray bytes ahead
+    // of the answer are passed over within the reply's time.
+    void receiveFrame(AbstractDeviceInterface *channel);
+
     const ComplinkFormat m_format;
     const Room m_room;
     const Texts m_texts;
     QByteArray m_reply;
     int m_received = 0;
+    quint8 m_askedStation = 0;
+    bool m_frameTaken = false;
 };
 
 #endif // COMPLINKDRIVER_H

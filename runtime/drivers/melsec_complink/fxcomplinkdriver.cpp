@@ -112,7 +112,7 @@ bool FxComplinkDriver::writeBits(AbstractDeviceInterface *channel, const FxCompl
     const QByteArray head = headDeviceOf(address, FxComplinkAddress::BitHead);
     if (head.isEmpty() || !stationOf(channel, station) || !admits(points, unitLimit(5, 1, 0)))
         return false;
-    send(channel, ComplinkRequest(station, "BW", head, points, ComplinkBitData(data, points), format()));
+    send(channel, station, ComplinkRequest(station, "BW", head, points, ComplinkBitData(data, points), format()));
     return receiveAck(channel, station);
 }
 
@@ -129,7 +129,7 @@ bool FxComplinkDriver::writeUnits(AbstractDeviceInterface *channel, const FxComp
         return false;
     const QByteArray text = address.isCounter32() ? ComplinkCounterData(padded, units)
                                                   : ComplinkWordData(padded, units);
-    send(channel, ComplinkRequest(station, m_wordWrite, words.head, units, text, format()));
+    send(channel, station, ComplinkRequest(station, m_wordWrite, words.head, units, text, format()));
     return receiveAck(channel, station);
 }
 

@@ -54,7 +54,16 @@ bool LateReplyGuard::begin(AbstractDeviceInterface *channel, int station, quint3
     bool quiet = line != m_outOfStep.end() && line->quietPending;
     if (quietForTheSameStationOnly && !askedLastOn(channel, station))
         quiet = false;
-    const bool ready = readyLine(channel, quiet, quiet ? quietAfterFailureMs(*line, station, quietMs) : quietMs);
+    bool ready = readyLine(channel, quiet, quiet ? quietAfterFailureMs(*line, station, quietMs) : quietMs);
+    // A line that does not go quiet within the wait (a neighbour's late
+    // replies coming closer together than it) does not hold a sound
+    // station's request back: it goes out after a plain flush, and its
+    // answer is confirmed as the first one after a failure; a line that
+    // never goes quiet breaks that confirmation too. Where no answer is
+    // confirmed the request waits for the quiet line.
+    const bool sentUnquiet = !ready && quiet && m_afterFailure == AfterFailure::ConfirmTheFirstAnswer;
+    if (sentUnquiet)
+        ready = readyLine(channel, false, quietMs);
     if (!keeps)
         return ready;
     // A serial request takes milliseconds: the clock's reading is nothing
@@ -62,9 +71,27 @@ bool LateReplyGuard::begin(AbstractDeviceInterface *channel, int station, quint3
     m_openSinceMs = nowMs();
     if (ready && line != m_outOfStep.end()) {
         line->quietPending = false;
+        if (sentUnquiet)
+            awaitConfirmation(*line, station, !quietForTheSameStationOnly);
         forgetIfInStep(line);
     }
     return ready;
+}
+
+void LateReplyGuard::awaitConfirmation(OutOfStep &line, int station, bool anyStationsReplyMayPass)
+{
+    // What the line still carries may be the station's own late replies,
+    // of the shapes its failed requests awaited, or, where the frames name
+    // no station, any station's reply of any shape.
+    auto failed = line.failedStations.find(station);
+    if (failed == line.failedStations.end()) {
+        failed = line.failedStations.insert(station, {});
+        failed->firstFailedMs = m_openSinceMs;
+        failed->lastFailedMs = m_openSinceMs;
+        anyStationsReplyMayPass = true;
+    }
+    if (anyStationsReplyMayPass)
+        failed->shapes.insert(AnyReply);
 }
 
 int LateReplyGuard::quietAfterFailureMs(const OutOfStep &line, int station, int quietMs) const

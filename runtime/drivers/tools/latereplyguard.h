@@ -17,6 +17,9 @@ class AbstractDeviceInterface;
 // damaged, short or foreign one):
 // - the next request waits until the line has been quiet for the
 //   station's time-out, whatever the device still had to say discarded;
+//   where the line does not go quiet within the channel's give-up, the
+//   request is sent all the same and its answer confirmed as below, so a
+//   neighbour's chatter fails no sound station;
 // - the station's first answer after that is taken only once the line
 //   stays silent after it for as long as its first failed request is old,
 //   and one time-out more. A device answers in order and about as late
@@ -78,10 +81,12 @@ public:
     static constexpr quint32 AnyReply = 0;
 
     // Readies `channel` for a request to its station and opens an exchange
-    // on it. False when the line did not go quiet, or an answer of the
-    // exchange before was followed by another reply: the request must not
-    // be sent (and what the exchange before gave must not be used), and the
-    // line stays out of step.
+    // on it. False when an answer of the exchange before was followed by
+    // another reply, or, for a guard of the quiet wait alone, the line did
+    // not go quiet: the request must not be sent (and what the exchange
+    // before gave must not be used), and the line stays out of step. A
+    // request after a quiet wait that ran out is sent, and its answer is
+    // confirmed as after a failure.
     bool beginExchange(AbstractDeviceInterface *channel, quint32 replyShape = AnyReply);
     // The open exchange failed: its line is out of step.
     void exchangeFailed();
@@ -165,6 +170,9 @@ private:
     static qint64 nowMs();
     bool begin(AbstractDeviceInterface *channel, int station, quint32 replyShape, bool quietForTheSameStationOnly);
     bool readyLine(AbstractDeviceInterface *channel, bool quiet, int quietMs);
+    // The answer of the exchange opened on `line`, sent to `station` though
+    // the line did not go quiet, waits to be confirmed.
+    void awaitConfirmation(OutOfStep &line, int station, bool anyStationsReplyMayPass);
     // How long the line must stay quiet before `station` is asked after a
     // failure on `line`: its time-out `quietMs` at the least.
     int quietAfterFailureMs(const OutOfStep &line, int station, int quietMs) const;

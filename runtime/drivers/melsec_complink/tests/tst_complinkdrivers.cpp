@@ -231,6 +231,44 @@ TEST_F(ComplinkLine, ABitWriteToAWordRegisterWritesNothingWhenItsReadFails)
     EXPECT_EQ(channel.sent, QList<QByteArray>({request("00FFWR0D010001")}));
 }
 
+// Format 4's replies end with LF and name their station: what another
+// station sent ahead of the answer (a neighbour's late reply, whole or cut
+// off) and stray bytes are passed over, and the one request gives the value.
+TEST_F(ComplinkLine, Format4TakesTheAskedStationsReplyPastAnothersFrames)
+{
+    const QByteArray word = dataReply("2A5C", true);
+    const QByteArray ack = ackReply(true);
+    const struct
+    {
+        const char *what;
+        QByteArray ahead;
+    } cases[] = {
+        {"another station's data reply", dataReply("FFFF", true, "01FF")},
+        {"another station's refusal", nakReply("06", true, "01FF")},
+        {"another station's acknowledgement", ackReply(true, "01FF")},
+        {"two other stations' replies", dataReply("0001", true, "02FF") + ackReply(true, "03FF")},
+        {"another station's reply cut off", dataReply("FFFF", true, "01FF").left(6)},
+        {"stray bytes", "noise\r\n12"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedChannel line;
+        line.setStation(0);
+        line.setResponder([&](const QByteArray &frame) {
+            if (frame.startsWith("\x05" "00FFQR"))
+                return c.ahead + word;
+            return frame.startsWith("\x05" "00FFQW") ? c.ahead + ack : QByteArray();
+        });
+        DriverMelsecAJ71Format4 driver;
+        const CommunicatorCommand d100 = complinkCommand("D100", Type::WordType);
+        EXPECT_EQ(driver.read(&line, d100), hex("5c2a"));
+        EXPECT_FALSE(driver.hasError()) << qPrintable(driver.getLastError());
+        EXPECT_TRUE(driver.write(&line, d100, hex("3412"))) << qPrintable(driver.getLastError());
+        EXPECT_EQ(line.sent, QList<QByteArray>({request("00FFQR0D00010001", true), ack,
+                                                 request("00FFQW0D00010001" "1234", true)}));
+    }
+}
+
 // A reply to the first request of an access and the text it leaves.
 struct MisbehaviourCase
 {
@@ -267,6 +305,12 @@ TEST_F(ComplinkLine, FaultyRepliesAreErrorsAndNeverValues)
         {"Format4", false, nakReply("06", false), "packet loss"},
         {"Format4", true, ackReply(false), "packet loss"},
         {"Format4", true, nakReply("07", true), "error code=07"},
+        // Another station's reply alone is what the checks meet.
+        {"Format4", false, dataReply("1234", true, "01FF"), "invalid station id from PLC"},
+        {"Format4", false, dataReply("1234", true, "00FE"), "invalid station id from PLC"},
+        {"Format4", true, ackReply(true, "01FF"), "invalid PLC station id from PLC"},
+        {"Format4", true, nakReply("06", true, "01FF"), "invalid PLC station id from PLC"},
+        {"Format4", false, dataReply("1234", true).left(9), "packet loss"},
         {"FX3U", false, nakReply("06"), "error code:06"},
         {"FX3U", false, nakReply("1a"), "error code:1a"},
         {"FX3U", false, nakReply("06").left(5), "pakcet loss"},

@@ -166,20 +166,80 @@ TEST(LateReplyGuard, AFailureOutsideAnExchangeLeavesTheLineAlone)
     EXPECT_TRUE(guard.isUnsettled(&channel));
 }
 
-TEST(LateReplyGuard, ALineThatDoesNotGoQuietRefusesTheRequestAndStaysUnsettled)
+// A quiet wait that runs out (a neighbour's late replies coming closer
+// together than the channel's give-up) holds no request back: it goes out
+// after a plain flush and its answer is confirmed as the first one after a
+// failure. What may pass for it: the asked station's own late replies, of
+// the shapes its failed requests awaited, and where the frames name no
+// station any reply at all. Station 2's read of shape 7 failed; then
+// station `asked` is asked for a reply of shape `shape` while the line
+// stays busy.
+TEST(LateReplyGuard, ARequestAfterAQuietWaitThatRanOutIsSentAndItsAnswerConfirmed)
 {
-    FlushRecordingChannel channel;
-    LateReplyGuard guard;
-    ASSERT_TRUE(guard.beginExchange(&channel));
-    guard.exchangeFailed();
-    channel.lineStaysBusy = true;
-    EXPECT_FALSE(guard.beginExchange(&channel));
-    EXPECT_TRUE(guard.isUnsettled(&channel));
-    channel.lineStaysBusy = false;
-    EXPECT_TRUE(guard.beginExchange(&channel));
-    EXPECT_TRUE(guard.finishExchange(true));
-    EXPECT_FALSE(guard.isUnsettled(&channel));
-    EXPECT_EQ(channel.flushes, QList<int>({0, stationTimeoutMs, stationTimeoutMs}));
+    constexpr quint32 failedShape = 7;
+    constexpr quint32 otherShape = 8;
+    const struct
+    {
+        const char *what;
+        bool repliesNameTheStation;
+        int asked;
+        quint32 shape;
+        bool confirmed;
+    } cases[] = {
+        {"the failed station, the failed read's shape", true, 2, failedShape, true},
+        {"the failed station, a shape of its own", true, 2, otherShape, false},
+        {"the failed station, any shape", true, 2, LateReplyGuard::AnyReply, true},
+        {"frames without a station: a shape of its own", false, 2, otherShape, true},
+        {"frames without a station: another station", false, 1, otherShape, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        FlushRecordingChannel channel;
+        LateReplyGuard guard;
+        channel.station = 2;
+        ASSERT_TRUE(guard.beginExchangeWith(&channel, 2, failedShape));
+        guard.exchangeFailed();
+        guard.endExchange();
+        channel.lineStaysBusy = true;
+        channel.station = c.asked;
+        EXPECT_TRUE(c.repliesNameTheStation ? guard.beginExchangeWith(&channel, c.asked, c.shape)
+                                            : guard.beginExchange(&channel, c.shape));
+        EXPECT_EQ(channel.flushes, QList<int>({0, stationTimeoutMs, 0})) << "the quiet wait, then a plain flush";
+        EXPECT_TRUE(guard.finishExchange(true));
+        EXPECT_EQ(channel.silences.size(), c.confirmed ? 1 : 0);
+        EXPECT_EQ(guard.isUnsettled(&channel), c.asked != 2) << "station 2 has not answered since";
+    }
+}
+
+// A line that never goes quiet breaks the confirmation too: the answer is
+// no value and the line stays out of step. A guard that confirms no answer
+// keeps the request unsent.
+TEST(LateReplyGuard, ALineThatNeverGoesQuietFailsTheAnswerOrKeepsTheRequestUnsent)
+{
+    for (const auto afterFailure :
+         {LateReplyGuard::AfterFailure::ConfirmTheFirstAnswer, LateReplyGuard::AfterFailure::QuietOnly}) {
+        const bool confirms = afterFailure == LateReplyGuard::AfterFailure::ConfirmTheFirstAnswer;
+        SCOPED_TRACE(confirms);
+        FlushRecordingChannel channel;
+        LateReplyGuard guard(afterFailure);
+        ASSERT_TRUE(guard.beginExchange(&channel));
+        guard.exchangeFailed();
+        guard.endExchange();
+        channel.lineStaysBusy = true;
+        channel.replyFollows = true;
+        EXPECT_EQ(guard.beginExchange(&channel), confirms);
+        if (confirms) {
+            EXPECT_FALSE(guard.finishExchange(true));
+        }
+        EXPECT_TRUE(guard.isUnsettled(&channel));
+        channel.lineStaysBusy = false;
+        channel.replyFollows = false;
+        EXPECT_TRUE(guard.beginExchange(&channel));
+        EXPECT_TRUE(guard.finishExchange(true));
+        EXPECT_FALSE(guard.isUnsettled(&channel));
+        EXPECT_EQ(channel.flushes, confirms ? QList<int>({0, stationTimeoutMs, 0, stationTimeoutMs})
+                                            : QList<int>({0, stationTimeoutMs, stationTimeoutMs}));
+    }
 }
 
 TEST(LateReplyGuard, EachLineIsSettledOnItsOwn)
@@ -235,9 +295,12 @@ TEST(LateReplyGuard, ADriversFailedExchangeDrainsTheLineBeforeItsNextRequestButA
     EXPECT_FALSE(driver.read(&channel, command).isEmpty());
     EXPECT_EQ(driverFlushes(channel.flushes), QList<int>({0, 0, quietUntilTwoTimeOutsOld, 0}));
 
+    // A line that never goes quiet: the request goes out, and its answer,
+    // followed by more, is no value.
     driver.failExchange = true;
     EXPECT_TRUE(driver.read(&channel, command).isEmpty());
     channel.lineStaysBusy = true;
+    channel.replyFollows = true;
     driver.failExchange = false;
     EXPECT_TRUE(driver.read(&channel, command).isEmpty());
     EXPECT_EQ(driver.getLastError(), LateReplyGuard::notQuietText());

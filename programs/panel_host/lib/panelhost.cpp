@@ -127,11 +127,6 @@ constexpr int ServiceDescriptors = 24;
 // How long the Modbus RTU slave may take to open its port.
 constexpr int RtuPortWaitMs = 10000;
 
-QString recordsCannotBeKept(const QString &cause)
-{
-    return QStringLiteral("the data logger cannot keep its records: cannot start its timer thread: %1").arg(cause);
-}
-
 } // namespace
 
 PanelHost::PanelHost(const HostOptions &options, QTextStream &out, QTextStream &err, QObject *parent)
@@ -248,10 +243,10 @@ void PanelHost::addServices()
     table.add(QStringLiteral("alarms"), [this](QString *error) { return startAlarms(error); }, {}, Need::Optional);
     table.add(QStringLiteral("data logger"), [this](QString *error) { return startDataLogger(error); },
               [this] { stopDataLogger(); }, Need::Optional, &DataLoggerProjectFile::exists);
-    // Its thread before the links take theirs: on a machine short of
+    // Its threads before the links take theirs: on a machine short of
     // threads the records outweigh a link, which is left out and told.
-    table.add(QStringLiteral("data-logger timer"), [this](QString *error) { return startDataLoggerTimer(error); }, {},
-              Need::Required, [this] { return m_dataLoggerTrigger != nullptr; });
+    table.add(QStringLiteral("data-logger threads"),
+              [this](QString *error) { return startDataLoggerThreads(error); }, {}, Need::Required, [this] { return m_dataLoggerTrigger != nullptr; });
     table.add(QStringLiteral("schedules"), [this](QString *error) { return startSchedules(error); },
               [this] { m_scheduleClock.stop(); }, Need::Optional, &ScheduleProjectFile::exists);
     table.add(QStringLiteral("FTP"), [this](QString *error) { return startFtp(error); }, {}, Need::Optional,
@@ -316,7 +311,7 @@ void PanelHost::run()
     // The data logger's whole seconds count from now.
     QString cause;
     if (m_dataLoggerTrigger && !m_dataLoggerTrigger->startTiming(&cause)) {
-        fail(Failed, recordsCannotBeKept(cause));
+        fail(Failed, DataLoggerService::recordsCannotBeKept(QStringLiteral("timer"), cause));
         emit cannotRun();
         return;
     }
@@ -1180,12 +1175,16 @@ bool PanelHost::startDataLogger(QString *error)
 }
 
 // A project whose records cannot be kept does not run unseen.
-bool PanelHost::startDataLoggerTimer(QString *error)
+bool PanelHost::startDataLoggerThreads(QString *error)
 {
     QString cause;
+    if (!ServiceFactory::instance()->dataloggerRuntimeService()->startWorker(&cause)) {
+        *error = DataLoggerService::recordsCannotBeKept(QStringLiteral("worker"), cause);
+        return false;
+    }
     if (m_dataLoggerTrigger->startTimerThread(&cause))
         return true;
-    *error = recordsCannotBeKept(cause);
+    *error = DataLoggerService::recordsCannotBeKept(QStringLiteral("timer"), cause);
     return false;
 }
 

@@ -203,7 +203,7 @@ private:
     // serves: then its changes are printed from the service.
     bool watchFromAlarms(const TagWatcher *watcher);
     bool startDataLogger(QString *error);
-    bool startDataLoggerTimer(QString *error);
+    bool startDataLoggerThreads(QString *error);
     void stopDataLogger();
     // The project's schedules, updated once a second from the wall clock.
     bool startSchedules(QString *error);

@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,9 @@ public:
 
 // Links 1 to 20 of Modbus TCP, all to the slave at `port`, a tag on each
 // (link k reads HR k as "tag_k"). With records, a data log "Line" of tag_1
-// every second and an alarm "High" while tag_1 is above 10.
+// every second, a data log "Fast" of tag_1 every 10 ms, which fills its
+// FRAM area within a second or two and is backed up to the folder
+// "fastlog" each 50 records, and an alarm "High" while tag_1 is above 10.
 class ManyLinksProject
 {
 public:
@@ -57,10 +60,15 @@ public:
         const QJsonObject settings{{"link_ip_data", sockets.join(QLatin1Char('%')) + QLatin1Char('%')}};
         QJsonObject description{{"links", links}, {"nodes", nodes}, {"tags", tags}, {"settings", settings}};
         if (records == KeepsRecords) {
-            description.insert("dataloggers",
-                               QJsonArray{QJsonObject{{"id", 1}, {"name", "Line"}, {"maxRecords", 500},
-                                                      {"elements", QJsonArray{QJsonObject{{"name", "t1"}, {"tag", 1}}}},
-                                                      {"trigger", QJsonObject{{"interval", 1000}}}}});
+            const QJsonArray elements{QJsonObject{{"name", "t1"}, {"tag", 1}}};
+            const QJsonObject backup{{"enabled", true}, {"byTime", false}, {"count", 50}, {"destination", 2},
+                                     {"fileName", "fast"}, {"perDay", true}, {"localFolder", "fastlog"}};
+            description.insert(
+                "dataloggers",
+                QJsonArray{QJsonObject{{"id", 1}, {"name", "Line"}, {"maxRecords", 500}, {"elements", elements},
+                                       {"trigger", QJsonObject{{"interval", 1000}}}},
+                           QJsonObject{{"id", 2}, {"name", "Fast"}, {"maxRecords", 5000}, {"elements", elements},
+                                       {"backup", backup}, {"trigger", QJsonObject{{"highPrecision", 10}}}}});
             description.insert("alarms", QJsonArray{QJsonObject{{"name", "High"}, {"description", "tag_1 above 10"},
                                                                 {"tag", tagName(1)}, {"condition", ">"},
                                                                 {"value", 10}}});
@@ -80,6 +88,11 @@ public:
 
     QString error() const { return m_error; }
     QString path() const { return m_app.path(); }
+    // The backups of "Fast" written so far.
+    QStringList fastBackups() const
+    {
+        return QDir(m_app.filePath("fastlog")).entryList({"fast_*.txt"}, QDir::Files);
+    }
 
 private:
     TempAppDir m_app;
@@ -118,21 +131,42 @@ LimitedRun runLimited(const QString &project, const QStringList &prlimit, const 
 }
 
 // What a record-keeping project holds, as a host started on it says: the
-// records of its data log and of its alarm history; -1 where it does not say.
+// records of its data log "Line" and of its alarm history, and the records
+// that "Fast" moved out of FRAM into its ring file; -1 where it does not say.
 struct StoredRecords
 {
     int dataLog = -1;
     int alarmHistory = -1;
+    int fastInRingFile = -1;
 };
+
+// The records a ring file's head counts (a little-endian count at byte
+// 8); 0 for a file not yet made.
+int recordsInRingFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.exists())
+        return 0;
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray head = file.read(12);
+    return head.size() == 12 ? qFromLittleEndian<qint32>(head.constData() + 8) : -1;
+}
 
 StoredRecords storedRecords(const QString &project, const QStringList &prefix)
 {
     const HostRun run = runThrough({}, prefix, {"--project", project, "--duration", "0.1"}).run;
-    const auto number = [&run](const char *pattern) {
-        const QRegularExpressionMatch match = QRegularExpression(QLatin1String(pattern)).match(run.err);
-        return run.exitCode == 0 && match.hasMatch() ? match.captured(1).toInt() : -1;
+    const auto match = [&run](const char *pattern) {
+        const QRegularExpressionMatch found = QRegularExpression(QLatin1String(pattern)).match(run.err);
+        return run.exitCode == 0 && found.hasMatch() ? found : QRegularExpressionMatch();
     };
-    return {number("data log \"Line\": (\\d+) record\\(s\\)"), number("alarms: 1, (\\d+) history records")};
+    const auto number = [&match](const char *pattern) {
+        const QRegularExpressionMatch found = match(pattern);
+        return found.hasMatch() ? found.captured(1).toInt() : -1;
+    };
+    const QRegularExpressionMatch fast = match("data log \"Fast\": \\d+ record\\(s\\), ring file ([^\\n]+)");
+    return {number("data log \"Line\": (\\d+) record\\(s\\)"), number("alarms: 1, (\\d+) history records"),
+            fast.hasMatch() ? recordsInRingFile(fast.captured(1)) : -1};
 }
 
 // The link ids named on the run's "links running" line.
@@ -225,9 +259,11 @@ TEST(PanelHostExhaustion, LinksWithoutAThreadAreToldAndNotListedAsRunning)
 }
 
 // The records outweigh a link: a thread limit that leaves the services
-// their threads and some links theirs keeps the data log and the alarm
+// their threads and some links theirs keeps the data logs and the alarm
 // history, while the links left without a thread are told, not listed as
-// running, and the run does not end as a success.
+// running, and the run does not end as a success. The links take every
+// thread left, so the moves into the ring file and the backups run on the
+// data logger's own worker, started before them.
 TEST(PanelHostExhaustion, AShortThreadLimitLeavesOutLinksAndKeepsTheRecords)
 {
     TcpTestSlave slave({"--set", "HR:0=100"});
@@ -238,6 +274,8 @@ TEST(PanelHostExhaustion, AShortThreadLimitLeavesOutLinksAndKeepsTheRecords)
     const StoredRecords before = storedRecords(project.path(), user.command());
     ASSERT_EQ(before.dataLog, 0);
     ASSERT_GE(before.alarmHistory, 0);
+    ASSERT_EQ(before.fastInRingFile, 0);
+    ASSERT_TRUE(project.fastBackups().isEmpty());
 
     // The host's services take some six threads, the links one each.
     const LimitedRun limited = runLimited(project.path(), {"--nproc=16:16"}, user.command());
@@ -245,6 +283,7 @@ TEST(PanelHostExhaustion, AShortThreadLimitLeavesOutLinksAndKeepsTheRecords)
     ASSERT_FALSE(limited.crashed) << qPrintable(run.err);
     EXPECT_EQ(run.exitCode, 1) << qPrintable(run.err);
     EXPECT_FALSE(run.err.contains("cannot keep its records")) << qPrintable(run.err);
+    EXPECT_FALSE(run.err.contains("move failed") || run.err.contains("backup failed")) << qPrintable(run.err);
     const QList<int> refused = refusedLinks(run, QStringLiteral("the system allows no more threads"));
     const QList<int> running = runningLinks(run);
     EXPECT_FALSE(refused.isEmpty()) << qPrintable(run.err);
@@ -257,6 +296,8 @@ TEST(PanelHostExhaustion, AShortThreadLimitLeavesOutLinksAndKeepsTheRecords)
     const StoredRecords after = storedRecords(project.path(), user.command());
     EXPECT_GE(after.dataLog, 3) << qPrintable(run.err);
     EXPECT_GT(after.alarmHistory, before.alarmHistory) << qPrintable(run.err);
+    EXPECT_GT(after.fastInRingFile, 0) << qPrintable(run.err);
+    EXPECT_FALSE(project.fastBackups().isEmpty()) << qPrintable(run.err);
 }
 
 // Descriptors short from the start: no abort from a library; what cannot

@@ -11,6 +11,7 @@
 #include "internalmemory.h"
 #include "khost.h"
 #include "machinechanges.h"
+#include "memoryreserve.h"
 #include "ownedipc.h"
 #include "panelhost.h"
 #include "unixsignalnotifier.h"
@@ -34,6 +35,10 @@ namespace {
 // would reserve gigabytes it never uses. The poll threads allocate little,
 // and share a few.
 constexpr int AllocatorArenas = 4;
+// Blocks from this size on (a reply, a file read whole) are mapped apiece
+// and go back to the system when freed, instead of pinning a heap; fixed,
+// so that the allocator does not raise it after the first such block.
+constexpr int AllocatorMappedFrom = 256 * 1024;
 
 } // namespace
 
@@ -44,6 +49,7 @@ int main(int argc, char **argv)
     // limit of 1024.
     DescriptorLimit::raiseToHard();
     mallopt(M_ARENA_MAX, AllocatorArenas);
+    mallopt(M_MMAP_THRESHOLD, AllocatorMappedFrom);
     QTextStream out(stdout);
     QTextStream err(stderr);
     QString tempFolderNote;
@@ -95,6 +101,14 @@ int main(int argc, char **argv)
     InternalMemory::instance()->setClaimsWords(true);
     PanelHost host(options, out, err);
     QObject::connect(&host, &PanelHost::cannotRun, &app, stop);
+    // A failed allocation stops the run by SIGTERM, once the reserve has
+    // given it room to stop in order.
+    QObject::connect(&unixSignals, &UnixSignalNotifier::received, &host, [&host] {
+        if (MemoryReserve::spent())
+            host.tellStopCause(QStringLiteral("memory"), MemoryReserve::text());
+    });
+    if (!MemoryReserve::install())
+        err << "hmi_panel_host: no memory for the reserve that lets a run stop in order when memory runs out\n";
     // Precise: a coarse timer may end a run of seconds some 5 % early.
     QTimer duration;
     duration.setSingleShot(true);

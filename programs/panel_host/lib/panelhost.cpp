@@ -1649,6 +1649,13 @@ void PanelHost::message(const QString &text)
     m_err.flush();
 }
 
+void PanelHost::tellStopCause(const QString &title, const QString &text)
+{
+    m_messageCenter.postMessage(messageOwner(title), title, text);
+    if (m_exitCode == Done)
+        m_exitCode = Failed;
+}
+
 bool PanelHost::fail(ExitCode code, const QString &text)
 {
     message(text);

@@ -10,6 +10,8 @@
 
 namespace {
 
+std::atomic<bool> s_watching{false};
+std::atomic<bool> s_stopsBySignal{false};
 std::atomic<void *> s_reserve{nullptr};
 std::atomic<bool> s_spent{false};
 std::atomic<std::size_t> s_failedBytes{0};
@@ -17,22 +19,50 @@ std::atomic<std::size_t> s_failedBytes{0};
 // new handler, which is not told.
 thread_local std::size_t t_failedBytes = 0;
 
-const char SecondFailure[] = "hmi_panel_host: the panel ran out of memory again while it stopped, ending at once\n";
+void writeError(const char *text, std::size_t length)
+{
+    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, text, length);
+}
+
+// Ends the process at once, saying why; only what is safe in a signal
+// handler, since memory is gone.
+[[noreturn]] void endAtOnce(std::size_t bytes, bool again)
+{
+    if (again) {
+        static const char Again[] = "hmi_panel_host: the panel ran out of memory again while it stopped, ending at once\n";
+        writeError(Again, sizeof Again - 1);
+        ::_exit(1);
+    }
+    static const char Before[] = "hmi_panel_host: the panel ran out of memory: an allocation of ";
+    static const char After[] = " bytes failed, ending at once\n";
+    char digits[24];
+    std::size_t at = sizeof digits;
+    do {
+        digits[--at] = char('0' + bytes % 10);
+        bytes /= 10;
+    } while (bytes > 0);
+    writeError(Before, sizeof Before - 1);
+    writeError(digits + at, sizeof digits - at);
+    writeError(After, sizeof After - 1);
+    ::_exit(1);
+}
 
 // Called where an allocation of `bytes` failed; true when the reserve was
-// given back and the allocation is worth another try. Only what is safe in
-// any thread at any moment: no allocation, no lock.
+// given back and the allocation is worth another try. No allocation, no
+// lock: it may run in any thread at any moment.
 bool onFailedAllocation(std::size_t bytes)
 {
     t_failedBytes = bytes;
-    if (bytes > MemoryReserve::Bytes || !s_reserve.load())
+    if (!s_watching.load() || bytes > MemoryReserve::Bytes)
         return false;
-    if (s_spent.exchange(true)) {
-        [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, SecondFailure, sizeof SecondFailure - 1);
-        ::_exit(1);
-    }
+    const bool again = s_spent.exchange(true);
+    void *reserve = s_reserve.load();
+    // Without a reserve, or before SIGTERM can stop the run in order,
+    // there is no stopping in order.
+    if (again || !reserve || !s_stopsBySignal.load())
+        endAtOnce(bytes, again);
     s_failedBytes.store(bytes);
-    ::munmap(s_reserve.load(), MemoryReserve::Bytes);
+    ::munmap(reserve, MemoryReserve::Bytes);
     ::raise(SIGTERM);
     return true;
 }
@@ -49,14 +79,20 @@ namespace MemoryReserve {
 
 bool install()
 {
+    std::set_new_handler(onFailedNew);
+    s_watching.store(true);
     void *reserve = ::mmap(nullptr, Bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (reserve == MAP_FAILED)
         return false;
     // Touched, so that it is the process's own and not a promise.
     std::memset(reserve, 1, Bytes);
     s_reserve.store(reserve);
-    std::set_new_handler(onFailedNew);
     return true;
+}
+
+void stopBySignal()
+{
+    s_stopsBySignal.store(true);
 }
 
 bool spent()

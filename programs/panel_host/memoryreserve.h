@@ -12,19 +12,22 @@
 // at start; the first allocation that fails gives it back, is tried again,
 // and asks the host to stop in order (SIGTERM, the road of an operator's
 // stop), so that the services flush their records. Another failure after
-// that ends the process at once, with the cause on standard error.
+// that, or one while there is no reserve or no way yet to stop in order,
+// ends the process at once, with the cause on standard error.
 //
 // A single request larger than the reserve (a size read from a damaged
 // file, say) is no sign of a short machine: it fails as before, for its
 // caller to handle.
 namespace MemoryReserve {
 
-constexpr std::size_t Bytes = 8 * 1024 * 1024;
+constexpr std::size_t Bytes = 4 * 1024 * 1024;
 
-// Takes the reserve and watches every allocation from now on; once, after
-// SIGTERM is handled. False, with nothing watched, when the reserve itself
-// cannot be had.
+// Watches every allocation from now on and takes the reserve; once, first
+// thing. False when the reserve cannot be had: a failure then ends the
+// process at once.
 bool install();
+// From now on a failure stops the run by SIGTERM, which the host handles.
+void stopBySignal();
 // Whether the reserve was given back for a failed allocation.
 bool spent();
 // What the operator is told once it was: "the panel ran out of memory: an

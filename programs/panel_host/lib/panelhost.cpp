@@ -115,10 +115,6 @@ namespace {
 
 
 const char *const HostProperties[] = {"currentProject", "wxr_env", "offline_simulation"};
-// What a device link opens as it starts, as counted on TCP links: its
-// channel's socket and its poll thread's wake-up. The channel's readiness
-// set is open from link control's set-up on, and counted with what is open.
-constexpr int DescriptorsPerLink = 2;
 // What the services open beside the links (files, databases, threads'
 // wake-ups: some ten for a project of a data log and alarms), a thread
 // start's margin, and room for drivers that open more than a TCP link (a
@@ -430,7 +426,9 @@ bool PanelHost::startLinks()
 
 // Each device link opens descriptors when it starts, and one that finds
 // none left fails over and over. The links beyond what the descriptors
-// allow, in ascending order, do not start: the others run whole.
+// allow, in ascending order, do not start: the others run whole. What
+// the links opened at their set-up (a serial line, a datagram socket, a
+// channel's readiness set) is counted with what is open.
 void PanelHost::checkDescriptors()
 {
     QList<Communicator *> devices;
@@ -440,10 +438,15 @@ void PanelHost::checkDescriptors()
     }
     const qint64 allowed = DescriptorLimit::soft();
     const qint64 open = DescriptorLimit::openCount();
-    const qint64 needed = open + devices.size() * DescriptorsPerLink + ServiceDescriptors;
+    qint64 needed = open + ServiceDescriptors;
+    qint64 fit = 0;
+    for (const Communicator *device : qAsConst(devices)) {
+        needed += device->descriptorsToStart();
+        if (needed <= allowed)
+            ++fit;
+    }
     if (allowed < 0 || open < 0 || needed <= allowed)
         return;
-    const qint64 fit = qBound<qint64>(0, (allowed - open - ServiceDescriptors) / DescriptorsPerLink, devices.size());
     const QString text = QStringLiteral("the project needs about %1 file descriptors, this process may open %2: "
                                         "%3 of %4 links start (raise the limit of open files)")
                              .arg(needed)

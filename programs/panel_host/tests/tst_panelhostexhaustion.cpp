@@ -1,8 +1,10 @@
 // The host in a process of its own whose limits run short: threads and
 // descriptors. Each run stands beside the same project without the limit.
 #include "fixtureproject.h"
+#include "heldport.h"
 #include "hostrun.h"
 #include "peerprocess.h"
+#include "ptypair.h"
 #include "tempappdir.h"
 #include "userofitsown.h"
 
@@ -11,9 +13,14 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
 
 
 namespace {
@@ -32,33 +39,57 @@ public:
     quint16 listeningPort() const { return readyMatch().captured(1).toUShort(); }
 };
 
-// Links 1 to 20 of Modbus TCP, all to the slave at `port`, a tag on each
-// (link k reads HR k as "tag_k"). With records, a data log "Line" of tag_1
-// every second, a data log "Fast" of tag_1 every 10 ms, which fills its
-// FRAM area within a second or two and is backed up to the folder
-// "fastlog" each 50 records, and an alarm "High" while tag_1 is above 10.
+// How a project's links reach their devices.
+enum class Line { Tcp, Serial, Datagram };
+
+// Links 1 to `count` (20 unless told) on `line`, a tag on each (link k
+// reads its word k as "tag_k"): Modbus TCP to the slave at `port`, Modbus
+// RTU on the serial ports COM1 to COMcount, or Vigor VS on UDP to `port`.
+// With records, a data log "Line" of tag_1 every second, a data log "Fast"
+// of tag_1 every 10 ms, which fills its FRAM area within a second or two
+// and is backed up to the folder "fastlog" each 50 records, and an alarm
+// "High" while tag_1 is above 10.
 class ManyLinksProject
 {
 public:
     enum Records { NoRecords, KeepsRecords };
 
-    explicit ManyLinksProject(quint16 port, Records records = NoRecords)
+    explicit ManyLinksProject(quint16 port, Records records = NoRecords, Line line = Line::Tcp,
+                              int count = LinkCount)
+        : m_count(count)
     {
+        struct Driver
+        {
+            const char *plugin;
+            const char *model;
+            const char *word;
+        };
+        const Driver driver = line == Line::Serial     ? Driver{"mb_rtu_slave_drv", "Modbus RTU", "HR%1"}
+                              : line == Line::Datagram ? Driver{"vigor_bin_udp_drv", "VS UDP", "D%1"}
+                                                       : Driver{"mb_tcp_slave_drv", "Modbus TCP", "HR%1"};
         QJsonArray links;
         QJsonArray nodes;
         QJsonArray tags;
         QStringList sockets;
-        for (int link = 1; link <= LinkCount; ++link) {
-            links.append(QJsonObject{{"id", link}, {"name", QStringLiteral("PLC%1").arg(link)}, {"port", 2000},
-                                     {"driver", "mb_tcp_slave_drv"}, {"model", "Modbus TCP"}});
+        for (int link = 1; link <= count; ++link) {
+            QJsonObject row{{"id", link}, {"name", QStringLiteral("PLC%1").arg(link)}, {"port", 2000},
+                            {"driver", driver.plugin}, {"model", driver.model}};
+            if (line == Line::Serial) {
+                row.insert("port", 1000 + link);
+                row.insert("rs", 2);
+            } else {
+                sockets << QStringLiteral("%1:127.0.0.1&%2$").arg(link).arg(port);
+            }
+            links.append(row);
             nodes.append(QJsonObject{{"id", link}, {"link", link}, {"station", 1}, {"timeout", 300}, {"retry", 1},
                                      {"default", 1}, {"name", QStringLiteral("Station %1").arg(link)}});
-            sockets << QStringLiteral("%1:127.0.0.1&%2$").arg(link).arg(port);
             tags.append(QJsonObject{{"id", link}, {"name", tagName(link)}, {"link", link}, {"type", 4},
-                                    {"address", QStringLiteral("HR%1").arg(link)}});
+                                    {"address", QString::fromLatin1(driver.word).arg(link)}});
         }
-        const QJsonObject settings{{"link_ip_data", sockets.join(QLatin1Char('%')) + QLatin1Char('%')}};
-        QJsonObject description{{"links", links}, {"nodes", nodes}, {"tags", tags}, {"settings", settings}};
+        QJsonObject description{{"links", links}, {"nodes", nodes}, {"tags", tags}};
+        if (!sockets.isEmpty())
+            description.insert("settings",
+                               QJsonObject{{"link_ip_data", sockets.join(QLatin1Char('%')) + QLatin1Char('%')}});
         if (records == KeepsRecords) {
             const QJsonArray elements{QJsonObject{{"name", "t1"}, {"tag", 1}}};
             const QJsonObject backup{{"enabled", true}, {"byTime", false}, {"count", 50}, {"destination", 2},
@@ -74,14 +105,15 @@ public:
                                                                 {"value", 10}}});
         }
         if (FixtureProject::build(description, m_app.path(), &m_error))
-            copyBuiltPlugins(m_app, {"mb_tcp_slave_drv"}, &m_error);
+            copyBuiltPlugins(m_app, {QString::fromLatin1(driver.plugin)}, &m_error);
     }
 
     static QString tagName(int link) { return QStringLiteral("tag_%1").arg(link); }
-    static QString allTags()
+    int count() const { return m_count; }
+    QString allTags() const
     {
         QStringList names;
-        for (int link = 1; link <= LinkCount; ++link)
+        for (int link = 1; link <= m_count; ++link)
             names << tagName(link);
         return names.join(',');
     }
@@ -95,7 +127,31 @@ public:
     }
 
 private:
+    int m_count;
     TempAppDir m_app;
+    QString m_error;
+};
+
+// The serial ports COM1 to COM`count` of the host's root folder, each a
+// pty pair that nothing answers on, while the object lives.
+class QuietSerialPorts
+{
+public:
+    explicit QuietSerialPorts(int count)
+    {
+        for (int port = 0; port < count; ++port) {
+            m_pairs.push_back(std::make_unique<PtyPair>());
+            if (!m_pairs.back()->start() || !m_pairs.back()->linkBelow(m_root.path(), QStringLiteral("ttyO%1").arg(port)))
+                m_error = QStringLiteral("no pty pair for COM%1: %2").arg(port + 1).arg(m_pairs.back()->lastError());
+        }
+    }
+
+    QString error() const { return m_error; }
+    QString root() const { return m_root.path(); }
+
+private:
+    QTemporaryDir m_root;
+    std::vector<std::unique_ptr<PtyPair>> m_pairs;
     QString m_error;
 };
 
@@ -122,11 +178,11 @@ LimitedRun runThrough(const QStringList &prlimit, const QStringList &prefix, con
     return limited;
 }
 
-LimitedRun runLimited(const QString &project, const QStringList &prlimit, const QStringList &prefix = {},
+LimitedRun runLimited(const ManyLinksProject &project, const QStringList &prlimit, const QStringList &prefix = {},
                       const QStringList &more = {})
 {
     return runThrough(prlimit, prefix,
-                      QStringList{"--project", project, "--watch", ManyLinksProject::allTags(), "--duration", "3"}
+                      QStringList{"--project", project.path(), "--watch", project.allTags(), "--duration", "3"}
                           + more);
 }
 
@@ -212,7 +268,7 @@ TEST(PanelHostExhaustion, LinksWithoutAThreadAreToldAndNotListedAsRunning)
     ASSERT_TRUE(project.error().isEmpty()) << qPrintable(project.error());
     const UserOfItsOwn user(project.path());
 
-    const LimitedRun free = runLimited(project.path(), {}, user.command());
+    const LimitedRun free = runLimited(project, {}, user.command());
     ASSERT_FALSE(free.crashed);
     EXPECT_EQ(free.run.exitCode, 0) << qPrintable(free.run.err);
     EXPECT_EQ(runningLinks(free.run).size(), LinkCount) << qPrintable(free.run.err);
@@ -230,7 +286,7 @@ TEST(PanelHostExhaustion, LinksWithoutAThreadAreToldAndNotListedAsRunning)
         SCOPED_TRACE(row.name);
         // The last link is the one a short start leaves out.
         const LimitedRun limited =
-            runLimited(project.path(), {QStringLiteral("--nproc=%1:%1").arg(row.threads)}, user.command(),
+            runLimited(project, {QStringLiteral("--nproc=%1:%1").arg(row.threads)}, user.command(),
                        {"--write", ManyLinksProject::tagName(LinkCount) + "=5"});
         const HostRun &run = limited.run;
         ASSERT_FALSE(limited.crashed) << qPrintable(run.err);
@@ -278,7 +334,7 @@ TEST(PanelHostExhaustion, AShortThreadLimitLeavesOutLinksAndKeepsTheRecords)
     ASSERT_TRUE(project.fastBackups().isEmpty());
 
     // The host's services take some six threads, the links one each.
-    const LimitedRun limited = runLimited(project.path(), {"--nproc=16:16"}, user.command());
+    const LimitedRun limited = runLimited(project, {"--nproc=16:16"}, user.command());
     const HostRun &run = limited.run;
     ASSERT_FALSE(limited.crashed) << qPrintable(run.err);
     EXPECT_EQ(run.exitCode, 1) << qPrintable(run.err);
@@ -300,55 +356,137 @@ TEST(PanelHostExhaustion, AShortThreadLimitLeavesOutLinksAndKeepsTheRecords)
     EXPECT_FALSE(project.fastBackups().isEmpty()) << qPrintable(run.err);
 }
 
+namespace {
+
+// The links of a row on their lines: Modbus TCP to a slave that answers,
+// serial ports and a UDP port that nothing answers on.
+struct DescriptorRow
+{
+    const char *name;
+    Line line;
+    int count;
+    // A limit at which some links start and others do not.
+    int shortLimit;
+    // A limit above what the links and the host use.
+    int ampleLimit;
+};
+
+// TCP links open their socket and their poll thread's wake-up as they
+// start; serial and datagram links only the wake-up, their line being open
+// from the set-up on.
+const DescriptorRow DescriptorRows[] = {
+    {"Modbus TCP", Line::Tcp, LinkCount, 64, 100},
+    {"Modbus RTU", Line::Serial, 12, 64, 80},
+    {"datagram", Line::Datagram, LinkCount, 80, 105},
+};
+
+// What a row's links need while the object lives: their peer or their
+// ports, and the project on them.
+class LinesOfRow
+{
+public:
+    explicit LinesOfRow(const DescriptorRow &row)
+        : m_ports(row.line == Line::Serial ? row.count : 0)
+        , m_serial(row.line == Line::Serial)
+        , m_answers(row.line == Line::Tcp)
+    {
+        quint16 port = 0;
+        if (row.line == Line::Tcp) {
+            m_slave = std::make_unique<TcpTestSlave>();
+            if (!m_slave->start())
+                m_error = m_slave->lastError();
+            port = m_slave->listeningPort();
+        } else if (row.line == Line::Datagram) {
+            port = m_quietPort.port();
+            m_error = m_quietPort.error();
+        }
+        if (m_error.isEmpty())
+            m_error = m_ports.error();
+        m_project = std::make_unique<ManyLinksProject>(port, ManyLinksProject::NoRecords, row.line, row.count);
+        if (m_error.isEmpty())
+            m_error = m_project->error();
+    }
+
+    QString error() const { return m_error; }
+    const ManyLinksProject &project() const { return *m_project; }
+    // Whether a device answers the links, so that a running link reads.
+    bool answers() const { return m_answers; }
+    LimitedRun run(int descriptors) const
+    {
+        std::optional<HostRootFolder> root;
+        if (m_serial)
+            root.emplace(m_ports.root());
+        return runLimited(*m_project, {QStringLiteral("--nofile=%1:%1").arg(descriptors)});
+    }
+
+private:
+    QuietSerialPorts m_ports;
+    const bool m_serial;
+    const bool m_answers;
+    HeldPort m_quietPort{HeldPort::Udp};
+    std::unique_ptr<TcpTestSlave> m_slave;
+    std::unique_ptr<ManyLinksProject> m_project;
+    QString m_error;
+};
+
+} // namespace
+
 // Descriptors short from the start: no abort from a library; what cannot
 // start is told, the shortage too, and the exit code says the run was short.
 TEST(PanelHostExhaustion, DescriptorLimitOf64AtStartIsToldWithoutAnAbort)
 {
-    TcpTestSlave slave;
-    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-    ManyLinksProject project(slave.listeningPort());
-    ASSERT_TRUE(project.error().isEmpty()) << qPrintable(project.error());
+    for (const DescriptorRow &row : DescriptorRows) {
+        SCOPED_TRACE(row.name);
+        const LinesOfRow lines(row);
+        ASSERT_TRUE(lines.error().isEmpty()) << qPrintable(lines.error());
 
-    const LimitedRun limited = runLimited(project.path(), {"--nofile=64:64"});
-    const HostRun &run = limited.run;
-    ASSERT_FALSE(limited.crashed) << qPrintable(run.err);
-    EXPECT_EQ(run.exitCode, 1) << qPrintable(run.err);
-    const QRegularExpressionMatch told =
-        QRegularExpression("the project needs about \\d+ file descriptors, this process may open 64: (\\d+) of 20 "
-                           "links start")
-            .match(run.err);
-    ASSERT_TRUE(told.hasMatch()) << qPrintable(run.err);
-    const QList<int> refused = refusedLinks(run, QStringLiteral("no file descriptor is left for it"));
-    const QList<int> running = runningLinks(run);
-    EXPECT_FALSE(refused.isEmpty()) << qPrintable(run.err);
-    EXPECT_LE(running.size(), told.captured(1).toInt()) << qPrintable(run.err);
-    EXPECT_EQ(refused.size() + running.size(), LinkCount) << qPrintable(run.err);
-    for (int link : refused)
-        EXPECT_FALSE(running.contains(link) || everRead(run, link)) << link;
-    // What runs has what it needs, and reads.
-    for (int link : running)
-        EXPECT_TRUE(everRead(run, link)) << link << qPrintable(run.err);
-    EXPECT_FALSE(run.err.contains("Protocol not available")) << qPrintable(run.err);
+        const LimitedRun limited = lines.run(row.shortLimit);
+        const HostRun &run = limited.run;
+        ASSERT_FALSE(limited.crashed) << qPrintable(run.err);
+        EXPECT_EQ(run.exitCode, 1) << qPrintable(run.err);
+        const QRegularExpressionMatch told =
+            QRegularExpression(QStringLiteral("the project needs about \\d+ file descriptors, this process may open "
+                                              "%1: (\\d+) of %2 links start")
+                                   .arg(row.shortLimit)
+                                   .arg(row.count))
+                .match(run.err);
+        ASSERT_TRUE(told.hasMatch()) << qPrintable(run.err);
+        const QList<int> refused = refusedLinks(run, QStringLiteral("no file descriptor is left for it"));
+        const QList<int> running = runningLinks(run);
+        EXPECT_FALSE(refused.isEmpty()) << qPrintable(run.err);
+        EXPECT_FALSE(running.isEmpty()) << qPrintable(run.err);
+        EXPECT_LE(running.size(), told.captured(1).toInt()) << qPrintable(run.err);
+        EXPECT_EQ(refused.size() + running.size(), row.count) << qPrintable(run.err);
+        for (int link : refused)
+            EXPECT_FALSE(running.contains(link) || everRead(run, link)) << link;
+        // What runs has what it needs, and reads.
+        EXPECT_FALSE(run.err.contains("Too many open files")) << qPrintable(run.err);
+        for (int link : running)
+            EXPECT_TRUE(!lines.answers() || everRead(run, link)) << link << qPrintable(run.err);
+        EXPECT_FALSE(run.err.contains("Protocol not available")) << qPrintable(run.err);
+    }
 }
 
 // The links' descriptors counted as the links take them: a limit above
-// what twenty links and the host use (some 80) starts every link, whole.
+// what the links and the host use (some 80 for twenty TCP links) starts
+// every link, whole.
 TEST(PanelHostExhaustion, ADescriptorLimitAboveWhatTheLinksUseStartsThemAll)
 {
-    TcpTestSlave slave;
-    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-    ManyLinksProject project(slave.listeningPort());
-    ASSERT_TRUE(project.error().isEmpty()) << qPrintable(project.error());
+    for (const DescriptorRow &row : DescriptorRows) {
+        SCOPED_TRACE(row.name);
+        const LinesOfRow lines(row);
+        ASSERT_TRUE(lines.error().isEmpty()) << qPrintable(lines.error());
 
-    const LimitedRun limited = runLimited(project.path(), {"--nofile=100:100"});
-    const HostRun &run = limited.run;
-    ASSERT_FALSE(limited.crashed) << qPrintable(run.err);
-    EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
-    EXPECT_FALSE(run.err.contains("file descriptors")) << qPrintable(run.err);
-    EXPECT_FALSE(run.err.contains("Too many open files")) << qPrintable(run.err);
-    EXPECT_EQ(runningLinks(run).size(), LinkCount) << qPrintable(run.err);
-    for (int link = 1; link <= LinkCount; ++link)
-        EXPECT_TRUE(everRead(run, link)) << link << qPrintable(run.err);
+        const LimitedRun limited = lines.run(row.ampleLimit);
+        const HostRun &run = limited.run;
+        ASSERT_FALSE(limited.crashed) << qPrintable(run.err);
+        EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
+        EXPECT_FALSE(run.err.contains("file descriptors")) << qPrintable(run.err);
+        EXPECT_FALSE(run.err.contains("Too many open files")) << qPrintable(run.err);
+        EXPECT_EQ(runningLinks(run).size(), row.count) << qPrintable(run.err);
+        for (int link = 1; lines.answers() && link <= row.count; ++link)
+            EXPECT_TRUE(everRead(run, link)) << link << qPrintable(run.err);
+    }
 }
 
 namespace {

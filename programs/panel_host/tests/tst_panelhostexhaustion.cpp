@@ -356,6 +356,40 @@ TEST(PanelHostExhaustion, AShortThreadLimitLeavesOutLinksAndKeepsTheRecords)
     EXPECT_FALSE(project.fastBackups().isEmpty()) << qPrintable(run.err);
 }
 
+// Address space short from the start, at each limit of a band in which the
+// host's start and its first seconds run out of it (twenty links need
+// some 120 MB): wherever an allocation, a stack or a library finds no room,
+// the run ends told and by itself, never by an abort or another signal,
+// and some limits meet a refused allocation, which is told as such.
+TEST(PanelHostExhaustion, AddressSpaceShortFromTheStartIsToldWithoutAnAbort)
+{
+    TcpTestSlave slave;
+    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
+    const ManyLinksProject project(slave.listeningPort());
+    ASSERT_TRUE(project.error().isEmpty()) << qPrintable(project.error());
+
+    constexpr qint64 Mib = 1024 * 1024;
+    // The causes a short start names: memory, a stack, a library or the
+    // project's database that could not be had (below some 100 MB the
+    // program's own libraries do not load).
+    const QRegularExpression cause("the panel ran out of memory|did not start: |cannot start the |cannot open the "
+                                   "project|error while loading shared libraries");
+    int toldOutOfMemory = 0;
+    for (int mib = 96; mib <= 126; mib += 2) {
+        SCOPED_TRACE(mib);
+        const LimitedRun limited = runThrough({QStringLiteral("--as=%1").arg(mib * Mib)}, {},
+                                              {"--project", project.path(), "--duration", "1"});
+        const HostRun &run = limited.run;
+        ASSERT_FALSE(limited.crashed) << qPrintable(run.err);
+        EXPECT_FALSE(run.err.contains("terminate called") || run.err.contains("bad_alloc")) << qPrintable(run.err);
+        if (run.exitCode != 0)
+            EXPECT_TRUE(run.err.contains(cause)) << qPrintable(run.err);
+        if (run.err.contains("the panel ran out of memory"))
+            ++toldOutOfMemory;
+    }
+    EXPECT_GT(toldOutOfMemory, 0);
+}
+
 namespace {
 
 // The links of a row on their lines: Modbus TCP to a slave that answers,

@@ -29,7 +29,8 @@ void writeError(const char *text, std::size_t length)
 [[noreturn]] void endAtOnce(std::size_t bytes, bool again)
 {
     if (again) {
-        static const char Again[] = "hmi_panel_host: the panel ran out of memory again while it stopped, ending at once\n";
+        static const char Again[] =
+            "hmi_panel_host: the panel ran out of memory again while it stopped, ending at once\n";
         writeError(Again, sizeof Again - 1);
         ::_exit(1);
     }

@@ -242,7 +242,8 @@ void PanelHost::addServices()
     // Its threads before the links take theirs: on a machine short of
     // threads the records outweigh a link, which is left out and told.
     table.add(QStringLiteral("data-logger threads"),
-              [this](QString *error) { return startDataLoggerThreads(error); }, {}, Need::Required, [this] { return m_dataLoggerTrigger != nullptr; });
+              [this](QString *error) { return startDataLoggerThreads(error); }, {}, Need::Required,
+              [this] { return m_dataLoggerTrigger != nullptr; });
     table.add(QStringLiteral("schedules"), [this](QString *error) { return startSchedules(error); },
               [this] { m_scheduleClock.stop(); }, Need::Optional, &ScheduleProjectFile::exists);
     table.add(QStringLiteral("FTP"), [this](QString *error) { return startFtp(error); }, {}, Need::Optional,

@@ -141,8 +141,9 @@ public:
     {
         for (int port = 0; port < count; ++port) {
             m_pairs.push_back(std::make_unique<PtyPair>());
-            if (!m_pairs.back()->start() || !m_pairs.back()->linkBelow(m_root.path(), QStringLiteral("ttyO%1").arg(port)))
-                m_error = QStringLiteral("no pty pair for COM%1: %2").arg(port + 1).arg(m_pairs.back()->lastError());
+            PtyPair &pair = *m_pairs.back();
+            if (!pair.start() || !pair.linkBelow(m_root.path(), QStringLiteral("ttyO%1").arg(port)))
+                m_error = QStringLiteral("no pty pair for COM%1: %2").arg(port + 1).arg(pair.lastError());
         }
     }
 

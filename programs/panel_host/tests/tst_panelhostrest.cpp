@@ -132,7 +132,8 @@ TEST_F(PanelHostRest, MemoryRunningOutInMidRunIsToldAndEndsTheRunAsFailed)
         // Replies read whole before: the host runs as it will.
         const int before = endpoint.requests().size();
         ASSERT_TRUE(waitUntil([&] { return endpoint.requests().size() >= before + 3; }, 30000));
-        QFile(armed).open(QIODevice::WriteOnly);
+        QFile arming(armed);
+        ASSERT_TRUE(arming.open(QIODevice::WriteOnly));
         if (!host.waitForFinished(30000)) {
             host.kill();
             host.waitForFinished(5000);

@@ -31,7 +31,6 @@ QFuture<bool> DataLoggerService::runOnWorker(DataLoggerGroup *group, const QStri
     });
 }
 
-
 DataLoggerService::DataLoggerService(QObject *parent)
     : AbstractDataLoggerService(parent)
 {

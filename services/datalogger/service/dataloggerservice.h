@@ -26,8 +26,8 @@ class KDataStream;
 // the compiled project, lays out their FRAM areas and restores their
 // counters at start, records a sample each time a group is triggered,
 // moves full FRAM areas into the ring files and runs backups on a worker
-// thread of its own, in order, clears logs, and answers the record queries. It is also the action
-// processor "Datalogger".
+// thread of its own, in order, clears logs, and answers the record
+// queries. It is also the action processor "Datalogger".
 //
 // trigger, clearLog, backup and manualBackup may come from the recording
 // threads; the FRAM head is guarded by one lock. A full area is handed to

@@ -9,6 +9,7 @@
 #include <QtConcurrent>
 
 #include <exception>
+#include <functional>
 
 namespace WorkerJob {
 
@@ -16,33 +17,20 @@ namespace WorkerJob {
 // that its type is unknown.
 QString reportThrown(const char *job, const char *what);
 
-// Runs `job` (returning bool, true when done) on `pool`. Whatever it
-// throws is caught there, logged, handed to `onThrown` as its reason and
-// counted as a failed job, so the one who waits for the future never meets
-// the exception.
 // A job that cannot get a thread: logged, and its reason, which names the
 // cause, for the caller's own report.
 QString reportNoThread(const char *job, const QString &cause);
 // A future that is done, with `result`.
 QFuture<bool> finished(bool result);
 
-// Runs `job` (returning bool, true when done) on `pool`. Whatever it
-// throws is caught there, logged, handed to `onThrown` as its reason and
-// counted as a failed job, so the one who waits for the future never meets
-// the exception. A pool loses a job whose thread the system refuses, and
-// its waiter waits for good: a job that finds no thread to be had fails
-// the same way at once.
+// `job` (returning bool, true when done) as it runs on a worker thread:
+// whatever it throws is caught there, logged, handed to `onThrown` as its
+// reason and counted as a failed job, so the one who waits for its future
+// never meets the exception.
 template<typename Job, typename OnThrown>
-QFuture<bool> run(QThreadPool *pool, const char *name, Job job, OnThrown onThrown)
+std::function<bool()> guarded(const char *name, Job job, OnThrown onThrown)
 {
-    QString cause;
-    if (!ThreadStart::canStart(&cause)) {
-        onThrown(reportNoThread(name, cause));
-        return finished(false);
-    }
-    if (pool->stackSize() == 0)
-        pool->setStackSize(ThreadStart::DefaultStackBytes);
-    return QtConcurrent::run(pool, [name, job, onThrown]() -> bool {
+    return [name, job, onThrown]() -> bool {
         QString reason;
         try {
             return job();
@@ -53,7 +41,23 @@ QFuture<bool> run(QThreadPool *pool, const char *name, Job job, OnThrown onThrow
         }
         onThrown(reason);
         return false;
-    });
+    };
+}
+
+// Runs `job` guarded() on `pool`. A pool loses a job whose thread the
+// system refuses, and its waiter waits for good: a job that finds no
+// thread to be had fails the same way at once.
+template<typename Job, typename OnThrown>
+QFuture<bool> run(QThreadPool *pool, const char *name, Job job, OnThrown onThrown)
+{
+    QString cause;
+    if (!ThreadStart::canStart(&cause)) {
+        onThrown(reportNoThread(name, cause));
+        return finished(false);
+    }
+    if (pool->stackSize() == 0)
+        pool->setStackSize(ThreadStart::DefaultStackBytes);
+    return QtConcurrent::run(pool, guarded(name, job, onThrown));
 }
 
 template<typename Job>

@@ -11,6 +11,7 @@
 #include "internalmemory.h"
 #include "khost.h"
 #include "machinechanges.h"
+#include "memoryreserve.h"
 #include "ownedipc.h"
 #include "panelhost.h"
 #include "unixsignalnotifier.h"
@@ -34,22 +35,30 @@ namespace {
 // would reserve gigabytes it never uses. The poll threads allocate little,
 // and share a few.
 constexpr int AllocatorArenas = 4;
+// Blocks from this size on (a reply, a file read whole) are mapped apiece
+// and go back to the system when freed, instead of pinning a heap; fixed,
+// so that the allocator does not raise it after the first such block.
+constexpr int AllocatorMappedFrom = 256 * 1024;
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    const bool reserved = MemoryReserve::install();
     // Every link keeps sixteen socket pairs for its tag clients, so a
     // project with many links needs more descriptors than the usual soft
     // limit of 1024.
     DescriptorLimit::raiseToHard();
     mallopt(M_ARENA_MAX, AllocatorArenas);
+    mallopt(M_MMAP_THRESHOLD, AllocatorMappedFrom);
     QTextStream out(stdout);
     QTextStream err(stderr);
     QString tempFolderNote;
     OwnedIpc::useTempFolderOfOurOwn(&tempFolderNote);
     if (!tempFolderNote.isEmpty())
         err << "hmi_panel_host: " << tempFolderNote << '\n';
+    if (!reserved)
+        err << "hmi_panel_host: no memory for the reserve that lets a run stop in order when memory runs out\n";
 
     // The kind of application is chosen before the command line can be read.
     const bool gui = std::any_of(argv + 1, argv + argc, [](const char *arg) { return qstrcmp(arg, "--gui") == 0; });
@@ -95,6 +104,18 @@ int main(int argc, char **argv)
     InternalMemory::instance()->setClaimsWords(true);
     PanelHost host(options, out, err);
     QObject::connect(&host, &PanelHost::cannotRun, &app, stop);
+    // A failed allocation stops the run by SIGTERM, once the reserve has
+    // given it room to stop in order; told as the signal is read, or after
+    // a start that never came to read it.
+    bool memoryTold = false;
+    const auto tellMemory = [&host, &memoryTold] {
+        if (!MemoryReserve::spent() || memoryTold)
+            return;
+        memoryTold = true;
+        host.tellStopCause(QStringLiteral("memory"), MemoryReserve::text());
+    };
+    QObject::connect(&unixSignals, &UnixSignalNotifier::received, &host, tellMemory);
+    MemoryReserve::stopBySignal();
     // Precise: a coarse timer may end a run of seconds some 5 % early.
     QTimer duration;
     duration.setSingleShot(true);
@@ -116,6 +137,7 @@ int main(int argc, char **argv)
     // that did not start has no window, and the screenshot says so.
     if (!options.screenshotFile.isEmpty())
         host.saveScreenshot(options.screenshotFile);
+    tellMemory();
     host.shutDown();
     return host.exitCode();
 }

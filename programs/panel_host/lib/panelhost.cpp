@@ -115,10 +115,6 @@ namespace {
 
 
 const char *const HostProperties[] = {"currentProject", "wxr_env", "offline_simulation"};
-// What a device link opens as it starts, as counted on TCP links: its
-// channel's socket and its poll thread's wake-up. The channel's readiness
-// set is open from link control's set-up on, and counted with what is open.
-constexpr int DescriptorsPerLink = 2;
 // What the services open beside the links (files, databases, threads'
 // wake-ups: some ten for a project of a data log and alarms), a thread
 // start's margin, and room for drivers that open more than a TCP link (a
@@ -126,11 +122,6 @@ constexpr int DescriptorsPerLink = 2;
 constexpr int ServiceDescriptors = 24;
 // How long the Modbus RTU slave may take to open its port.
 constexpr int RtuPortWaitMs = 10000;
-
-QString recordsCannotBeKept(const QString &cause)
-{
-    return QStringLiteral("the data logger cannot keep its records: cannot start its timer thread: %1").arg(cause);
-}
 
 } // namespace
 
@@ -248,10 +239,11 @@ void PanelHost::addServices()
     table.add(QStringLiteral("alarms"), [this](QString *error) { return startAlarms(error); }, {}, Need::Optional);
     table.add(QStringLiteral("data logger"), [this](QString *error) { return startDataLogger(error); },
               [this] { stopDataLogger(); }, Need::Optional, &DataLoggerProjectFile::exists);
-    // Its thread before the links take theirs: on a machine short of
+    // Its threads before the links take theirs: on a machine short of
     // threads the records outweigh a link, which is left out and told.
-    table.add(QStringLiteral("data-logger timer"), [this](QString *error) { return startDataLoggerTimer(error); }, {},
-              Need::Required, [this] { return m_dataLoggerTrigger != nullptr; });
+    table.add(QStringLiteral("data-logger threads"),
+              [this](QString *error) { return startDataLoggerThreads(error); }, {}, Need::Required,
+              [this] { return m_dataLoggerTrigger != nullptr; });
     table.add(QStringLiteral("schedules"), [this](QString *error) { return startSchedules(error); },
               [this] { m_scheduleClock.stop(); }, Need::Optional, &ScheduleProjectFile::exists);
     table.add(QStringLiteral("FTP"), [this](QString *error) { return startFtp(error); }, {}, Need::Optional,
@@ -316,7 +308,7 @@ void PanelHost::run()
     // The data logger's whole seconds count from now.
     QString cause;
     if (m_dataLoggerTrigger && !m_dataLoggerTrigger->startTiming(&cause)) {
-        fail(Failed, recordsCannotBeKept(cause));
+        fail(Failed, DataLoggerService::recordsCannotBeKept(QStringLiteral("timer"), cause));
         emit cannotRun();
         return;
     }
@@ -435,7 +427,9 @@ bool PanelHost::startLinks()
 
 // Each device link opens descriptors when it starts, and one that finds
 // none left fails over and over. The links beyond what the descriptors
-// allow, in ascending order, do not start: the others run whole.
+// allow, in ascending order, do not start: the others run whole. What
+// the links opened at their set-up (a serial line, a datagram socket, a
+// channel's readiness set) is counted with what is open.
 void PanelHost::checkDescriptors()
 {
     QList<Communicator *> devices;
@@ -445,10 +439,15 @@ void PanelHost::checkDescriptors()
     }
     const qint64 allowed = DescriptorLimit::soft();
     const qint64 open = DescriptorLimit::openCount();
-    const qint64 needed = open + devices.size() * DescriptorsPerLink + ServiceDescriptors;
+    qint64 needed = open + ServiceDescriptors;
+    qint64 fit = 0;
+    for (const Communicator *device : qAsConst(devices)) {
+        needed += device->descriptorsToStart();
+        if (needed <= allowed)
+            ++fit;
+    }
     if (allowed < 0 || open < 0 || needed <= allowed)
         return;
-    const qint64 fit = qBound<qint64>(0, (allowed - open - ServiceDescriptors) / DescriptorsPerLink, devices.size());
     const QString text = QStringLiteral("the project needs about %1 file descriptors, this process may open %2: "
                                         "%3 of %4 links start (raise the limit of open files)")
                              .arg(needed)
@@ -1180,12 +1179,16 @@ bool PanelHost::startDataLogger(QString *error)
 }
 
 // A project whose records cannot be kept does not run unseen.
-bool PanelHost::startDataLoggerTimer(QString *error)
+bool PanelHost::startDataLoggerThreads(QString *error)
 {
     QString cause;
+    if (!ServiceFactory::instance()->dataloggerRuntimeService()->startWorker(&cause)) {
+        *error = DataLoggerService::recordsCannotBeKept(QStringLiteral("worker"), cause);
+        return false;
+    }
     if (m_dataLoggerTrigger->startTimerThread(&cause))
         return true;
-    *error = recordsCannotBeKept(cause);
+    *error = DataLoggerService::recordsCannotBeKept(QStringLiteral("timer"), cause);
     return false;
 }
 
@@ -1648,6 +1651,13 @@ void PanelHost::message(const QString &text)
 {
     m_err << "hmi_panel_host: " << text << '\n';
     m_err.flush();
+}
+
+void PanelHost::tellStopCause(const QString &title, const QString &text)
+{
+    m_messageCenter.postMessage(messageOwner(title), title, text);
+    if (m_exitCode == Done)
+        m_exitCode = Failed;
 }
 
 bool PanelHost::fail(ExitCode code, const QString &text)

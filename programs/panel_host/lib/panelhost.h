@@ -96,6 +96,9 @@ public:
     // Safe to call more than once, and after a failed start.
     void shutDown();
     int exitCode() const { return m_exitCode; }
+    // Tells in the message center, under `title`, why the run stops
+    // before its time, and ends it as failed.
+    void tellStopCause(const QString &title, const QString &text);
     // With --gui: saves the window as PNG; false, with a message, when it cannot.
     bool saveScreenshot(const QString &file);
     // With --gui: the window side; null otherwise.
@@ -203,7 +206,7 @@ private:
     // serves: then its changes are printed from the service.
     bool watchFromAlarms(const TagWatcher *watcher);
     bool startDataLogger(QString *error);
-    bool startDataLoggerTimer(QString *error);
+    bool startDataLoggerThreads(QString *error);
     void stopDataLogger();
     // The project's schedules, updated once a second from the wall clock.
     bool startSchedules(QString *error);

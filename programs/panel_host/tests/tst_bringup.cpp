@@ -87,13 +87,13 @@ QStringList reversed(QStringList list)
 const QStringList PanelServices = {
     "properties and message center", "unfinished writes", "connections", "registry", "reserve data", "tags", "recipes",
     "watched tags", "system variables", "platform devices", "debug log", "security", "links", "action processors",
-    "system tags", "jobs", "REST and MQTT", "requested works", "alarms", "data logger", "data-logger timer", "schedules",
+    "system tags", "jobs", "REST and MQTT", "requested works", "alarms", "data logger", "data-logger threads", "schedules",
     "FTP", "triggers", "animations", "macro runners", "observers", "global polling"};
 const QStringList PcServices = {
     "properties and message center", "unfinished writes", "connections", "registry", "reserve data", "tags", "recipes",
     "watched tags", "system variables", "PC transports", "platform devices", "debug log", "security", "links",
     "action processors", "system tags", "jobs", "REST and MQTT", "requested works", "alarms", "data logger",
-    "data-logger timer", "schedules", "FTP", "triggers", "animations", "PC REST service and compile status", "macro runners", "observers", "global polling",
+    "data-logger threads", "schedules", "FTP", "triggers", "animations", "PC REST service and compile status", "macro runners", "observers", "global polling",
     "Modbus TCP server", "Modbus RTU slave", "PC factory rows", "display", "screen cache", "status bar",
     "PC macro services", "hardware keys and load", "typed reader", "screen followers"};
 

@@ -1,8 +1,10 @@
 // The host in a process of its own whose limits run short: threads and
 // descriptors. Each run stands beside the same project without the limit.
 #include "fixtureproject.h"
+#include "heldport.h"
 #include "hostrun.h"
 #include "peerprocess.h"
+#include "ptypair.h"
 #include "tempappdir.h"
 #include "userofitsown.h"
 
@@ -11,8 +13,14 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
 
 
 namespace {
@@ -31,58 +39,120 @@ public:
     quint16 listeningPort() const { return readyMatch().captured(1).toUShort(); }
 };
 
-// Links 1 to 20 of Modbus TCP, all to the slave at `port`, a tag on each
-// (link k reads HR k as "tag_k"). With records, a data log "Line" of tag_1
-// every second and an alarm "High" while tag_1 is above 10.
+// How a project's links reach their devices.
+enum class Line { Tcp, Serial, Datagram };
+
+// Links 1 to `count` (20 unless told) on `line`, a tag on each (link k
+// reads its word k as "tag_k"): Modbus TCP to the slave at `port`, Modbus
+// RTU on the serial ports COM1 to COMcount, or Vigor VS on UDP to `port`.
+// With records, a data log "Line" of tag_1 every second, a data log "Fast"
+// of tag_1 every 10 ms, which fills its FRAM area within a second or two
+// and is backed up to the folder "fastlog" each 50 records, and an alarm
+// "High" while tag_1 is above 10.
 class ManyLinksProject
 {
 public:
     enum Records { NoRecords, KeepsRecords };
 
-    explicit ManyLinksProject(quint16 port, Records records = NoRecords)
+    explicit ManyLinksProject(quint16 port, Records records = NoRecords, Line line = Line::Tcp,
+                              int count = LinkCount)
+        : m_count(count)
     {
+        struct Driver
+        {
+            const char *plugin;
+            const char *model;
+            const char *word;
+        };
+        const Driver driver = line == Line::Serial     ? Driver{"mb_rtu_slave_drv", "Modbus RTU", "HR%1"}
+                              : line == Line::Datagram ? Driver{"vigor_bin_udp_drv", "VS UDP", "D%1"}
+                                                       : Driver{"mb_tcp_slave_drv", "Modbus TCP", "HR%1"};
         QJsonArray links;
         QJsonArray nodes;
         QJsonArray tags;
         QStringList sockets;
-        for (int link = 1; link <= LinkCount; ++link) {
-            links.append(QJsonObject{{"id", link}, {"name", QStringLiteral("PLC%1").arg(link)}, {"port", 2000},
-                                     {"driver", "mb_tcp_slave_drv"}, {"model", "Modbus TCP"}});
+        for (int link = 1; link <= count; ++link) {
+            QJsonObject row{{"id", link}, {"name", QStringLiteral("PLC%1").arg(link)}, {"port", 2000},
+                            {"driver", driver.plugin}, {"model", driver.model}};
+            if (line == Line::Serial) {
+                row.insert("port", 1000 + link);
+                row.insert("rs", 2);
+            } else {
+                sockets << QStringLiteral("%1:127.0.0.1&%2$").arg(link).arg(port);
+            }
+            links.append(row);
             nodes.append(QJsonObject{{"id", link}, {"link", link}, {"station", 1}, {"timeout", 300}, {"retry", 1},
                                      {"default", 1}, {"name", QStringLiteral("Station %1").arg(link)}});
-            sockets << QStringLiteral("%1:127.0.0.1&%2$").arg(link).arg(port);
             tags.append(QJsonObject{{"id", link}, {"name", tagName(link)}, {"link", link}, {"type", 4},
-                                    {"address", QStringLiteral("HR%1").arg(link)}});
+                                    {"address", QString::fromLatin1(driver.word).arg(link)}});
         }
-        const QJsonObject settings{{"link_ip_data", sockets.join(QLatin1Char('%')) + QLatin1Char('%')}};
-        QJsonObject description{{"links", links}, {"nodes", nodes}, {"tags", tags}, {"settings", settings}};
+        QJsonObject description{{"links", links}, {"nodes", nodes}, {"tags", tags}};
+        if (!sockets.isEmpty())
+            description.insert("settings",
+                               QJsonObject{{"link_ip_data", sockets.join(QLatin1Char('%')) + QLatin1Char('%')}});
         if (records == KeepsRecords) {
-            description.insert("dataloggers",
-                               QJsonArray{QJsonObject{{"id", 1}, {"name", "Line"}, {"maxRecords", 500},
-                                                      {"elements", QJsonArray{QJsonObject{{"name", "t1"}, {"tag", 1}}}},
-                                                      {"trigger", QJsonObject{{"interval", 1000}}}}});
+            const QJsonArray elements{QJsonObject{{"name", "t1"}, {"tag", 1}}};
+            const QJsonObject backup{{"enabled", true}, {"byTime", false}, {"count", 50}, {"destination", 2},
+                                     {"fileName", "fast"}, {"perDay", true}, {"localFolder", "fastlog"}};
+            description.insert(
+                "dataloggers",
+                QJsonArray{QJsonObject{{"id", 1}, {"name", "Line"}, {"maxRecords", 500}, {"elements", elements},
+                                       {"trigger", QJsonObject{{"interval", 1000}}}},
+                           QJsonObject{{"id", 2}, {"name", "Fast"}, {"maxRecords", 5000}, {"elements", elements},
+                                       {"backup", backup}, {"trigger", QJsonObject{{"highPrecision", 10}}}}});
             description.insert("alarms", QJsonArray{QJsonObject{{"name", "High"}, {"description", "tag_1 above 10"},
                                                                 {"tag", tagName(1)}, {"condition", ">"},
                                                                 {"value", 10}}});
         }
         if (FixtureProject::build(description, m_app.path(), &m_error))
-            copyBuiltPlugins(m_app, {"mb_tcp_slave_drv"}, &m_error);
+            copyBuiltPlugins(m_app, {QString::fromLatin1(driver.plugin)}, &m_error);
     }
 
     static QString tagName(int link) { return QStringLiteral("tag_%1").arg(link); }
-    static QString allTags()
+    int count() const { return m_count; }
+    QString allTags() const
     {
         QStringList names;
-        for (int link = 1; link <= LinkCount; ++link)
+        for (int link = 1; link <= m_count; ++link)
             names << tagName(link);
         return names.join(',');
     }
 
     QString error() const { return m_error; }
     QString path() const { return m_app.path(); }
+    // The backups of "Fast" written so far.
+    QStringList fastBackups() const
+    {
+        return QDir(m_app.filePath("fastlog")).entryList({"fast_*.txt"}, QDir::Files);
+    }
 
 private:
+    int m_count;
     TempAppDir m_app;
+    QString m_error;
+};
+
+// The serial ports COM1 to COM`count` of the host's root folder, each a
+// pty pair that nothing answers on, while the object lives.
+class QuietSerialPorts
+{
+public:
+    explicit QuietSerialPorts(int count)
+    {
+        for (int port = 0; port < count; ++port) {
+            m_pairs.push_back(std::make_unique<PtyPair>());
+            PtyPair &pair = *m_pairs.back();
+            if (!pair.start() || !pair.linkBelow(m_root.path(), QStringLiteral("ttyO%1").arg(port)))
+                m_error = QStringLiteral("no pty pair for COM%1: %2").arg(port + 1).arg(pair.lastError());
+        }
+    }
+
+    QString error() const { return m_error; }
+    QString root() const { return m_root.path(); }
+
+private:
+    QTemporaryDir m_root;
+    std::vector<std::unique_ptr<PtyPair>> m_pairs;
     QString m_error;
 };
 
@@ -109,30 +179,51 @@ LimitedRun runThrough(const QStringList &prlimit, const QStringList &prefix, con
     return limited;
 }
 
-LimitedRun runLimited(const QString &project, const QStringList &prlimit, const QStringList &prefix = {},
+LimitedRun runLimited(const ManyLinksProject &project, const QStringList &prlimit, const QStringList &prefix = {},
                       const QStringList &more = {})
 {
     return runThrough(prlimit, prefix,
-                      QStringList{"--project", project, "--watch", ManyLinksProject::allTags(), "--duration", "3"}
+                      QStringList{"--project", project.path(), "--watch", project.allTags(), "--duration", "3"}
                           + more);
 }
 
 // What a record-keeping project holds, as a host started on it says: the
-// records of its data log and of its alarm history; -1 where it does not say.
+// records of its data log "Line" and of its alarm history, and the records
+// that "Fast" moved out of FRAM into its ring file; -1 where it does not say.
 struct StoredRecords
 {
     int dataLog = -1;
     int alarmHistory = -1;
+    int fastInRingFile = -1;
 };
+
+// The records a ring file's head counts (a little-endian count at byte
+// 8); 0 for a file not yet made.
+int recordsInRingFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.exists())
+        return 0;
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray head = file.read(12);
+    return head.size() == 12 ? qFromLittleEndian<qint32>(head.constData() + 8) : -1;
+}
 
 StoredRecords storedRecords(const QString &project, const QStringList &prefix)
 {
     const HostRun run = runThrough({}, prefix, {"--project", project, "--duration", "0.1"}).run;
-    const auto number = [&run](const char *pattern) {
-        const QRegularExpressionMatch match = QRegularExpression(QLatin1String(pattern)).match(run.err);
-        return run.exitCode == 0 && match.hasMatch() ? match.captured(1).toInt() : -1;
+    const auto match = [&run](const char *pattern) {
+        const QRegularExpressionMatch found = QRegularExpression(QLatin1String(pattern)).match(run.err);
+        return run.exitCode == 0 && found.hasMatch() ? found : QRegularExpressionMatch();
     };
-    return {number("data log \"Line\": (\\d+) record\\(s\\)"), number("alarms: 1, (\\d+) history records")};
+    const auto number = [&match](const char *pattern) {
+        const QRegularExpressionMatch found = match(pattern);
+        return found.hasMatch() ? found.captured(1).toInt() : -1;
+    };
+    const QRegularExpressionMatch fast = match("data log \"Fast\": \\d+ record\\(s\\), ring file ([^\\n]+)");
+    return {number("data log \"Line\": (\\d+) record\\(s\\)"), number("alarms: 1, (\\d+) history records"),
+            fast.hasMatch() ? recordsInRingFile(fast.captured(1)) : -1};
 }
 
 // The link ids named on the run's "links running" line.
@@ -178,7 +269,7 @@ TEST(PanelHostExhaustion, LinksWithoutAThreadAreToldAndNotListedAsRunning)
     ASSERT_TRUE(project.error().isEmpty()) << qPrintable(project.error());
     const UserOfItsOwn user(project.path());
 
-    const LimitedRun free = runLimited(project.path(), {}, user.command());
+    const LimitedRun free = runLimited(project, {}, user.command());
     ASSERT_FALSE(free.crashed);
     EXPECT_EQ(free.run.exitCode, 0) << qPrintable(free.run.err);
     EXPECT_EQ(runningLinks(free.run).size(), LinkCount) << qPrintable(free.run.err);
@@ -196,7 +287,7 @@ TEST(PanelHostExhaustion, LinksWithoutAThreadAreToldAndNotListedAsRunning)
         SCOPED_TRACE(row.name);
         // The last link is the one a short start leaves out.
         const LimitedRun limited =
-            runLimited(project.path(), {QStringLiteral("--nproc=%1:%1").arg(row.threads)}, user.command(),
+            runLimited(project, {QStringLiteral("--nproc=%1:%1").arg(row.threads)}, user.command(),
                        {"--write", ManyLinksProject::tagName(LinkCount) + "=5"});
         const HostRun &run = limited.run;
         ASSERT_FALSE(limited.crashed) << qPrintable(run.err);
@@ -225,9 +316,11 @@ TEST(PanelHostExhaustion, LinksWithoutAThreadAreToldAndNotListedAsRunning)
 }
 
 // The records outweigh a link: a thread limit that leaves the services
-// their threads and some links theirs keeps the data log and the alarm
+// their threads and some links theirs keeps the data logs and the alarm
 // history, while the links left without a thread are told, not listed as
-// running, and the run does not end as a success.
+// running, and the run does not end as a success. The links take every
+// thread left, so the moves into the ring file and the backups run on the
+// data logger's own worker, started before them.
 TEST(PanelHostExhaustion, AShortThreadLimitLeavesOutLinksAndKeepsTheRecords)
 {
     TcpTestSlave slave({"--set", "HR:0=100"});
@@ -238,13 +331,16 @@ TEST(PanelHostExhaustion, AShortThreadLimitLeavesOutLinksAndKeepsTheRecords)
     const StoredRecords before = storedRecords(project.path(), user.command());
     ASSERT_EQ(before.dataLog, 0);
     ASSERT_GE(before.alarmHistory, 0);
+    ASSERT_EQ(before.fastInRingFile, 0);
+    ASSERT_TRUE(project.fastBackups().isEmpty());
 
     // The host's services take some six threads, the links one each.
-    const LimitedRun limited = runLimited(project.path(), {"--nproc=16:16"}, user.command());
+    const LimitedRun limited = runLimited(project, {"--nproc=16:16"}, user.command());
     const HostRun &run = limited.run;
     ASSERT_FALSE(limited.crashed) << qPrintable(run.err);
     EXPECT_EQ(run.exitCode, 1) << qPrintable(run.err);
     EXPECT_FALSE(run.err.contains("cannot keep its records")) << qPrintable(run.err);
+    EXPECT_FALSE(run.err.contains("move failed") || run.err.contains("backup failed")) << qPrintable(run.err);
     const QList<int> refused = refusedLinks(run, QStringLiteral("the system allows no more threads"));
     const QList<int> running = runningLinks(run);
     EXPECT_FALSE(refused.isEmpty()) << qPrintable(run.err);
@@ -257,57 +353,175 @@ TEST(PanelHostExhaustion, AShortThreadLimitLeavesOutLinksAndKeepsTheRecords)
     const StoredRecords after = storedRecords(project.path(), user.command());
     EXPECT_GE(after.dataLog, 3) << qPrintable(run.err);
     EXPECT_GT(after.alarmHistory, before.alarmHistory) << qPrintable(run.err);
+    EXPECT_GT(after.fastInRingFile, 0) << qPrintable(run.err);
+    EXPECT_FALSE(project.fastBackups().isEmpty()) << qPrintable(run.err);
 }
+
+// Address space short from the start, at each limit of a band in which the
+// host's start and its first seconds run out of it (twenty links need
+// some 120 MB): wherever an allocation, a stack or a library finds no room,
+// the run ends told and by itself, never by an abort or another signal,
+// and some limits meet a refused allocation, which is told as such.
+TEST(PanelHostExhaustion, AddressSpaceShortFromTheStartIsToldWithoutAnAbort)
+{
+    TcpTestSlave slave;
+    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
+    const ManyLinksProject project(slave.listeningPort());
+    ASSERT_TRUE(project.error().isEmpty()) << qPrintable(project.error());
+
+    constexpr qint64 Mib = 1024 * 1024;
+    // The causes a short start names: memory, a stack, a library or the
+    // project's database that could not be had (below some 100 MB the
+    // program's own libraries do not load).
+    const QRegularExpression cause("the panel ran out of memory|did not start: |cannot start the |cannot open the "
+                                   "project|error while loading shared libraries");
+    int toldOutOfMemory = 0;
+    for (int mib = 96; mib <= 126; mib += 2) {
+        SCOPED_TRACE(mib);
+        const LimitedRun limited = runThrough({QStringLiteral("--as=%1").arg(mib * Mib)}, {},
+                                              {"--project", project.path(), "--duration", "1"});
+        const HostRun &run = limited.run;
+        ASSERT_FALSE(limited.crashed) << qPrintable(run.err);
+        EXPECT_FALSE(run.err.contains("terminate called") || run.err.contains("bad_alloc")) << qPrintable(run.err);
+        if (run.exitCode != 0)
+            EXPECT_TRUE(run.err.contains(cause)) << qPrintable(run.err);
+        if (run.err.contains("the panel ran out of memory"))
+            ++toldOutOfMemory;
+    }
+    EXPECT_GT(toldOutOfMemory, 0);
+}
+
+namespace {
+
+// The links of a row on their lines: Modbus TCP to a slave that answers,
+// serial ports and a UDP port that nothing answers on.
+struct DescriptorRow
+{
+    const char *name;
+    Line line;
+    int count;
+    // A limit at which some links start and others do not.
+    int shortLimit;
+    // A limit above what the links and the host use.
+    int ampleLimit;
+};
+
+// TCP links open their socket and their poll thread's wake-up as they
+// start; serial and datagram links only the wake-up, their line being open
+// from the set-up on.
+const DescriptorRow DescriptorRows[] = {
+    {"Modbus TCP", Line::Tcp, LinkCount, 64, 100},
+    {"Modbus RTU", Line::Serial, 12, 64, 80},
+    {"datagram", Line::Datagram, LinkCount, 80, 105},
+};
+
+// What a row's links need while the object lives: their peer or their
+// ports, and the project on them.
+class LinesOfRow
+{
+public:
+    explicit LinesOfRow(const DescriptorRow &row)
+        : m_ports(row.line == Line::Serial ? row.count : 0)
+        , m_serial(row.line == Line::Serial)
+        , m_answers(row.line == Line::Tcp)
+    {
+        quint16 port = 0;
+        if (row.line == Line::Tcp) {
+            m_slave = std::make_unique<TcpTestSlave>();
+            if (!m_slave->start())
+                m_error = m_slave->lastError();
+            port = m_slave->listeningPort();
+        } else if (row.line == Line::Datagram) {
+            port = m_quietPort.port();
+            m_error = m_quietPort.error();
+        }
+        if (m_error.isEmpty())
+            m_error = m_ports.error();
+        m_project = std::make_unique<ManyLinksProject>(port, ManyLinksProject::NoRecords, row.line, row.count);
+        if (m_error.isEmpty())
+            m_error = m_project->error();
+    }
+
+    QString error() const { return m_error; }
+    const ManyLinksProject &project() const { return *m_project; }
+    // Whether a device answers the links, so that a running link reads.
+    bool answers() const { return m_answers; }
+    LimitedRun run(int descriptors) const
+    {
+        std::optional<HostRootFolder> root;
+        if (m_serial)
+            root.emplace(m_ports.root());
+        return runLimited(*m_project, {QStringLiteral("--nofile=%1:%1").arg(descriptors)});
+    }
+
+private:
+    QuietSerialPorts m_ports;
+    const bool m_serial;
+    const bool m_answers;
+    HeldPort m_quietPort{HeldPort::Udp};
+    std::unique_ptr<TcpTestSlave> m_slave;
+    std::unique_ptr<ManyLinksProject> m_project;
+    QString m_error;
+};
+
+} // namespace
 
 // Descriptors short from the start: no abort from a library; what cannot
 // start is told, the shortage too, and the exit code says the run was short.
 TEST(PanelHostExhaustion, DescriptorLimitOf64AtStartIsToldWithoutAnAbort)
 {
-    TcpTestSlave slave;
-    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-    ManyLinksProject project(slave.listeningPort());
-    ASSERT_TRUE(project.error().isEmpty()) << qPrintable(project.error());
+    for (const DescriptorRow &row : DescriptorRows) {
+        SCOPED_TRACE(row.name);
+        const LinesOfRow lines(row);
+        ASSERT_TRUE(lines.error().isEmpty()) << qPrintable(lines.error());
 
-    const LimitedRun limited = runLimited(project.path(), {"--nofile=64:64"});
-    const HostRun &run = limited.run;
-    ASSERT_FALSE(limited.crashed) << qPrintable(run.err);
-    EXPECT_EQ(run.exitCode, 1) << qPrintable(run.err);
-    const QRegularExpressionMatch told =
-        QRegularExpression("the project needs about \\d+ file descriptors, this process may open 64: (\\d+) of 20 "
-                           "links start")
-            .match(run.err);
-    ASSERT_TRUE(told.hasMatch()) << qPrintable(run.err);
-    const QList<int> refused = refusedLinks(run, QStringLiteral("no file descriptor is left for it"));
-    const QList<int> running = runningLinks(run);
-    EXPECT_FALSE(refused.isEmpty()) << qPrintable(run.err);
-    EXPECT_LE(running.size(), told.captured(1).toInt()) << qPrintable(run.err);
-    EXPECT_EQ(refused.size() + running.size(), LinkCount) << qPrintable(run.err);
-    for (int link : refused)
-        EXPECT_FALSE(running.contains(link) || everRead(run, link)) << link;
-    // What runs has what it needs, and reads.
-    for (int link : running)
-        EXPECT_TRUE(everRead(run, link)) << link << qPrintable(run.err);
-    EXPECT_FALSE(run.err.contains("Protocol not available")) << qPrintable(run.err);
+        const LimitedRun limited = lines.run(row.shortLimit);
+        const HostRun &run = limited.run;
+        ASSERT_FALSE(limited.crashed) << qPrintable(run.err);
+        EXPECT_EQ(run.exitCode, 1) << qPrintable(run.err);
+        const QRegularExpressionMatch told =
+            QRegularExpression(QStringLiteral("the project needs about \\d+ file descriptors, this process may open "
+                                              "%1: (\\d+) of %2 links start")
+                                   .arg(row.shortLimit)
+                                   .arg(row.count))
+                .match(run.err);
+        ASSERT_TRUE(told.hasMatch()) << qPrintable(run.err);
+        const QList<int> refused = refusedLinks(run, QStringLiteral("no file descriptor is left for it"));
+        const QList<int> running = runningLinks(run);
+        EXPECT_FALSE(refused.isEmpty()) << qPrintable(run.err);
+        EXPECT_FALSE(running.isEmpty()) << qPrintable(run.err);
+        EXPECT_LE(running.size(), told.captured(1).toInt()) << qPrintable(run.err);
+        EXPECT_EQ(refused.size() + running.size(), row.count) << qPrintable(run.err);
+        for (int link : refused)
+            EXPECT_FALSE(running.contains(link) || everRead(run, link)) << link;
+        // What runs has what it needs, and reads.
+        EXPECT_FALSE(run.err.contains("Too many open files")) << qPrintable(run.err);
+        for (int link : running)
+            EXPECT_TRUE(!lines.answers() || everRead(run, link)) << link << qPrintable(run.err);
+        EXPECT_FALSE(run.err.contains("Protocol not available")) << qPrintable(run.err);
+    }
 }
 
 // The links' descriptors counted as the links take them: a limit above
-// what twenty links and the host use (some 80) starts every link, whole.
+// what the links and the host use (some 80 for twenty TCP links) starts
+// every link, whole.
 TEST(PanelHostExhaustion, ADescriptorLimitAboveWhatTheLinksUseStartsThemAll)
 {
-    TcpTestSlave slave;
-    ASSERT_TRUE(slave.start()) << qPrintable(slave.lastError());
-    ManyLinksProject project(slave.listeningPort());
-    ASSERT_TRUE(project.error().isEmpty()) << qPrintable(project.error());
+    for (const DescriptorRow &row : DescriptorRows) {
+        SCOPED_TRACE(row.name);
+        const LinesOfRow lines(row);
+        ASSERT_TRUE(lines.error().isEmpty()) << qPrintable(lines.error());
 
-    const LimitedRun limited = runLimited(project.path(), {"--nofile=100:100"});
-    const HostRun &run = limited.run;
-    ASSERT_FALSE(limited.crashed) << qPrintable(run.err);
-    EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
-    EXPECT_FALSE(run.err.contains("file descriptors")) << qPrintable(run.err);
-    EXPECT_FALSE(run.err.contains("Too many open files")) << qPrintable(run.err);
-    EXPECT_EQ(runningLinks(run).size(), LinkCount) << qPrintable(run.err);
-    for (int link = 1; link <= LinkCount; ++link)
-        EXPECT_TRUE(everRead(run, link)) << link << qPrintable(run.err);
+        const LimitedRun limited = lines.run(row.ampleLimit);
+        const HostRun &run = limited.run;
+        ASSERT_FALSE(limited.crashed) << qPrintable(run.err);
+        EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
+        EXPECT_FALSE(run.err.contains("file descriptors")) << qPrintable(run.err);
+        EXPECT_FALSE(run.err.contains("Too many open files")) << qPrintable(run.err);
+        EXPECT_EQ(runningLinks(run).size(), row.count) << qPrintable(run.err);
+        for (int link = 1; lines.answers() && link <= row.count; ++link)
+            EXPECT_TRUE(everRead(run, link)) << link << qPrintable(run.err);
+    }
 }
 
 namespace {

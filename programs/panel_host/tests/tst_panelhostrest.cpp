@@ -16,6 +16,8 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -93,6 +95,58 @@ private:
 };
 
 } // namespace
+
+// Memory running out in mid-run: once the test says so, the C library
+// refuses the host's large blocks (a reply of 1 MiB read whole), the first
+// one alone or every one. The first failure is told once and stops the run
+// in order, the reserve the host gave back serving it; one more, with the
+// reserve spent, ends the host at once. Either way it ends as failed,
+// never by an abort or a signal.
+TEST_F(PanelHostRest, MemoryRunningOutInMidRunIsToldAndEndsTheRunAsFailed)
+{
+    struct Case
+    {
+        const char *refused;
+        const char *told;
+        bool endsAtOnce;
+    };
+    const Case cases[] = {
+        {"once", "hmi_panel_host: memory: the panel ran out of memory: an allocation of \\d+ bytes failed, stopping",
+         false},
+        {"always", "hmi_panel_host: the panel ran out of memory again while it stopped, ending at once", true},
+    };
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.refused);
+        QTemporaryDir folder;
+        const QString armed = folder.filePath("armed");
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("LD_PRELOAD", HMI_FAILING_ALLOCATOR);
+        environment.insert("HMI_REFUSE_ALLOCATIONS_ONCE_THERE", armed);
+        environment.insert("HMI_REFUSE_ALLOCATIONS", row.refused);
+        QProcess host;
+        host.setProcessEnvironment(environment);
+        host.start(hostProgram(), {"--project", project->path(), "--duration", "60", "--write",
+                                   "rest_url=" + endpoint.url("/limit/1048576"), "--request", "ReadSetpoint",
+                                   "--request-every", "0.2"});
+        ASSERT_TRUE(host.waitForStarted(5000));
+        // Replies read whole before: the host runs as it will.
+        const int before = endpoint.requests().size();
+        ASSERT_TRUE(waitUntil([&] { return endpoint.requests().size() >= before + 3; }, 30000));
+        QFile arming(armed);
+        ASSERT_TRUE(arming.open(QIODevice::WriteOnly));
+        if (!host.waitForFinished(30000)) {
+            host.kill();
+            host.waitForFinished(5000);
+            FAIL() << "the host ran on: " << host.readAllStandardError().right(4000).constData();
+        }
+        const HostRun run = collect(host);
+        EXPECT_EQ(host.exitStatus(), QProcess::NormalExit) << qPrintable(run.err);
+        EXPECT_EQ(run.exitCode, 1) << qPrintable(run.err);
+        EXPECT_EQ(run.err.count(QRegularExpression(QLatin1String(row.told))), 1) << qPrintable(run.err);
+        EXPECT_FALSE(run.err.contains("bad_alloc")) << qPrintable(run.err);
+        EXPECT_EQ(run.err.contains("ending at once"), row.endsAtOnce) << qPrintable(run.err);
+    }
+}
 
 // The ping test is no REST work: it runs while the service is off.
 TEST(PanelHostPing, WebsitePingTestWritesThePingsExitCodeWithTheServiceOff)

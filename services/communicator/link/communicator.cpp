@@ -1321,6 +1321,12 @@ void Communicator::holdPollThread(const QString &cause)
     m_pollThreadHeld = cause;
 }
 
+int Communicator::descriptorsToStart() const
+{
+    const bool connectsLater = m_deviceSetting && m_deviceSetting->deviceType == DEVICE_TCP;
+    return connectsLater ? 2 : 1;
+}
+
 QString Communicator::pollThreadHeld() const
 {
     QMutexLocker locker(&m_pollFailureLock);

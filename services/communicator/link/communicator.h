@@ -283,6 +283,11 @@ public:
     // The poll thread is not to start, for `cause` (what it needs is not
     // there to be had); an empty cause lets it start again.
     void holdPollThread(const QString &cause);
+    // The file descriptors the link opens as it starts, after its set-up:
+    // its poll thread's wake-up, and on TCP the socket its channel connects
+    // on first use. A serial line or a datagram socket is open from the
+    // set-up on.
+    int descriptorsToStart() const;
 
 signals:
     void writeDone(const QString &key);

@@ -7,31 +7,29 @@
 #include "kdatastream.h"
 #include "kmessagecenter.h"
 #include "tagsystem.h"
-#include "workerjob.h"
 
 #include <QDebug>
-#include <QThreadPool>
 
 namespace {
 
 // Two backups of one group start at least this far apart.
 constexpr qint64 BackupDebounceMs = 999;
 
-// Runs a job of the worker pool for `group`. A job that throws (a record
-// size from a damaged file too large to allocate, say) fails alone: the
+} // namespace
+
+// A job of the worker thread for `group`. A job that throws (a record size
+// from a damaged file too large to allocate, say) fails alone: the
 // exception is logged and shown as the group's message, and the job
 // reported failed, instead of reaching the thread that waits for it,
 // which Qt would end.
 template<typename Job>
-QFuture<bool> runOnPool(DataLoggerGroup *group, const QString &what, const char *jobName, Job job)
+QFuture<bool> DataLoggerService::runOnWorker(DataLoggerGroup *group, const QString &what, const char *jobName, Job job)
 {
-    return WorkerJob::run(QThreadPool::globalInstance(), jobName, job, [group, what](const QString &reason) {
+    return m_worker.run(jobName, job, [group, what](const QString &reason) {
         const QString text = QStringLiteral("%1 %2 failed: %3").arg(group->logName(), what, reason);
         emit group->showMessage(DataLoggerGroup::tr("Datalog"), text, true);
     });
 }
-
-} // namespace
 
 DataLoggerService::DataLoggerService(QObject *parent)
     : AbstractDataLoggerService(parent)
@@ -377,7 +375,7 @@ void DataLoggerService::FRAM2File(int group, int count)
 void DataLoggerService::startMove(int g, int count)
 {
     DataLoggerGroup *group = m_groups.at(g);
-    m_moves[g] = runOnPool(group, QStringLiteral("move"), "data-log move", [this, g, group, count] {
+    m_moves[g] = runOnWorker(group, QStringLiteral("move"), "data-log move", [this, g, group, count] {
         if (!group->stageMove(count))
             return false;
         // The batch leaves FRAM and joins the ring at one moment for readers.
@@ -446,7 +444,7 @@ void DataLoggerService::startBackup(int g, bool manual)
         framCount = m_region.numLogRecordsInFRAM(g);
     }
     DataLoggerGroup *group = m_groups.at(g);
-    m_backups.append(runOnPool(group, QStringLiteral("backup"), "data-log backup",
+    m_backups.append(runOnWorker(group, QStringLiteral("backup"), "data-log backup",
                                [group, framCount, manual] { return group->runBackup(framCount, manual); }));
 }
 
@@ -463,6 +461,22 @@ void DataLoggerService::clearLog(int g)
         m_region.updateFRAMLogHead();
     }
     emit cleared(g);
+}
+
+QString DataLoggerService::recordsCannotBeKept(const QString &thread, const QString &cause)
+{
+    return QStringLiteral("the data logger cannot keep its records: cannot start its %1 thread: %2").arg(thread, cause);
+}
+
+bool DataLoggerService::startWorker(QString *cause)
+{
+    QString failure;
+    if (m_worker.start(&failure))
+        return true;
+    KHost::postMessage(this, tr("Data logger"), recordsCannotBeKept(QStringLiteral("worker"), failure));
+    if (cause)
+        *cause = failure;
+    return false;
 }
 
 void DataLoggerService::waitForWork()

@@ -5,6 +5,7 @@
 #include "communicatorcommand.h"
 #include "dataloggerframregion.h"
 #include "ftpsupportinterface.h"
+#include "jobthread.h"
 #include "kactionprocessor.h"
 
 #include <QFuture>
@@ -24,13 +25,13 @@ class KDataStream;
 // order (a group's position is its index everywhere). It reads them from
 // the compiled project, lays out their FRAM areas and restores their
 // counters at start, records a sample each time a group is triggered,
-// moves full FRAM areas into the ring files and runs backups on the worker
-// pool, clears logs, and answers the record queries. It is also the action
-// processor "Datalogger".
+// moves full FRAM areas into the ring files and runs backups on a worker
+// thread of its own, in order, clears logs, and answers the record
+// queries. It is also the action processor "Datalogger".
 //
 // trigger, clearLog, backup and manualBackup may come from the recording
 // threads; the FRAM head is guarded by one lock. A full area is handed to
-// the worker pool and counted in FRAM until its move has succeeded; the
+// the worker thread and counted in FRAM until its move has succeeded; the
 // group's next record waits for that move, so a record never lands in a
 // slot that is still to be moved and a failed move is tried again.
 class DataLoggerService : public AbstractDataLoggerService, public FtpSupportInterface, public KActionProcessor
@@ -92,8 +93,17 @@ public:
     virtual void manualBackup(int group);
     virtual void clearLog(int group);
     QString getExportPath() override;
-    // Waits for the moves and backups handed to the worker pool.
+    // Starts the worker thread of the moves and backups, which a job
+    // started otherwise; a refused start is told with its cause, given in
+    // `cause`. Started before the links take their threads, so that a
+    // machine short of threads leaves out links, not records.
+    bool startWorker(QString *cause = nullptr);
+    // Waits for the moves and backups handed to the worker thread.
     void waitForWork();
+    // What the operator is told when a thread of the data logger cannot
+    // start: "the data logger cannot keep its records: cannot start its
+    // `thread` thread: cause".
+    static QString recordsCannotBeKept(const QString &thread, const QString &cause);
 
     // The logger's FRAM region (head, counters, placement, dump).
     DataLoggerFramRegion &framRegion() { return m_region; }
@@ -128,6 +138,8 @@ private:
     friend KDataStream &operator<<(KDataStream &stream, const DataLoggerService &service);
     friend KDataStream &operator>>(KDataStream &stream, DataLoggerService &service);
 
+    template<typename Job>
+    QFuture<bool> runOnWorker(DataLoggerGroup *group, const QString &what, const char *jobName, Job job);
     void startMove(int group, int count);
     void waitForMove(int group, QMutexLocker &locker);
     bool moveFullArea(int group);
@@ -148,6 +160,8 @@ private:
     QList<QFuture<bool>> m_backups;
     mutable QMutex m_headLock;
     QMutex m_backupLock;
+    // Last: it ends, running what it was handed, before the rest goes.
+    JobThread m_worker;
 };
 
 KDataStream &operator<<(KDataStream &stream, const DataLoggerService &service);

@@ -28,7 +28,7 @@ bool DataLoggerTrigger::startTimerThread(QString *cause)
     if (ThreadStart::start(&m_timerThread, &failure))
         return true;
     KHost::postMessage(this, tr("Data logger"),
-                       tr("the data logger cannot keep its records: cannot start its timer thread: %1").arg(failure));
+                       DataLoggerService::recordsCannotBeKept(QStringLiteral("timer"), failure));
     if (cause)
         *cause = failure;
     return false;

@@ -9,6 +9,7 @@
 #include "readonlymount.h"
 #include "servicetesting.h"
 #include "testhost.h"
+#include "threadstart.h"
 #include "waituntil.h"
 
 #include <QDeadlineTimer>
@@ -102,6 +103,36 @@ TEST_F(DataLoggerServiceTest, FullAreaIsAnnouncedThenMovedToTheRingFile)
     // Index `full` is FRAM slot 0, the one before it the newest file record.
     EXPECT_EQ(service->getElementData(0, service->getRecordDataByIndex(0, full)).value(0), full + 1);
     EXPECT_EQ(service->getElementData(0, service->getRecordDataByIndex(0, full - 1)).value(0), full);
+}
+
+// A worker thread the system refuses at start is told with the cause, and
+// the full area waits in FRAM, counted, for a worker that starts later.
+TEST_F(DataLoggerServiceTest, AWorkerThreadTheSystemRefusesIsToldAndTheAreaWaits)
+{
+    TestHost host;
+    const int full = service->maxLogCountInFRAM();
+    ThreadStart::setRefusalForTesting([](const QThread *) { return EAGAIN; });
+    QString cause;
+    const bool started = service->startWorker(&cause);
+    for (int i = 1; i <= full; ++i)
+        ASSERT_TRUE(record(i));
+    ThreadStart::setRefusalForTesting({});
+    EXPECT_FALSE(started);
+    EXPECT_EQ(cause, QStringLiteral("the system allows no more threads"));
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(host.messageCenter().posted().isEmpty());
+    EXPECT_EQ(host.messageCenter().posted().first().text,
+              QStringLiteral("the data logger cannot keep its records: cannot start its worker thread: the system "
+                             "allows no more threads"));
+    service->waitForWork();
+    EXPECT_EQ(service->numLogRecordsInFRAM(0), full);
+    EXPECT_EQ(service->numLogRecordsInBufferFile(0), 0);
+
+    ASSERT_TRUE(service->startWorker(&cause)) << qPrintable(cause);
+    ASSERT_TRUE(record(full + 1)) << "the area is moved before the next record";
+    service->waitForWork();
+    EXPECT_EQ(service->numLogRecordsInBufferFile(0), full);
+    EXPECT_EQ(service->numLogRecordsInFRAM(0), 1);
 }
 
 TEST_F(DataLoggerServiceTest, FailedMoveKeepsTheAreaUntilItCanBeMoved)

@@ -64,10 +64,10 @@ void RestApiService::clearEntries()
     m_lastPass.clear();
 }
 
-void RestApiService::startService(const RestApiSetting &setting)
+bool RestApiService::startService(const RestApiSetting &setting)
 {
     if (isRunning())
-        return;
+        return true;
     clearEntries();
     if (RestApiWorker *restWorker = worker())
         restWorker->applySetting(setting);
@@ -86,9 +86,12 @@ void RestApiService::startService(const RestApiSetting &setting)
     }
     QMutexLocker locked(&m_startLock);
     m_ready = false;
-    ThreadStart::startTold(this, QStringLiteral("PC REST"));
+    // A thread the system refused never says it is ready.
+    if (!ThreadStart::startTold(this, QStringLiteral("PC REST")))
+        return false;
     while (!m_ready)
         m_readyCondition.wait(&m_startLock);
+    return true;
 }
 
 void RestApiService::stopService()

@@ -37,8 +37,10 @@ public:
     RestApiWorker *worker() const;
 
     // When the thread is not running: takes the setting's automatic works,
-    // starts the loop checks and the thread, and returns once it runs.
-    void startService(const RestApiSetting &setting);
+    // starts the loop checks and the thread, and returns once it runs,
+    // true, or at once, false, when the system refused the thread (told in
+    // the message center).
+    bool startService(const RestApiSetting &setting);
     void stopService();
 
     // Whether loop entry `index` is due now; when it is, it counts from now.

@@ -39,17 +39,20 @@ ActionRestApiService::~ActionRestApiService()
     delete m_worker;
 }
 
-void ActionRestApiService::startService(const RestApiSetting &setting)
+bool ActionRestApiService::startService(const RestApiSetting &setting)
 {
     if (isRunning())
-        return;
+        return true;
     m_worker->applySetting(setting);
     QSemaphore ready;
     const QMetaObject::Connection started =
         connect(this, &QThread::started, this, [&ready] { ready.release(); }, Qt::DirectConnection);
-    ThreadStart::startTold(this, QStringLiteral("REST API"), QThread::currentThread()->priority());
-    ready.acquire();
+    // A thread the system refused never starts: nothing to wait for.
+    const bool running = ThreadStart::startTold(this, QStringLiteral("REST API"), QThread::currentThread()->priority());
+    if (running)
+        ready.acquire();
     disconnect(started);
+    return running;
 }
 
 void ActionRestApiService::stopService()

@@ -23,8 +23,9 @@ public:
     RestApiWorker *worker() const { return m_worker; }
 
     // Hands the settings to the worker and starts the thread; returns once
-    // it runs. Does nothing while it runs.
-    void startService(const RestApiSetting &setting);
+    // it runs, true, or at once, false, when the system refused the thread
+    // (told in the message center). Does nothing while it runs.
+    bool startService(const RestApiSetting &setting);
     // Ends the thread and waits for it; the worker keeps what it made.
     void stopService();
 

@@ -54,7 +54,8 @@ bool HostPcServices::startRestAutomation(const RestApiSetting &setting,
     connect(worker, &RestApiWorker::replied, this, [this](const QString &work, int status) {
         emit message(QStringLiteral("automatic REST %1 answered %2").arg(work).arg(status));
     });
-    service->startService(setting);
+    if (!service->startService(setting))
+        return false;
     int watched = 0;
     for (RestApiTriggerItem *item : service->getTriggerItems()) {
         if (CommunicatorInterface *link = links.value(service->triggerItemLinkID(item))) {

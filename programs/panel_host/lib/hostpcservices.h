@@ -26,7 +26,7 @@ public:
     static QString compileStatusOf(const QString &databaseFile);
 
     // Starts the automatic works when the setting has any; false when it
-    // has none.
+    // has none or their thread did not start (told).
     bool startRestAutomation(const RestApiSetting &setting, const QHash<int, CommunicatorInterface *> &links);
     // Before the links go.
     void stopRestAutomation();

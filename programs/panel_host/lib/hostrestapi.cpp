@@ -59,7 +59,10 @@ bool HostRestApi::start(const QHash<int, CommunicatorInterface *> &links, QStrin
     connect(worker(), &RestApiWorker::replied, this, [this](const QString &work, int status) {
         emit message(QStringLiteral("REST %1 answered %2").arg(work).arg(status));
     });
-    ActionRestApiService::instance()->startService(m_setting);
+    if (!ActionRestApiService::instance()->startService(m_setting)) {
+        *error = QStringLiteral("its thread did not start");
+        return false;
+    }
     m_running = true;
     emit message(QStringLiteral("REST and MQTT service: %1 MQTT works, %2 REST works")
                      .arg(m_setting.getMqttWorks().size())

@@ -4,6 +4,7 @@
 #include "messagecapture.h"
 #include "restapiservice.h"
 #include "restapitriggeritem.h"
+#include "threadstart.h"
 #include "waituntil.h"
 
 #include <QCoreApplication>
@@ -11,6 +12,7 @@
 #include <QMutexLocker>
 #include <QStringList>
 
+#include <cerrno>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -115,6 +117,21 @@ TEST_F(RestApiServiceTest, LoopsRunOncePerTheirIntervalAfterTheFirstCheck)
     EXPECT_EQ(worker->lastThread(), &service);
     service.stopService();
     EXPECT_TRUE(service.wait(5000));
+}
+
+// A start the system refuses a thread returns at once, false, never
+// waiting for a thread that does not run; a start after it runs.
+TEST_F(RestApiServiceTest, AStartWhoseThreadIsRefusedReturnsAtOnceAndTheNextOneRuns)
+{
+    ThreadStart::setRefusalForTesting([](const QThread *) { return EAGAIN; });
+    const bool started = service.startService(settingWith({entry("always", "Loop", 0)}));
+    ThreadStart::setRefusalForTesting({});
+    EXPECT_FALSE(started);
+    EXPECT_FALSE(service.isRunning());
+
+    ASSERT_TRUE(service.startService(settingWith({entry("always", "Loop", 0)})));
+    tick(1);
+    EXPECT_EQ(tick(1), QStringList{"request always"});
 }
 
 TEST_F(RestApiServiceTest, AnIntervalOfZeroRunsEveryTick)

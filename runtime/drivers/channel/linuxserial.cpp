@@ -260,8 +260,7 @@ bool LinuxSerial::setSpecialBaudRate(int baud)
         qDebug() << "port number error";
         return failWith(EINVAL);
     }
-    std::printf("port = %d\n", portIndex);
-    std::fflush(stdout);
+    qDebug() << "special baud rate" << baud << "on port" << portIndex;
     const int error = m_line->setUartBaudRate(portIndex, baud);
     if (error != 0)
         return failWith(error);

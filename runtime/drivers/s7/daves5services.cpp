@@ -124,16 +124,16 @@ int _daveReadS5BlockAddress(_daveConnection *dc, uc area, uc blockNumber, _daveS
     const uc request[2] = {type, blockNumber};
     const int result = _daveExchangeAS511(dc, request, 2, 0, daveS5FuncBlockAddress);
     if (result != 0) {
-        printf("%s *** Error in BlockAddr.Exchange sequense.\n", dc->iface->name);
+        std::fprintf(stderr, "%s *** Error in BlockAddr.Exchange sequense.\n", dc->iface->name);
         return result - 10;
     }
     if (dc->answLen < daveS5BlockAddressLength) {
-        printf("%s *** Too few chars (%d) in BlockAddr data.\n", dc->iface->name, dc->answLen);
+        std::fprintf(stderr, "%s *** Too few chars (%d) in BlockAddr data.\n", dc->iface->name, dc->answLen);
         return -2;
     }
     const uc *b = dc->msgIn;
     if (b[0] != 0x00 || b[3] != 0x70 || b[4] != 0x70 || b[5] != uc(type + 0x40) || b[6] != blockNumber) {
-        printf("%s *** Wrong BlockAddr data signature.\n", dc->iface->name);
+        std::fprintf(stderr, "%s *** Wrong BlockAddr data signature.\n", dc->iface->name);
         return -3;
     }
     info->start = readBigEndian16(b + 1);

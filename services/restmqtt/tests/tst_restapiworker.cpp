@@ -27,6 +27,8 @@
 #include <QTest>
 #include <QThread>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -436,6 +438,9 @@ TEST_F(RestApiWorkerTest, RequestsToOnePeerShareTheConnectionItKeepsOpen)
 // At most six requests to one peer run at a time: a burst of requests that
 // get no answer leaves the others waiting (and timing out) unsent, so that
 // the replies held at once stay few; the peer is asked again once they end.
+// None of the first six ends before its time-out, so no seventh reaches the
+// peer within half of it; one still waiting as a slot frees near its own
+// time-out may be sent then.
 TEST_F(RestApiWorkerTest, AtMostSixRequestsToOnePeerRunAtATime)
 {
     apply({restWork("Read", "GET", "Controls", {Motor})});
@@ -446,7 +451,15 @@ TEST_F(RestApiWorkerTest, AtMostSixRequestsToOnePeerRunAtATime)
     ASSERT_TRUE(waitUntil([&] { return replied.size() == 9; }, RestApiWorker::ReplyTimeoutMs * 3));
     for (const QList<QVariant> &reply : qAsConst(replied))
         EXPECT_EQ(reply.at(1).toInt(), 0);
-    EXPECT_EQ(endpoint.requests().size(), 6);
+    const QList<QJsonObject> seen = endpoint.requests();
+    ASSERT_GE(seen.size(), 6);
+    // The peer's arrival times, in seconds of the machine's monotonic clock.
+    const double first = seen.first().value("at").toDouble();
+    const double halfTimeOut = RestApiWorker::ReplyTimeoutMs / 2000.0;
+    const auto early = std::count_if(seen.begin(), seen.end(), [&](const QJsonObject &request) {
+        return request.value("at").toDouble() - first < halfTimeOut;
+    });
+    EXPECT_EQ(early, 6) << seen.size() << " requests in all";
     EXPECT_EQ(runAgainst("Read", "/good"), 200);
 }
 

@@ -137,7 +137,7 @@ class Handler(BaseHTTPRequestHandler):
         body = self.rfile.read(length).decode("utf-8", "replace") if length else ""
         print(json.dumps({"method": self.command, "path": self.path,
                           "contentType": self.headers.get("Content-Type"), "body": body,
-                          "client": self.client_address[1]}), flush=True)
+                          "client": self.client_address[1], "at": time.monotonic()}), flush=True)
         if getattr(self, "drop_next", False):
             self.close_connection = True
             return None

@@ -260,7 +260,9 @@ bool LinuxSerial::setSpecialBaudRate(int baud)
         qDebug() << "port number error";
         return failWith(EINVAL);
     }
-    qDebug() << "special baud rate" << baud << "on port" << portIndex;
+    // A note beside the host's value lines on standard output, not among
+    // them.
+    std::fprintf(stderr, "port = %d\n", portIndex);
     const int error = m_line->setUartBaudRate(portIndex, baud);
     if (error != 0)
         return failWith(error);

@@ -299,9 +299,11 @@ TEST_F(SerialTest, RegisterBaudRatesGoToTheUartAndKeepTheTerminalSpeed)
     ASSERT_TRUE(configure(serial, IOCTL_BAUDRATE, 19200));
 
     testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     EXPECT_TRUE(configure(serial, IOCTL_BAUDRATE, 28800));
     EXPECT_TRUE(configure(serial, IOCTL_BAUDRATE, 187500));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "port = 1\nport = 1\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "port = 1\nport = 1\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 
     const QList<Call> expected = {{RecordingSerialLine::UartBaudRate, 1, 28800},
                                   {RecordingSerialLine::UartBaudRate, 1, 187500}};

@@ -308,11 +308,14 @@ namespace {
 
 // What a listed client floods the pass-through with: reads of station 2,
 // which the PLC leaves unanswered, of the panel's own station 1, which it
-// answers, and of station 1 with a wrong sum, which it ignores.
+// answers, and of station 1 with a wrong sum, which it ignores. Where each
+// request costs the line a time-out, requests certainly come while it
+// rests, and are told to wait.
 struct PassThroughFlood
 {
     const char *what;
     QByteArray (*request)();
+    bool toldToWait;
 };
 
 class VsSerialLineFlood : public VsSerialLine, public ::testing::WithParamInterface<PassThroughFlood>
@@ -372,14 +375,15 @@ TEST_P(VsSerialLineFlood, LeavesThePollAtLeastHalfItsRate)
     flood.join();
     EXPECT_GT(sent, 100);
     EXPECT_GE(2 * flooded, alone) << "alone " << alone << " reads, flooded " << flooded;
-    EXPECT_TRUE(log.contains(QStringLiteral("VS pass-through: its clients keep the line busy")))
-        << qPrintable(log.lines().join('\n'));
+    if (GetParam().toldToWait)
+        EXPECT_TRUE(log.contains(QStringLiteral("VS pass-through: its clients keep the line busy")))
+            << qPrintable(log.lines().join('\n'));
 }
 
 INSTANTIATE_TEST_SUITE_P(VsPassThrough, VsSerialLineFlood,
-                         ::testing::Values(PassThroughFlood{"StationTwo", readOfStationTwo},
-                                           PassThroughFlood{"StationOne", readOfStationOne},
-                                           PassThroughFlood{"WrongSums", readWithAWrongSum}),
+                         ::testing::Values(PassThroughFlood{"StationTwo", readOfStationTwo, true},
+                                           PassThroughFlood{"StationOne", readOfStationOne, false},
+                                           PassThroughFlood{"WrongSums", readWithAWrongSum, true}),
                          [](const ::testing::TestParamInfo<PassThroughFlood> &info) {
                              return std::string(info.param.what);
                          });

@@ -12,6 +12,8 @@
 
 #include <QTest>
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 using namespace TrendScreen;
@@ -47,13 +49,22 @@ TEST(PanelHostLoggedTrend, TheLoggedRegisterIsDrawnFollowedAndWrittenAtTheCursor
     ASSERT_GE(logged.size(), 7);
     EXPECT_GE(logged.last(), 200);
 
-    // A press at the newest record but one puts the cursor there and writes
-    // its logged HR1 to HR40 through the action road.
+    // A press at the record before the newest second puts the cursor there
+    // and writes its logged HR1 to HR40 through the action road. A logger
+    // that stalled catches up with records sharing a second, and a press
+    // picks the first record of its second.
     trend->triggerDataTracingStop();
-    const int index = trend->buffer().stamps().size() - 2;
+    const QVector<TrendTimeStamp> &stamps = trend->buffer().stamps();
+    int index = stamps.size() - 1;
+    while (index > 0 && stamps.at(index).seconds == stamps.last().seconds)
+        --index;
+    while (index > 0 && stamps.at(index - 1).seconds == stamps.at(index).seconds)
+        --index;
+    ASSERT_LT(stamps.at(index).seconds, stamps.last().seconds);
     const double perSecond = trend->plotRect().width() / double(trend->getDisplayWindow());
-    const int x = trend->plotRect().left()
-                  + int((trend->buffer().stamps().at(index).seconds - trend->getBeginTime()) * perSecond + 0.5);
+    const qint64 sinceBegin = qint64(stamps.at(index).seconds) - qint64(trend->getBeginTime());
+    const int x = trend->plotRect().left() + int(std::ceil(sinceBegin * perSecond));
+    ASSERT_TRUE(trend->plotRect().contains(x, trend->plotRect().center().y())) << x;
     QTest::mouseClick(trend, Qt::LeftButton, {}, QPoint(x, trend->plotRect().center().y()));
     ASSERT_EQ(trend->cursorIndex(), index);
     const int atCursor = trend->curves().at(0)->values.at(index);

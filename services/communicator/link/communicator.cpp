@@ -18,6 +18,7 @@
 #include "updatequeue.h"
 
 #include <QDebug>
+#include <QDeadlineTimer>
 #include <QMutexLocker>
 #include <QThread>
 
@@ -32,6 +33,8 @@ namespace {
 constexpr int writeQueueBound = 1000;
 constexpr int minimumSleepTime = 10;
 constexpr int minimumTimeout = 100;
+// Beyond a write and its read-back at the slowest station's time-out.
+constexpr qint64 queuedWritesMarginMs = 500;
 
 // The station number in front of the address; -1 without one. Addresses
 // without a '-' skip the split: this runs on every device access.
@@ -889,7 +892,36 @@ bool Communicator::pullWriteCommand(WriteQueueCommand &entry)
     if (m_writeQueue.isEmpty())
         return false;
     entry = m_writeQueue.takeFirst();
+    m_writeTaken = true;
     return true;
+}
+
+void Communicator::writeEnded()
+{
+    QMutexLocker locker(&m_writeQueueLock);
+    m_writeTaken = false;
+    m_writeEnded.wakeAll();
+}
+
+qint64 Communicator::queuedWritesBoundMs() const
+{
+    int longest = 0;
+    for (const DriverSetting *setting : m_stationSettings)
+        longest = qMax(longest, setting ? setting->timeout : 0);
+    return 2 * qint64(longest) + queuedWritesMarginMs;
+}
+
+void Communicator::finishQueuedWrites(qint64 stopStartedMs)
+{
+    const qint64 until = stopStartedMs + queuedWritesBoundMs();
+    QMutexLocker locker(&m_writeQueueLock);
+    while ((!m_writeQueue.isEmpty() || m_writeTaken) && m_thread->isRunning() && !m_thread->stopRequested()) {
+        const qint64 left = until - MonotonicClock::now();
+        if (left <= 0)
+            return;
+        // A poll thread that ends says nothing: looked at again now and then.
+        m_writeEnded.wait(&m_writeQueueLock, QDeadlineTimer(qMin<qint64>(left, 50)));
+    }
 }
 
 bool Communicator::hadWriteCommand() const
@@ -1335,10 +1367,16 @@ QString Communicator::pollThreadHeld() const
 
 void Communicator::endGlobalSession()
 {
+    int dropped = 0;
     {
         QMutexLocker locker(&m_writeQueueLock);
+        dropped = m_writeQueue.size();
         m_writeQueue.clear();
     }
+    if (dropped > 0)
+        qWarning().noquote() << QStringLiteral("link %1: %2 queued write(s) not sent: the link stopped first")
+                                    .arg(m_linkId)
+                                    .arg(dropped);
     m_thread->setAbort(true);
     m_thread->detachAll(true);
     m_updateTable.clear();

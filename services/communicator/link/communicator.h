@@ -27,6 +27,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QSet>
+#include <QWaitCondition>
 
 #include <atomic>
 #include <limits>
@@ -108,9 +109,15 @@ public:
     bool pushPairCommand(const CommunicatorCommand &command, const QByteArray &data,
                          const CommunicatorCommand &pairCommand, bool = false);
     bool pushWriteOnlyCommand(const CommunicatorCommand &command, const QByteArray &data, bool = false);
-    // False with `entry` untouched when the queue is empty.
+    // False with `entry` untouched when the queue is empty. A taken entry
+    // counts as owed until writeEnded().
     bool pullWriteCommand(WriteQueueCommand &entry);
+    void writeEnded();
     bool hadWriteCommand() const;
+    // A write and its read-back on the slowest station, and a margin: what
+    // the queued writes may hold a stop for.
+    qint64 queuedWritesBoundMs() const;
+    void finishQueuedWrites(qint64 stopStartedMs) override;
     // Reads of a station whose device is gone: held back by the reconnect
     // pacing without going to the driver, or failing because the device is
     // not connected (the pacing holds the station back from then on), and
@@ -458,6 +465,9 @@ private:
     QMutex m_readLock;
     QMutex m_ioLock;
     mutable QMutex m_writeQueueLock;
+    // Signalled when a taken write ended.
+    QWaitCondition m_writeEnded;
+    bool m_writeTaken = false;
     // Guards the pair and scale tables against writers on other threads.
     QMutex m_tableLock;
     LinkValueCache m_cache;

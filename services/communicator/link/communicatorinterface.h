@@ -52,6 +52,11 @@ public:
     virtual void setTagScaleTable(const TagScaleTable &table) = 0;
     virtual void setPairCommandTable(const PairCommandTable &table) = 0;
     virtual void startGlobalSession() = 0;
+    // At stop, before the session ends: waits until the writes this link
+    // accepted went out, its poll thread ended, or its own bound counted
+    // from `stopStartedMs` (monotonic) passed. A link without a write queue
+    // owes none.
+    virtual void finishQueuedWrites(qint64 stopStartedMs) { Q_UNUSED(stopStartedMs) }
     virtual void endGlobalSession() = 0;
     virtual void startSession() = 0;
     virtual void endSession() = 0;

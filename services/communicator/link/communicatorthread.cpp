@@ -229,8 +229,11 @@ void CommunicatorThread::drainWriteQueue()
     WriteQueueCommand entry;
     while (m_link->hadWriteCommand()) {
         // endGlobalSession may empty the queue between the test and the take.
-        if (m_link->pullWriteCommand(entry) && entry.isWriteCommand())
+        if (!m_link->pullWriteCommand(entry))
+            continue;
+        if (entry.isWriteCommand())
             writeProcess(entry);
+        m_link->writeEnded();
     }
 }
 

@@ -9,6 +9,7 @@
 #include "driversetting.h"
 #include "internalmemory.h"
 #include "linktuple.h"
+#include "monotonicclock.h"
 #include "performanceinfocenter.h"
 #include "pollimpl.h"
 #include "serialinputsink.h"
@@ -94,6 +95,11 @@ CommunicatorController::CommunicatorController(QObject *parent)
 
 CommunicatorController::~CommunicatorController()
 {
+    // The writes the links accepted go out first; the poll threads send
+    // them side by side, so each link's bound counts from one start.
+    const qint64 stopStarted = MonotonicClock::now();
+    for (CommunicatorInterface *link : qAsConst(m_communicators))
+        link->finishQueuedWrites(stopStarted);
     // Every poll thread is told to stop before the first is waited for:
     // the links finish their requests in flight side by side.
     for (CommunicatorInterface *link : qAsConst(m_communicators)) {

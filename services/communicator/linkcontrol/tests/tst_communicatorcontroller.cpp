@@ -4,6 +4,8 @@
 #include "communicator.h"
 #include "communicatorcontroller.h"
 #include "communicatorcontrollerobserver.h"
+#include "communicatorstatus.h"
+#include "communicatorthread.h"
 #include "controllertesting.h"
 #include "driverinterface.h"
 #include "driverlibrary.h"
@@ -16,6 +18,7 @@
 #include "sublinkinformationview.h"
 #include "waituntil.h"
 
+#include <QAtomicInteger>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -24,6 +27,7 @@
 #include <QLibraryInfo>
 #include <QMutex>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QThread>
 #include <QTest>
 #include <QWidget>
@@ -480,6 +484,81 @@ TEST(CommunicatorControllerBuild, TeardownStopsTheLinksSideBySide)
         teardown.start();
     }
     EXPECT_LT(teardown.elapsed(), ReadMs + 200);
+}
+
+// One link with a slow device (each read, and so each write's read-back,
+// takes `readMs`) and writes queued on it at the moment the controller goes.
+struct WritesAtStop
+{
+    int written = 0;
+    QStringList told;
+    qint64 teardownMs = 0;
+};
+
+WritesAtStop stopWithQueuedWrites(int readMs, int timeoutMs, int writes)
+{
+    QJsonObject station = node(1, 2, 1);
+    station["timeout"] = timeoutMs;
+    ControllerProject project(QJsonObject{{"links", QJsonArray{link(2, "PLC1", "test_bytemap_drv")}},
+                                          {"nodes", QJsonArray{station}},
+                                          {"tags", QJsonArray{tag(1, 2, "D1")}}});
+    EXPECT_TRUE(project.isValid()) << qPrintable(project.error());
+    WritesAtStop outcome;
+    QAtomicInteger<int> written = 0;
+    MessageCapture messages;
+    QElapsedTimer teardown;
+    {
+        CommunicatorController controller;
+        controller.initCommunicationDriver();
+        EXPECT_EQ(controller.drivers().size(), 1);
+        if (controller.drivers().isEmpty())
+            return outcome;
+        DriverInterface *driver = controller.drivers().first();
+        QObject screen;
+        new TagWidget(1, &screen);
+        controller.attachAllObserverAndCommand(&screen);
+        controller.startSession();
+        auto *plc = dynamic_cast<Communicator *>(controller.getCommunicatorInterface(2));
+        QObject::connect(plc->readingThread(), &CommunicatorThread::writeFinished, plc->readingThread(),
+                         [&](const QString &, bool done) { written += done; }, Qt::DirectConnection);
+        // Writes wait for the station's first answer.
+        EXPECT_TRUE(waitUntil([&] { return plc->status(1) == int(CommunicatorStatus::Normal); }, 10000));
+        setDriverReadDelay(driver, readMs);
+        for (int n = 0; n < writes; ++n)
+            EXPECT_TRUE(plc->write(wordCommand(QStringLiteral("D%1").arg(n + 2)), QByteArray("\x07\x00", 2))) << n;
+        controller.detatchAllObserver(&screen);
+        teardown.start();
+    }
+    outcome.teardownMs = teardown.elapsed();
+    outcome.written = written;
+    outcome.told = messages.linesContaining(QStringLiteral("queued write(s) not sent"));
+    return outcome;
+}
+
+// A write the panel accepted just before it stops reaches the device.
+TEST(CommunicatorControllerBuild, TeardownSendsTheWritesTheLinkAccepted)
+{
+    const WritesAtStop outcome = stopWithQueuedWrites(100, 1000, 3);
+    EXPECT_EQ(outcome.written, 3);
+    EXPECT_TRUE(outcome.told.isEmpty()) << qPrintable(outcome.told.join('\n'));
+}
+
+// A device too slow for them holds the stop no longer than a write and its
+// read-back at the station's time-out; the writes left are told, by count.
+TEST(CommunicatorControllerBuild, WritesASlowDeviceHoldsAtStopAreToldNotSent)
+{
+    constexpr int Writes = 10;
+    constexpr int ReadMs = 500;
+    const WritesAtStop outcome = stopWithQueuedWrites(ReadMs, 100, Writes);
+    ASSERT_EQ(outcome.told.size(), 1) << qPrintable(outcome.told.join('\n'));
+    const QRegularExpressionMatch told =
+        QRegularExpression(QStringLiteral("^link 2: (\\d+) queued write\\(s\\) not sent: the link stopped first$"))
+            .match(outcome.told.first());
+    ASSERT_TRUE(told.hasMatch()) << qPrintable(outcome.told.first());
+    // Every write either went out or was told, none both.
+    EXPECT_EQ(outcome.written + told.captured(1).toInt(), Writes);
+    // Unbounded, the writes would hold the stop Writes x ReadMs.
+    EXPECT_LT(outcome.teardownMs, Writes * ReadMs / 2);
 }
 
 TEST(CommunicatorControllerBuild, ObserverOnlyWhereLinkZeroSitsBesideOthers)

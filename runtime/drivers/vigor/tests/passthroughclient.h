@@ -87,7 +87,7 @@ private:
     void takeArrived()
     {
         m_reply += m_socket.readAll();
-        while (m_datagrams.hasPendingDatagrams())
+        while (&m_socket == &m_datagrams && m_datagrams.hasPendingDatagrams())
             m_reply += m_datagrams.receiveDatagram().data();
     }
 

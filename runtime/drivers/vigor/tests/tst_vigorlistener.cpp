@@ -167,6 +167,26 @@ TEST_F(VigorListenerTest, ATakenPortIsLoggedAndTheOtherStillServes)
     EXPECT_TRUE(messages.contains(QStringLiteral("VS pass-through: TCP port %1 is not served").arg(tcpPort)));
 }
 
+// A UDP port another socket holds is told not served; the TCP port serves
+// on, and nothing asks the unbound UDP socket for datagrams.
+TEST_F(VigorListenerTest, ATakenUdpPortIsLoggedAndTcpStillServes)
+{
+    QUdpSocket other;
+    ASSERT_TRUE(other.bind(QHostAddress::LocalHost, 0, QUdpSocket::DontShareAddress));
+    ASSERT_TRUE(app.writeFile(QStringLiteral("vigor_passthrough.ini"),
+                              QStringLiteral("address=127.0.0.1\ntcp_port=%1\nudp_port=%2\npeers=127.0.0.1\n")
+                                  .arg(tcpPort)
+                                  .arg(other.localPort())
+                                  .toLatin1()));
+    const MessageCapture told;
+    DriverVigorBin driver;
+    ASSERT_TRUE(driver.initialize(&plc));
+    const QByteArray request = vsReadRequest(1);
+    EXPECT_EQ(passThroughExchange("TCP", tcpPort, request).toHex(' '), vsAnswer(request).toHex(' '));
+    EXPECT_TRUE(told.contains(QStringLiteral("VS pass-through: UDP port %1 is not served").arg(other.localPort())));
+    EXPECT_FALSE(told.contains(QStringLiteral("hasPendingDatagrams"))) << qPrintable(told.lines().join('\n'));
+}
+
 TEST_F(VigorListenerTest, TheSettingsDefaultToEveryAddressOnPorts23And33)
 {
     ASSERT_TRUE(QFile::remove(VigorListener::Settings::fileName()));

@@ -93,9 +93,13 @@ void VigorListener::createTcpSocketServer()
     if (m_udp->bind(m_settings.address, m_settings.udpPort)) {
         m_udpPort = m_udp->localPort();
         qInfo("VS pass-through: UDP port %u served", m_udpPort);
-    } else
+    } else {
         qWarning("VS pass-through: UDP port %u is not served: %s", m_settings.udpPort,
                  qPrintable(m_udp->errorString()));
+        // An unbound socket serves nobody and is asked for nothing.
+        delete m_udp;
+        m_udp = nullptr;
+    }
 }
 
 void VigorListener::createTcpServerConnection()
@@ -243,13 +247,16 @@ QByteArray VigorListener::exchange(const QByteArray &request)
 {
     if (request.isEmpty())
         return QByteArray();
-    qint64 lineMs = 0;
+    PassThroughCost cost;
     QString failure;
-    const QByteArray reply = m_driver->passThrough(m_channel, request, &lineMs, &failure);
+    const QByteArray reply = m_driver->passThrough(m_channel, request, &cost, &failure);
     if (reply.isEmpty())
         qDebug("VS pass-through: nothing passed back: %s", qPrintable(failure));
     // The poll has the line for a while; what came meanwhile is served then.
-    m_restUntilMs = m_clock.elapsed() + RestFactor * lineMs;
-    m_rest->start(int(RestFactor * lineMs));
+    // What the exchange cost the poll's next read is paid out of the rest,
+    // and the poll keeps its share beside it.
+    const qint64 restMs = RestFactor * (cost.heldMs + cost.pollMs) + cost.pollMs;
+    m_restUntilMs = m_clock.elapsed() + restMs;
+    m_rest->start(int(restMs));
     return reply;
 }

@@ -158,8 +158,8 @@ QString DriverVigorBin::getLastError()
     return DriverBase::getLastError();
 }
 
-QByteArray DriverVigorBin::passThrough(AbstractDeviceInterface *channel, const QByteArray &request, qint64 *lineMs,
-                                       QString *failure)
+QByteArray DriverVigorBin::passThrough(AbstractDeviceInterface *channel, const QByteArray &request,
+                                       PassThroughCost *cost, QString *failure)
 {
     QMutexLocker lock(&m_mutex);
     if (!m_lineOpen) {
@@ -182,12 +182,12 @@ QByteArray DriverVigorBin::passThrough(AbstractDeviceInterface *channel, const Q
     // Closed as the poll's exchanges are, so that no error told after it is
     // taken for the line's; an answer that may be a late reply is dropped.
     const QByteArray reply = answersInStep() ? m_rawReply : QByteArray();
-    if (lineMs) {
+    if (cost) {
         const int station = requestStation(request);
         const bool leftThePollsStationOutOfStep = DriverBase::hasError()
             && lastErrorKind() != ErrorKind::AddressRefused && LateReplyGuard::keepsLateReplies(channel)
             && (station < 0 || station == channel->getStationId());
-        *lineMs = lineShare(channel, onLine.elapsed(), leftThePollsStationOutOfStep);
+        *cost = lineShare(channel, onLine.elapsed(), leftThePollsStationOutOfStep);
     }
     if (failure)
         *failure = reply.isEmpty() ? DriverBase::getLastError() : QString();
@@ -200,16 +200,17 @@ QByteArray DriverVigorBin::passThrough(AbstractDeviceInterface *channel, const Q
     return reply;
 }
 
-qint64 DriverVigorBin::lineShare(AbstractDeviceInterface *channel, qint64 heldMs, bool leftThePollsStationOutOfStep)
+PassThroughCost DriverVigorBin::lineShare(AbstractDeviceInterface *channel, qint64 heldMs,
+                                          bool leftThePollsStationOutOfStep)
 {
     const int timeoutMs = channel->getTimeout();
     if (timeoutMs <= 0)
-        return heldMs;
+        return {heldMs, 0};
     // What holds the line longer is the wait for quiet and for silence
     // after a failure, which grows with the failure's age. A failure on the
     // poll's station costs the poll's next read of it a quiet wait of up to
     // two time-outs and the silence that confirms its answer, one more.
-    return qMin<qint64>(heldMs, timeoutMs) + (leftThePollsStationOutOfStep ? 3 * qint64(timeoutMs) : 0);
+    return {qMin<qint64>(heldMs, timeoutMs), leftThePollsStationOutOfStep ? 3 * qint64(timeoutMs) : 0};
 }
 
 QByteArray DriverVigorBin::readBytes(AbstractDeviceInterface *channel, const CommunicatorCommand &command)

@@ -28,6 +28,14 @@ class VigorListener;
 // network (the PLC's programming software) sends its own frames through
 // the panel (VigorListener). The driver's mutex keeps a whole read or
 // write, its retries included, and a whole pass-through exchange apart.
+// What a pass-through exchange cost the line: the time it counts as held
+// and what it costs the poll's next read after it.
+struct PassThroughCost
+{
+    qint64 heldMs = 0;
+    qint64 pollMs = 0;
+};
+
 class DriverVigorBin : public DriverBase
 {
     Q_OBJECT
@@ -47,10 +55,10 @@ public:
     // One pass-through exchange: sends a client's frame unchanged and
     // answers the reply as received (still escaped), or nothing when no
     // reply came that carries the link's station, a right sum and status
-    // 0; `failure` gets why. The last error stays the poll's. `lineMs`
-    // gets the line's time the exchange counts for (lineShare).
-    QByteArray passThrough(AbstractDeviceInterface *channel, const QByteArray &request, qint64 *lineMs = nullptr,
-                           QString *failure = nullptr);
+    // 0; `failure` gets why. The last error stays the poll's. `cost` gets
+    // what the exchange cost the line (lineShare).
+    QByteArray passThrough(AbstractDeviceInterface *channel, const QByteArray &request,
+                           PassThroughCost *cost = nullptr, QString *failure = nullptr);
 
 private slots:
     // The channel is closing (or going): the pass-through keeps off it
@@ -74,11 +82,12 @@ private:
     // access (X/Y octal digits, D100.A); empty beyond the address field.
     using BitAddress = std::function<QByteArray(int offset)>;
 
-    // The line's time a pass-through exchange that held it `heldMs` counts
-    // for: at most the time-out, whatever the waits after a failure took,
-    // and where the exchange failed on the poll's station, the time that
-    // costs the poll's next read of it.
-    static qint64 lineShare(AbstractDeviceInterface *channel, qint64 heldMs, bool leftThePollsStationOutOfStep);
+    // What a pass-through exchange that held the line `heldMs` cost it: at
+    // most the time-out held, whatever the waits after a failure took, and
+    // where the exchange failed on the poll's station, what that costs the
+    // poll's next read of it.
+    static PassThroughCost lineShare(AbstractDeviceInterface *channel, qint64 heldMs,
+                                     bool leftThePollsStationOutOfStep);
 
     bool runTransportAttempts(AbstractDeviceInterface *channel, const std::function<void()> &attempt);
 

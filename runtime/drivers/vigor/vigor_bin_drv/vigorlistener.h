@@ -34,8 +34,9 @@ class QUdpSocket;
 // longer (a quiet wait, and silence after the answer as long as the failure
 // is old): the rest after it stays two time-outs, so that the clients are
 // still served while the PLC leaves the panel's reads unanswered. An
-// exchange that fails on the panel's own station counts as well for what
-// it costs the poll's next read of it (DriverVigorBin::passThrough).
+// exchange that fails on the panel's own station costs the poll's next read
+// of it a wait (DriverVigorBin::passThrough): it counts as held, and the
+// rest is longer by that wait again, which the poll pays out of it.
 // Requests that wait for the rest are told once while they keep coming.
 class VigorListener : public QObject
 {
@@ -44,7 +45,7 @@ class VigorListener : public QObject
 public:
     // The line's time a pass-through exchange may take, as a share: after
     // an exchange that counts for t ms of the line, the pass-through rests
-    // RestFactor * t ms.
+    // RestFactor * t ms (and the poll's cost of it once more).
     static constexpr int RestFactor = 2;
 
     // Where the pass-through listens: the file "vigor_passthrough.ini" in

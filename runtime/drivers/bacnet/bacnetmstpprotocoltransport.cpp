@@ -390,16 +390,17 @@ int BacnetMstpProtocolTransport::PollForMaster()
         unsigned char frameType, destination, source;
         int length;
         if (GetNextMessage(T_usage_timeout, frameType, destination, source, length) == MstpFrameReader::GoodFrame) {
-            int result = ReceivedUnexpectedFrame;
-            if (frameType == MSTP::ReplyToPollForMaster && destination == self) {
-                m_soleMaster = false;
-                m_NS = source;
-                m_PS = self;
-                m_tokenCount = 0;
-                result = ReceivedReplyToPollForMaster;
-            }
+            // Any other frame means another station holds a token too: this
+            // one's ends, and the frame stays for IDLE, which hands up data
+            // for this station and takes a token passed to it.
+            if (frameType != MSTP::ReplyToPollForMaster || destination != self)
+                return ReceivedUnexpectedFrame;
+            m_soleMaster = false;
+            m_NS = source;
+            m_PS = self;
+            m_tokenCount = 0;
             m_reader.RemoveCurrentMessage(length);
-            return result;
+            return ReceivedReplyToPollForMaster;
         }
         if (m_soleMaster) {
             m_frameCount = 0;
@@ -494,8 +495,11 @@ int BacnetMstpProtocolTransport::PassToken()
         unsigned char frameType, destination, source;
         int length;
         const auto status = GetNextMessage(T_usage_timeout, frameType, destination, source, length);
-        // The successor's frame stays for IDLE to read.
-        if (status == MstpFrameReader::GoodFrame || status == MstpFrameReader::BadFrame)
+        // The successor's frame stays for IDLE to read. One that stopped
+        // half-way shows the successor at work as well: passing the token
+        // again would make two.
+        if (status == MstpFrameReader::GoodFrame || status == MstpFrameReader::BadFrame
+            || (status == MstpFrameReader::FrameTimedOut && m_reader.octetsRead() > N_min_octets))
             return SawTokenUser;
     }
     m_PS = static_cast<unsigned char>((m_NS + 1) % stationCount());
@@ -525,7 +529,8 @@ MstpFrameReader::Status BacnetMstpProtocolTransport::GetNextMessage(int timeout,
                                                                     unsigned char &source, int &length)
 {
     const auto status = m_reader.GetNextMessage(timeout, frameType, destination, source, length);
-    if (status == MstpFrameReader::GoodFrame && m_client) {
+    // A frame left for the next state was told of when it came.
+    if (status == MstpFrameReader::GoodFrame && !m_reader.repeated() && m_client) {
         m_notices.post([client = m_client, node = this, frameType, destination, source, length] {
             client->MSTP_FrameRecieved(node, frameType, destination, source, length);
         });

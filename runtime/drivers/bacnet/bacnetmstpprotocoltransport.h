@@ -91,6 +91,8 @@ public:
     static constexpr int T_reply_delay = 250;
     static constexpr unsigned char N_poll = 50;
     static constexpr unsigned char N_retry_token = 1;
+    // More octets than this after a token pass: the successor uses it.
+    static constexpr int N_min_octets = 4;
     // Send() with waiting and the frame not written in time.
     static constexpr int TimedOut = -110;
 

@@ -17,6 +17,7 @@ MstpFrameReader::Status MstpFrameReader::GetNextMessage(int timeout, unsigned ch
 {
     frameType = destination = source = 0;
     length = 0;
+    m_octetsRead = 0;
     while (m_count < MSTP::HeaderLength) {
         if (m_stopRequest)
             return StopRequested;
@@ -45,11 +46,14 @@ MstpFrameReader::Status MstpFrameReader::GetNextMessage(int timeout, unsigned ch
             return BadFrame;
         }
     }
+    m_repeated = m_frontReturned;
+    m_frontReturned = true;
     return GoodFrame;
 }
 
 void MstpFrameReader::RemoveCurrentMessage(int length)
 {
+    m_frontReturned = false;
     const int frameLength = length <= 0 ? MSTP::HeaderLength : MSTP::HeaderLength + length + MSTP::DataCrcLength;
     if (frameLength >= m_count) {
         m_count = 0;
@@ -80,6 +84,7 @@ void MstpFrameReader::RemoveGarbage()
 
 void MstpFrameReader::Drop()
 {
+    m_frontReturned = false;
     if (m_count > 0)
         m_buffer[0] = 0xFF;
     RemoveGarbage();
@@ -91,6 +96,7 @@ bool MstpFrameReader::ReadMore(int wanted, int timeout)
     const int got = m_line->Read(m_buffer, m_count, wanted < room ? wanted : room, timeout);
     if (got <= 0)
         return false;
+    m_octetsRead += got;
     m_count += got < wanted ? got : wanted;
     return true;
 }

@@ -37,6 +37,12 @@ public:
                           unsigned char &source, int &length);
     // Removes the frame at the front, of `length` data octets.
     void RemoveCurrentMessage(int length);
+    // The octets the last GetNextMessage took from the line, garbage and
+    // dropped frames included.
+    int octetsRead() const { return m_octetsRead; }
+    // Whether the last good frame was one an earlier call returned already
+    // (left at the front for the next state to read).
+    bool repeated() const { return m_repeated; }
 
     unsigned char *buffer() { return m_buffer; }
     int count() const { return m_count; }
@@ -54,6 +60,9 @@ private:
     const std::atomic<bool> &m_stopRequest;
     unsigned char m_buffer[MSTP::MaxFrameLength] = {};
     int m_count = 0;
+    int m_octetsRead = 0;
+    bool m_frontReturned = false;
+    bool m_repeated = false;
 };
 
 } // namespace BACnet

@@ -243,6 +243,15 @@ INSTANTIATE_TEST_SUITE_P(
                    140 + noToken,
                    {frameAt(100, 1, 6), frameAt(105, 0, 6), frameAt(115 + noToken, 1, 6),
                     frameAt(120 + noToken, 0, 6)}},
+        // The successor's octets show it uses the token even when its frame
+        // stops half-way: a second token would make two.
+        ScriptCase{"a_frame_cut_after_the_pass_counts_as_the_successor_using_the_token",
+                   false,
+                   {{100, tokenFrom6}},
+                   {{MSTP::PollForMaster, 6, 5, replyFrom6},
+                    {MSTP::Token, 6, 10, mstpFrame(MSTP::DataNotExpectingReply, TS, 6, plainNpdu).left(9)}},
+                   200 + noToken,
+                   {frameAt(100, 1, 6), frameAt(105, 0, 6), frameAt(195 + noToken, 1, 6), frameAt(200 + noToken, 0, 6)}},
         ScriptCase{"directed_poll_for_master_answered_at_once",
                    false,
                    {{50, mstpFrame(MSTP::PollForMaster, TS, 3)}},
@@ -352,6 +361,23 @@ TEST(MstpNode, RequestIsHandedToTheClientWhoseAnswerGoesBackAtOnce)
     EXPECT_EQ(run.frames().at(0).data.toHex(' '), plainNpdu.toHex(' '));
     EXPECT_TRUE(waitUntil([&] { return run.client.notified() == QStringList{QStringLiteral("5 5 3 6")}; }))
         << run.client.notified().join('|').toStdString();
+}
+
+// A frame that ends a poll for master unexpectedly (another station holds
+// a token too) ends this station's token, and IDLE then reads it as any
+// other: data for this station are handed up, not lost with the token.
+TEST(MstpNode, DataThatEndAPollForMasterAreStillHandedUp)
+{
+    NodeRun run(2 * noToken + 15);
+    run.line().deliverAt(noToken + 5, mstpFrame(MSTP::DataNotExpectingReply, TS, 6, plainNpdu));
+    EXPECT_EQ(lines(run.run()), lines(QStringList{frameAt(noToken, 1, 6), frameAt(2 * noToken + 5, 1, 6)}));
+    ASSERT_EQ(run.client.received().size(), 1);
+    EXPECT_EQ(run.client.received().at(0).source, 6);
+    EXPECT_EQ(run.client.received().at(0).data.toHex(' '), plainNpdu.toHex(' '));
+    // Read twice, told once: every notification has run when the node stops.
+    run.line().release();
+    run.node->Stop();
+    EXPECT_EQ(run.client.notified(), QStringList{QStringLiteral("6 5 6 4")});
 }
 
 TEST(MstpNode, DataForOtherStationsIsNotHandedUpButNotified)

@@ -236,8 +236,8 @@ TEST_F(MstpPeerTest, DamagedFramesAreDroppedAndTheLineGoesOn)
         ASSERT_TRUE(peer.fault(QString::fromLatin1(fault.mode), 1, {{"on", fault.on}}));
         ASSERT_TRUE(peerSends(fault.npdu));
         ASSERT_TRUE(peerSends(fault.good));
-        // After a cut frame the token it swallowed is lost too, and the line
-        // recovers it first: as generous a bound as the other recoveries.
+        // A peer late on a loaded machine may make the line lose its token
+        // or hold two for a while: as generous a bound as the recoveries.
         EXPECT_TRUE(waitUntil([&] { return receivedByClient(fault.good); }, 15000)) << "the next frame arrives";
         EXPECT_FALSE(receivedByClient(fault.npdu)) << "a damaged frame is never handed up";
         int damaged = 0;

@@ -116,33 +116,23 @@ ready_port() { # LINE NAME
 # Prints a port of 127.0.0.1 that stays held until this script ends: bound,
 # never listening (over UDP, connected to itself: it takes no datagram). No
 # other program is given it meanwhile, and the program it is handed to binds
-# it beside the hold with SO_REUSEADDR (Qt's servers and UDP sockets, socat's
-# "reuseaddr", Node's and Python's servers do). KIND: tcp (the default), udp
-# or tcp+udp (one number over both).
+# it beside the hold with SO_REUSEADDR (Qt's servers, socat's "reuseaddr",
+# Node's and Python's servers do). KIND: tcp (the default) or udp.
 held_port() { # [KIND]
     python3 -u - "${1:-tcp}" "$$" <<'PYTHON' &
 import os, socket, sys, time
-kinds = {"tcp": [socket.SOCK_STREAM], "udp": [socket.SOCK_DGRAM],
-         "tcp+udp": [socket.SOCK_STREAM, socket.SOCK_DGRAM]}[sys.argv[1]]
+kind = {"tcp": socket.SOCK_STREAM, "udp": socket.SOCK_DGRAM}[sys.argv[1]]
 script = int(sys.argv[2])
-for attempt in range(50):
-    held, port = [], 0
-    try:
-        for kind in kinds:
-            hold = socket.socket(socket.AF_INET, kind)
-            held.append(hold)
-            hold.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-            hold.bind(("127.0.0.1", port))
-            if kind == socket.SOCK_DGRAM:
-                hold.connect(hold.getsockname())
-            port = hold.getsockname()[1]
-        break
-    except OSError:  # the UDP number of a free TCP port is taken: another
-        port = 0
+hold = socket.socket(socket.AF_INET, kind)
+hold.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+hold.bind(("127.0.0.1", 0))
+if kind == socket.SOCK_DGRAM:
+    hold.connect(hold.getsockname())
+port = hold.getsockname()[1]
 print(port)
 sys.stdout.flush()
 os.close(1)
-while port and os.path.exists("/proc/%d" % script):
+while os.path.exists("/proc/%d" % script):
     time.sleep(0.5)
 PYTHON
 }

@@ -242,8 +242,12 @@ TEST_F(PanelHostSirubaSewingLine, EveryBlockAfterAPauseIsTakenWhateverTheLineAdd
         ASSERT_TRUE(relay.shape(shape));
         QString last;
         for (int k = 0; k < c.blocks; ++k, ++block) {
-            if (k > 0)
+            if (k > 0) {
+                // A controller sends its next block once the last one is
+                // answered, then after a pause.
+                ASSERT_EQ(sentBlocks(sent + k).size(), sent + k);
                 QThread::msleep(50);
+            }
             last = QString::fromLatin1(QByteArray(6, char(block)).toHex());
             ASSERT_TRUE(device.control(order("block", {{"hex", last}})).value("ok").toBool());
         }

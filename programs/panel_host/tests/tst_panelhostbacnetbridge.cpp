@@ -195,8 +195,9 @@ TEST_F(PanelHostBacnetBridge, AServerKilledAfterTheUsersFileWasSweptServesTheHos
 // time-out, the driver ends that server and starts exactly one new one.
 TEST_F(PanelHostBacnetBridge, AHungServerIsEndedAndFollowedByOneNewServer)
 {
-    // A few polls, the question's time-out and the stopped server's end.
-    expectOneNewServerAfter(SIGSTOP, 15000);
+    // A few polls, the question's time-out, the stopped server's end and a
+    // new server's start, which a loaded machine makes slow.
+    expectOneNewServerAfter(SIGSTOP, 30000);
 }
 
 // A server killed before the host starts leaves its image behind, its

@@ -114,9 +114,6 @@ public:
     bool pullWriteCommand(WriteQueueCommand &entry);
     void writeEnded();
     bool hadWriteCommand() const;
-    // A write and its read-back on the slowest station, and a margin: what
-    // the queued writes may hold a stop for.
-    qint64 queuedWritesBoundMs() const;
     void finishQueuedWrites(qint64 stopStartedMs) override;
     // Reads of a station whose device is gone: held back by the reconnect
     // pacing without going to the driver, or failing because the device is
@@ -504,6 +501,9 @@ private:
     std::atomic<bool> m_republishing{false};
     mutable QMutex m_republishLock;
     bool republishes(const CommunicatorCommand &command);
+    // A write and its read-back on the slowest station, and a margin: what
+    // the queued writes may hold a stop for.
+    qint64 queuedWritesBoundMs() const;
     QHash<int, QString> m_errorCommands;
     mutable QMutex m_errorCommandsLock;
     std::atomic<bool> m_roundEndReads{false};

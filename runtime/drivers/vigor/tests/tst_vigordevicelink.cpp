@@ -371,13 +371,15 @@ TEST_P(VsSerialLineFlood, LeavesThePollAtLeastHalfItsRate)
         }
     });
     const int flooded = pollReadsIn(driver, channel, windowMs);
+    // The flood goes on until its waiting requests are told, up to a bound.
+    const QString waiting = QStringLiteral("VS pass-through: its clients keep the line busy");
+    const bool told = GetParam().toldToWait && waitUntil([&] { return log.contains(waiting); }, 10000);
     flooding = false;
     flood.join();
     EXPECT_GT(sent, 100);
     EXPECT_GE(2 * flooded, alone) << "alone " << alone << " reads, flooded " << flooded;
     if (GetParam().toldToWait)
-        EXPECT_TRUE(log.contains(QStringLiteral("VS pass-through: its clients keep the line busy")))
-            << qPrintable(log.lines().join('\n'));
+        EXPECT_TRUE(told) << qPrintable(log.lines().join('\n'));
 }
 
 INSTANTIATE_TEST_SUITE_P(VsPassThrough, VsSerialLineFlood,

@@ -13,6 +13,14 @@
 
 class VigorListener;
 
+// What a pass-through exchange cost the line: the time it counts as held
+// and what it costs the poll's next read after it.
+struct PassThroughCost
+{
+    qint64 heldMs = 0;
+    qint64 pollMs = 0;
+};
+
 // Vigor VS PLCs in their binary protocol (vigorbin.h). Word devices (D, R,
 // SD, T, C; HC the 32-bit counters) are read by 0x20 and written by 0x28,
 // bit devices (X, Y octal; M, S, SM, TS, CS, TC, CC; D100.A a bit of a
@@ -28,14 +36,6 @@ class VigorListener;
 // network (the PLC's programming software) sends its own frames through
 // the panel (VigorListener). The driver's mutex keeps a whole read or
 // write, its retries included, and a whole pass-through exchange apart.
-// What a pass-through exchange cost the line: the time it counts as held
-// and what it costs the poll's next read after it.
-struct PassThroughCost
-{
-    qint64 heldMs = 0;
-    qint64 pollMs = 0;
-};
-
 class DriverVigorBin : public DriverBase
 {
     Q_OBJECT

@@ -142,7 +142,8 @@ TEST(PanelHostDataLogger, AFiveSecondRunLeavesFiveRecords)
 // The host logging every 10 ms with a backup after each 50 records: the
 // backups, read back, hold no record twice, so together they hold no more
 // lines than the log has records, and no fewer than the records since the
-// last backup or two leave out.
+// last backup or two leave out. Six seconds of it: a host the machine
+// stops half of the time still records far more than three backups' worth.
 TEST(PanelHostDataLogger, CountBackupsAtTenMillisecondsHoldEachRecordOnce)
 {
     constexpr int Count = 50;
@@ -163,7 +164,7 @@ TEST(PanelHostDataLogger, CountBackupsAtTenMillisecondsHoldEachRecordOnce)
     }
     ASSERT_TRUE(project.add(fast)) << qPrintable(project.error());
 
-    const HostRun run = runHost({"--project", project.path(), "--simulate", "--duration", "4"}, 60000);
+    const HostRun run = runHost({"--project", project.path(), "--simulate", "--duration", "6"}, 60000);
     ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
     // Counted before the next start: that run records and backs up too, its
     // own records after its own count.

@@ -106,6 +106,22 @@ int storedLineRecords(const SampleProject &project)
     return run.exitCode == 0 && match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
+// The record lines of the backup files "fast_*.txt" in `folder` (each
+// file's title line left out); -1 when one cannot be read.
+int backupLines(const QDir &folder)
+{
+    int lines = 0;
+    for (const QString &name : folder.entryList({"fast_*.txt"}, QDir::Files)) {
+        QFile file(folder.filePath(name));
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+            return -1;
+        const QList<QByteArray> text = file.readAll().split('\n');
+        for (const QByteArray &line : text.mid(1))
+            lines += line.isEmpty() ? 0 : 1;
+    }
+    return lines;
+}
+
 } // namespace
 
 // The host program: a run of five seconds records five whole seconds, however
@@ -126,7 +142,8 @@ TEST(PanelHostDataLogger, AFiveSecondRunLeavesFiveRecords)
 // The host logging every 10 ms with a backup after each 50 records: the
 // backups, read back, hold no record twice, so together they hold no more
 // lines than the log has records, and no fewer than the records since the
-// last backup or two leave out.
+// last backup or two leave out. Six seconds of it: a host the machine
+// stops half of the time still records far more than three backups' worth.
 TEST(PanelHostDataLogger, CountBackupsAtTenMillisecondsHoldEachRecordOnce)
 {
     constexpr int Count = 50;
@@ -147,23 +164,18 @@ TEST(PanelHostDataLogger, CountBackupsAtTenMillisecondsHoldEachRecordOnce)
     }
     ASSERT_TRUE(project.add(fast)) << qPrintable(project.error());
 
-    const HostRun run = runHost({"--project", project.path(), "--simulate", "--duration", "4"}, 60000);
+    const HostRun run = runHost({"--project", project.path(), "--simulate", "--duration", "6"}, 60000);
     ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
+    // Counted before the next start: that run records and backs up too, its
+    // own records after its own count.
+    const int lines = backupLines(QDir(project.app().filePath("fastlog")));
+    ASSERT_GE(lines, 0);
     const HostRun after = runHost({"--project", project.path(), "--simulate", "--duration", "0.1"});
     const QRegularExpressionMatch stored =
         QRegularExpression(QStringLiteral("data log \"Fast\": (\\d+) record\\(s\\)")).match(after.err);
     ASSERT_TRUE(stored.hasMatch()) << qPrintable(after.err);
     const int records = stored.captured(1).toInt();
 
-    const QDir folder(project.app().filePath("fastlog"));
-    int lines = 0;
-    for (const QString &name : folder.entryList({"fast_*.txt"}, QDir::Files)) {
-        QFile file(folder.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
-        const QList<QByteArray> text = file.readAll().split('\n');
-        for (const QByteArray &line : text.mid(1))
-            lines += line.isEmpty() ? 0 : 1;
-    }
     ASSERT_GE(records, 3 * Count) << "the log fell far behind its 10 ms";
     EXPECT_LE(lines, records);
     EXPECT_GE(lines, records - 3 * Count);

@@ -343,13 +343,15 @@ bool DataLoggerService::trigger(int g, bool byTag)
         if (!(byTag ? group->triggerByTag(n, record) : group->trigger(n, record)))
             return false;
         m_region.countRecord(g, group->framSlots() > 0);
+        backupDue = group->needBackup(m_region.numLogRecordsBeTriggered(g) - 1);
+        if (backupDue)
+            m_region.resetTotalLogRecordsCounter(g);
+        // Stored with the reset: a run that ends on this record leaves no
+        // backup due at the next start.
         m_region.updateFRAMLogHead();
         areaFull = group->framSlots() > 0 && m_region.numLogRecordsInFRAM(g) >= maxLogCountInFRAM();
         if (areaFull)
             startMove(g, maxLogCountInFRAM());
-        backupDue = group->needBackup(m_region.numLogRecordsBeTriggered(g) - 1);
-        if (backupDue)
-            m_region.resetTotalLogRecordsCounter(g);
     }
     emit triggered(g, record);
     if (backupDue)

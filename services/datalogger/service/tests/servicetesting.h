@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QHash>
 #include <QJsonArray>
@@ -98,6 +99,17 @@ protected:
     {
         ASSERT_TRUE(project.isValid()) << qPrintable(project.error());
         startService({ovenSettings()});
+    }
+
+    // What the worker's jobs told is queued to this thread, keyed by the
+    // address of the fault that told it: delivered now, it cannot reach
+    // the next test's message center as the fault of a group built where
+    // this one's was.
+    void TearDown() override
+    {
+        if (service)
+            service->waitForWork();
+        QCoreApplication::sendPostedEvents();
     }
 
     void startService(const QList<DataLoggerGroup> &groups)

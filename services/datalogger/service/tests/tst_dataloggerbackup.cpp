@@ -263,6 +263,37 @@ TEST_F(DataLoggerBackupTest, BackupAfterItsCountOfRecords)
     EXPECT_EQ(service->numLogRecordsBeTriggered(0), 0);
 }
 
+// The run ends on the record that made its backup due: the next start
+// finds the counter reset in FRAM, and its first backup comes after its
+// own count of records, not at its first record.
+TEST_F(DataLoggerBackupTest, ACountBackupsResetOutlivesTheRun)
+{
+    const auto countBackupsEvery3 = [] {
+        DataLoggerGroup settings = ovenSettings();
+        DataLoggerBackupInfo info = settings.getBackupInfo();
+        info.backupByTime = false;
+        info.backupCount = 3;
+        settings.setBackupInfo(info);
+        return settings;
+    };
+    startService({countBackupsEvery3()});
+    for (int i = 1; i <= 4; ++i)
+        ASSERT_TRUE(record(i));
+    service->waitForWork();
+    ASSERT_EQ(linesOf(sdFile("Oven_20240305_140712.txt")).size(), 1 + 4 + 1);
+
+    startService({countBackupsEvery3()});
+    EXPECT_EQ(service->numLogRecordsBeTriggered(0), 0);
+    QSignalSpy messages(oven(), &DataLoggerGroup::showMessage);
+    for (int i = 5; i <= 7; ++i)
+        ASSERT_TRUE(record(i));
+    service->waitForWork();
+    EXPECT_EQ(messageTexts(messages).count("Oven backup start"), 0) << "three records after the start";
+    ASSERT_TRUE(record(8));
+    service->waitForWork();
+    EXPECT_EQ(messageTexts(messages).count("Oven backup start"), 1) << "the fourth";
+}
+
 // Records 10 ms apart, every fourth in the same millisecond as the one
 // before: each count backup starts right after the records of the last
 // one, so every record is in exactly one backup, in order.

@@ -27,6 +27,17 @@ function(hmi_tests_wanted out)
     set(${out} ${wanted} PARENT_SCOPE)
 endfunction()
 
+# hmi_annotate_qt_locks(<program>)
+#
+# Under ThreadSanitizer (scripts/tsan) a program the tests start, with
+# threads of its own, carries the test main's Qt lock annotations too, so
+# that its reports are judged as the test binaries' are.
+function(hmi_annotate_qt_locks target)
+    if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=thread")
+        target_link_libraries(${target} PRIVATE hmi_qtlockannotations)
+    endif()
+endfunction()
+
 # hmi_add_gtest(<target> SOURCES ... [LIBS ...] [LABELS ...] [RESOURCE_LOCK ...])
 #
 # One GoogleTest executable per library folder. Every test case runs in its

@@ -18,7 +18,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
                                                                     : qgetenv("QT_QPA_PLATFORM"));
     qSetGlobalQHashSeed(0);
-    QtLockAnnotations::Application app(argc, argv);
+    QtLockAnnotations::Application<QApplication> app(argc, argv);
     MessageBoxRecorder::install();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

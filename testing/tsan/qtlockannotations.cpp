@@ -2,6 +2,7 @@
 
 #if defined(__SANITIZE_THREAD__)
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEvent>
@@ -9,6 +10,8 @@
 #include <QMutex>
 #include <QReadWriteLock>
 #include <QSemaphore>
+#include <QSharedMemory>
+#include <QString>
 #include <QThread>
 #include <QWaitCondition>
 
@@ -237,6 +240,60 @@ void QSemaphore::release(int n)
     real(this, n);
 }
 
+// An implicitly shared byte array or string is freed by the thread that
+// drops its last reference. Assigned over (or cleared) inside QtCore, a
+// holder drops its reference there, unseen; the last holder drops it in
+// our code and frees the data. The reference count, the first word of the
+// data, is released before QtCore drops it.
+namespace {
+
+void releaseShared(const void *value)
+{
+    __tsan_release(*static_cast<void *const *>(value));
+}
+
+} // namespace
+
+QByteArray &QByteArray::operator=(const QByteArray &other) noexcept
+{
+    QT_CORE("_ZN10QByteArrayaSERKS_", QByteArray &(*)(QByteArray *, const QByteArray &));
+    releaseShared(this);
+    return real(this, other);
+}
+
+void QByteArray::clear()
+{
+    QT_CORE("_ZN10QByteArray5clearEv", void (*)(QByteArray *));
+    releaseShared(this);
+    real(this);
+}
+
+QString &QString::operator=(const QString &other) noexcept
+{
+    QT_CORE("_ZN7QStringaSERKS_", QString &(*)(QString *, const QString &));
+    releaseShared(this);
+    return real(this, other);
+}
+
+// A shared memory segment's lock is a system semaphore, taken and given
+// inside QtCore: ordered per object, as the threads of one process share
+// the one they hold (two objects of one key are not ordered here).
+bool QSharedMemory::lock()
+{
+    QT_CORE("_ZN13QSharedMemory4lockEv", bool (*)(QSharedMemory *));
+    const bool locked = real(this);
+    if (locked)
+        __tsan_acquire(this);
+    return locked;
+}
+
+bool QSharedMemory::unlock()
+{
+    QT_CORE("_ZN13QSharedMemory6unlockEv", bool (*)(QSharedMemory *));
+    __tsan_release(this);
+    return real(this);
+}
+
 // A thread ends inside QtCore, which tells those that wait for it
 // (QThread::wait, isRunning, isFinished) through its own locks, and may
 // tell them before its start function has returned. Every thread started
@@ -388,14 +445,16 @@ bool QFutureInterfaceBase::isFinished() const
 // An event or a queued call handed to another thread's loop is queued and
 // taken under QtCore's own locks: what the poster did before it happens
 // before the receiver handles it, and a blocking call's caller goes on
-// after it was handled. The poster releases the receiver, and the
-// application's notify() takes it before each event; a queued signal's
-// receivers are not known where it is emitted, so every emission releases
-// one token that every queued call takes, and every event handled releases
-// one that a blocking call takes as it returns (more order than there is:
-// it may hide a race, never make one up). A post releases its receiver
-// again as it returns: QtCore reads the receiver while posting, and a
-// later event (its deletion) must find that read before it.
+// after it was handled. The poster releases the receiver, and QtCore's
+// event-notify callback, called before each event is handed to the
+// application (in every program that links this, whatever its application
+// class), takes it; a queued signal's receivers are not known where it is
+// emitted, so every emission releases one token that every queued call
+// takes, and every event handled releases one that a blocking call takes
+// as it returns (more order than there is: it may hide a race, never make
+// one up). A post releases its receiver again as it returns: QtCore reads
+// the receiver while posting, and a later event (its deletion) must find
+// that read before it.
 namespace {
 
 char queuedSignals;
@@ -407,16 +466,23 @@ void takeBlockingReturn(Qt::ConnectionType type)
         __tsan_acquire(&handledEvents);
 }
 
+// QtCore's callback data: the receiver, the event and the result; false
+// lets QtCore deliver the event as ever.
+bool takeEvent(void **data)
+{
+    __tsan_acquire(data[0]);
+    if (static_cast<QEvent *>(data[1])->type() == QEvent::MetaCall)
+        __tsan_acquire(&queuedSignals);
+    return false;
+}
+
+[[maybe_unused]] const bool eventsTaken = QInternal::registerCallback(QInternal::EventNotifyCallback, takeEvent);
+
 } // namespace
 
-bool QtLockAnnotations::Application::notify(QObject *receiver, QEvent *event)
+void QtLockAnnotations::eventHandled()
 {
-    __tsan_acquire(receiver);
-    if (event->type() == QEvent::MetaCall)
-        __tsan_acquire(&queuedSignals);
-    const bool handled = QApplication::notify(receiver, event);
     __tsan_release(&handledEvents);
-    return handled;
 }
 
 void QCoreApplication::postEvent(QObject *receiver, QEvent *event, int priority)
@@ -427,22 +493,50 @@ void QCoreApplication::postEvent(QObject *receiver, QEvent *event, int priority)
     __tsan_release(receiver);
 }
 
+namespace {
+
+// A functor handed to invokeMethod() is called on the receiver's thread
+// and freed by whichever thread drops its last reference, a count kept
+// inside QtCore. It is handed over in a stand-in that releases the call as
+// it ends and takes that before the functor is freed.
+class HandedFunctor : public QtPrivate::QSlotObjectBase
+{
+public:
+    explicit HandedFunctor(QtPrivate::QSlotObjectBase *functor)
+        : QSlotObjectBase(&impl)
+        , m_functor(functor)
+    {
+    }
+
+private:
+    static void impl(int operation, QSlotObjectBase *self, QObject *receiver, void **arguments, bool *)
+    {
+        auto *handed = static_cast<HandedFunctor *>(self);
+        if (operation == Call) {
+            handed->m_functor->call(receiver, arguments);
+            __tsan_release(handed);
+        } else if (operation == Destroy) {
+            __tsan_acquire(handed);
+            handed->m_functor->destroyIfLastRef();
+            delete handed;
+        }
+    }
+
+    QtPrivate::QSlotObjectBase *m_functor;
+};
+
+} // namespace
+
 bool QMetaObject::invokeMethodImpl(QObject *object, QtPrivate::QSlotObjectBase *slot, Qt::ConnectionType type,
                                    void *ret)
 {
     QT_CORE("_ZN11QMetaObject16invokeMethodImplEP7QObjectPN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPv",
             bool (*)(QObject *, QtPrivate::QSlotObjectBase *, Qt::ConnectionType, void *));
+    auto *handed = new HandedFunctor(slot);
     __tsan_release(object);
-    // A blocking call frees its functor inside QtCore once it was handled:
-    // held here, it is freed after that is known.
-    const bool blocking = type == Qt::BlockingQueuedConnection;
-    if (blocking)
-        slot->ref();
-    const bool invoked = real(object, slot, type, ret);
+    const bool invoked = real(object, handed, type, ret);
     __tsan_release(object);
     takeBlockingReturn(type);
-    if (blocking)
-        slot->destroyIfLastRef();
     return invoked;
 }
 
@@ -491,6 +585,10 @@ void QtLockAnnotations::keep()
 #else
 
 void QtLockAnnotations::keep()
+{
+}
+
+void QtLockAnnotations::eventHandled()
 {
 }
 

@@ -131,17 +131,22 @@ QByteArray T24V4202BacIpcServer::answer(const BridgeCommand &command, const QObj
 
 QByteArray T24V4202BacIpcServer::answerWrite(const BridgeCommand &command)
 {
-    auto *base = static_cast<unsigned char *>(m_image->data());
-    // Only what no longer changes after start-up is read: no lock.
-    const T24_V4202_BAC_SHM::ObjectInstanceEntry *entry =
-        base ? T24_V4202_BAC_SHM::FindObjectInstancesPtr(base, command.type, command.instance) : nullptr;
-    const unsigned char *record =
-        entry && entry->blockOffset != 0 ? T24_V4202_BAC_SHM::FindObjectValue(base, entry->blockOffset, command.propertyId)
-                                         : nullptr;
-    if (!record)
-        return BacBridge::ReplyInvalidAddress;
-    uint32_t tag;
-    std::memcpy(&tag, record, sizeof tag);
+    uint32_t tag = 0;
+    {
+        // The poll thread rewrites the object's records, tags and all,
+        // under the image's lock.
+        const T24_V4202_BAC_SHM::ImageLock lock(*m_image);
+        unsigned char *base = lock.base();
+        const T24_V4202_BAC_SHM::ObjectInstanceEntry *entry =
+            base ? T24_V4202_BAC_SHM::FindObjectInstancesPtr(base, command.type, command.instance) : nullptr;
+        const unsigned char *record =
+            entry && entry->blockOffset != 0
+                ? T24_V4202_BAC_SHM::FindObjectValue(base, entry->blockOffset, command.propertyId)
+                : nullptr;
+        if (!record)
+            return BacBridge::ReplyInvalidAddress;
+        std::memcpy(&tag, record, sizeof tag);
+    }
     BacnetValueList values;
     if (!getSafeData(tag, command.value, values))
         return BacBridge::ReplyInvalidAddress;

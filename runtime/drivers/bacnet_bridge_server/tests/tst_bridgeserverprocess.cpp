@@ -39,6 +39,17 @@ constexpr int FailureSeenMs = 45000;
 constexpr int RecoverySeenMs = 2 * FailureSeenMs;
 // A write's reply waits for the device, behind a poll in progress.
 constexpr int WriteReplyMs = 15000;
+// Under ThreadSanitizer the server's process runs a thread of the
+// runtime's own beside the program's, and keeps shadow memory beside each
+// page the program touches, up to several times its size (a line kept
+// whole, 1 MB, still shows as more than the bound).
+#if defined(__SANITIZE_THREAD__)
+constexpr int RuntimeThreads = 1;
+constexpr int ShadowedMemory = 4;
+#else
+constexpr int RuntimeThreads = 0;
+constexpr int ShadowedMemory = 1;
+#endif
 
 struct Read
 {
@@ -482,7 +493,7 @@ TEST_F(BridgeServerProcessTest, OneServerPerLineAndCommandLinesAreBounded)
         client.waitForBytesWritten(1000);
     }
     EXPECT_TRUE(client.state() == QLocalSocket::UnconnectedState || client.waitForDisconnected(10000));
-    EXPECT_LT(residentKb() - before, 512) << "kB more after a 1 MB line";
+    EXPECT_LT(residentKb() - before, 512 * ShadowedMemory) << "kB more after a 1 MB line";
     // The server goes on serving other connections.
     EXPECT_EQ(line.command("endsession:\n"), QByteArray("ok\n"));
     EXPECT_EQ(line.command("shutdown:\n"), QByteArray());
@@ -562,7 +573,8 @@ TEST_F(BridgeServerProcessTest, AThreadTheSystemRefusesEndsTheServerNamingIt)
     };
     for (const Case &row : cases) {
         SCOPED_TRACE(row.told);
-        line.launcher = QStringList{"prlimit", QStringLiteral("--nproc=%1:%1").arg(row.threads), "--", "setpriv",
+        const int limit = row.threads + RuntimeThreads;
+        line.launcher = QStringList{"prlimit", QStringLiteral("--nproc=%1:%1").arg(limit), "--", "setpriv",
                                     QStringLiteral("--reuid=%1").arg(user), QStringLiteral("--regid=%1").arg(user),
                                     "--clear-groups", "--"};
         line.startServer({QStringLiteral("38400"), QString::number(BridgeLine::ServerStation)}, environment);

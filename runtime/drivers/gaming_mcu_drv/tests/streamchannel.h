@@ -8,6 +8,7 @@
 #include <QMutex>
 #include <QPair>
 
+#include <atomic>
 #include <cstring>
 
 // A board line that hands out the bytes queued on it, as many as a read
@@ -43,7 +44,8 @@ public:
     }
 
     QList<QByteArray> written;
-    int reads = 0;
+    // Counted on the listener's thread, watched by the test's.
+    std::atomic<int> reads{0};
 
 private:
     QMutex m_lock;

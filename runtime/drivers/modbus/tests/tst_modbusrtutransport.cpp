@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 TEST(ModbusRtuTransport, ErrorLadderOfTheReply)
 {
     expectRepliesRefused<ModbusRtuTransport>(readHoldingRegisters(10), {
@@ -149,7 +151,8 @@ TEST_F(RtuOverPty, ARefusedReplyDoesNotShiftTheRepliesAfterIt)
     constexpr int characterTimeUs = 1150;
     constexpr int timeoutMs = 1000;
     for (const StrayReply &stray : strayReplies()) {
-        int index = 0;
+        // Counted on the peer's thread, read on the test's.
+        std::atomic<int> index{0};
         PtyPeer peer(
             [&](const QByteArray &) {
                 const int current = index++;

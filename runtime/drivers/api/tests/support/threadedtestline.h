@@ -31,7 +31,7 @@ public:
     void arrive(const QByteArray &bytes)
     {
         QMutexLocker locker(&m_mutex);
-        m_pending += bytes;
+        pend(bytes);
         m_arrived.wakeAll();
     }
     // Each piece as the peer sends it, `pauseMs` after the one before (and
@@ -51,7 +51,7 @@ public:
         QMutexLocker locker(&m_mutex);
         m_queuedPieces += pieces;
         if (m_pending.isEmpty() && !m_queuedPieces.isEmpty())
-            m_pending += m_queuedPieces.takeFirst();
+            pend(m_queuedPieces.takeFirst());
         m_arrived.wakeAll();
     }
     void setResponder(Responder responder)
@@ -125,7 +125,7 @@ public:
         m_written.append(frame);
         m_writeTimes.append(began);
         if (m_responder) {
-            m_pending += m_responder(frame);
+            pend(m_responder(frame));
             m_arrived.wakeAll();
         }
         m_writing.fetchAndAddOrdered(-1);
@@ -140,13 +140,17 @@ public:
     int getTimeout() override { return QuietMs; }
 
 private:
+    // Copied, never shared with the caller's array: take() would drop that
+    // reference inside QtCore, where ThreadSanitizer does not see it, before
+    // the caller frees the array on its own thread.
+    void pend(const QByteArray &bytes) { m_pending.append(bytes.constData(), bytes.size()); }
     int take(char *buf, int len)
     {
         const int count = qMin(len, int(m_pending.size()));
         std::memcpy(buf, m_pending.constData(), size_t(count));
         m_pending.remove(0, count);
         if (m_pending.isEmpty() && !m_queuedPieces.isEmpty())
-            m_pending += m_queuedPieces.takeFirst();
+            pend(m_queuedPieces.takeFirst());
         return count;
     }
 

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QtGlobal>
 
+#include <atomic>
 #include <functional>
 
 // A device channel for driver tests: records every frame a driver sends
@@ -50,7 +51,8 @@ private:
     Responder m_responder;
     QByteArray m_pending;
     QElapsedTimer m_clock;
-    int m_station = 1;
+    // Changed by a test while a driver's thread of its own may ask for it.
+    std::atomic<int> m_station{1};
     int m_retries = 0;
     int m_delay = 0;
     int m_answered = 0;

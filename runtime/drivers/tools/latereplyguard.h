@@ -53,9 +53,9 @@ class AbstractDeviceInterface;
 // while its process was stopped or starved however late it came, so a
 // stall can only fail the check, never pass a late reply; a second answer
 // read later fails its exchange as a broken silence does, and the answer
-// after the next quiet wait is a first one again. The first
-// answer is dropped, and the line waits for silence after the second for
-// one time-out only: a device working off a backlog at once would send its
+// after the next quiet wait is a first one again. The first answer is
+// dropped, and the line waits for silence after the second for one
+// time-out only: a device working off a backlog at once would send its
 // next reply within it. Where something breaks that silence (the backlog,
 // or a neighbour's late reply, which the silence cannot tell apart), the
 // line is waited quiet and the request asked once more, its answer

@@ -162,37 +162,62 @@ void LateReplyGuard::endExchange()
         const auto line = m_outOfStep.find(m_open);
         if (line != m_outOfStep.end()) {
             const auto failed = line->failedStations.find(m_openStation);
-            if (failed != line->failedStations.end() && m_openAsksAgain) {
-                // Answered right after the answer it confirms: in step, unless
-                // that answer was one of a backlog the device now works off
-                // at once, whose next reply then follows within a time-out.
-                m_unconfirmed = m_open;
-                m_unconfirmedStation = m_openStation;
-                m_unconfirmedSilenceMs = m_open->getTimeout();
-                m_unconfirmedByAskingAgain = false;
-                m_unconfirmedIsTheRepeat = true;
-            } else if (failed != line->failedStations.end()) {
-                m_unconfirmedIsTheRepeat = false;
-                m_askedOnceMore = false;
-                m_unconfirmed = m_open;
-                m_unconfirmedStation = m_openStation;
-                const bool ofItsOwnShape = m_openShape != AnyReply && !failed->shapes.contains(m_openShape)
-                    && !failed->shapes.contains(AnyReply);
-                // Were this answer the late reply of a request sent since the
-                // first failure, it would be late by as long as that request
-                // is old at most; the next reply would follow it within as
-                // long again: the requests were no further apart, and a
-                // device that answers its requests one by one takes no
-                // longer over each.
-                const qint64 oldestMs = nowMs() - failed->firstFailedMs;
-                m_unconfirmedSilenceMs = ofItsOwnShape ? 0 : oldestMs + m_open->getTimeout();
-                const qint64 shortestMs = qMin(failed->shortestGapMs, m_openSinceMs - failed->lastFailedMs);
-                m_unconfirmedByAskingAgain = shortestMs >= 2 * qint64(m_open->getTimeout());
-            }
+            if (failed != line->failedStations.end() && m_openAsksAgain)
+                awaitSilenceAfterTheRepeat();
+            else if (failed != line->failedStations.end())
+                holdTheFirstAnswer(*failed);
         }
     }
     m_open = nullptr;
     m_openAsksAgain = false;
+}
+
+bool LateReplyGuard::repeatAnsweredInStep() const
+{
+    // Were the first answer the late reply of a failed request, the next
+    // reply, to a request two time-outs younger at the least, would come
+    // that much after it. The first answer came after its exchange began
+    // and the repeat's answer before now, whenever the process ran: a read
+    // takes what came while its process was stopped or starved however late
+    // it came, so an answer read later than that shows nothing. A request
+    // asked once more after a broken silence follows an answer shown in
+    // step already.
+    return m_firstAnswerSinceMs < 0 || nowMs() - m_firstAnswerSinceMs < 2 * qint64(m_open->getTimeout());
+}
+
+void LateReplyGuard::awaitSilenceAfterTheRepeat()
+{
+    // Answered right after the answer it confirms: in step, unless that
+    // answer was one of a backlog the device now works off at once, whose
+    // next reply then follows within a time-out.
+    m_unconfirmed = m_open;
+    m_unconfirmedStation = m_openStation;
+    m_unconfirmedSilenceMs = m_open->getTimeout();
+    m_unconfirmedByAskingAgain = false;
+    m_unconfirmedIsTheRepeat = true;
+    m_unconfirmedReadTooLate = !repeatAnsweredInStep();
+    m_firstAnswerSinceMs = -1;
+}
+
+void LateReplyGuard::holdTheFirstAnswer(const FailedStation &failed)
+{
+    m_unconfirmedIsTheRepeat = false;
+    m_unconfirmedReadTooLate = false;
+    m_askedOnceMore = false;
+    m_unconfirmed = m_open;
+    m_unconfirmedStation = m_openStation;
+    m_firstAnswerSinceMs = m_openSinceMs;
+    const bool ofItsOwnShape = m_openShape != AnyReply && !failed.shapes.contains(m_openShape)
+        && !failed.shapes.contains(AnyReply);
+    // Were this answer the late reply of a request sent since the first
+    // failure, it would be late by as long as that request is old at most;
+    // the next reply would follow it within as long again: the requests
+    // were no further apart, and a device that answers its requests one by
+    // one takes no longer over each.
+    const qint64 oldestMs = nowMs() - failed.firstFailedMs;
+    m_unconfirmedSilenceMs = ofItsOwnShape ? 0 : oldestMs + m_open->getTimeout();
+    const qint64 shortestMs = qMin(failed.shortestGapMs, m_openSinceMs - failed.lastFailedMs);
+    m_unconfirmedByAskingAgain = shortestMs >= 2 * qint64(m_open->getTimeout());
 }
 
 bool LateReplyGuard::awaitsFailedShape(const AbstractDeviceInterface *channel, int station, quint32 replyShape) const
@@ -240,6 +265,13 @@ bool LateReplyGuard::confirmPending(bool mayAskAgain)
         return true;
     if (m_unconfirmedSilenceMs > 0 && mayAskAgain && m_unconfirmedByAskingAgain) {
         askAgain(channel, m_unconfirmedStation);
+        return false;
+    }
+    // The repeat's answer, read too late to show the line in step, is no
+    // value; the next request waits for a quiet line, and its answer is a
+    // first one again.
+    if (m_unconfirmedReadTooLate) {
+        line->quietPending = true;
         return false;
     }
     if (m_unconfirmedSilenceMs > 0

@@ -46,10 +46,16 @@ class AbstractDeviceInterface;
 // were at least two time-outs apart (a failed exchange and the quiet wait
 // after it), a late reply is followed by the next one two time-outs later
 // at the least (or, from a device that answers one by one, more than the
-// time-out its late replies took), so a request sent right after the
-// answer and answered within its time-out was answered in step; the first
-// answer is dropped, and the line waits for silence after the second for
-// one time-out only: a device working off a backlog at once would send its
+// time-out its late replies took), so where the second answer came within
+// two time-outs of the first exchange's start, the first was answered in
+// step. That span is timed from the first exchange's start to the second
+// answer's reading, not by the reads' time-outs: a read finds what came
+// while its process was stopped or starved however late it came, so a
+// stall can only fail the check, never pass a late reply; a second answer
+// read later fails its exchange as a broken silence does, and the answer
+// after the next quiet wait is a first one again. The first answer is
+// dropped, and the line waits for silence after the second for one
+// time-out only: a device working off a backlog at once would send its
 // next reply within it. Where something breaks that silence (the backlog,
 // or a neighbour's late reply, which the silence cannot tell apart), the
 // line is waited quiet and the request asked once more, its answer
@@ -182,6 +188,13 @@ private:
     // Confirms the answer that waits for it, if any (see answersInStep),
     // where `mayAskAgain` by asking its request again.
     bool confirmPending(bool mayAskAgain);
+    // Whether the answer to the request asked again, ending now, shows the
+    // answer it confirms in step (see endExchange).
+    bool repeatAnsweredInStep() const;
+    void awaitSilenceAfterTheRepeat();
+    // The answer ending now is the failed station's first one: it waits for
+    // its confirmation.
+    void holdTheFirstAnswer(const FailedStation &failed);
     void askAgain(const AbstractDeviceInterface *channel, int station);
     void forgetIfInStep(QHash<const AbstractDeviceInterface *, OutOfStep>::iterator line);
 
@@ -204,6 +217,11 @@ private:
     // The answer that waits is the repeat's; and whether, its silence
     // broken, the request was asked once more already.
     bool m_unconfirmedIsTheRepeat = false;
+    // When the exchange of the answer that the request asked again is to
+    // confirm began; -1 once an answer to it showed that one in step.
+    qint64 m_firstAnswerSinceMs = -1;
+    // The answer that waits is the repeat's, read too late to show that.
+    bool m_unconfirmedReadTooLate = false;
     bool m_askedOnceMore = false;
     bool m_confirmsByAskingAgain = false;
     // The request is to be asked again, at once, to that line and station;

@@ -2,6 +2,7 @@
 // and data type and what they hand back, reads split to fit the answer buffer,
 // the answer checks, refusals and attempts.
 #include "driverpanasonicplc.h"
+#include "latelinechannel.h"
 #include "mewtocoltestframes.h"
 #include "scriptedchannel.h"
 
@@ -197,4 +198,27 @@ TEST(DriverPanasonicPlc, FailedAnswersDeliverNothingAndAreTriedAgain)
             << c.name;
         EXPECT_TRUE(driver.hasError()) << c.name;
     }
+}
+
+// A PLC answering every request 4.5 time-outs late, one after another: the
+// reads of DT100 and DT200 fail; the late reply of the first comes within
+// the next read of DT100, and the late reply of DT200's read came by the
+// time the request asked again to confirm it is read, the process having
+// stopped right after sending that request. The answers name neither
+// address: DT200's value must not be taken for DT100's.
+TEST(DriverPanasonicPlc, ALateReplyReadAfterTheProcessStoppedIsNoValue)
+{
+    constexpr int timeoutMs = 200;
+    const QHash<QByteArray, QByteArray> words{{"00100", "3412"}, {"00200", "0100"}};
+    LateLineChannel channel(
+        [&words](const QByteArray &request) { return answerOf("RD", words.value(request.mid(7, 5))); },
+        9 * timeoutMs / 2, timeoutMs);
+    channel.stopAfterRequest(4, 5 * timeoutMs / 2);
+    DriverPanasonicPlc driver;
+    const CommunicatorCommand dt100 = driverCommand("DT100", CommunicatorCommand::WordType);
+    EXPECT_TRUE(driver.read(&channel, dt100).isEmpty());
+    EXPECT_TRUE(driver.read(&channel, driverCommand("DT200", CommunicatorCommand::WordType)).isEmpty());
+    const QByteArray value = driver.read(&channel, dt100).toHex();
+    EXPECT_TRUE(value.isEmpty() || value == "3412") << value.constData() << ", the reply to request "
+                                                    << channel.lastReplyRead() << " of " << channel.requests();
 }

@@ -604,7 +604,7 @@ TEST(LateReplyGuard, TellsWhetherAReplyCouldBeALateOneOfAFailedRequest)
 // the first answer decides.
 TEST(LateReplyGuard, AnAnswerAfterAFailureIsConfirmedByAskingAgainWhereTheRequestsWereApart)
 {
-    constexpr int timeoutMs = 10;
+    constexpr int timeoutMs = stationTimeoutMs;
     for (const bool apart : {true, false}) {
         FlushRecordingChannel channel;
         channel.timeoutMs = timeoutMs;
@@ -637,7 +637,7 @@ TEST(LateReplyGuard, AnAnswerAfterAFailureIsConfirmedByAskingAgainWhereTheReques
 // for quiet again.
 TEST(LateReplyGuard, AnAnswerToTheRequestAskedAgainThatAReplyFollowsIsNoValueAndTheRequestIsAskedOnceMore)
 {
-    constexpr int timeoutMs = 10;
+    constexpr int timeoutMs = stationTimeoutMs;
     for (const bool followedAgain : {false, true}) {
         FlushRecordingChannel channel;
         channel.timeoutMs = timeoutMs;
@@ -665,12 +665,42 @@ TEST(LateReplyGuard, AnAnswerToTheRequestAskedAgainThatAReplyFollowsIsNoValueAnd
     }
 }
 
+// The answer to the request asked again shows the first one in step only
+// where it came within two time-outs of the first one's request: a read
+// takes whatever came while its process was stopped, however late, so
+// that is timed on the guard's clock. Read later (the process stopped in
+// between), it may be the late reply of the failed request after the one
+// the first answer was late for: it is no value, the next request waits
+// for a quiet line, and its answer is confirmed from the start.
+TEST(LateReplyGuard, AnAnswerToTheRequestAskedAgainReadTwoTimeOutsAfterTheFirstAnswersRequestIsNoValue)
+{
+    constexpr int timeoutMs = stationTimeoutMs;
+    FlushRecordingChannel channel;
+    LateReplyGuard guard;
+    guard.confirmByAskingAgain();
+    ASSERT_TRUE(failStationTwoLongAgo(guard, channel));
+    for (const bool readLate : {true, false}) {
+        channel.flushes.clear();
+        ASSERT_TRUE(guard.beginExchangeWith(&channel, 2));
+        EXPECT_EQ(channel.flushes, QList<int>({timeoutMs})) << readLate;
+        ASSERT_FALSE(guard.finishExchange(true));
+        ASSERT_TRUE(guard.wantsTheRequestAgain());
+        ASSERT_TRUE(guard.beginExchangeWith(&channel, 2));
+        if (readLate)
+            QThread::msleep(2 * timeoutMs); // stopped before its answer is read
+        EXPECT_EQ(guard.finishExchange(true), !readLate) << readLate;
+        EXPECT_FALSE(guard.wantsTheRequestAgain()) << readLate;
+        EXPECT_EQ(channel.silences, QList<int>(readLate ? QList<int>() : QList<int>({timeoutMs}))) << readLate;
+        EXPECT_EQ(guard.isUnsettled(&channel), readLate);
+    }
+}
+
 // The request asked again may come as several exchanges with the station
 // (a selection, then the read), the first of them never ended: the last
 // one's answer is used without asking a third time.
 TEST(LateReplyGuard, ARequestAskedAgainInSeveralExchangesIsConfirmedByTheLast)
 {
-    constexpr int timeoutMs = 10;
+    constexpr int timeoutMs = stationTimeoutMs;
     FlushRecordingChannel channel;
     channel.timeoutMs = timeoutMs;
     LateReplyGuard guard;

@@ -127,6 +127,25 @@ TEST_F(DriverVigorAsciiTest, WritesMoveBytesAndForceEachBit)
     EXPECT_EQ(plc.sent.at(2), asciiFrame("01700208"));
 }
 
+// A read's answer (a late one) is no write's answer, nor a force's.
+TEST_F(DriverVigorAsciiTest, AWriteTakesOnlyTheAnswerOfItsOwnCommand)
+{
+    const struct
+    {
+        const char *address;
+        CommunicatorCommand::DataType type;
+        const char *text;
+    } cases[] = {
+        {"D100", CommunicatorCommand::ByteType, "read D100: invalid response"},
+        {"Y10", CommunicatorCommand::BitType, "read Y10: invalid response"},
+    };
+    for (const auto &c : cases) {
+        plc.answerInTurn({asciiFrame("015100C8")});
+        EXPECT_FALSE(write(c.address, c.type, 1, "\x01")) << c.address;
+        EXPECT_EQ(driver.getLastError(), QString::fromLatin1(c.text));
+    }
+}
+
 TEST_F(DriverVigorAsciiTest, LongAccessesAreSplitWithinTheBuffers)
 {
     EXPECT_EQ(read("D0", CommunicatorCommand::WordType, 150).size(), 300);
@@ -173,6 +192,8 @@ TEST_F(DriverVigorAsciiTest, BadRepliesFailWithTheirTextAfterEveryAttemptAndValu
         {QByteArray(), "read D100: PLC no response"},
         {wrongSum, "read D100 : check sum error"},
         {asciiFrame("025100C8C9"), "read D100: invalid station"},
+        // A write's echo, as long as the read's answer.
+        {asciiFrame("016100C8C9"), "read D100: invalid response"},
         {asciiFrame("015100C8"), "read D100: invalid response length"},
         {asciiFrame("015100C8ZZ"), "read D100: invalid response length"},
     };

@@ -179,6 +179,10 @@ bool DriverVigorAscii::exchange(AbstractDeviceInterface *channel, const QString 
         return fail(text, QStringLiteral(" : check sum error"));
     if (m_reply.at(0) != Stx || m_reply.mid(1, 2) != m_station)
         return fail(text, QStringLiteral(": invalid station"));
+    // The reply names the request's command: a late reply of another
+    // command (a read's, for a write) is not this one's answer.
+    if (m_reply.mid(3, 2) != request.mid(3, 2))
+        return fail(text, QStringLiteral(": invalid response"));
     quint32 code = 0;
     if (!hexFieldValue(m_reply.constData() + 5, 2, code))
         return fail(text, QStringLiteral(": invalid response"));

@@ -359,7 +359,9 @@ constexpr int restingRounds = 64;
 // the read after a failure asks a longer read, whose reply no late one can
 // pass for, so no silence confirms it, and the failing command rests for
 // longer after each failure in a row. Over rounds enough for its rests to
-// grow, the good tags keep four fifths of their rate at the least.
+// grow, the good tags keep four fifths of their rate at the least, against
+// runs without the fault just before and after it, half as long each, so
+// that a busy machine's load weighs on both alike.
 class PanelHostLoneFailingModbusSerial : public PanelHostLoneFailingAddress
 {
 };
@@ -369,11 +371,15 @@ TEST_P(PanelHostLoneFailingModbusSerial, TheGoodTagsKeepFourFifthsOfTheirRate)
     const LoneFailure &failure = GetParam();
     const QStringList arguments = projectArguments();
     ASSERT_FALSE(arguments.isEmpty());
-    const double clean = meanRoundMs(arguments, false, restingRounds);
-    ASSERT_LT(clean, 1e9) << "no rounds without the fault";
+    const double cleanBefore = meanRoundMs(arguments, false, restingRounds / 2);
+    ASSERT_LT(cleanBefore, 1e9) << "no rounds without the fault";
     for (const QJsonObject &fault : failure.faults)
         ASSERT_NO_FATAL_FAILURE(orderFault(fault));
     const double faulty = meanRoundMs(arguments, true, restingRounds);
+    ASSERT_TRUE(device().clearFaults());
+    const double cleanAfter = meanRoundMs(arguments, false, restingRounds / 2);
+    ASSERT_LT(cleanAfter, 1e9) << "no rounds without the fault after it";
+    const double clean = (cleanBefore + cleanAfter) / 2;
     RecordProperty("ratio", QString::number(clean / faulty, 'f', 2).toStdString());
     EXPECT_GE(clean / faulty, 0.8) << "a round took " << clean << " ms without the fault, " << faulty
                                    << " ms with it";

@@ -32,9 +32,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <iterator>
 #include <memory>
 #include <ostream>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -504,14 +506,19 @@ protected:
         int longestMs = 0;
         int written = 0;
         int shown = 0;
-        // The sound station's rate as the share of the changes made that
-        // the host showed: a writer slowed by a busy machine is no slower
-        // station.
-        double shownShare() const { return written > 0 ? double(shown) / written : 0; }
+        // The changes made while the host was not stopped (as
+        // scripts/test-stalled stops it): one made while it was shows
+        // only as the first value after it.
+        double writtenWhileRunning = 0;
+        // The sound station's rate as the share of the changes made while
+        // the host ran that it showed: neither a writer slowed by a busy
+        // machine nor a host stopped by it is a slower station.
+        double shownShare() const { return writtenWhileRunning > 0 ? shown / writtenWhileRunning : 0; }
         SoundWaits &operator+=(const SoundWaits &more)
         {
             written += more.written;
             shown += more.shown;
+            writtenWhileRunning += more.writtenWhileRunning;
             return *this;
         }
     };
@@ -619,6 +626,51 @@ TEST_P(PanelHostMultidrop, BothStationsShowTheirOwnValuesAndTakeTheirOwnWrites)
 
 namespace {
 
+// How long a process spent stopped while watched, its state sampled every
+// 2 ms from when this is made until stop().
+class StoppedTime
+{
+public:
+    explicit StoppedTime(qint64 pid)
+        : m_watch([this, pid] { watch(pid); })
+    {
+    }
+    ~StoppedTime() { stop(); }
+    qint64 stop()
+    {
+        m_done = true;
+        if (m_watch.joinable())
+            m_watch.join();
+        return m_stoppedMs;
+    }
+
+private:
+    void watch(qint64 pid)
+    {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        QElapsedTimer clock;
+        clock.start();
+        qint64 sampledAt = 0;
+        while (!m_done) {
+            if (!stat.open(QIODevice::ReadOnly))
+                return;
+            const QByteArray line = stat.readAll();
+            stat.close();
+            // The state follows the name's closing parenthesis.
+            const int name = line.lastIndexOf(')');
+            const qint64 now = clock.elapsed();
+            if (name >= 0 && line.size() > name + 2 && line.at(name + 2) == 'T')
+                m_stoppedMs += now - sampledAt;
+            sampledAt = now;
+            QThread::msleep(2);
+        }
+    }
+
+    std::atomic<bool> m_done{false};
+    std::atomic<qint64> m_stoppedMs{0};
+    std::thread m_watch;
+};
+
 // When the host printed each value of `tag`, by its own clock.
 QList<QTime> printedTimes(const HostRun &run, const QString &tag)
 {
@@ -709,6 +761,7 @@ PanelHostMultidrop::SoundWaits PanelHostMultidrop::soundWaits(const QString &fir
         return {};
     }
     const QTime start = QTime::currentTime();
+    StoppedTime stopped(host.processId());
     QElapsedTimer clock;
     clock.start();
     int written = 0;
@@ -719,6 +772,7 @@ PanelHostMultidrop::SoundWaits PanelHostMultidrop::soundWaits(const QString &fir
         QThread::msleep(100);
     }
     const QTime end = QTime::currentTime();
+    const double runningShare = 1 - double(stopped.stop()) / qMax<qint64>(1, clock.elapsed());
     run = host.stop();
     QList<QTime> timed;
     for (const QTime &time : printedTimes(run, goodName(0))) {
@@ -727,7 +781,8 @@ PanelHostMultidrop::SoundWaits PanelHostMultidrop::soundWaits(const QString &fir
     }
     if (timed.isEmpty())
         return {};
-    return {double(start.msecsTo(end)) / timed.size(), longestWaitMs(timed, start, end), written, int(timed.size())};
+    return {double(start.msecsTo(end)) / timed.size(), longestWaitMs(timed, start, end), written, int(timed.size()),
+            written * qMax(0.0, runningShare)};
 }
 
 namespace {

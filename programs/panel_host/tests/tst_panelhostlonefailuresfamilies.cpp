@@ -288,18 +288,30 @@ double PanelHostLoneFailingAddress::meanRoundMs(const QStringList &arguments, bo
     QElapsedTimer sinceFirst;
     int first = 0;
     int heard = 0;
-    const HostRun run = runUntil(arguments, [&](const HostRun &) {
-        heard = requestsHolding(device(), failure.row.goodRead) - before;
-        if (heard > 0 && !sinceFirst.isValid()) {
-            sinceFirst.start();
-            first = heard;
-        }
-        return heard >= first + rounds && first > 0;
-    });
+    // The rounds are timed by the time the host ran: one stopped part of
+    // the time (as scripts/test-stalled stops it) is no slower station.
+    qint64 stoppedBeforeMs = 0;
+    qint64 ranMs = 0;
+    RunningHost host(arguments + QStringList{"--duration", "90"});
+    const StoppedTime stopped(host.processId());
+    host.waitFor(
+        [&](const HostRun &) {
+            heard = requestsHolding(device(), failure.row.goodRead) - before;
+            if (heard > 0 && !sinceFirst.isValid()) {
+                sinceFirst.start();
+                stoppedBeforeMs = stopped.stoppedMs();
+                first = heard;
+            }
+            if (sinceFirst.isValid())
+                ranMs = sinceFirst.elapsed() - (stopped.stoppedMs() - stoppedBeforeMs);
+            return heard >= first + rounds && first > 0;
+        },
+        60000);
+    const HostRun run = host.stop();
     EXPECT_TRUE(run.finished) << "exit " << run.exitCode << "\n" << qPrintable(run.err);
     if (withTheFault)
         EXPECT_TRUE(run.values("refused").isEmpty()) << "the fault missed its requests";
-    return sinceFirst.isValid() && heard > first ? double(sinceFirst.elapsed()) / (heard - first) : 1e9;
+    return sinceFirst.isValid() && heard > first ? double(ranMs) / (heard - first) : 1e9;
 }
 
 void PanelHostLoneFailingAddress::timeRoundsBesideClean(const QStringList &arguments, int rounds, double &clean,

@@ -32,11 +32,9 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <iterator>
 #include <memory>
 #include <ostream>
-#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -626,51 +624,6 @@ TEST_P(PanelHostMultidrop, BothStationsShowTheirOwnValuesAndTakeTheirOwnWrites)
 
 namespace {
 
-// How long a process spent stopped while watched, its state sampled every
-// 2 ms from when this is made until stop().
-class StoppedTime
-{
-public:
-    explicit StoppedTime(qint64 pid)
-        : m_watch([this, pid] { watch(pid); })
-    {
-    }
-    ~StoppedTime() { stop(); }
-    qint64 stop()
-    {
-        m_done = true;
-        if (m_watch.joinable())
-            m_watch.join();
-        return m_stoppedMs;
-    }
-
-private:
-    void watch(qint64 pid)
-    {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        QElapsedTimer clock;
-        clock.start();
-        qint64 sampledAt = 0;
-        while (!m_done) {
-            if (!stat.open(QIODevice::ReadOnly))
-                return;
-            const QByteArray line = stat.readAll();
-            stat.close();
-            // The state follows the name's closing parenthesis.
-            const int name = line.lastIndexOf(')');
-            const qint64 now = clock.elapsed();
-            if (name >= 0 && line.size() > name + 2 && line.at(name + 2) == 'T')
-                m_stoppedMs += now - sampledAt;
-            sampledAt = now;
-            QThread::msleep(2);
-        }
-    }
-
-    std::atomic<bool> m_done{false};
-    std::atomic<qint64> m_stoppedMs{0};
-    std::thread m_watch;
-};
-
 // When the host printed each value of `tag`, by its own clock.
 QList<QTime> printedTimes(const HostRun &run, const QString &tag)
 {
@@ -772,7 +725,7 @@ PanelHostMultidrop::SoundWaits PanelHostMultidrop::soundWaits(const QString &fir
         QThread::msleep(100);
     }
     const QTime end = QTime::currentTime();
-    const double runningShare = 1 - double(stopped.stop()) / qMax<qint64>(1, clock.elapsed());
+    const double runningShare = 1 - double(stopped.stoppedMs()) / qMax<qint64>(1, clock.elapsed());
     run = host.stop();
     QList<QTime> timed;
     for (const QTime &time : printedTimes(run, goodName(0))) {
@@ -868,6 +821,9 @@ TEST_P(PanelHostLateNeighbour, ANeighbourAnsweringLateByAnyFactorLeavesTheSoundS
         const SoundWaits lateWaits = soundWaits(goodName(0), late, soundWatchMs(family));
         const double ratio = lateWaits.shownShare() / cleanWaits.shownShare();
         RecordProperty(QStringLiteral("rateRatioAt%1").arg(factor).toStdString(), QString::number(ratio, 'f', 2).toStdString());
+        RecordProperty(QStringLiteral("shownAt%1").arg(factor).toStdString(),
+                       QStringLiteral("%1/%2 beside %3/%4").arg(lateWaits.shown).arg(lateWaits.written)
+                           .arg(cleanWaits.shown).arg(cleanWaits.written).toStdString());
         EXPECT_GE(ratio, 0.8) << factor << " x late: the host showed " << lateWaits.shown << " of "
                               << lateWaits.written << " values, " << cleanWaits.shown << " of "
                               << cleanWaits.written << " beside a sound neighbour\n"

@@ -894,7 +894,8 @@ TEST_P(PanelHostThreeStations, ANeighbourTenTimeOutsLateAndASilentOneLeaveTheSou
     ASSERT_TRUE(other(1).control({{"op", "away"}, {"ms", 600000}}).value(QStringLiteral("ok")).toBool());
     HostRun faulty;
     const SoundWaits faultyWaits = soundWaits(goodName(0), faulty, watchedMs);
-    ASSERT_TRUE(other(0).clearFaults());
+    // The late device works off the requests it still holds first.
+    ASSERT_TRUE(other(0).clearFaults()) << qPrintable(other(0).lastError());
     ASSERT_TRUE(other(1).control({{"op", "away"}, {"ms", 0}}).value(QStringLiteral("ok")).toBool());
     HostRun cleanAfter;
     cleanWaits += soundWaits(goodName(0), cleanAfter, watchedMs / 2);

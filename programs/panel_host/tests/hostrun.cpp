@@ -336,6 +336,36 @@ HostRun RunningHost::stop()
     return finish();
 }
 
+StoppedTime::StoppedTime(qint64 pid)
+    : m_watch([this, pid] { watch(pid); })
+{
+}
+
+StoppedTime::~StoppedTime()
+{
+    m_done = true;
+    m_watch.join();
+}
+
+void StoppedTime::watch(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    QElapsedTimer clock;
+    clock.start();
+    qint64 sampledAt = 0;
+    while (!m_done && stat.open(QIODevice::ReadOnly)) {
+        const QByteArray line = stat.readAll();
+        stat.close();
+        // The state follows the name's closing parenthesis.
+        const int name = line.lastIndexOf(')');
+        const qint64 now = clock.elapsed();
+        if (name >= 0 && line.size() > name + 2 && line.at(name + 2) == 'T')
+            m_stoppedMs += now - sampledAt;
+        sampledAt = now;
+        usleep(2000);
+    }
+}
+
 HostRun runUntil(const QStringList &arguments, const std::function<bool(const HostRun &)> &done, int timeoutMs)
 {
     // The duration only ends a run the test lost.

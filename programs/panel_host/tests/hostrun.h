@@ -13,8 +13,10 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
 
 // The sample project in an application folder of its own, with the driver
 // plug-ins it names, and runs of the built hmi_panel_host on it.
@@ -235,6 +237,24 @@ private:
     QProcess m_process;
     QByteArray m_out;
     QByteArray m_err;
+};
+
+// How long a process was stopped (as scripts/test-stalled stops the hosts)
+// since this was made, its state sampled every 2 ms: a rate measured while
+// a host is stopped part of the time counts the time it ran.
+class StoppedTime
+{
+public:
+    explicit StoppedTime(qint64 pid);
+    ~StoppedTime();
+    qint64 stoppedMs() const { return m_stoppedMs; }
+
+private:
+    void watch(qint64 pid);
+
+    std::atomic<bool> m_done{false};
+    std::atomic<qint64> m_stoppedMs{0};
+    std::thread m_watch;
 };
 
 // Runs the host with `arguments` until `done` holds for what it printed so

@@ -197,6 +197,11 @@ protected:
     // (a round is a read of the first good word), timed from the first:
     // the mean round, and whether the fault hit its requests.
     double meanRoundMs(const QStringList &arguments, bool withTheFault, int rounds);
+    // The mean round over `rounds` rounds with the row's faults, in
+    // `faulty`, and in `clean` over as many without them, half just before
+    // and half just after, so that a busy machine's load weighs on both
+    // alike. Wrap in ASSERT_NO_FATAL_FAILURE.
+    void timeRoundsBesideClean(const QStringList &arguments, int rounds, double &clean, double &faulty);
     // The host's arguments on the row's project, watching its good tags and
     // the failing one; none where the project could not be built.
     QStringList projectArguments();
@@ -283,18 +288,44 @@ double PanelHostLoneFailingAddress::meanRoundMs(const QStringList &arguments, bo
     QElapsedTimer sinceFirst;
     int first = 0;
     int heard = 0;
-    const HostRun run = runUntil(arguments, [&](const HostRun &) {
-        heard = requestsHolding(device(), failure.row.goodRead) - before;
-        if (heard > 0 && !sinceFirst.isValid()) {
-            sinceFirst.start();
-            first = heard;
-        }
-        return heard >= first + rounds && first > 0;
-    });
-    EXPECT_TRUE(run.finished);
+    // The rounds are timed by the time the host ran: one stopped part of
+    // the time (as scripts/test-stalled stops it) is no slower station.
+    qint64 stoppedBeforeMs = 0;
+    qint64 ranMs = 0;
+    RunningHost host(arguments + QStringList{"--duration", "90"});
+    const StoppedTime stopped(host.processId());
+    host.waitFor(
+        [&](const HostRun &) {
+            heard = requestsHolding(device(), failure.row.goodRead) - before;
+            if (heard > 0 && !sinceFirst.isValid()) {
+                sinceFirst.start();
+                stoppedBeforeMs = stopped.stoppedMs();
+                first = heard;
+            }
+            if (sinceFirst.isValid())
+                ranMs = sinceFirst.elapsed() - (stopped.stoppedMs() - stoppedBeforeMs);
+            return heard >= first + rounds && first > 0;
+        },
+        60000);
+    const HostRun run = host.stop();
+    EXPECT_TRUE(run.finished) << "exit " << run.exitCode << "\n" << qPrintable(run.err);
     if (withTheFault)
         EXPECT_TRUE(run.values("refused").isEmpty()) << "the fault missed its requests";
-    return sinceFirst.isValid() && heard > first ? double(sinceFirst.elapsed()) / (heard - first) : 1e9;
+    return sinceFirst.isValid() && heard > first ? double(ranMs) / (heard - first) : 1e9;
+}
+
+void PanelHostLoneFailingAddress::timeRoundsBesideClean(const QStringList &arguments, int rounds, double &clean,
+                                                        double &faulty)
+{
+    const double before = meanRoundMs(arguments, false, rounds / 2);
+    ASSERT_LT(before, 1e9) << "no rounds without the fault";
+    for (const QJsonObject &fault : GetParam().faults)
+        ASSERT_NO_FATAL_FAILURE(orderFault(fault));
+    faulty = meanRoundMs(arguments, true, rounds);
+    ASSERT_TRUE(device().clearFaults());
+    const double after = meanRoundMs(arguments, false, rounds / 2);
+    ASSERT_LT(after, 1e9) << "no rounds without the fault after it";
+    clean = (before + after) / 2;
 }
 
 QStringList PanelHostLoneFailingAddress::projectArguments()
@@ -308,9 +339,9 @@ QStringList PanelHostLoneFailingAddress::projectArguments()
     return {"--project", path, "--watch", watched.join(',')};
 }
 
-// The good tags' rounds with the failing read beside the same run without
-// the fault, timed from the station's first good read (a round is a read
-// of the first good word): the fault may add at most 2.5 of the station's
+// The good tags' rounds with the failing read beside runs without the
+// fault, timed from the station's first good read (a round is a read of
+// the first good word): the fault may add at most 2.5 of the station's
 // time-outs to the average round. A fault that costs one time-out a round
 // passes; one that costs five, as the line's waits after every failure did,
 // fails.
@@ -322,11 +353,9 @@ TEST_P(PanelHostLoneFailingAddress, TheGoodTagsAreReadNearlyAsOftenAsWithoutTheF
                         "the one that leaves it out, which a run without the fault never sends";
     const QStringList arguments = projectArguments();
     ASSERT_FALSE(arguments.isEmpty());
-    const double clean = meanRoundMs(arguments, false, timedRounds);
-    ASSERT_LT(clean, 1e9) << "no rounds without the fault";
-    for (const QJsonObject &fault : failure.faults)
-        ASSERT_NO_FATAL_FAILURE(orderFault(fault));
-    const double faulty = meanRoundMs(arguments, true, timedRounds);
+    double clean = 0;
+    double faulty = 0;
+    ASSERT_NO_FATAL_FAILURE(timeRoundsBesideClean(arguments, timedRounds, clean, faulty));
     RecordProperty("cleanRoundMs", qRound(clean));
     RecordProperty("faultyRoundMs", qRound(faulty));
     EXPECT_LE(faulty, clean + 2.5 * rowTimeoutMs)
@@ -359,21 +388,20 @@ constexpr int restingRounds = 64;
 // the read after a failure asks a longer read, whose reply no late one can
 // pass for, so no silence confirms it, and the failing command rests for
 // longer after each failure in a row. Over rounds enough for its rests to
-// grow, the good tags keep four fifths of their rate at the least.
+// grow, the good tags keep four fifths of their rate at the least, against
+// runs without the fault just before and after it, half as long each, so
+// that a busy machine's load weighs on both alike.
 class PanelHostLoneFailingModbusSerial : public PanelHostLoneFailingAddress
 {
 };
 
 TEST_P(PanelHostLoneFailingModbusSerial, TheGoodTagsKeepFourFifthsOfTheirRate)
 {
-    const LoneFailure &failure = GetParam();
     const QStringList arguments = projectArguments();
     ASSERT_FALSE(arguments.isEmpty());
-    const double clean = meanRoundMs(arguments, false, restingRounds);
-    ASSERT_LT(clean, 1e9) << "no rounds without the fault";
-    for (const QJsonObject &fault : failure.faults)
-        ASSERT_NO_FATAL_FAILURE(orderFault(fault));
-    const double faulty = meanRoundMs(arguments, true, restingRounds);
+    double clean = 0;
+    double faulty = 0;
+    ASSERT_NO_FATAL_FAILURE(timeRoundsBesideClean(arguments, restingRounds, clean, faulty));
     RecordProperty("ratio", QString::number(clean / faulty, 'f', 2).toStdString());
     EXPECT_GE(clean / faulty, 0.8) << "a round took " << clean << " ms without the fault, " << faulty
                                    << " ms with it";

@@ -496,12 +496,29 @@ protected:
 
     // The host on the project, once `first` showed a value: the mean and
     // the longest wait between good0's values while the sound station's
-    // word changes every 100 ms for `watchedMs`, and what the host printed
-    // in `run`.
+    // word changes every 100 ms for `watchedMs`, the changes made and those
+    // the host showed, and what the host printed in `run`.
     struct SoundWaits
     {
         double meanMs = 1e9;
         int longestMs = 0;
+        int written = 0;
+        int shown = 0;
+        // The changes made while the host was not stopped (as
+        // scripts/test-stalled stops it): one made while it was shows
+        // only as the first value after it.
+        double writtenWhileRunning = 0;
+        // The sound station's rate as the share of the changes made while
+        // the host ran that it showed: neither a writer slowed by a busy
+        // machine nor a host stopped by it is a slower station.
+        double shownShare() const { return writtenWhileRunning > 0 ? shown / writtenWhileRunning : 0; }
+        SoundWaits &operator+=(const SoundWaits &more)
+        {
+            written += more.written;
+            shown += more.shown;
+            writtenWhileRunning += more.writtenWhileRunning;
+            return *this;
+        }
     };
     SoundWaits soundWaits(const QString &first, HostRun &run, int watchedMs = 4000);
 
@@ -697,13 +714,18 @@ PanelHostMultidrop::SoundWaits PanelHostMultidrop::soundWaits(const QString &fir
         return {};
     }
     const QTime start = QTime::currentTime();
+    StoppedTime stopped(host.processId());
     QElapsedTimer clock;
     clock.start();
+    int written = 0;
     for (int value = 1; clock.elapsed() < watchedMs; ++value) {
-        EXPECT_TRUE(sound().set(area(family.station), wordElement(family, 0), elementsOf(family, value % 500)));
+        const bool set = sound().set(area(family.station), wordElement(family, 0), elementsOf(family, value % 500));
+        EXPECT_TRUE(set);
+        written += set;
         QThread::msleep(100);
     }
     const QTime end = QTime::currentTime();
+    const double runningShare = 1 - double(stopped.stoppedMs()) / qMax<qint64>(1, clock.elapsed());
     run = host.stop();
     QList<QTime> timed;
     for (const QTime &time : printedTimes(run, goodName(0))) {
@@ -712,7 +734,8 @@ PanelHostMultidrop::SoundWaits PanelHostMultidrop::soundWaits(const QString &fir
     }
     if (timed.isEmpty())
         return {};
-    return {double(start.msecsTo(end)) / timed.size(), longestWaitMs(timed, start, end)};
+    return {double(start.msecsTo(end)) / timed.size(), longestWaitMs(timed, start, end), written, int(timed.size()),
+            written * qMax(0.0, runningShare)};
 }
 
 namespace {
@@ -732,13 +755,13 @@ int longestRequestMs(const QStringList &requests, int baud)
 
 } // namespace
 
-// The mean wait between the sound station's values while its word changes
-// every 100 ms, the other station answering every request, and then the
-// same with the other station answering every request late by 1.1, 1.2,
-// 1.6 and 4 times its time-out (a station that answers, but never in
-// time): the late station, asked on a back-off while it keeps failing,
-// leaves the sound one at least 0.8 of its rate (the clean run's mean wait
-// over the late run's) and never puts it in error.
+// The share of the sound station's word's changes (one every 100 ms) that
+// the host shows beside the other station answering every request late by
+// 1.1, 1.2, 1.6 and 4 times its time-out (a station that answers, but never
+// in time), each against a run just before it with the other station
+// answering in time, so that a busy machine's load weighs on both alike:
+// the late station, asked on a back-off while it keeps failing, leaves the
+// sound one at least 0.8 of its rate and never puts it in error.
 // The late-neighbour tables: every family of the table above, and the
 // Modbus serial plug-ins, each station a scripted Modbus slave (which
 // answers late on demand) in the plug-in's framing.
@@ -764,11 +787,11 @@ const char *lateNeighbourLeftOut(const MultidropFamily &family, bool forTheRate)
 }
 
 // How long the sound station's values are timed: the SDC's words come from
-// a session refresh a second, and the three or four of them in the others'
-// four seconds are too few to time.
+// a session refresh a second, and the three of them in the others' three
+// seconds are too few to time.
 int soundWatchMs(const MultidropFamily &family)
 {
-    return QLatin1String(family.driver) == QLatin1String("yamatakesdc") ? 12000 : 4000;
+    return QLatin1String(family.driver) == QLatin1String("yamatakesdc") ? 9000 : 3000;
 }
 
 } // namespace
@@ -782,24 +805,28 @@ TEST_P(PanelHostLateNeighbour, ANeighbourAnsweringLateByAnyFactorLeavesTheSoundS
     ASSERT_NO_FATAL_FAILURE(addOtherStationsWords(addresses));
     const QString error = buildProject(addresses, neighbourTimeoutMs);
     ASSERT_TRUE(error.isEmpty()) << qPrintable(error);
-    HostRun clean;
-    const double cleanWait = soundWaits(goodName(0), clean, soundWatchMs(family)).meanMs;
-    ASSERT_LT(cleanWait, 1e9) << qPrintable(clean.err);
-    EXPECT_FALSE(clean.err.contains(QStringLiteral(" in error"))) << qPrintable(clean.err);
-    // The link times a reply from its request's last character, and the
-    // bus hands the device each request at once: the device waits the
-    // longest request's time on the line more.
-    const int requestMs = longestRequestMs(other().requests(), family.baud);
     for (const double factor : {1.1, 1.2, 1.6, 4.0}) {
         ASSERT_TRUE(other().clearFaults());
+        HostRun clean;
+        const SoundWaits cleanWaits = soundWaits(goodName(0), clean, soundWatchMs(family));
+        ASSERT_GT(cleanWaits.shown, 0) << qPrintable(clean.err);
+        EXPECT_FALSE(clean.err.contains(QStringLiteral(" in error"))) << qPrintable(clean.err);
+        // The link times a reply from its request's last character, and the
+        // bus hands the device each request at once: the device waits the
+        // longest request's time on the line more.
+        const int requestMs = longestRequestMs(other().requests(), family.baud);
         ASSERT_TRUE(other().fault(QStringLiteral("slow"), 1000000,
                                   {{"ms", qRound(factor * neighbourTimeoutMs) + requestMs}}));
         HostRun late;
-        const double lateWait = soundWaits(goodName(0), late, soundWatchMs(family)).meanMs;
-        const double ratio = cleanWait / lateWait;
+        const SoundWaits lateWaits = soundWaits(goodName(0), late, soundWatchMs(family));
+        const double ratio = lateWaits.shownShare() / cleanWaits.shownShare();
         RecordProperty(QStringLiteral("rateRatioAt%1").arg(factor).toStdString(), QString::number(ratio, 'f', 2).toStdString());
-        EXPECT_GE(ratio, 0.8) << factor << " x late: the sound station's values came every " << lateWait
-                              << " ms, every " << cleanWait << " ms beside a sound neighbour\n"
+        RecordProperty(QStringLiteral("shownAt%1").arg(factor).toStdString(),
+                       QStringLiteral("%1/%2 beside %3/%4").arg(lateWaits.shown).arg(lateWaits.written)
+                           .arg(cleanWaits.shown).arg(cleanWaits.written).toStdString());
+        EXPECT_GE(ratio, 0.8) << factor << " x late: the host showed " << lateWaits.shown << " of "
+                              << lateWaits.written << " values, " << cleanWaits.shown << " of "
+                              << cleanWaits.written << " beside a sound neighbour\n"
                               << qPrintable(late.err);
         EXPECT_FALSE(late.err.contains(QStringLiteral("station %1 in error").arg(family.station)))
             << factor << "\n" << qPrintable(late.err);
@@ -837,8 +864,9 @@ TEST_P(PanelHostLateNeighbour, ALateNeighboursRepliesAreNeverAnotherAddresssValu
 
 // A line of three stations: beside one answering every request ten
 // time-outs late and one switched off, both asked on a back-off, the sound
-// station keeps at least 0.8 of its rate (against the run with both
-// neighbours sound) and is never put in error, over a run long enough for
+// station keeps at least 0.8 of its rate (the share of its word's changes
+// shown, against runs with both neighbours sound just before and after it,
+// half as long each) and is never put in error, over a run long enough for
 // the back-off to reach its longest and for the late station's replies to
 // meet its own requests; no neighbour's value is another address's.
 class PanelHostThreeStations : public PanelHostMultidrop
@@ -858,21 +886,26 @@ TEST_P(PanelHostThreeStations, ANeighbourTenTimeOutsLateAndASilentOneLeaveTheSou
     const QString error = buildProject(addresses, neighbourTimeoutMs);
     ASSERT_TRUE(error.isEmpty()) << qPrintable(error);
     HostRun clean;
-    const SoundWaits cleanWaits = soundWaits(goodName(0), clean, watchedMs);
-    ASSERT_LT(cleanWaits.meanMs, 1e9) << qPrintable(clean.err);
+    SoundWaits cleanWaits = soundWaits(goodName(0), clean, watchedMs / 2);
+    ASSERT_GT(cleanWaits.shown, 0) << qPrintable(clean.err);
     EXPECT_FALSE(clean.err.contains(QStringLiteral(" in error"))) << qPrintable(clean.err);
     const int requestMs = longestRequestMs(other().requests(), family.baud);
     ASSERT_TRUE(other(0).fault(QStringLiteral("slow"), 1000000, {{"ms", 10 * neighbourTimeoutMs + requestMs}}));
     ASSERT_TRUE(other(1).control({{"op", "away"}, {"ms", 600000}}).value(QStringLiteral("ok")).toBool());
     HostRun faulty;
     const SoundWaits faultyWaits = soundWaits(goodName(0), faulty, watchedMs);
-    const double ratio = cleanWaits.meanMs / faultyWaits.meanMs;
+    // The late device works off the requests it still holds first.
+    ASSERT_TRUE(other(0).clearFaults()) << qPrintable(other(0).lastError());
+    ASSERT_TRUE(other(1).control({{"op", "away"}, {"ms", 0}}).value(QStringLiteral("ok")).toBool());
+    HostRun cleanAfter;
+    cleanWaits += soundWaits(goodName(0), cleanAfter, watchedMs / 2);
+    EXPECT_FALSE(cleanAfter.err.contains(QStringLiteral(" in error"))) << qPrintable(cleanAfter.err);
+    const double ratio = faultyWaits.shownShare() / cleanWaits.shownShare();
     RecordProperty("rateRatio", QString::number(ratio, 'f', 2).toStdString());
-    RecordProperty("cleanLongestMs", cleanWaits.longestMs);
     RecordProperty("faultyLongestMs", faultyWaits.longestMs);
-    EXPECT_GE(ratio, 0.8) << "the sound station's values came every " << faultyWaits.meanMs << " ms (longest "
-                          << faultyWaits.longestMs << "), every " << cleanWaits.meanMs << " ms (longest "
-                          << cleanWaits.longestMs << ") beside sound neighbours\n"
+    EXPECT_GE(ratio, 0.8) << "the host showed " << faultyWaits.shown << " of " << faultyWaits.written
+                          << " values (longest wait " << faultyWaits.longestMs << " ms), " << cleanWaits.shown
+                          << " of " << cleanWaits.written << " beside sound neighbours\n"
                           << qPrintable(faulty.err);
     EXPECT_FALSE(faulty.err.contains(QStringLiteral("station %1 in error").arg(family.station)))
         << qPrintable(faulty.err);

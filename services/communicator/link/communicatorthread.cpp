@@ -101,6 +101,13 @@ QList<CommunicatorCommand> CommunicatorThread::allCommands() const
     return m_screenPool.commands() + m_globalPool.commands();
 }
 
+QStringList CommunicatorThread::polledKeys() const
+{
+    QStringList keys = m_screenPool.stringKeys();
+    QMutexLocker locker(&m_mutex);
+    return keys + m_priorityCommands.stringKeys();
+}
+
 void CommunicatorThread::addPriorityCommand(const QMap<int, QList<CommunicatorCommand> > &groups)
 {
     QMutexLocker locker(&m_mutex);

@@ -156,8 +156,11 @@ void CommunicatorThread::plcLoop()
             next = 0;
             m_deferred.clear();
         }
-        if (forcedRound)
+        if (forcedRound) {
             m_forceUpdate = true;
+            // Also what a read of the old session left after the new began.
+            m_link->clearUnpolledValues();
+        }
         m_link->pollRequests();
         drainWriteQueue();
         if (endRequested())

@@ -185,6 +185,8 @@ TEST_F(PollThreadTest, AScreenChangeDropsTheValuesNoLongerPolled)
     RecordingObserver second({a});
     t.link.attachObserverAndCommand(&second);
     t.link.startSession();
+    // Also after a read of B still under way as the session began.
+    ASSERT_TRUE(waitForEndedCycles(server->cycles() + 1));
     EXPECT_EQ(t.link.readCache(a), QByteArray("\x05\x00", 2)) << "still polled";
     EXPECT_TRUE(t.link.readCache(b).isEmpty()) << "read by the old screen alone";
     t.link.closeCommunicator();

@@ -145,10 +145,17 @@ TEST(PanelHostScreenTags, ATagReadByItsScreenAloneShowsOnlyWhatTheDeviceGave)
             again.lookUntil([&](const QStringList &) { return !link->refusedAddresses(1).isEmpty(); });
             EXPECT_FALSE(link->refusedAddresses(1).isEmpty()) << "never refused";
             again.lookUntil([](const QStringList &) { return false; }, 500);
-        } else {
-            again.lookUntil([&](const QStringList &seen) { return seen.last() == after; });
-            EXPECT_EQ(again.seen().last().toStdString(), after.toStdString()) << qPrintable(again.seen().join(' '));
+            // While refused the display shows no number at all.
+            bool number = false;
+            again.seen().last().toDouble(&number);
+            EXPECT_EQ(again.seen().size(), 1) << qPrintable(again.seen().join(' '));
+            EXPECT_FALSE(number) << qPrintable(again.seen().join(' '));
+            ASSERT_TRUE(slave.setRegisters(ScreenOnlyRegister, {After}));
+            ASSERT_TRUE(slave.setRegisters(RefusalGate, {0}));
         }
+        // Answered, the device's value.
+        again.lookUntil([&](const QStringList &seen) { return seen.last() == after; });
+        EXPECT_EQ(again.seen().last().toStdString(), after.toStdString()) << qPrintable(again.seen().join(' '));
         EXPECT_FALSE(again.seen().contains(before)) << qPrintable(again.seen().join(' '));
         host.shutDown();
     }

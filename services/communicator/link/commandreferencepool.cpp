@@ -69,6 +69,16 @@ QList<CommunicatorCommand> CommandReferencePool::commands() const
     return commands;
 }
 
+QStringList CommandReferencePool::stringKeys() const
+{
+    QMutexLocker locker(&m_mutex);
+    QStringList keys;
+    keys.reserve(m_commands.size());
+    for (const Entry &entry : m_commands)
+        keys.append(entry.stringKey);
+    return keys;
+}
+
 int CommandReferencePool::count() const
 {
     QMutexLocker locker(&m_mutex);

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QMutex>
 #include <QString>
+#include <QStringList>
 
 // The commands a poll thread reads, in insertion order, each once however
 // many observers bring it. It counts no references: the first removal
@@ -24,6 +25,7 @@ public:
     // The same with its string key, made when the command entered the pool.
     KeyedCommand keyedCommandAt(int index) const;
     QList<CommunicatorCommand> commands() const;
+    QStringList stringKeys() const;
     int count() const;
     bool isEmpty() const { return count() == 0; }
     void clear();

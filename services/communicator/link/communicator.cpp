@@ -975,6 +975,21 @@ void Communicator::clearBuffer(const CommunicatorCommand &command)
     m_cache.remove(key);
 }
 
+// A value nothing reads any more is not the device's for long: a screen's
+// tag read by that screen alone goes with it, and a read of it on another
+// screen goes to the device.
+void Communicator::clearUnpolledValues()
+{
+    QSet<QString> polled;
+    for (const QString &key : m_thread->polledKeys()) {
+        polled.insert(key);
+        for (const BlockCommandMapController::KeyedHotZone &zone : m_blockController.keyedHotZones(key))
+            polled.insert(zone.key);
+    }
+    QMutexLocker updating(&m_cacheUpdateLock);
+    m_cache.retain(polled);
+}
+
 bool Communicator::compareByteArrayHead(const QByteArray &a, const QByteArray &b)
 {
     if (a.isEmpty() || b.isEmpty())
@@ -1272,13 +1287,14 @@ QList<CommunicatorCommand> Communicator::allCommands() const
 
 // --- sessions and modes -----------------------------------------------------
 
-// The cache stays: payloads, alarms and the data log read it between
-// screens, and a value measured a round ago is still the device's until a
-// newer reading replaces it or its station fails. The new screen's
-// observers get every value at its first read all the same: the next
-// round publishes whatever it reads.
+// The values of what is still polled stay: payloads, alarms and the data
+// log read them between screens, and a value measured a round ago is still
+// the device's until a newer reading replaces it or its station fails. The
+// new screen's observers get every value at its first read all the same:
+// the next round publishes whatever it reads.
 void Communicator::startSession()
 {
+    clearUnpolledValues();
     if (m_sessionCapable) {
         const QList<CommunicatorCommand> commands = allCommands();
         QMutexLocker io(&m_ioLock);

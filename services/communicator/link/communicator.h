@@ -169,6 +169,8 @@ public:
     void writeToBuffer(const CommunicatorCommand &command, bool value);
     void clearBuffer();
     void clearBuffer(const CommunicatorCommand &command);
+    // Keeps the values of what the poll reads, with the tags of its blocks.
+    void clearUnpolledValues();
     void readdataUpdateCachedValue(const CommunicatorCommand &command, bool force, const QByteArray &data);
     void readbitUpdateCachedValue(const CommunicatorCommand &command, bool force, const QByteArray &data);
     // The same for a command whose string key the caller made once.

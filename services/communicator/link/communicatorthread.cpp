@@ -101,6 +101,13 @@ QList<CommunicatorCommand> CommunicatorThread::allCommands() const
     return m_screenPool.commands() + m_globalPool.commands();
 }
 
+QStringList CommunicatorThread::polledKeys() const
+{
+    QStringList keys = m_screenPool.stringKeys();
+    QMutexLocker locker(&m_mutex);
+    return keys + m_priorityCommands.stringKeys();
+}
+
 void CommunicatorThread::addPriorityCommand(const QMap<int, QList<CommunicatorCommand> > &groups)
 {
     QMutexLocker locker(&m_mutex);
@@ -149,8 +156,11 @@ void CommunicatorThread::plcLoop()
             next = 0;
             m_deferred.clear();
         }
-        if (forcedRound)
+        if (forcedRound) {
             m_forceUpdate = true;
+            // Also what a read of the old session left after the new began.
+            m_link->clearUnpolledValues();
+        }
         m_link->pollRequests();
         drainWriteQueue();
         if (endRequested())

@@ -41,6 +41,8 @@ public:
     // Also makes every later idle cycle clear the link's station errors.
     void detachAll(bool global);
     QList<CommunicatorCommand> allCommands() const;
+    // The keys of what the cycle reads: the screen pool and the priority groups.
+    QStringList polledKeys() const;
 
     void addPriorityCommand(const QMap<int, QList<CommunicatorCommand> > &groups);
     void initPriorityIntervalTimer();

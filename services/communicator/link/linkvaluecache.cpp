@@ -61,6 +61,15 @@ void LinkValueCache::remove(const QString &key)
         m_entries[size_t(known.value())] = Entry();
 }
 
+void LinkValueCache::retain(const QSet<QString> &keys)
+{
+    QMutexLocker locker(&m_mutex);
+    for (auto it = m_numbers.constBegin(); it != m_numbers.constEnd(); ++it) {
+        if (!keys.contains(it.key()))
+            m_entries[size_t(it.value())] = Entry();
+    }
+}
+
 void LinkValueCache::clear()
 {
     QMutexLocker locker(&m_mutex);

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QSet>
 #include <QString>
 
 #include "shortbytes.h"
@@ -56,6 +57,8 @@ public:
     QByteArray value(const QString &key) const;
     void insert(const QString &key, const QByteArray &bytes);
     void remove(const QString &key);
+    // Removes every value whose key `keys` lacks.
+    void retain(const QSet<QString> &keys);
     void clear();
 
 private:

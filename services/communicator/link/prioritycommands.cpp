@@ -61,3 +61,13 @@ void PriorityCommands::setGroupReaded(int interval, qint64 now)
     if (entry != m_lastRead.end())
         *entry = now;
 }
+
+QStringList PriorityCommands::stringKeys() const
+{
+    QStringList keys;
+    for (const QVector<KeyedCommand> &group : m_keyedGroups) {
+        for (const KeyedCommand &command : group)
+            keys.append(command.key);
+    }
+    return keys;
+}

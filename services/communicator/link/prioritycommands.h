@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QMap>
+#include <QStringList>
 #include <QVector>
 
 // Commands read at fixed intervals, grouped by the interval in ms, with the
@@ -25,6 +26,8 @@ public:
     QList<CommunicatorCommand> commands(int interval) const;
     // The same with their string keys, made when the groups were set.
     QVector<KeyedCommand> keyedCommands(int interval) const { return m_keyedGroups.value(interval); }
+    // The keys of every group's commands.
+    QStringList stringKeys() const;
     void setGroupReaded(int interval, qint64 now);
     bool isEmpty() const { return m_lastRead.isEmpty(); }
 

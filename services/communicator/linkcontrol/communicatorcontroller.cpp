@@ -367,6 +367,12 @@ bool CommunicatorController::writeOnly(int communicatorID, const CommunicatorCom
     return link && link->writeOnly(cmd, ba);
 }
 
+bool CommunicatorController::write(int linkId, const CommunicatorCommand &command, const QByteArray &data)
+{
+    CommunicatorInterface *link = linkOfId(linkId);
+    return link && link->write(command, data);
+}
+
 // ---- the link map ----------------------------------------------------------
 
 QMap<int, CommunicatorInterface *> CommunicatorController::getCommunicatorMap()

@@ -128,6 +128,7 @@ public slots:
     CommunicatorInterface *getCommunicatorInterface(int id);
     QByteArray read(int communicatorID, CommunicatorCommand cmd);
     bool writeOnly(int communicatorID, const CommunicatorCommand &cmd, QByteArray &ba) override;
+    bool write(int linkId, const CommunicatorCommand &command, const QByteArray &data) override;
     void setReadingThreadSleepTime(int time);
     void attachAnimationObservers(QList<QPair<int, QObject *> > list);
 

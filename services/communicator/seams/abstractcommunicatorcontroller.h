@@ -13,6 +13,9 @@ class AbstractCommunicatorController
 public:
     virtual bool writeOnly(int linkId, const CommunicatorCommand &command, QByteArray &data) = 0;
     virtual QByteArray read(int tagID) = 0;
+    // Written, then read back: the tag's observers learn what the device
+    // holds after the write.
+    virtual bool write(int linkId, const CommunicatorCommand &command, const QByteArray &data) = 0;
 
 protected:
     ~AbstractCommunicatorController() = default;

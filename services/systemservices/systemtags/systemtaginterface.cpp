@@ -265,10 +265,18 @@ void SystemControlTagItem::updateObservers()
 bool SystemControlTagItem::afterChange(bool changed)
 {
     if (changed) {
-        sendDefaultAction();
+        // A cleared request asks for nothing: a clear written again could
+        // overwrite the PLC's next request.
+        if (!holdsClearedRequest())
+            sendDefaultAction();
         updateObservers();
     }
     return changed;
+}
+
+bool SystemControlTagItem::holdsClearedRequest() const
+{
+    return isTagNeedWriteBackInvalidData() && intOf(value()) == getInValidValue().toInt();
 }
 
 bool SystemControlTagItem::setData(int value)
@@ -325,7 +333,9 @@ void SystemControlTagItem::writeBack()
         bytes = value();
     else
         return;
-    controller->writeOnly(linkId, m_command, bytes);
+    // Read back, so that this item learns the cleared value at once: a PLC
+    // asking for the same screen again after the clear is a change.
+    controller->write(linkId, m_command, bytes);
 }
 
 void SystemControlTagItem::connectkActions(QObject *receiver, const char *slot)

@@ -116,8 +116,9 @@ public:
     void setTextValued(bool text) { m_textValued = text; }
 
     // "S>Change_screen" writes 0 back to its connected tag after each change
-    // and never updates its observers; "S>Current_language_ID" copies its
-    // value back to the connected tag.
+    // to another screen number and never updates its observers; 0 itself
+    // asks for no screen. "S>Current_language_ID" copies its value back to
+    // the connected tag.
     bool isTagNeedWriteBackInvalidData() const;
     bool isTagDontUpdateObserver() const;
     bool isTagNeedSyncBack() const;
@@ -148,6 +149,8 @@ signals:
 
 private:
     bool afterChange(bool changed);
+    // The connected tag holds the value written back to clear a request.
+    bool holdsClearedRequest() const;
     void writeBack();
 
     CommunicatorCommand m_command;

@@ -43,6 +43,8 @@ public:
         return true;
     }
     QByteArray read(int) override { return QByteArray(); }
+    // The jog button writes without reading back.
+    bool write(int, const CommunicatorCommand &, const QByteArray &) override { return false; }
 
     AbstractCommunicatorController *communicatorControllerService() override { return this; }
 

@@ -64,6 +64,7 @@ public:
     AbstractCommunicatorController *communicatorControllerService() override { return this; }
 
     bool writeOnly(int, const CommunicatorCommand &, QByteArray &) override { return true; }
+    bool write(int, const CommunicatorCommand &, const QByteArray &) override { return true; }
     QByteArray read(int tagId) override
     {
         reads.append(tagId);

@@ -169,6 +169,29 @@ TEST_F(PollThreadTest, APollThreadTheSystemRefusesIsToldAndTheNextStartPolls)
     EXPECT_EQ(host.messageCenter().removed().size(), 1);
 }
 
+// A value that the new screen's session no longer polls goes with the old
+// screen: nothing would renew it, and a read of it must reach the device.
+TEST_F(PollThreadTest, AScreenChangeDropsTheValuesNoLongerPolled)
+{
+    t.reportStationNormal();
+    t.ownDriver.setValue(QStringLiteral("A"), QByteArray("\x05\x00", 2));
+    t.ownDriver.setValue(QStringLiteral("B"), QByteArray("\x07\x00", 2));
+    RecordingObserver first({a, b});
+    t.link.attachObserverAndCommand(&first);
+    t.link.startSession();
+    ASSERT_TRUE(waitUntil([&] { return !t.link.readCache(a).isEmpty() && !t.link.readCache(b).isEmpty(); }));
+    t.link.endSession();
+
+    RecordingObserver second({a});
+    t.link.attachObserverAndCommand(&second);
+    t.link.startSession();
+    // Also after a read of B still under way as the session began.
+    ASSERT_TRUE(waitForEndedCycles(server->cycles() + 1));
+    EXPECT_EQ(t.link.readCache(a), QByteArray("\x05\x00", 2)) << "still polled";
+    EXPECT_TRUE(t.link.readCache(b).isEmpty()) << "read by the old screen alone";
+    t.link.closeCommunicator();
+}
+
 TEST_F(PollThreadTest, CycleServesRequestsThenAllWritesThenDueGroupsThenOneRead)
 {
     ManualClock clock;

@@ -27,6 +27,7 @@ class TestServices : public EmptyServiceRegistry, public AbstractCommunicatorCon
 public:
     AbstractCommunicatorController *communicatorControllerService() override { return this; }
     bool writeOnly(int, const CommunicatorCommand &, QByteArray &) override { return false; }
+    bool write(int, const CommunicatorCommand &, const QByteArray &) override { return false; }
     QByteArray read(int tagID) override { return tagValues.value(tagID); }
 
     QHash<int, QByteArray> tagValues;

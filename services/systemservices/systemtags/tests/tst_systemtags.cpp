@@ -75,7 +75,8 @@ QList<QByteArray> received(const RecordingObserver &observer)
     return values;
 }
 
-// Link control as the connected tags see it: keeps the writes.
+// Link control as the connected tags see it: keeps the writes, those
+// read back after them marked "read back".
 class RecordingLinks : public AbstractCommunicatorController
 {
 public:
@@ -84,6 +85,11 @@ public:
     bool writeOnly(int linkId, const CommunicatorCommand &command, QByteArray &data) override
     {
         writes << QString("%1 %2 %3").arg(linkId).arg(command.address, QString(data.toHex()));
+        return true;
+    }
+    bool write(int linkId, const CommunicatorCommand &command, const QByteArray &data) override
+    {
+        writes << QString("%1 %2 %3 read back").arg(linkId).arg(command.address, QString(data.toHex()));
         return true;
     }
     QByteArray read(int tagId) override { return values.value(tagId); }
@@ -260,8 +266,42 @@ TEST_F(SystemTagsTest, ChangeScreenWritesZeroBackToItsConnectedTag)
     manager->attachObserver(&observer);
     EXPECT_TRUE(write("S>Change_screen", intBytes(4)));
     EXPECT_EQ(recorder.actions, QStringList{"KActionService:SystemKActionProcessor:ChangeScreen:NONE Screen Num=4"});
-    EXPECT_EQ(registry.links.writes, QStringList{"1 @0 0000"});
+    EXPECT_EQ(registry.links.writes, QStringList{"1 @0 0000 read back"});
     EXPECT_TRUE(observer.deliveries.isEmpty());
+}
+
+// The PLC's register as the item observes it: the clear read back asks for
+// no screen and is not written again, and the same screen asked for after
+// it is a new request.
+TEST_F(SystemTagsTest, AScreenAskedForAgainAfterItsClearChangesTheScreenAgain)
+{
+    SystemControlTagItem *item = nullptr;
+    for (QObject *control : manager->getControlTags()) {
+        auto *candidate = static_cast<SystemControlTagItem *>(control);
+        if (candidate->address() == QLatin1String("S>Change_screen"))
+            item = candidate;
+    }
+    ASSERT_NE(item, nullptr);
+    const QString key = item->command()->stringKey();
+    const QString screenFour = "KActionService:SystemKActionProcessor:ChangeScreen:NONE Screen Num=4";
+    const QString cleared = "1 @0 0000 read back";
+    struct Step
+    {
+        int plcValue;
+        QStringList actions;
+        QStringList writes;
+    };
+    const Step steps[] = {
+        {4, {screenFour}, {cleared}},
+        {0, {screenFour}, {cleared}},
+        {4, {screenFour, screenFour}, {cleared, cleared}},
+        {0, {screenFour, screenFour}, {cleared, cleared}},
+    };
+    for (const Step &step : steps) {
+        item->update(nullptr, key, intBytes(step.plcValue));
+        EXPECT_EQ(recorder.actions, step.actions) << "after " << step.plcValue;
+        EXPECT_EQ(registry.links.writes, step.writes) << "after " << step.plcValue;
+    }
 }
 
 TEST_F(SystemTagsTest, UserCommandsRunEachTimeTheyAreWritten)

@@ -1,11 +1,14 @@
 #ifndef DRIVERSETTING_H
 #define DRIVERSETTING_H
 
+#include "relaxedatomicint.h"
+
 #include <QString>
 
 class QDataStream;
 
-// The settings of one station (node) on a link.
+// The settings of one station (node) on a link. The operator may change the
+// time-out and retries while the poll and a driver's own threads read them.
 class DriverSetting
 {
 public:
@@ -21,10 +24,10 @@ public:
     void copy(const DriverSetting &other);
     void dump() const;
 
-    int timeout;        // reply time-out, ms
-    int retry;          // retries of a failed request
+    RelaxedAtomicInt timeout; // reply time-out, ms
+    RelaxedAtomicInt retry;   // retries of a failed request
     int stationId;
-    int delay;          // pause between commands, ms
+    int delay;                // pause between commands, ms
     QString displayName;
     bool enabled = false;
 };

@@ -211,10 +211,11 @@ bool Interface::applyConfig(DriverSetting *setting)
     if (!setting || !(isSerialType() || isSocketType()))
         return false;
 
-    const bool timeoutChanged = !m_driverSetting || m_driverSetting->timeout != setting->timeout;
+    const int timeout = setting->timeout;
+    const bool timeoutChanged = !m_driverSetting || m_driverSetting->timeout != timeout;
     bool applied = true;
     if (timeoutChanged)
-        applied = configure(IOCTL_TIMEOUT, setting->timeout);
+        applied = configure(IOCTL_TIMEOUT, timeout);
     if (isSerialType()) {
         if (m_deviceSetting && m_deviceSetting->baudRate >= reappliedBaudRate)
             applied = configure(IOCTL_BAUDRATE, m_deviceSetting->baudRate) && applied;

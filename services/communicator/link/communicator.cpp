@@ -506,7 +506,7 @@ int Communicator::roundsBeforeError(int station) const
     if (!isMultiDrop() || m_status.status(station) == CommunicatorStatus::Error)
         return 1;
     const DriverSetting *setting = stationSetting(station);
-    return 1 + (setting ? qMax(0, setting->retry) : 0);
+    return 1 + (setting ? qMax(0, int(setting->retry)) : 0);
 }
 
 qint64 Communicator::holdAfterFailureMs(int station) const
@@ -515,7 +515,7 @@ qint64 Communicator::holdAfterFailureMs(int station) const
     if (!m_channel || !LateReplyGuard::keepsLateReplies(m_channel))
         return 0;
     const DriverSetting *setting = stationSetting(station);
-    return setting ? qMax(0, setting->timeout) : 0;
+    return setting ? qMax(0, int(setting->timeout)) : 0;
 }
 
 void Communicator::commandAnswered(int station, const CommunicatorCommand &command)

@@ -5,6 +5,9 @@
 
 #include <QDataStream>
 
+#include <atomic>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 using StreamTesting::qtForm;
@@ -84,6 +87,47 @@ TEST(DriverSetting, DumpLine)
     MessageCapture capture;
     DriverSetting(3000, 3, 1, 0).dump();
     EXPECT_EQ(capture.lines(), QStringList{QStringLiteral("timeout: 3000 retry: 3 stationid: 1 delay: 0")});
+}
+
+// The operator changes a station's time-out and retries on the screens'
+// thread while the poll and a driver's threads read them and copy the
+// setting. Each read sees a value that was written; a race on the fields
+// themselves shows only under ThreadSanitizer (scripts/tsan).
+TEST(DriverSetting, TimeOutAndRetriesChangeWhileAnotherThreadReadsThem)
+{
+    DriverSetting setting(1000, 1, 1, 0);
+    std::atomic<bool> written{false};
+    std::thread operatorThread([&] {
+        for (int i = 0; i < 20000; ++i) {
+            setting.timeout = i % 2 ? 1000 : 2500;
+            setting.retry = i % 2 ? 1 : 4;
+        }
+        setting.timeout = 3000;
+        setting.retry = 2;
+        written = true;
+    });
+    DriverSetting applied(0, 0, 0, 0);
+    int reads = 0;
+    int unwritten = 0;
+    do {
+        const int timeout = setting.timeout;
+        const int retry = setting.retry;
+        applied.copy(setting);
+        const DriverSetting copied(setting);
+        for (const int value : {timeout, int(applied.timeout), int(copied.timeout)})
+            unwritten += value != 1000 && value != 2500 && value != 3000;
+        for (const int value : {retry, int(applied.retry), int(copied.retry)})
+            unwritten += value != 1 && value != 4 && value != 2;
+        ++reads;
+    } while (!written);
+    operatorThread.join();
+
+    EXPECT_EQ(unwritten, 0) << "of " << reads << " reads";
+    EXPECT_EQ(setting.timeout, 3000);
+    EXPECT_EQ(setting.retry, 2);
+    const DriverSetting copied(setting);
+    EXPECT_EQ(copied.timeout, 3000);
+    EXPECT_EQ(copied.retry, 2);
 }
 
 TEST(DeviceSetting, ConstructorDefaults)

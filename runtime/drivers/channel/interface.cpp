@@ -70,16 +70,21 @@ int Interface::read(char *buf, int len)
         return 0;
     const QDeadlineTimer deadline = readDeadline();
     int total = 0;
+    bool late = false;
     while (total < len) {
         if (!awaitInput(deadline))
             break;
+        const bool pastDeadline = isPastReplyDeadline(deadline);
         const int count = m_device->device_read(buf + total, len - total);
         if (count <= 0) {
             countLostConnection();
             break;
         }
         total += count;
+        late = late || pastDeadline;
     }
+    if (late)
+        countLateReplyRead();
     return total;
 }
 
@@ -88,11 +93,15 @@ int Interface::readSome(char *buf, int len)
     countUse();
     if (!m_device || !buf)
         return -1;
-    if (!awaitInput(readDeadline()))
+    const QDeadlineTimer deadline = readDeadline();
+    if (!awaitInput(deadline))
         return -1;
+    const bool pastDeadline = isPastReplyDeadline(deadline);
     const int count = m_device->device_read(buf, len);
     if (count <= 0)
         countLostConnection();
+    else if (pastDeadline)
+        countLateReplyRead();
     return count;
 }
 
@@ -414,6 +423,11 @@ bool Interface::awaitInput(const QDeadlineTimer &deadline)
     if (deadline.isForever())
         return !waitsCancelled();
     return waitReadable(deadline) > 0;
+}
+
+bool Interface::isPastReplyDeadline(const QDeadlineTimer &deadline) const
+{
+    return m_awaitingReply && deadline.hasExpired();
 }
 
 int Interface::waitReadable(const QDeadlineTimer &deadline)

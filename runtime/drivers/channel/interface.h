@@ -98,6 +98,11 @@ public:
     // closed it, or a write did not go out whole. A failed call that leaves
     // it as it was met a device that holds the connection.
     quint64 lostConnectionCount() const { return m_lostConnections.load(std::memory_order_relaxed); }
+    // How many times a read found a reply's bytes only once the reply's
+    // time was up: the process was held up past the deadline (a loaded or
+    // stopped machine), or the device answered late. Either way the answer
+    // does not show that the device answers in time.
+    quint64 lateReplyReadCount() const { return m_lateReplyReads.load(std::memory_order_relaxed); }
 
     // For a link that ends, from any thread: every wait for input fails
     // from now on, the one under way within a slice of it, and no
@@ -115,6 +120,9 @@ private:
     // Waits for input until the deadline; a forever deadline leaves the
     // waiting to the transport.
     bool awaitInput(const QDeadlineTimer &deadline);
+    // Whether input found now, waiting for a reply due by `deadline`, came
+    // to be read only once the reply's time was up.
+    bool isPastReplyDeadline(const QDeadlineTimer &deadline) const;
     // device_wait_readable until the deadline, in slices that see
     // cancelWaits(): < 0 once cancelled.
     int waitReadable(const QDeadlineTimer &deadline);
@@ -132,6 +140,7 @@ private:
     // or a read that found input waiting and got none (the peer closed or
     // reset the connection).
     void countLostConnection() { m_lostConnections.fetch_add(1, std::memory_order_relaxed); }
+    void countLateReplyRead() { m_lateReplyReads.fetch_add(1, std::memory_order_relaxed); }
     // "ip port time-out" of the socket in use, made again only when one of
     // them changed: a link whose device refuses opens it every second.
     QString socketTarget();
@@ -145,6 +154,7 @@ private:
     bool m_writesAwaitReply = true;
     std::atomic<quint64> m_uses{0};
     std::atomic<quint64> m_lostConnections{0};
+    std::atomic<quint64> m_lateReplyReads{0};
     std::atomic<bool> m_waitsCancelled{false};
     struct SocketTarget
     {

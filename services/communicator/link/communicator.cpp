@@ -78,6 +78,8 @@ struct Communicator::AccessResult
     // The command failed alone: refused, answered with an error, or left
     // unanswered by a station that answers others.
     bool failedAlone = false;
+    // Some of the answer was read only once its time was up.
+    bool readLate = false;
     int station = -1;
 
     bool succeeded() const { return reached && !driverError; }
@@ -363,7 +365,7 @@ Communicator::AccessResult Communicator::deviceAccess(const CommunicatorCommand 
     if (polling && result.driverError)
         m_pollTrouble.thisRound = true;
     if (next.stationAnswered) {
-        if (polling)
+        if (polling && !answersOnlyLate(result))
             noteAnsweredInRound(result.station, key);
         stationAnswered(result.station);
     }
@@ -417,6 +419,7 @@ void Communicator::callDriver(const CommunicatorCommand &command, Access access,
 {
     const quint64 channelUses = m_channel->useCount();
     const quint64 lostBefore = m_channel->lostConnectionCount();
+    const quint64 lateReadsBefore = m_channel->lateReplyReadCount();
     // What an earlier access left standing, which a write that keeps the
     // driver's error flag leaves as it was.
     const bool errorBefore = access == Access::Write && m_driver->hasError();
@@ -445,6 +448,7 @@ void Communicator::callDriver(const CommunicatorCommand &command, Access access,
     }
     error = m_driver->getLastError();
     facts.driverError = result.driverError = m_driver->hasError();
+    result.readLate = m_channel->lateReplyReadCount() != lateReadsBefore;
     // Asked under the lock too: no driver call runs outside it.
     const DriverInterface::ErrorKind kind =
         facts.driverError ? m_driver->lastErrorKind() : DriverInterface::ErrorKind::DeviceFailure;
@@ -507,6 +511,17 @@ int Communicator::roundsBeforeError(int station) const
         return 1;
     const DriverSetting *setting = stationSetting(station);
     return 1 + (setting ? qMax(0, int(setting->retry)) : 0);
+}
+
+// A station whose whole rounds failed, answering now only past its time-out,
+// may be one that answers late by a little (its replies then each cost the
+// line a time-out) as well as one that answered in time to a panel held up
+// meanwhile: its answer gives its value and leaves its error, but its
+// back-off goes on until it answers in time.
+bool Communicator::answersOnlyLate(const AccessResult &result) const
+{
+    return result.readLate && LateReplyGuard::keepsLateReplies(m_channel)
+        && m_rounds.failedRoundsInRow(result.station) > 0;
 }
 
 qint64 Communicator::holdAfterFailureMs(int station) const

@@ -339,6 +339,7 @@ private:
     // The poll thread's read of `key` at `station` was answered: the rounds
     // learn it when they have anything to forget for it.
     void noteAnsweredInRound(int station, const QString &key);
+    bool answersOnlyLate(const AccessResult &result) const;
     // The station answered: it leaves error and the reconnect pause.
     void stationAnswered(int station);
     // The command answered: a refusal or failure of it ends.

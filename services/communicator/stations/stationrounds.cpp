@@ -45,6 +45,15 @@ bool StationRounds::answeredThisRound(int station) const
     return it != m_stations.constEnd() && it->answered;
 }
 
+int StationRounds::failedRoundsInRow(int station) const
+{
+    if (!m_any.load(std::memory_order_acquire))
+        return 0;
+    QMutexLocker locker(&m_lock);
+    const auto it = m_stations.constFind(station);
+    return it == m_stations.constEnd() ? 0 : it->failedRounds;
+}
+
 quint64 StationRounds::lastFailure(const QString &key) const
 {
     QMutexLocker locker(&m_lock);

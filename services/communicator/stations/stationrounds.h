@@ -61,6 +61,8 @@ public:
     // device now. `roundEnd`: the deferred reads of the round are asked.
     Skip skip(int station, const QString &key, bool roundEnd) const;
     bool answeredThisRound(int station) const;
+    // The whole rounds the station failed in a row, with no answer since.
+    int failedRoundsInRow(int station) const;
     // When `key` last failed, as a count of failures: lower is longer ago,
     // 0 for one that never failed.
     quint64 lastFailure(const QString &key) const;

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -145,6 +146,41 @@ TEST(InterfaceIo, ReadCollectsChunksAndStopsAtTheFirstEmptyRead)
     EXPECT_EQ(channel.read(buffer, 10), 3);
     EXPECT_EQ(QByteArray(buffer, 3), QByteArray("123"));
     EXPECT_EQ(channel.readSome(buffer, 10), 0);
+}
+
+// A reply whose bytes are read only once its time was up (the process held
+// up past the deadline) is counted, however early the bytes came.
+TEST(InterfaceIo, AReplyReadAfterItsTimeWasUpIsCounted)
+{
+    DeviceSetting device = serialSetting();
+    DriverSetting station(40, 0, 1, 0);
+    FakeDeviceInterface channel;
+    ASSERT_TRUE(channel.init(&device, &station));
+    char request[] = "?";
+    char buffer[4] = {};
+
+    channel.device->readChunks = {"ok"};
+    channel.write(request, 1);
+    EXPECT_EQ(channel.read(buffer, 2), 2);
+    EXPECT_EQ(channel.lateReplyReadCount(), 0u) << "read at once";
+
+    channel.device->readChunks = {"o", "k"};
+    channel.write(request, 1);
+    EXPECT_EQ(channel.readSome(buffer, 1), 1);
+    QThread::msleep(80);
+    EXPECT_EQ(channel.readSome(buffer, 1), 1);
+    EXPECT_EQ(channel.lateReplyReadCount(), 1u) << "its second byte read 80 ms into a time of 40";
+
+    channel.device->readChunks = {"ok"};
+    channel.write(request, 1);
+    EXPECT_EQ(channel.read(buffer, 2), 2);
+    EXPECT_EQ(channel.lateReplyReadCount(), 1u) << "the next reply's time starts at its request";
+
+    // Nothing read: nothing counted.
+    channel.write(request, 1);
+    QThread::msleep(80);
+    EXPECT_EQ(channel.read(buffer, 2), 0);
+    EXPECT_EQ(channel.lateReplyReadCount(), 1u);
 }
 
 TEST(InterfaceIo, WriteGoesOnUntilAllIsWrittenOrTheTransportFails)

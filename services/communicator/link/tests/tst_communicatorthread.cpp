@@ -1,8 +1,12 @@
 #include "blockcommandwxndata.h"
 #include "communicatorstatus.h"
 #include "communicatorthread.h"
+#include "deviceobject.h"
+#include "devicesetting.h"
 #include "driverplugin.h"
 #include "driverplugintesting.h"
+#include "driversetting.h"
+#include "interface.h"
 #include "polltesting.h"
 #include "testhost.h"
 #include "threadstart.h"
@@ -14,6 +18,8 @@
 #include <QMutex>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSet>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -459,6 +465,111 @@ TEST_F(PollThreadTest, AStationThatKeepsFailingIsAskedOnABackOffAndEveryRoundOnc
     ASSERT_TRUE(waitUntil([&] { return readsOf("A") >= aBefore + 10; }, 10000));
     EXPECT_GE(readsOf("X") - xBefore, readsOf("A") - aBefore - 2) << "asked every round again";
     t.link.closeCommunicator();
+}
+
+namespace {
+
+// A serial line that always has an answer waiting.
+class AnsweringLine : public QObject, public DeviceObject
+{
+public:
+    int device_read(char *buf, int len) override
+    {
+        std::fill(buf, buf + len, 'a');
+        return len;
+    }
+    int device_write(char *, int len) override { return len; }
+    bool device_open(QString) override { return true; }
+    void device_close() override {}
+    bool device_io_ctl(IoCtlMask, IoCtlCode, QVariant &) override { return true; }
+    QObject *getThisObject() override { return this; }
+    void setType(device_type) override {}
+};
+
+DeviceObject *answeringLine(device_type)
+{
+    return new AnsweringLine;
+}
+
+// The byte-map device on a line of its own: the next read of an address
+// told to answer late sends a request and takes its answer only once the
+// station's time-out has run out, as on a panel held up meanwhile.
+class LateAnsweringDriver : public ByteMapDriver
+{
+public:
+    void answerLateOnce(const QString &address)
+    {
+        QMutexLocker locker(&m_lateLock);
+        m_late.insert(address);
+    }
+
+    QByteArray read(AbstractDeviceInterface *channel, const CommunicatorCommand &command) override
+    {
+        {
+            QMutexLocker locker(&m_lateLock);
+            if (!m_late.remove(command.address))
+                return ByteMapDriver::read(channel, command);
+        }
+        char request = '?';
+        channel->write(&request, 1);
+        QThread::msleep(ulong(channel->getTimeout() + 30));
+        char answer = 0;
+        channel->read(&answer, 1);
+        setReadFailing(command.address, false);
+        const QByteArray bytes = ByteMapDriver::read(channel, command);
+        setReadFailing(command.address, true);
+        return bytes;
+    }
+
+private:
+    QMutex m_lateLock;
+    QSet<QString> m_late;
+};
+
+} // namespace
+
+// A station that keeps failing is backed off; an answer of it read only once
+// its time-out had run out gives its value, but does not show it answering
+// in time: its next failure backs it off again at once, rather than the
+// line paying a time-out a round until its attempts are spent once more.
+TEST(PollThreadLateAnswers, AnAnswerReadPastItsTimeOutEndsNoBackOff)
+{
+    Interface::setTransportFactory(&answeringLine);
+    LateAnsweringDriver driver;
+    Communicator link;
+    auto *station1 = new DriverSetting(100, 2, 1, 0);
+    const bool initialised =
+        link.init(&driver, new DeviceSetting(DEVICE_RS485, QStringLiteral("/dev/hmi-test-line"), 9600, 8, 0, 0),
+                  {{1, station1}, {2, new DriverSetting(100, 2, 2, 0)}}, station1);
+    Interface::setTransportFactory(nullptr);
+    ASSERT_TRUE(initialised);
+    link.setReadingThreadSleepTime(10);
+    const CommunicatorCommand x = wordCommand(QStringLiteral("2-X"));
+    driver.setValue(a.address, "\x01\x00");
+    driver.setValue(QStringLiteral("X"), "\x07\x00");
+    driver.setReadFailing(QStringLiteral("X"), true);
+    RecordingObserver observer({a, x});
+    link.attachObserverAndCommand(&observer);
+    link.startSession();
+    const auto readsOfX = [&driver] { return driver.log().count(QStringLiteral("read X")); };
+
+    ASSERT_TRUE(waitUntil([&link] { return link.status(2) == int(CommunicatorStatus::Error); }, 10000));
+    driver.answerLateOnce(QStringLiteral("X"));
+    ASSERT_TRUE(waitUntil([&observer, &x] { return observer.keys().contains(x.stringKey()); }, 15000))
+        << "the answer read late gives its value";
+    const int readsAfterTheLateAnswer = readsOfX();
+    const int readsOfA = driver.log().count(QStringLiteral("read A"));
+    QElapsedTimer watched;
+    watched.start();
+    ASSERT_TRUE(waitUntil([&] { return driver.log().count(QStringLiteral("read A")) >= readsOfA + 10; }, 10000));
+    waitUntil([] { return false; }, 900);
+    const qint64 watchedMs = watched.elapsed();
+    link.closeCommunicator();
+    // Its next read fails and backs it off for two seconds; asked every
+    // round until its three attempts are spent, it would be read three times
+    // within the first few hundred milliseconds.
+    EXPECT_LE(readsOfX() - readsAfterTheLateAnswer, 1 + int(watchedMs / 2000))
+        << qPrintable(driver.log().join(' '));
 }
 
 // A link whose only station is backed off waits for its turn instead of

@@ -291,7 +291,7 @@ TEST_F(TrendDialogsTest, OnATurnedPanelTheDialogTakesItsTurnedSides)
     EXPECT_LT(dialogSize.width(), 480);
 }
 
-// What tells the two trends' begin-time forms apart, as the Part gives it.
+// What tells the two trends' begin-time forms apart, as the trend dialog's form defines it.
 struct BeginForm
 {
     const char *secondLabel;

@@ -14,6 +14,7 @@
 #include "refusedneighbours.h"
 #include "scripteddevice.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QProcess>
 #include <QSemaphore>
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <ostream>
@@ -38,8 +40,8 @@ constexpr int mostAttempts = 7;
 // The node's retries: none of them may open a connection of its own.
 constexpr int retries = 3;
 
-constexpr const char *serialOnly = "its Part gives it serial lines only: it opens no connection";
-constexpr const char *datagramsOnly = "its Part gives it UDP only: datagrams, no connection to open";
+constexpr const char *serialOnly = "its family speaks over serial lines only: it opens no connection";
+constexpr const char *datagramsOnly = "its family speaks over UDP only: datagrams, no connection to open";
 
 // The plug-ins of the identity table that open no TCP connection, each
 // with why.
@@ -128,8 +130,8 @@ private:
 };
 
 // Takes each connection on 127.0.0.1 and answers each request (what came
-// before 20 ms of quiet) with bytes of no protocol's frame, counting the
-// requests, on a thread of its own.
+// before 20 ms of quiet) with bytes of no protocol's frame, noting when each
+// came, on a thread of its own.
 class JunkAnsweringListener : public QThread
 {
 public:
@@ -145,13 +147,26 @@ public:
     }
 
     quint16 port() const { return m_port; }
-    int requests() const { return m_requests.load(); }
+    // The requests, in polls: those closer together than `apartMs` belong
+    // to one. Taken once the listener has ended.
+    QList<int> requestsByPoll(qint64 apartMs) const
+    {
+        QList<int> polls;
+        for (int index = 0; index < m_times.size(); ++index) {
+            if (index == 0 || m_times.at(index) - m_times.at(index - 1) >= apartMs)
+                polls.append(0);
+            ++polls.last();
+        }
+        return polls;
+    }
 
 protected:
     void run() override
     {
         QTcpServer server;
         server.listen(QHostAddress::LocalHost);
+        QElapsedTimer clock;
+        clock.start();
         QObject::connect(&server, &QTcpServer::newConnection, [&] {
             while (QTcpSocket *socket = server.nextPendingConnection()) {
                 auto *quiet = new QTimer(socket);
@@ -161,8 +176,8 @@ protected:
                     socket->readAll();
                     quiet->start();
                 });
-                QObject::connect(quiet, &QTimer::timeout, socket, [this, socket] {
-                    ++m_requests;
+                QObject::connect(quiet, &QTimer::timeout, socket, [this, socket, &clock] {
+                    m_times.append(clock.elapsed());
                     socket->write(QByteArray::fromHex("efefefefefefefef0d0a"));
                 });
                 QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
@@ -176,7 +191,7 @@ protected:
 private:
     QSemaphore m_ready;
     quint16 m_port = 0;
-    std::atomic<int> m_requests{0};
+    QList<qint64> m_times;
 };
 
 class PanelHostReconnectPacing : public ::testing::TestWithParam<PluginAnswers>
@@ -252,29 +267,49 @@ TEST_P(PanelHostReconnectPacing, ADeviceThatHangsUpAtOnceSeesAConnectionASecond)
 
 // A device that answers every request with junk: no value, the junk is a
 // damaged reply that puts the station in error rather than an error answer
-// of the device, and the node's retries send no more requests than a node
-// without retries.
+// of the device, and the node's retries are spent in its first poll at most:
+// each poll after it asks once, as a node's without retries. (Most plug-ins
+// close the connection on a damaged reply and ask again only on the next
+// one; those that keep it retry within the poll, as on their serial lines.)
 TEST_P(PanelHostReconnectPacing, AJunkReplyIsNoValueAndIsNotAskedAgainInItsPoll)
 {
-    const auto junkRun = [this](int nodeRetries, int &requests) {
-        JunkAnsweringListener device;
-        const EthernetLinkProject project(QLatin1String(GetParam().library), QLatin1String(GetParam().name),
-                                          device.port(), GetParam().station.stationId, tags(), nodeRetries);
-        EXPECT_TRUE(project.error().isEmpty()) << qPrintable(project.error());
-        const HostRun run = runHost({"--project", project.path(), "--watch", "watched", "--duration", "3"}, 30000);
+    // Retries follow their junk at once; polls, paced, are a second apart:
+    // a loaded machine only stretches the gaps between polls.
+    constexpr qint64 pollsApartMs = 500;
+    const auto junkRun = [this](int nodeRetries, QList<int> &polls) {
+        HostRun run;
+        {
+            JunkAnsweringListener device;
+            const EthernetLinkProject project(QLatin1String(GetParam().library), QLatin1String(GetParam().name),
+                                              device.port(), GetParam().station.stationId, tags(), nodeRetries);
+            EXPECT_TRUE(project.error().isEmpty()) << qPrintable(project.error());
+            run = runHost({"--project", project.path(), "--watch", "watched", "--duration", "3"}, 30000);
+            device.quit();
+            device.wait();
+            polls = device.requestsByPoll(pollsApartMs);
+        }
         EXPECT_TRUE(run.finished) << qPrintable(run.err);
         EXPECT_TRUE(run.values("watched").isEmpty()) << qPrintable(run.out.join('\n'));
         EXPECT_TRUE(run.err.contains(QStringLiteral(" in error"))) << qPrintable(run.err);
         EXPECT_FALSE(run.err.contains(QStringLiteral("watched refused: "))) << qPrintable(run.err);
-        requests = device.requests();
     };
-    int once = 0, withRetries = 0;
+    QList<int> once, withRetries;
     ASSERT_NO_FATAL_FAILURE(junkRun(0, once));
     ASSERT_NO_FATAL_FAILURE(junkRun(retries, withRetries));
-    EXPECT_GE(once, 1) << "the device was never asked";
-    // Room for a busy machine's uneven polls; 1 + retries requests a poll
-    // would be four times as many.
-    EXPECT_LE(withRetries, once * 3 / 2 + 2) << once << " requests without retries";
+    const auto text = [](const QList<int> &polls) {
+        QStringList counts;
+        for (int count : polls)
+            counts.append(QString::number(count));
+        return counts.join(QLatin1Char(' ')).toStdString();
+    };
+    ASSERT_FALSE(once.isEmpty()) << "the device was never asked";
+    ASSERT_FALSE(withRetries.isEmpty()) << "the device was never asked";
+    const auto onceEach = [](const QList<int> &polls) {
+        return std::all_of(polls.cbegin(), polls.cend(), [](int count) { return count == 1; });
+    };
+    EXPECT_TRUE(onceEach(once)) << "requests a poll without retries: " << text(once);
+    EXPECT_LE(withRetries.first(), 1 + retries) << text(withRetries);
+    EXPECT_TRUE(onceEach(withRetries.mid(1))) << "requests a poll with " << retries << " retries: " << text(withRetries);
 }
 
 INSTANTIATE_TEST_SUITE_P(Plugins, PanelHostReconnectPacing, ::testing::ValuesIn(connectingPlugins()),

@@ -144,7 +144,7 @@ const std::map<std::string, UnsentAddress> unsentAddresses = {
     {"torque_tool_drv", {nullptr, listener}},
     {"bacnet_bridge_drv", {nullptr, "its exchanges go through the BACnet bridge server, not the link's channel"}},
     {"internal",
-     {nullptr, "its read answers every address text from the panel's memory, as its Part has it: its validation, "
+     {nullptr, "its read answers every address text from the panel's memory, by design: its validation, "
                "not its read, tells an address it takes from one it does not"}},
 };
 

@@ -33,7 +33,7 @@ The control port's areas carry these names, indexed by the device number
 PLC's: M5120 and up share their bytes with S and the contacts, as the
 addresses say.
 
-What the Part leaves to the PLC, chosen here as a PLC on a shared line
+What the protocol leaves to the PLC, chosen here as a PLC on a shared line
 would do it:
   - A frame it cannot trust gets no reply: a sum that is not the upper-case
     sum, or another station. Bytes before STX are dropped, and so is a

@@ -43,7 +43,7 @@ digit and the decimal register number in the five above it (D100.A is
 The control port's areas carry these names, indexed by the device number
 (X17 is index 15; the register bits are reached through D and R).
 
-What the Part leaves to the PLC, chosen here as a PLC on a shared line
+What the protocol leaves to the PLC, chosen here as a PLC on a shared line
 would do it:
   - A frame it cannot trust gets no reply: one with a DLE followed by
     anything but DLE inside, a sum that is not the upper-case sum, or a

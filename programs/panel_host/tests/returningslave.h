@@ -1,6 +1,7 @@
 #ifndef RETURNINGSLAVE_H
 #define RETURNINGSLAVE_H
 
+#include "heldport.h"
 #include "modbustestslave.h"
 #include "peerprocess.h"
 
@@ -16,6 +17,8 @@
 // away and comes back: ended, what it was sent meanwhile is lost with it;
 // started again on the same port with the same start values ("HR:0=1")
 // and further options of the slave (`options`, as "--refuse-while 9:10").
+// The port is held for the object's life, so that no other program is given
+// it while the slave is away: a connection to it is refused meanwhile.
 class ReturningSlave
 {
 public:
@@ -25,10 +28,10 @@ public:
     {
     }
 
-    // The first start, on a free port.
-    bool start() { return startOn(0); }
+    // The first start.
+    bool start() { return startOn(m_held.port()); }
     quint16 port() const { return m_port; }
-    QString lastError() const { return m_slave ? m_slave->lastError() : QString(); }
+    QString lastError() const { return m_slave ? m_slave->lastError() : m_holdError; }
 
     // Writes holding registers from `address` of the running slave, which
     // it holds again when it comes back, as a PLC keeps its memory.
@@ -50,7 +53,7 @@ public:
         keepWrites();
         m_slave.reset();
     }
-    bool comeBack() { return startOn(m_port); }
+    bool comeBack() { return startOn(m_held.port()); }
 
     // Every write the slave received so far, in every life, in order, as
     // its "--log-writes" prints them: "write HR ADDRESS VALUES MS".
@@ -74,6 +77,11 @@ private:
     bool startOn(quint16 port)
     {
         m_linesKept = 0;
+        if (port == 0) {
+            m_slave.reset();
+            m_holdError = QStringLiteral("no port to hold: ") + m_held.error();
+            return false;
+        }
         QStringList arguments = QStringList{"--tcp", QString::number(port), "--log-writes"} + m_options;
         for (const QString &set : m_sets)
             arguments << "--set" << set;
@@ -90,6 +98,8 @@ private:
     QStringList m_writes;
     // The output lines of the running slave already looked at.
     int m_linesKept = 0;
+    HeldPort m_held;
+    QString m_holdError;
     std::unique_ptr<PeerProcess> m_slave;
     quint16 m_port = 0;
 };

@@ -109,7 +109,8 @@ bool PeerProcess::start()
         return fail(QStringLiteral("no port to hand it: ") + m_port->error());
     if (!m_process->waitForStarted(m_startTimeoutMs))
         return fail(m_process->errorString());
-    m_lifetimeTimer.start(m_maxLifetimeMs);
+    if (m_maxLifetimeMs > 0)
+        m_lifetimeTimer.start(m_maxLifetimeMs);
 
     if (!m_readyPattern.pattern().isEmpty())
         return waitForReadyLine(timer);

@@ -26,9 +26,12 @@ class QElapsedTimer;
 //    waits until that port accepts a connection;
 //  - otherwise: as soon as the program runs.
 // The program never outlives this object, nor the thread that started it
-// (even if the test crashes), nor its maximum lifetime once the event loop
-// runs (waitUntil() runs it). It is ended by its process id: SIGTERM, then
-// SIGKILL after a grace period.
+// (even if the test crashes). A program meant to end by itself (a one-shot
+// master) may be given a maximum lifetime too, after which it is ended once
+// the event loop runs (waitUntil() runs it); a server or line a test talks
+// to has none, so that however slow a loaded machine makes the test, its
+// peer is there until the test is done with it. It is ended by its process
+// id: SIGTERM, then SIGKILL after a grace period.
 class PeerProcess
 {
 public:
@@ -46,6 +49,8 @@ public:
     void setReadyLine(const QRegularExpression &pattern,
                       QProcess::ProcessChannel channel = QProcess::StandardOutput);
     void setStartTimeout(int milliseconds) { m_startTimeoutMs = milliseconds; }
+    // For a program the test waits to end by itself: it is ended after
+    // `milliseconds` if it has not.
     void setMaxLifetime(int milliseconds) { m_maxLifetimeMs = milliseconds; }
 
     // Starts the program and waits until it is ready. On failure the
@@ -83,7 +88,7 @@ private:
     QRegularExpressionMatch m_readyMatch;
     QByteArray m_output[2];
     int m_startTimeoutMs = 30000;  // a bound only a peer that never gets ready reaches
-    int m_maxLifetimeMs = 60000;
+    int m_maxLifetimeMs = 0;  // none
     QString m_lastError;
 };
 

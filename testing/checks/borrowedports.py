@@ -21,7 +21,12 @@ which port it got. This check finds the ways of borrowing one:
   - the same for a file name from the C library's tmpnam(), tempnam() or
     mktemp() (C++) and from the mktemp of Python's tempfile: a file made at
     once (mkstemp, QTemporaryFile, tempfile.mkstemp) or a folder of the
-    run's own is the sound form.
+    run's own is the sound form;
+  - a moment: a peer given a maximum lifetime (PeerProcess::setMaxLifetime)
+    that the code around it does not wait to end by itself (a server, a
+    line, a device): a loaded machine makes the test outlast the moment,
+    and the peer is gone halfway through it (C++ tests). Only a one-shot
+    program whose end the test waits for takes a lifetime.
 
 Usage: borrowedports.py SOURCE_ROOT [FILE...]; exits 1 and lists what it
 found, 0 when it found nothing.
@@ -47,6 +52,7 @@ SHELL_NAME = re.compile(r"\bmktemp\s+(?:-\w+\s+)*-u\b")
 CPP_NAME = re.compile(r"(?<![\w.>])(?:std::|::)?(?:tmpnam|tempnam|mktemp)\s*\(")
 PYTHON_NAME = re.compile(r"\btempfile\.mktemp\s*\(|\bfrom\s+tempfile\s+import\b.*\bmktemp\b")
 NAME_FOR_LATER = "takes a file name that is free now, not when it is used"
+LIFETIME = re.compile(r"\b(\w+)(?:\.|->)setMaxLifetime\s*\(")
 
 
 def depths(lines):
@@ -103,6 +109,26 @@ def closes_before_returning(lines, level, index):
         return False
     end = next((line for line in range(opened + 1, len(lines)) if level[line] == 0), len(lines))
     return any(re.search(r"\bclose\(", lines[line].split("//", 1)[0]) for line in range(index, end))
+
+
+def definition_end(lines, index):
+    """The line after the function (or class) around line `index`: the next
+    one that starts in the first column with a name or a closing brace."""
+    for line in range(index + 1, len(lines)):
+        if re.match(r"[A-Za-z_}]", lines[line]):
+            return line + 1
+    return len(lines)
+
+
+def lifetime_findings(lines):
+    for index, line in enumerate(lines):
+        given = LIFETIME.search(line.split("//", 1)[0])
+        if not given:
+            continue
+        awaited = re.compile(r"!\s*%s(?:\.|->)isRunning\(\)" % re.escape(given.group(1)))
+        body = lines[function_start(lines, index):definition_end(lines, index)]
+        if not any(awaited.search(code.split("//", 1)[0]) for code in body):
+            yield index, "gives a peer it does not wait to end a fixed lifetime: a loaded machine outlasts it"
 
 
 def fixed_port_findings(lines):
@@ -171,7 +197,8 @@ def sources(root):
 
 def findings(path):
     if path.endswith(CPP_SUFFIXES):
-        checks = [cpp_findings, name_findings(CPP_NAME)] + ([fixed_port_findings] if is_test_source(path) else [])
+        checks = [cpp_findings, name_findings(CPP_NAME)] \
+            + ([fixed_port_findings, lifetime_findings] if is_test_source(path) else [])
     elif path.endswith(".py"):
         checks = [name_findings(PYTHON_NAME)]
     elif "/scripts/" in path and (path.endswith(".sh") or "." not in os.path.basename(path) and is_shell_script(path)):
@@ -198,7 +225,8 @@ def main(arguments):
             print("%s:%d: %s" % (os.path.relpath(path, root), line, why))
     if found:
         print("%d name(s) borrowed from the machine: hold the port (testing/heldport.h), let the peer "
-              "bind port 0 and say which it got, or take the file in a folder of the run's own" % found)
+              "bind port 0 and say which it got, take the file in a folder of the run's own, or let the peer live "
+              "as long as the test" % found)
         return 1
     return 0
 

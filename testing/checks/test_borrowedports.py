@@ -68,6 +68,23 @@ TEST(Host, Runs)
     SampleProject project(1, {{"debug_enable", "true"}});
 }
 """,
+    "a line that ends at a fixed moment": """
+bool Line::start()
+{
+    m_socat->setMaxLifetime(60000);
+    return m_socat->start();
+}
+""",
+    "a server given a lifetime, ended by the test": """
+TEST(History, Storm)
+{
+    PeerProcess storm(program, {});
+    storm.setMaxLifetime(30000);
+    ASSERT_TRUE(storm.start());
+    waitUntil([&] { return storm.isRunning() && written(); }, 10000);
+    storm.stop();
+}
+""",
 }
 
 HELD_CPP = {
@@ -127,6 +144,17 @@ int listenOnFreePort(int backlog, quint16 &port)
 constexpr quint16 DefaultPort = 502;
 constexpr quint16 FreePortCount = 0;
 """,
+    "a one-shot master whose end is waited for": """
+QString mbpoll(quint16 port)
+{
+    PeerProcess master(QStringLiteral("mbpoll"), {QString::number(port)});
+    master.setMaxLifetime(15000);
+    if (!master.start())
+        return master.lastError();
+    waitUntil([&] { return !master.isRunning(); }, 15000);
+    return QString::fromLocal8Bit(master.output(QProcess::StandardOutput));
+}
+""",
     "a server that lives on": """
 TEST(Link, Open)
 {
@@ -166,6 +194,11 @@ class BorrowedPorts(unittest.TestCase):
         text = BORROWED_CPP["a fixed port named as unused"]
         self.assertEqual(len(self.found(text, "widgets/tests/probe.h")), 1)
         self.assertEqual(self.found(text, "widgets/probe.cpp"), [])
+
+    def test_takes_a_peers_lifetime_only_in_tests(self):
+        text = BORROWED_CPP["a line that ends at a fixed moment"]
+        self.assertEqual(len(self.found(text, "testing/devices/line.cpp")), 1)
+        self.assertEqual(self.found(text, "programs/bench/line.cpp"), [])
 
     def test_finds_a_probe_in_a_script(self):
         self.assertEqual(len(self.found(SHELL_PROBE, "scripts/demo")), 1)

@@ -16,7 +16,6 @@ bool LineBus::start(int devices)
                                 QStringLiteral("--devices"), QString::number(devices)};
     m_process = std::make_unique<PeerProcess>(QStringLiteral("/usr/bin/python3"), arguments);
     m_process->setReadyLine(QRegularExpression(QStringLiteral("^READY driver=(\\S+) devices=(\\S+)")));
-    m_process->setMaxLifetime(10 * 60 * 1000);
     m_process->setStartTimeout(20000);
     if (!m_process->start()) {
         m_lastError = m_process->lastError();

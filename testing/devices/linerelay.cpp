@@ -30,7 +30,6 @@ bool LineRelay::start(const QStringList &transport)
     m_process = std::make_unique<PeerProcess>(QStringLiteral("/usr/bin/python3"), arguments);
     m_process->setReadyLine(QRegularExpression(
         QStringLiteral("^READY (?:driver=(\\S+) device=(\\S+)|udp=(\\d+)) control=(\\d+)")));
-    m_process->setMaxLifetime(10 * 60 * 1000);
     m_process->setStartTimeout(20000);
     if (!m_process->start()) {
         m_lastError = m_process->lastError();

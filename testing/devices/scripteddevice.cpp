@@ -86,7 +86,6 @@ bool ScriptedDevice::start(const QStringList &transport)
     arguments << transport << m_arguments;
     m_process = std::make_unique<PeerProcess>(QStringLiteral("/usr/bin/python3"), arguments);
     m_process->setReadyLine(QRegularExpression(QStringLiteral("^READY(?: (tcp|udp)=(\\d+))? control=(\\d+)")));
-    m_process->setMaxLifetime(10 * 60 * 1000);
     m_process->setStartTimeout(startTimeoutMs);
     if (!m_process->start()) {
         m_lastError = m_process->lastError();

@@ -8,7 +8,6 @@ FtpTestServer::FtpTestServer(const QString &user, const QString &password)
               QStringLiteral("--root"), m_folder.path(), QStringLiteral("--user"), user})
     , m_password(password)
 {
-    m_peer.setMaxLifetime(120000);
     // The server listens on a port the system picks, and names it once it
     // listens: a port picked here beforehand could be taken meanwhile.
     m_peer.setReadyLine(QRegularExpression(QStringLiteral("starting FTP server on 127\\.0\\.0\\.1:(\\d+)")),

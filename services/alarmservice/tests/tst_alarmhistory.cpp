@@ -617,7 +617,6 @@ TEST(AlarmHistoryStorm, AKilledStormLeavesAHistoryThatLoads)
     for (int round = 0; round < 3; ++round) {
         PeerProcess storm(ALARM_STORM_PROGRAM, {fixture.app.path()});
         storm.setReadyLine(QRegularExpression("storming"));
-        storm.setMaxLifetime(30000);
         ASSERT_TRUE(storm.start()) << qPrintable(storm.lastError());
         const QString recordFile = fixture.app.filePath("compile/hmialarmhistory");
         const qint64 startSize = QFileInfo(recordFile).size();

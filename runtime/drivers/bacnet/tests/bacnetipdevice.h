@@ -24,9 +24,6 @@ public:
             QStringLiteral("node"),
             QStringList{QStringLiteral(HMI_BACNET_DEVICE), npmFolder, QString::number(port())} + options);
         process->setReadyLine(QRegularExpression(QStringLiteral("^ready")));
-        // As long as a scripted device on the line: a test that a loaded
-        // machine makes slow must not lose its device halfway.
-        process->setMaxLifetime(10 * 60 * 1000);
         return process->start() ? QString() : process->lastError();
     }
     quint16 port() const { return m_port.port(); }

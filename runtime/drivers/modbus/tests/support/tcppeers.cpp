@@ -6,7 +6,6 @@ std::unique_ptr<PeerProcess> started(std::unique_ptr<PeerProcess> peer)
 {
     peer->setReadyLine(QRegularExpression(QStringLiteral("^ready (\\d+)")));
     peer->setStartTimeout(15000);
-    peer->setMaxLifetime(120000);
     peer->start();
     return peer;
 }

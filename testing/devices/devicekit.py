@@ -66,13 +66,14 @@ import argparse
 import json
 import os
 import selectors
-import signal
 import socket
 import stat
 import sys
 import termios
 import time
 import tty
+
+import peerending
 
 GENERIC_FAULTS = {"silence", "drop", "cut", "split", "slow", "garble", "replace", "junk"}
 
@@ -722,7 +723,7 @@ def run(device, server=Server, transport=True):
     options = parser.parse_args()
     device.configure(options)
     # Ended by a signal, the device still leaves through the cleanup below.
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
+    peerending.exit_on_sigterm()
     running = None
     try:
         running = server(device, options)

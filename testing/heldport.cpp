@@ -78,8 +78,12 @@ int HeldPort::hold(int type, quint16 &port)
     const int on = 1;
     sockaddr_in address = loopback(port);
     socklen_t length = sizeof address;
-    bool held = socket >= 0 && ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) == 0
+    const auto shared = [&] { return ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) == 0; };
+    // A UDP socket is shared only once bound: bound with SO_REUSEADDR, it may
+    // be given a port that another such socket holds (a peer's, a hold's).
+    bool held = socket >= 0 && (type == SOCK_DGRAM || shared())
         && ::bind(socket, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0
+        && (type != SOCK_DGRAM || shared())
         && ::getsockname(socket, reinterpret_cast<sockaddr *>(&address), &length) == 0;
     // Connected to itself, a UDP socket takes only what its own port sends.
     if (held && type == SOCK_DGRAM)

@@ -16,6 +16,8 @@ const QString portPlaceholder = QStringLiteral("{port}");
 const int terminateGraceMs = 2000;
 const int killWaitMs = 1000;
 const int pollMs = 20;
+// Enough of a peer's standard error for a Python traceback's last frames.
+const int lastWordsBytes = 1500;
 
 // Ties the child's life to the thread that started it, so that a crashed
 // or killed test leaves no peer behind.
@@ -109,6 +111,7 @@ bool PeerProcess::start()
         return fail(QStringLiteral("no port to hand it: ") + m_port->error());
     if (!m_process->waitForStarted(m_startTimeoutMs))
         return fail(m_process->errorString());
+    m_pid = m_process->processId();
     if (m_maxLifetimeMs > 0)
         m_lifetimeTimer.start(m_maxLifetimeMs);
 
@@ -204,11 +207,29 @@ bool PeerProcess::fail(const QString &reason)
     stop();
     // A program that ended by itself left its last words unread.
     collectOutput();
-    m_lastError = QStringLiteral("%1: %2").arg(description(), reason);
-    const QByteArray errors = m_output[QProcess::StandardError].trimmed();
-    if (!errors.isEmpty())
-        m_lastError += QStringLiteral("; it said: ") + QString::fromLocal8Bit(errors.right(500));
+    m_lastError = QStringLiteral("%1: %2").arg(description(), reason) + lastWords();
     return false;
+}
+
+QString PeerProcess::condition()
+{
+    collectOutput();
+    QString state;
+    if (isRunning())
+        state = QStringLiteral("still runs");
+    else if (m_process->exitStatus() == QProcess::CrashExit)
+        state = QStringLiteral("was ended by a signal");
+    else
+        state = QStringLiteral("ended with exit code %1").arg(m_process->exitCode());
+    return QStringLiteral("%1 (pid %2) %3").arg(description()).arg(m_pid).arg(state) + lastWords();
+}
+
+QString PeerProcess::lastWords()
+{
+    const QByteArray errors = m_output[QProcess::StandardError].trimmed();
+    if (errors.isEmpty())
+        return QString();
+    return QStringLiteral("; it said: ") + QString::fromLocal8Bit(errors.right(lastWordsBytes));
 }
 
 QString PeerProcess::description() const

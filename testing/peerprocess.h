@@ -67,6 +67,9 @@ public:
     // Everything the program wrote on the channel so far.
     QByteArray output(QProcess::ProcessChannel channel);
     QString lastError() const { return m_lastError; }
+    // Whether the program still runs or how it ended, and the last of what
+    // it wrote on its standard error: why a peer stopped answering.
+    QString condition();
 
 private:
     // The reason of a program that ended before it was ready (one that
@@ -77,6 +80,7 @@ private:
     void collectOutput();
     bool fail(const QString &reason);
     QString description() const;
+    QString lastWords();
 
     std::unique_ptr<QProcess> m_process;
     QTimer m_lifetimeTimer;
@@ -89,6 +93,7 @@ private:
     QByteArray m_output[2];
     int m_startTimeoutMs = 30000;  // a bound only a peer that never gets ready reaches
     int m_maxLifetimeMs = 0;  // none
+    qint64 m_pid = 0;  // kept once the program ended
     QString m_lastError;
 };
 

@@ -23,7 +23,10 @@ QJsonObject ControlLine::exchange(QTcpSocket &line, const QJsonObject &order, in
     const auto giveUp = [&](const QString &what) {
         const QString why = line.errorString();
         line.abort();
-        return refusal(QStringLiteral("%1 within %2 ms: %3").arg(what).arg(timeoutMs).arg(why));
+        // After how long: a line the device closed fails at once, not at
+        // the time-out.
+        return refusal(
+            QStringLiteral("%1 after %2 of %3 ms: %4").arg(what).arg(waited.elapsed()).arg(timeoutMs).arg(why));
     };
     line.write(QJsonDocument(order).toJson(QJsonDocument::Compact) + '\n');
     if (!line.waitForBytesWritten(left()))

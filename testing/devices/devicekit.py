@@ -66,13 +66,14 @@ import argparse
 import json
 import os
 import selectors
-import signal
 import socket
 import stat
 import sys
 import termios
 import time
 import tty
+
+import peerending
 
 GENERIC_FAULTS = {"silence", "drop", "cut", "split", "slow", "garble", "replace", "junk"}
 
@@ -290,9 +291,14 @@ class Server:
         got."""
         if udp:
             self.datagrams = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-            # Bound beside the hold of an absence (see go_away).
-            self.datagrams.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+            # A port given is bound beside its hold (a test's, or that of an
+            # absence: see go_away). Port 0 is bound first and shared after:
+            # for UDP the system may hand out a port that another socket
+            # with SO_REUSEADDR holds.
+            if port:
+                self.datagrams.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
             self.datagrams.bind((self.host, port))
+            self.datagrams.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
             self.selector.register(self.datagrams, selectors.EVENT_READ, ("datagram", None))
             return self.datagrams.getsockname()[1]
         self.listener = self.listen(port, self.host)
@@ -717,7 +723,7 @@ def run(device, server=Server, transport=True):
     options = parser.parse_args()
     device.configure(options)
     # Ended by a signal, the device still leaves through the cleanup below.
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
+    peerending.exit_on_sigterm()
     running = None
     try:
         running = server(device, options)

@@ -22,6 +22,8 @@ import sys
 import time
 import tty
 
+import peerending
+
 
 def raw_pty():
     master, slave = os.openpty()
@@ -63,6 +65,7 @@ def main():
 
 
 if __name__ == "__main__":
+    peerending.exit_on_sigterm()
     try:
         main()
     except KeyboardInterrupt:

@@ -52,6 +52,8 @@ import sys
 import time
 import tty
 
+import peerending
+
 
 class Shape:
     def __init__(self, order=None):
@@ -266,4 +268,5 @@ def main():
 
 
 if __name__ == "__main__":
+    peerending.exit_on_sigterm()
     sys.exit(main())

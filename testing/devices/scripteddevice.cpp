@@ -120,11 +120,16 @@ bool ScriptedDevice::isRunning() const
 
 QJsonObject ScriptedDevice::control(const QJsonObject &order)
 {
-    if (m_control.state() != QAbstractSocket::ConnectedState)
-        return refusal(QStringLiteral("the device is not running"));
-    const QJsonObject result = ControlLine::exchange(m_control, order);
-    if (!result.value(QStringLiteral("ok")).toBool())
-        m_lastError = result.value(QStringLiteral("error")).toString();
+    const QJsonObject result = m_process ? ControlLine::exchange(m_control, order)
+                                         : refusal(QStringLiteral("the device is not running"));
+    if (!result.value(QStringLiteral("ok")).toBool()) {
+        m_lastError = QStringLiteral("%1: %2").arg(order.value(QStringLiteral("op")).toString(),
+                                                   result.value(QStringLiteral("error")).toString());
+        // A line that failed (rather than an order the device refused) says
+        // why: the device may have died on what it was sent.
+        if (m_process && m_control.state() != QAbstractSocket::ConnectedState)
+            m_lastError += QStringLiteral("; ") + m_process->condition();
+    }
     return result;
 }
 

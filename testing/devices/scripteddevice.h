@@ -56,6 +56,8 @@ public:
     // watches (the USB-disk panel's volume file).
     bool startWithoutTransport();
     void stop();
+    // Why the last start or order failed; where the control line failed,
+    // whether the device still runs or how it ended, and its last words.
     QString lastError() const { return m_lastError; }
     bool isRunning() const;
     quint16 tcpPort() const { return m_tcpPort; }

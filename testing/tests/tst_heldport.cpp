@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <set>
+#include <vector>
+
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -98,6 +102,36 @@ TEST(HeldPort, ASocketHandedTheUdpPortGetsEveryDatagramSentToIt)
     EXPECT_EQ(received, 20);
     QUdpSocket other;
     EXPECT_FALSE(other.bind(QHostAddress::LocalHost, held.port(), QAbstractSocket::DontShareAddress));
+}
+
+// A UDP socket bound to port 0 with SO_REUSEADDR may be given a port that
+// another such socket holds (a peer's, another test's hold): no held UDP port
+// is one of theirs.
+TEST(HeldPort, AHeldUdpPortIsNoneThatASharingSocketHolds)
+{
+    std::vector<int> sharing;
+    std::set<quint16> theirs;
+    const int on = 1;
+    for (int k = 0; k < 2000; ++k) {
+        const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0
+            && ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) == 0)
+            theirs.insert(ntohs(address.sin_port));
+        sharing.push_back(fd);
+    }
+    std::vector<std::unique_ptr<HeldPort>> held;
+    for (int k = 0; k < 200; ++k) {
+        held.push_back(std::make_unique<HeldPort>(HeldPort::Udp));
+        ASSERT_NE(held.back()->port(), 0) << qPrintable(held.back()->error());
+        EXPECT_EQ(theirs.count(held.back()->port()), 0u) << held.back()->port();
+    }
+    for (const int fd : sharing)
+        ::close(fd);
 }
 
 TEST(HeldPort, AFreeUdpNumberIsBoundByTheCodeThatSharesItWithNobody)

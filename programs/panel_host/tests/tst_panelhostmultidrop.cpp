@@ -13,6 +13,7 @@
 #include "fixtureproject.h"
 #include "hostrun.h"
 #include "linebus.h"
+#include "ordertaken.h"
 #include "peerprocess.h"
 #include "scripteddevice.h"
 
@@ -439,7 +440,8 @@ protected:
                 << qPrintable(devices.back()->lastError());
         }
         for (int i = 0; i < goodTags; ++i)
-            ASSERT_TRUE(sound().set(area(family.station), wordElement(family, i), elementsOf(family, 1000 + i)));
+            ASSERT_TRUE(orderTaken(
+                sound(), sound().set(area(family.station), wordElement(family, i), elementsOf(family, 1000 + i))));
     }
 
     // The stations on the line besides the sound one, a device each.
@@ -456,7 +458,8 @@ protected:
         for (int i = 0; i < goodTags; ++i) {
             addresses.append(wordAddress(family, i));
             for (int k = 0; k < stations.size(); ++k)
-                ASSERT_TRUE(other(k).set(area(stations.at(k)), wordElement(family, i), elementsOf(family, 3000 + i)));
+                ASSERT_TRUE(orderTaken(other(k), other(k).set(area(stations.at(k)), wordElement(family, i),
+                                                              elementsOf(family, 3000 + i))));
         }
     }
     QString area(int station) const
@@ -530,7 +533,7 @@ protected:
 TEST_P(PanelHostMultidrop, AStationSwitchedOffLeavesTheOtherItsValuesAndWrites)
 {
     const MultidropFamily &family = GetParam();
-    ASSERT_TRUE(other().control({{"op", "away"}, {"ms", 600000}}).value(QStringLiteral("ok")).toBool());
+    ASSERT_TRUE(orderTaken(other(), other().goAway(600000)));
     QStringList addresses;
     for (int i = 0; i < silentTags; ++i)
         addresses.append(wordAddress(family, i));
@@ -545,7 +548,7 @@ TEST_P(PanelHostMultidrop, AStationSwitchedOffLeavesTheOtherItsValuesAndWrites)
 TEST_P(PanelHostMultidrop, AStationSilentForLongerThanTheRunHoldsBackNoValueOfTheOther)
 {
     const MultidropFamily &family = GetParam();
-    ASSERT_TRUE(other().control({{"op", "away"}, {"ms", 600000}}).value(QStringLiteral("ok")).toBool());
+    ASSERT_TRUE(orderTaken(other(), other().goAway(600000)));
     const QString error = buildProject({wordAddress(family, 0)}, 8000);
     ASSERT_TRUE(error.isEmpty()) << qPrintable(error);
     QStringList watched;
@@ -567,12 +570,9 @@ TEST_P(PanelHostMultidrop, AStationThatRefusesLeavesTheOtherItsValuesAndWrites)
 {
     const MultidropFamily &family = GetParam();
     if (!family.refused) {
-        const QJsonObject &refusal = family.refusal;
-        ASSERT_TRUE(other().fault(refusal.value(QStringLiteral("mode")).toString(), 1000000, [&refusal] {
-            QJsonObject parameters = refusal;
-            parameters.remove(QStringLiteral("mode"));
-            return parameters;
-        }()));
+        QJsonObject parameters = family.refusal;
+        const QString mode = parameters.take(QStringLiteral("mode")).toString();
+        ASSERT_TRUE(orderTaken(other(), other().fault(mode, 1000000, parameters)));
     }
     const QString error =
         buildProject({family.refused ? QLatin1String(family.refused) : wordAddress(family, 0)});
@@ -685,10 +685,11 @@ TEST_P(PanelHostMultidrop, InTheRoundTheOtherFallsSilentTheSoundStationsValuesCo
         if (!start.isValid())
             start = QTime::currentTime();
         if (!away.isValid() && clock.elapsed() >= 2000) {
-            ASSERT_TRUE(other().control({{"op", "away"}, {"ms", 600000}}).value(QStringLiteral("ok")).toBool());
+            ASSERT_TRUE(orderTaken(other(), other().goAway(600000)));
             away = QTime::currentTime();
         }
-        ASSERT_TRUE(sound().set(area(family.station), wordElement(family, 0), elementsOf(family, 1000 + value % 500)));
+        ASSERT_TRUE(orderTaken(sound(), sound().set(area(family.station), wordElement(family, 0),
+                                                    elementsOf(family, 1000 + value % 500))));
         QThread::msleep(100);
     }
     const QTime end = QTime::currentTime();
@@ -720,7 +721,7 @@ PanelHostMultidrop::SoundWaits PanelHostMultidrop::soundWaits(const QString &fir
     int written = 0;
     for (int value = 1; clock.elapsed() < watchedMs; ++value) {
         const bool set = sound().set(area(family.station), wordElement(family, 0), elementsOf(family, value % 500));
-        EXPECT_TRUE(set);
+        EXPECT_TRUE(orderTaken(sound(), set));
         written += set;
         QThread::msleep(100);
     }
@@ -806,7 +807,7 @@ TEST_P(PanelHostLateNeighbour, ANeighbourAnsweringLateByAnyFactorLeavesTheSoundS
     const QString error = buildProject(addresses, neighbourTimeoutMs);
     ASSERT_TRUE(error.isEmpty()) << qPrintable(error);
     for (const double factor : {1.1, 1.2, 1.6, 4.0}) {
-        ASSERT_TRUE(other().clearFaults());
+        ASSERT_TRUE(orderTaken(other(), other().clearFaults()));
         HostRun clean;
         const SoundWaits cleanWaits = soundWaits(goodName(0), clean, soundWatchMs(family));
         ASSERT_GT(cleanWaits.shown, 0) << qPrintable(clean.err);
@@ -815,8 +816,8 @@ TEST_P(PanelHostLateNeighbour, ANeighbourAnsweringLateByAnyFactorLeavesTheSoundS
         // bus hands the device each request at once: the device waits the
         // longest request's time on the line more.
         const int requestMs = longestRequestMs(other().requests(), family.baud);
-        ASSERT_TRUE(other().fault(QStringLiteral("slow"), 1000000,
-                                  {{"ms", qRound(factor * neighbourTimeoutMs) + requestMs}}));
+        ASSERT_TRUE(orderTaken(other(), other().fault(QStringLiteral("slow"), 1000000,
+                                                      {{"ms", qRound(factor * neighbourTimeoutMs) + requestMs}})));
         HostRun late;
         const SoundWaits lateWaits = soundWaits(goodName(0), late, soundWatchMs(family));
         const double ratio = lateWaits.shownShare() / cleanWaits.shownShare();
@@ -846,8 +847,9 @@ TEST_P(PanelHostLateNeighbour, ALateNeighboursRepliesAreNeverAnotherAddresssValu
     const QString error = buildProject(addresses, neighbourTimeoutMs);
     ASSERT_TRUE(error.isEmpty()) << qPrintable(error);
     for (const double factor : {3.0, 4.0, 4.5, 4.8, 5.0, 6.0}) {
-        ASSERT_TRUE(other().clearFaults());
-        ASSERT_TRUE(other().fault(QStringLiteral("slow"), 1000000, {{"ms", qRound(factor * neighbourTimeoutMs)}}));
+        ASSERT_TRUE(orderTaken(other(), other().clearFaults()));
+        ASSERT_TRUE(orderTaken(other(), other().fault(QStringLiteral("slow"), 1000000,
+                                                      {{"ms", qRound(factor * neighbourTimeoutMs)}})));
         const TimedRun timed = runWatchingAndWriting(root.path(), project.path(), others, false);
         const HostRun &run = timed.run;
         ASSERT_TRUE(run.finished);
@@ -890,13 +892,14 @@ TEST_P(PanelHostThreeStations, ANeighbourTenTimeOutsLateAndASilentOneLeaveTheSou
     ASSERT_GT(cleanWaits.shown, 0) << qPrintable(clean.err);
     EXPECT_FALSE(clean.err.contains(QStringLiteral(" in error"))) << qPrintable(clean.err);
     const int requestMs = longestRequestMs(other().requests(), family.baud);
-    ASSERT_TRUE(other(0).fault(QStringLiteral("slow"), 1000000, {{"ms", 10 * neighbourTimeoutMs + requestMs}}));
-    ASSERT_TRUE(other(1).control({{"op", "away"}, {"ms", 600000}}).value(QStringLiteral("ok")).toBool());
+    ASSERT_TRUE(orderTaken(other(0), other(0).fault(QStringLiteral("slow"), 1000000,
+                                                    {{"ms", 10 * neighbourTimeoutMs + requestMs}})));
+    ASSERT_TRUE(orderTaken(other(1), other(1).goAway(600000)));
     HostRun faulty;
     const SoundWaits faultyWaits = soundWaits(goodName(0), faulty, watchedMs);
     // The late device works off the requests it still holds first.
-    ASSERT_TRUE(other(0).clearFaults()) << qPrintable(other(0).lastError());
-    ASSERT_TRUE(other(1).control({{"op", "away"}, {"ms", 0}}).value(QStringLiteral("ok")).toBool());
+    ASSERT_TRUE(orderTaken(other(0), other(0).clearFaults()));
+    ASSERT_TRUE(orderTaken(other(1), other(1).goAway(0)));
     HostRun cleanAfter;
     cleanWaits += soundWaits(goodName(0), cleanAfter, watchedMs / 2);
     EXPECT_FALSE(cleanAfter.err.contains(QStringLiteral(" in error"))) << qPrintable(cleanAfter.err);
@@ -942,8 +945,9 @@ TEST_P(PanelHostMultidrop, ANeighbourLeavingOneAddressUnansweredCostsTheSoundSta
     const SoundWaits cleanWaits = soundWaits(others.at(1), clean);
     const double cleanWait = cleanWaits.meanMs;
     ASSERT_LT(cleanWait, 1e9) << qPrintable(clean.err);
-    ASSERT_TRUE(other().fault(QStringLiteral("silence"), 1000000,
-                              unansweredRead(family, family.otherStation, wordElement(family, unanswered))));
+    ASSERT_TRUE(orderTaken(other(), other().fault(QStringLiteral("silence"), 1000000,
+                                                  unansweredRead(family, family.otherStation,
+                                                                 wordElement(family, unanswered)))));
     HostRun faulty;
     const SoundWaits faultyWaits = soundWaits(others.at(1), faulty);
     const double faultyWait = faultyWaits.meanMs;
@@ -1032,14 +1036,15 @@ TEST_P(PanelHostStationComingBack, ItShowsItsValueWithinItsBackOffBesideALateNei
     ASSERT_NO_FATAL_FAILURE(addOtherStationsWords(addresses));
     const QString error = buildProject(addresses, neighbourTimeoutMs);
     ASSERT_TRUE(error.isEmpty()) << qPrintable(error);
-    ASSERT_TRUE(other().fault(QStringLiteral("slow"), 1000000, {{"ms", 5 * neighbourTimeoutMs}}));
+    ASSERT_TRUE(orderTaken(other(), other().fault(QStringLiteral("slow"), 1000000, {{"ms", 5 * neighbourTimeoutMs}})));
     HostRootFolder hostRoot(root.path());
     RunningHost host({"--project", project.path(), "--watch", (QStringList{goodName(0)} + others).join(',')});
     ASSERT_TRUE(host.waitForValue(goodName(0), QStringLiteral("1000"), 20000)) << qPrintable(host.stop().err);
-    ASSERT_TRUE(sound().goAway(awayMs));
+    ASSERT_TRUE(orderTaken(sound(), sound().goAway(awayMs)));
     QElapsedTimer away;
     away.start();
-    ASSERT_TRUE(sound().set(area(family.station), wordElement(family, 0), elementsOf(family, 1500)));
+    ASSERT_TRUE(
+        orderTaken(sound(), sound().set(area(family.station), wordElement(family, 0), elementsOf(family, 1500))));
     const bool shown = host.waitForValue(goodName(0), QStringLiteral("1500"), awayMs + backWithinMs);
     const qint64 backAfterMs = away.elapsed() - awayMs;
     const HostRun run = host.stop();
@@ -1079,8 +1084,9 @@ TEST_P(PanelHostStationComingBack, AWriteToAStationOnItsBackOffIsToldByWhatTheDe
     } cases[] = {{4000, "1"}, {2000, "3"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.awayMs);
-        ASSERT_TRUE(other().set(area(family.otherStation), wordElement(family, 0), elementsOf(family, 3000)));
-        ASSERT_TRUE(other().goAway(c.awayMs));
+        ASSERT_TRUE(orderTaken(
+            other(), other().set(area(family.otherStation), wordElement(family, 0), elementsOf(family, 3000))));
+        ASSERT_TRUE(orderTaken(other(), other().goAway(c.awayMs)));
         HostRootFolder hostRoot(root.path());
         const HostRun run = runHost({"--project", project.path(), "--watch",
                                      (QStringList{goodName(0)} + others).join(','), "--write",

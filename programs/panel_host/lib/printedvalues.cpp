@@ -35,7 +35,7 @@ QByteArray PrintedValues::encodedName(const QString &name) const
 
 void PrintedValues::add(const QByteArray &encodedName, const QString &value)
 {
-    const QLatin1String time = m_timeStamp.now();
+    const QLatin1String time = lineTime();
     if (!m_asciiAsItself || !addAscii(time, encodedName, value)) {
         const QByteArray space = encoded(QStringLiteral(" "));
         append(encoded(time));
@@ -50,6 +50,16 @@ void PrintedValues::add(const QByteArray &encodedName, const QString &value)
     // lines in pieces of a pipe's size.
     if (!m_out.device() || m_size >= FlushBytes)
         flush();
+}
+
+QLatin1String PrintedValues::lineTime()
+{
+    if (m_linesAtThisTime == 0 || m_linesAtThisTime == LinesPerClockReading) {
+        m_time = m_timeStamp.now();
+        m_linesAtThisTime = 0;
+    }
+    ++m_linesAtThisTime;
+    return m_time;
 }
 
 // The usual line, copied in place: a number's text is a few digits.
@@ -102,6 +112,8 @@ void PrintedValues::append(const char *bytes, int size)
 
 void PrintedValues::flush()
 {
+    // The next line is made after a wait, or after a pipe's worth of lines.
+    m_linesAtThisTime = 0;
     if (m_size == 0)
         return;
     m_out.flush();

@@ -32,6 +32,11 @@ public:
 
     // Waiting lines are written once they fill this many bytes.
     static constexpr int FlushBytes = 64 * 1024;
+    // Lines made one after another, the event loop not waiting in between,
+    // carry one reading of the clock for up to this many lines: a block's
+    // values are printed within microseconds, and reading the clock costs
+    // more than copying a line.
+    static constexpr int LinesPerClockReading = 64;
 
     // A name as add() takes it: encoded once for a value printed again and again.
     QByteArray encodedName(const QString &name) const;
@@ -41,6 +46,8 @@ public:
     void flush();
 
 private:
+    // The time of day for the next line.
+    QLatin1String lineTime();
     // False, with nothing added, when the value is not all ASCII.
     bool addAscii(QLatin1String time, const QByteArray &encodedName, const QString &value);
     QByteArray encoded(const QString &text) const;
@@ -55,6 +62,8 @@ private:
     // is copied byte for byte, without the codec.
     bool m_asciiAsItself;
     TimeStamp m_timeStamp;
+    QLatin1String m_time;  // of the last reading, held by m_timeStamp
+    int m_linesAtThisTime = 0;
     // The waiting lines are the first m_size bytes; the buffer is kept.
     std::vector<char> m_lines;
     int m_size = 0;

@@ -14,7 +14,9 @@ TagWatcher::TagWatcher(const TagSystem &tags, int tagId, const QString &name, co
 
 bool TagWatcher::isOwnKey(const QString &key)
 {
-    if (key.constData() == m_key.constData() && key.size() == m_key.size())
+    // The shared data alone: its characters are cold in the cache on a
+    // screen of thousands of watched tags.
+    if (key.isSharedWith(m_key))
         return true;
     if (key != m_key)
         return false;

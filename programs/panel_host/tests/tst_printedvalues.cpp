@@ -4,12 +4,14 @@
 #include "printedvalues.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryFile>
 #include <QTextCodec>
 #include <QTextStream>
+#include <QTime>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -40,6 +42,26 @@ QByteArray contents(QTemporaryFile &file)
 {
     QFile reader(file.fileName());
     return reader.open(QIODevice::ReadOnly) ? reader.readAll() : QByteArray("(unreadable)");
+}
+
+// The time of day each line starts with.
+QList<QTime> stampsOf(const QByteArray &lines)
+{
+    QList<QTime> times;
+    for (const QByteArray &line : lines.split('\n')) {
+        if (!line.isEmpty())
+            times.append(QTime::fromString(QString::fromLatin1(line.left(12)), QStringLiteral("hh:mm:ss.zzz")));
+    }
+    return times;
+}
+
+// Keeps the thread busy, as a long delivery does, for `ms`.
+void keepBusyFor(int ms)
+{
+    QElapsedTimer busy;
+    busy.start();
+    while (busy.elapsed() < ms) {
+    }
 }
 
 } // namespace
@@ -140,4 +162,33 @@ TEST(PrintedValues, LinesLeaveWithoutAWaitOnceTheyFillAPipe)
         expected += "alarm_count " + QByteArray::number(n) + '\n';
     }
     EXPECT_EQ(withoutStamps(contents(file)), expected);
+}
+
+// Lines made in one go share a reading of the clock, at most a batch's
+// worth of them: a storm's lines still carry the time they were made in,
+// and a line after a wait of the event loop its own.
+TEST(PrintedValues, LinesShareAReadingOfTheClockOnlyWhileMadeInOneGo)
+{
+    QTemporaryFile file;
+    ASSERT_TRUE(file.open());
+    QTextStream out(&file);
+    PrintedValues printed(out);
+    const QByteArray name = printed.encodedName(QStringLiteral("v"));
+    const int batch = PrintedValues::LinesPerClockReading;
+    printed.add(name, QStringLiteral("first"));
+    keepBusyFor(5);
+    for (int n = 1; n <= batch; ++n)
+        printed.add(name, QString::number(n));
+    letTheEventLoopWait();
+    printed.add(name, QStringLiteral("after the wait"));
+    printed.flush();
+
+    const QList<QTime> times = stampsOf(contents(file));
+    ASSERT_EQ(times.size(), batch + 2);
+    if (times.last() < times.first())
+        GTEST_SKIP() << "the day turned during the test";
+    for (int n = 1; n < batch; ++n)
+        EXPECT_EQ(times.at(n), times.first()) << n;
+    EXPECT_GE(times.first().msecsTo(times.at(batch)), 5);
+    EXPECT_GE(times.at(batch).msecsTo(times.last()), 15);
 }

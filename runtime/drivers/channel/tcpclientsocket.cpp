@@ -41,8 +41,11 @@ struct TcpClientSocket::Impl
     // Runs the connection check; when it holds, the socket goes back to
     // blocking reads and writes.
     bool connectionMade();
-    // Connected when the socket has no pending error other than EISCONN.
-    bool isConnected(bool keepError) const;
+    // Connected when the socket is known sound, or, asked, has no pending
+    // error other than EISCONN.
+    bool isConnected(bool keepError);
+    // After a send or receive of the connection that did not go through.
+    void noteFailedTransfer(int number);
     bool fail(int number) const;
 
     QString knownTarget;
@@ -53,6 +56,15 @@ struct TcpClientSocket::Impl
     int spare = -1;
     // A socket that never connected has nothing to shut down.
     bool connected = false;
+    // What is known of the connection without asking the kernel: every
+    // request would otherwise cost a system call. It is sound from its
+    // connection on while every send and receive goes through: a device that
+    // resets it fails the next send or receive at once, and one that closes
+    // it the next receive. It is gone once a call or the kernel told so: the
+    // kernel tells a pending error once. Atomic: the state is asked under
+    // the transport's lock while the poll thread reads and writes.
+    enum class Health { Unknown, Sound, Gone };
+    std::atomic<Health> health{Health::Unknown};
     int *error;
 };
 
@@ -105,6 +117,7 @@ void TcpClientSocket::Impl::closeSocket()
     ::close(socket);
     socket = -1;
     connected = false;
+    health = Health::Unknown;
 }
 
 void TcpClientSocket::Impl::keepAsSpare()
@@ -211,7 +224,10 @@ bool TcpClientSocket::Impl::connectionMade()
     const int on = 1;
     if (::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) < 0)
         return fail(errno);
-    return setBlocking(true);
+    if (!setBlocking(true))
+        return false;
+    health = Health::Sound;
+    return true;
 }
 
 bool TcpClientSocket::Impl::setBlocking(bool blocking)
@@ -225,17 +241,37 @@ bool TcpClientSocket::Impl::setBlocking(bool blocking)
     return true;
 }
 
-bool TcpClientSocket::Impl::isConnected(bool keepError) const
+bool TcpClientSocket::Impl::isConnected(bool keepError)
 {
     if (socket < 0)
         return false;
+    switch (health.load(std::memory_order_relaxed)) {
+    case Health::Sound:
+        return true;
+    case Health::Gone:
+        return false;
+    case Health::Unknown:
+        break;
+    }
     int pending = 0;
     socklen_t size = sizeof pending;
     if (::getsockopt(socket, SOL_SOCKET, SO_ERROR, &pending, &size) < 0)
         pending = errno;
     if (keepError)
         *error = pending;
-    return pending == 0 || pending == EISCONN;
+    const bool fine = pending == 0 || pending == EISCONN;
+    if (!fine && connected)
+        health = Health::Gone;
+    return fine;
+}
+
+void TcpClientSocket::Impl::noteFailedTransfer(int number)
+{
+    // A time-out, or a device that closed its side, leaves the kernel to
+    // be asked next time, as before.
+    const bool gone = number == ECONNRESET || number == EPIPE || number == ENOTCONN || number == ETIMEDOUT;
+    if (connected)
+        health = gone ? Health::Gone : Health::Unknown;
 }
 
 bool TcpClientSocket::Impl::fail(int number) const
@@ -255,8 +291,19 @@ TcpClientSocket::~TcpClientSocket() = default;
 int TcpClientSocket::device_read(char *buf, int len)
 {
     const int count = SocketDevice::device_read(buf, len);
-    if (count == 0 && len > 0)
-        m_error = PeerClosedError;
+    if (count <= 0 && len > 0) {
+        if (count == 0)
+            m_error = PeerClosedError;
+        m_impl->noteFailedTransfer(count < 0 ? m_error : 0);
+    }
+    return count;
+}
+
+int TcpClientSocket::device_write(char *buf, int len)
+{
+    const int count = SocketDevice::device_write(buf, len);
+    if (count < len)
+        m_impl->noteFailedTransfer(count < 0 ? m_error : 0);
     return count;
 }
 
@@ -285,7 +332,7 @@ bool TcpClientSocket::device_io_ctl(IoCtlMask mask, IoCtlCode code, QVariant &va
     if (code == IOCTL_CONNECTED) {
         if (mask == IOCTL_CONFIGURE)
             return false;
-        value = true;  // the test above, one system call per query
+        value = true;  // the test above, which asks the kernel only after a failed transfer
         return true;
     }
     qDebug() << "Unsupported control code:" << int(code);

@@ -16,6 +16,7 @@ public:
     ~TcpClientSocket() override;
 
     int device_read(char *buf, int len) override;
+    int device_write(char *buf, int len) override;
     bool device_open(QString target) override;
     void device_close() override;
     bool device_io_ctl(IoCtlMask mask, IoCtlCode code, QVariant &value) override;

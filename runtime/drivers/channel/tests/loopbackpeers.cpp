@@ -118,6 +118,15 @@ void LoopbackTcpServer::closeConnection()
     m_connection = -1;
 }
 
+void LoopbackTcpServer::resetConnection()
+{
+    if (m_connection < 0)
+        return;
+    const linger abort = {1, 0};
+    ::setsockopt(m_connection, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+    closeConnection();
+}
+
 LoopbackUdpPeer::LoopbackUdpPeer()
 {
     m_socket = ::socket(AF_INET, SOCK_DGRAM, 0);

@@ -27,6 +27,8 @@ public:
     QByteArray receive(int count, int timeoutMs = 2000) const;
     // Closes the accepted connection.
     void closeConnection();
+    // Aborts the accepted connection: the peer is sent a reset.
+    void resetConnection();
 
 private:
     int m_listener = -1;

@@ -413,6 +413,51 @@ TEST(TcpChannel, PeerCloseEndsReadsAndAReconnectReachesTheNewPeer)
     EXPECT_EQ(second.receive(5), hello);
 }
 
+// A connection the device ends between requests is lost at the link's next
+// transfer, or at the first question after it, and stays lost, though the
+// kernel reports its error once: the next connect opens a new connection.
+// Reset, the next write fails at once; closed, the read sees the close and
+// the write that follows draws the device's reset.
+TEST(TcpChannel, AConnectionTheDeviceEndsStaysLostUntilTheNextConnect)
+{
+    for (const bool closedByDevice : {false, true}) {
+        SCOPED_TRACE(closedByDevice ? "closed" : "reset");
+        LoopbackTcpServer server;
+        TcpTestLink link(server);
+        ASSERT_TRUE(link.connected);
+        Interface &channel = link.channel;
+        char buffer[1];
+        QByteArray request("req");
+        if (closedByDevice) {
+            server.closeConnection();
+            ASSERT_EQ(channel.read(buffer, 1), 0);
+            channel.write(request.data(), request.size());
+            QElapsedTimer waited;
+            waited.start();
+            while (channel.isConnected() && waited.elapsed() < 5000)
+                QThread::msleep(1);
+        } else {
+            server.send("a");
+            ASSERT_EQ(channel.read(buffer, 1), 1);
+            server.resetConnection();
+            // The reset has arrived once the line is no longer silent.
+            ASSERT_FALSE(channel.configure(IOCTL_AWAIT_SILENCE, 5000));
+            EXPECT_EQ(channel.write(request.data(), request.size()), 0);
+            EXPECT_TRUE(channel.getLastError() == QStringLiteral("Broken pipe(32)")
+                        || channel.getLastError() == QStringLiteral("Connection reset by peer(104)"))
+                << qPrintable(channel.getLastError());
+        }
+        EXPECT_FALSE(channel.isConnected());
+        EXPECT_FALSE(channel.isConnected());
+
+        ASSERT_TRUE(channel.connect());
+        ASSERT_TRUE(server.accept());
+        EXPECT_TRUE(channel.isConnected());
+        EXPECT_EQ(channel.write(request.data(), request.size()), request.size());
+        EXPECT_EQ(server.receive(request.size()), request);
+    }
+}
+
 TEST(TcpChannel, RefusedConnectionLeavesItsError)
 {
     const HeldPort closed;

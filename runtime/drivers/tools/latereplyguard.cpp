@@ -37,8 +37,10 @@ bool LateReplyGuard::begin(AbstractDeviceInterface *channel, int station, quint3
     // The request asked again may be one of several exchanges with the
     // station, the first of them never ended: the one that ends tells.
     const bool asksAgainStill = m_openAsksAgain && m_open == channel && m_openStation == station;
-    m_openAsksAgain = asksAgainStill || (m_askAgain && m_askAgainChannel == channel && m_askAgainStation == station);
+    m_openAsksAgain = !m_confirmsAfresh
+        && (asksAgainStill || (m_askAgain && m_askAgainChannel == channel && m_askAgainStation == station));
     m_askAgain = false;
+    m_confirmsAfresh = false;
     const bool keeps = keepsLateReplies(channel);
     m_open = keeps ? channel : nullptr;
     m_openStation = station;
@@ -141,6 +143,7 @@ void LateReplyGuard::exchangeFailed()
     if (!m_open || m_openFailed)
         return;
     m_openFailed = true;
+    m_repeatsReadTooLate = 0;
     OutOfStep &line = m_outOfStep[m_open];
     line.quietPending = true;
     if (m_afterFailure != AfterFailure::ConfirmTheFirstAnswer)
@@ -269,9 +272,18 @@ bool LateReplyGuard::confirmPending(bool mayAskAgain)
     }
     // The repeat's answer, read too late to show the line in step, is no
     // value; the next request waits for a quiet line, and its answer is a
-    // first one again.
+    // first one again. A stall is the panel's, not the station's: where the
+    // driver can, that request is asked at once, as the next poll would,
+    // for a few such answers in a row.
     if (m_unconfirmedReadTooLate) {
         line->quietPending = true;
+        if (mayAskAgain && m_repeatsReadTooLate < MostRepeatsReadTooLate) {
+            ++m_repeatsReadTooLate;
+            m_confirmsAfresh = true;
+            askAgain(channel, m_unconfirmedStation);
+        } else {
+            m_repeatsReadTooLate = 0;
+        }
         return false;
     }
     if (m_unconfirmedSilenceMs > 0
@@ -288,6 +300,7 @@ bool LateReplyGuard::confirmPending(bool mayAskAgain)
         }
         return false;
     }
+    m_repeatsReadTooLate = 0;
     line->failedStations.erase(station);
     forgetIfInStep(line);
     return true;

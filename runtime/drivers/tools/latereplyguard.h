@@ -51,9 +51,11 @@ class AbstractDeviceInterface;
 // step. That span is timed from the first exchange's start to the second
 // answer's reading, not by the reads' time-outs: a read finds what came
 // while its process was stopped or starved however late it came, so a
-// stall can only fail the check, never pass a late reply; a second answer
-// read later fails its exchange as a broken silence does, and the answer
-// after the next quiet wait is a first one again. The first answer is
+// stall can only fail the check, never pass a late reply. A second answer
+// read later is no value: the next request waits for a quiet line and its
+// answer is a first one again; since a stall is the panel's, not the
+// station's, that request is asked at once where the driver can (three
+// times in a row at most), rather than the exchange failing. The first answer is
 // dropped, and the line waits for silence after the second for one
 // time-out only: a device working off a backlog at once would send its
 // next reply within it. Where something breaks that silence (the backlog,
@@ -124,9 +126,10 @@ public:
     // waiting for silence, where that confirms the answer after a failure.
     void confirmByAskingAgain() { m_confirmsByAskingAgain = true; }
     // After answersInStep or finishExchange answered false: whether the
-    // request should be asked again at once (its answer is then used). At
-    // most twice for one answer: once to confirm it, and once more where
-    // the silence after the repeat's answer was broken.
+    // request should be asked again at once (its answer is then used): once
+    // to confirm the answer, once more where the silence after the repeat's
+    // answer was broken, and once for each repeat's answer read too late
+    // (three at most).
     bool wantsTheRequestAgain() const { return m_askAgain; }
 
     // The error of a request that was not sent, or an answer not used,
@@ -220,8 +223,13 @@ private:
     // When the exchange of the answer that the request asked again is to
     // confirm began; -1 once an answer to it showed that one in step.
     qint64 m_firstAnswerSinceMs = -1;
-    // The answer that waits is the repeat's, read too late to show that.
+    // The answer that waits is the repeat's, read too late to show that;
+    // how many repeats in a row were read so, and whether the request asked
+    // again after one is confirmed as a first answer.
     bool m_unconfirmedReadTooLate = false;
+    int m_repeatsReadTooLate = 0;
+    static constexpr int MostRepeatsReadTooLate = 3;
+    bool m_confirmsAfresh = false;
     bool m_askedOnceMore = false;
     bool m_confirmsByAskingAgain = false;
     // The request is to be asked again, at once, to that line and station;

@@ -675,23 +675,31 @@ TEST(LateReplyGuard, AnAnswerToTheRequestAskedAgainThatAReplyFollowsIsNoValueAnd
 TEST(LateReplyGuard, AnAnswerToTheRequestAskedAgainReadTwoTimeOutsAfterTheFirstAnswersRequestIsNoValue)
 {
     constexpr int timeoutMs = stationTimeoutMs;
-    FlushRecordingChannel channel;
-    LateReplyGuard guard;
-    guard.confirmByAskingAgain();
-    ASSERT_TRUE(failStationTwoLongAgo(guard, channel));
-    for (const bool readLate : {true, false}) {
-        channel.flushes.clear();
-        ASSERT_TRUE(guard.beginExchangeWith(&channel, 2));
-        EXPECT_EQ(channel.flushes, QList<int>({timeoutMs})) << readLate;
-        ASSERT_FALSE(guard.finishExchange(true));
-        ASSERT_TRUE(guard.wantsTheRequestAgain());
-        ASSERT_TRUE(guard.beginExchangeWith(&channel, 2));
-        if (readLate)
-            QThread::msleep(2 * timeoutMs); // stopped before its answer is read
-        EXPECT_EQ(guard.finishExchange(true), !readLate) << readLate;
-        EXPECT_FALSE(guard.wantsTheRequestAgain()) << readLate;
-        EXPECT_EQ(channel.silences, QList<int>(readLate ? QList<int>() : QList<int>({timeoutMs}))) << readLate;
-        EXPECT_EQ(guard.isUnsettled(&channel), readLate);
+    // How many repeats in a row are read too late: after each, the request
+    // is asked at once after a quiet wait, its answer a first one again;
+    // the first repeat read in time confirms, the fourth read too late
+    // gives up.
+    for (const int readLate : {0, 1, 3, 4}) {
+        FlushRecordingChannel channel;
+        LateReplyGuard guard;
+        guard.confirmByAskingAgain();
+        ASSERT_TRUE(failStationTwoLongAgo(guard, channel));
+        const bool givesUp = readLate > 3;
+        for (int first = 0; first <= qMin(readLate, 3); ++first) {
+            channel.flushes.clear();
+            ASSERT_TRUE(guard.beginExchangeWith(&channel, 2));
+            EXPECT_EQ(channel.flushes, QList<int>({timeoutMs})) << readLate << " " << first;
+            ASSERT_FALSE(guard.finishExchange(true));
+            ASSERT_TRUE(guard.wantsTheRequestAgain());
+            ASSERT_TRUE(guard.beginExchangeWith(&channel, 2));
+            const bool tooLate = first < readLate;
+            if (tooLate)
+                QThread::msleep(2 * timeoutMs); // stopped before its answer is read
+            EXPECT_EQ(guard.finishExchange(true), !tooLate) << readLate << " " << first;
+            EXPECT_EQ(guard.wantsTheRequestAgain(), tooLate && !(givesUp && first == 3)) << readLate << " " << first;
+        }
+        EXPECT_EQ(channel.silences, QList<int>(givesUp ? QList<int>() : QList<int>({timeoutMs}))) << readLate;
+        EXPECT_EQ(guard.isUnsettled(&channel), givesUp) << readLate;
     }
 }
 

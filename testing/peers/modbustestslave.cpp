@@ -60,7 +60,9 @@ bool ModbusTestSlave::resume()
 {
     if (!m_paused)
         return true;
-    m_paused = ::kill(pid_t(m_process.pid()), SIGCONT) != 0;
+    // An ended slave has no id, and kill(0) would signal the whole group.
+    const qint64 pid = m_process.pid();
+    m_paused = pid > 0 && ::kill(pid_t(pid), SIGCONT) != 0;
     return !m_paused;
 }
 

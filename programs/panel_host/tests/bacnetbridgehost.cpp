@@ -32,7 +32,7 @@ void PanelHostBacnetBridge::TearDown()
     for (qint64 pid : serversOfLine())
         rememberServer(pid);
     for (qint64 pid : servers)
-        line.endServer(pid);
+        line.endServer(pid, app.filePath(QStringLiteral("drivers/bacnet_bridge_server")));
 }
 
 void PanelHostBacnetBridge::open(const QStringList &options)

@@ -251,7 +251,9 @@ qint64 terminateTimed(QProcess &host, int timeoutMs)
 {
     QElapsedTimer stopping;
     stopping.start();
-    if (::kill(pid_t(host.processId()), SIGTERM) != 0)
+    // A host that ended has no id; kill(0) would signal the whole group.
+    const qint64 pid = host.processId();
+    if (pid <= 0 || ::kill(pid_t(pid), SIGTERM) != 0)
         return -1;
     if (host.waitForFinished(timeoutMs))
         return stopping.elapsed();

@@ -758,6 +758,8 @@ TEST(PanelHostProcess, SigintAndSigtermShutTheHostDown)
         ASSERT_TRUE(host.waitForStarted(5000));
         // Running: the first value is out.
         ASSERT_TRUE(host.waitForReadyRead(10000)) << signalNumber;
+        // An ended host has no id, and kill(0) would signal the whole group.
+        ASSERT_GT(host.processId(), 0) << signalNumber;
         ASSERT_EQ(::kill(pid_t(host.processId()), signalNumber), 0);
         ASSERT_TRUE(host.waitForFinished(10000)) << signalNumber;
         const HostRun run = collect(host);

@@ -622,6 +622,8 @@ TEST(AlarmHistoryStorm, AKilledStormLeavesAHistoryThatLoads)
         const qint64 startSize = QFileInfo(recordFile).size();
         waitUntil([&] { return QFileInfo(recordFile).size() > startSize + 20000 * (round + 1); }, 10000);
         QThread::msleep(37 * round);
+        // An ended program has no id, and kill(0) would signal the whole group.
+        ASSERT_GT(storm.pid(), 0);
         ASSERT_EQ(::kill(pid_t(storm.pid()), SIGKILL), 0);
         storm.stop();
 

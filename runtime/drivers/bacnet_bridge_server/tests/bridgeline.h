@@ -216,12 +216,21 @@ public:
 
     // Ends a server that this test did not start itself (one the bridge
     // driver started), by its process id: "shutdown:" first, then a kill.
-    void endServer(qint64 pid)
+    // Only while that id is still a server started as `program` (by default
+    // this line's): an id is given to another process once its own has
+    // ended, which a busy machine does within seconds.
+    void endServer(qint64 pid, const QString &program = QString())
     {
-        if (pid <= 0 || !ProcessIsRunning(pid))
+        const QByteArray started = QFile::encodeName(
+            program.isEmpty() ? appDirPath() + QStringLiteral("/drivers/bacnet_bridge_server") : program);
+        const auto isServer = [pid, started] {
+            QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+            return cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().split('\0').value(0) == started;
+        };
+        if (pid <= 0 || !isServer())
             return;
         command("shutdown:\n");
-        if (!waitUntil([pid] { return !ProcessIsRunning(pid); }, 10000))
+        if (!waitUntil([&isServer] { return !isServer(); }, 10000) && isServer())
             ::kill(pid_t(pid), SIGKILL);
     }
 

@@ -427,7 +427,9 @@ bool Interface::awaitInput(const QDeadlineTimer &deadline)
 
 bool Interface::isPastReplyDeadline(const QDeadlineTimer &deadline) const
 {
-    return m_awaitingReply && deadline.hasExpired();
+    // Only a line that keeps late replies needs to know (see the count); a
+    // stream socket's read pays no clock reading for it.
+    return m_awaitingReply && m_deviceType != DEVICE_TCP && deadline.hasExpired();
 }
 
 int Interface::waitReadable(const QDeadlineTimer &deadline)

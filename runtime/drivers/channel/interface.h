@@ -101,7 +101,8 @@ public:
     // How many times a read found a reply's bytes only once the reply's
     // time was up: the process was held up past the deadline (a loaded or
     // stopped machine), or the device answered late. Either way the answer
-    // does not show that the device answers in time.
+    // does not show that the device answers in time. Serial lines and
+    // datagrams only: a stream socket's late reply goes with its connection.
     quint64 lateReplyReadCount() const { return m_lateReplyReads.load(std::memory_order_relaxed); }
 
     // For a link that ends, from any thread: every wait for input fails

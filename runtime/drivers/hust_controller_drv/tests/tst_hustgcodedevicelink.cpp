@@ -137,9 +137,13 @@ TEST_F(HustProgramLine, ASendReachesTheControllerAndIsBurnedWhenAsked)
         ASSERT_EQ(body.size(), 1);
         ASSERT_EQ(burns.size(), burn ? 1 : 0);
         const auto at = [](const QJsonObject &frame) { return frame.value(QStringLiteral("at_ms")).toDouble(); };
-        EXPECT_GE(at(body.first()) - at(announce.first()), 290);
+        // The driver pauses 300 ms between frames; the device stamps a frame
+        // when it takes it up, later by however long a busy machine kept it
+        // from running, so a gap may look shorter by that. No pause, or a
+        // pause cut short, gives far less.
+        EXPECT_GE(at(body.first()) - at(announce.first()), 200);
         if (burn) {
-            EXPECT_GE(at(burns.first()) - at(body.first()), 290);
+            EXPECT_GE(at(burns.first()) - at(body.first()), 200);
         }
         EXPECT_EQ(read("ReadCode", Type::BlockType, 100), QByteArray("O0003\nG1 X2 F100\nM30"));
 

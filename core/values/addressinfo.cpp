@@ -63,7 +63,7 @@ QDomElement AddressInfo::exportDomNode(QDomDocument &doc) const
 
     const auto addChild = [&](const QString &tag, const QString &leafTag, const QString &text) {
         QDomElement child = doc.createElement(tag);
-        child.appendChild(doc.importNode(CommonDomNode::exportdomnode(leafTag, text), true));
+        child.appendChild(CommonDomNode::exportdomnode(doc, leafTag, text));
         property.appendChild(child);
     };
     addChild(QStringLiteral("priority"), QStringLiteral("int"), QString::number(m_priority));
@@ -99,9 +99,8 @@ AddressInfo AddressInfo::getInstance(QDomElement &element)
     return info;
 }
 
-QDomElement CommonDomNode::exportdomnode(const QString &tag, const QString &text)
+QDomElement CommonDomNode::exportdomnode(QDomDocument &doc, const QString &tag, const QString &text)
 {
-    QDomDocument doc;
     QDomElement element = doc.createElement(tag);
     element.appendChild(doc.createTextNode(text));
     return element;

@@ -79,9 +79,9 @@ Q_DECLARE_METATYPE(AddressInfo)
 class CommonDomNode
 {
 public:
-    // An element named tag holding one text node; it belongs to a document of
-    // its own, so the caller imports it where it belongs.
-    static QDomElement exportdomnode(const QString &tag, const QString &text);
+    // An element named tag holding one text node, made by `doc`, where the
+    // caller places it: a node outlives no document that made it.
+    static QDomElement exportdomnode(QDomDocument &doc, const QString &tag, const QString &text);
 };
 
 #endif // ADDRESSINFO_H

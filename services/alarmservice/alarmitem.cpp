@@ -28,7 +28,7 @@ QDomElement propertyElement(QDomDocument &doc, const QString &name)
 QDomElement valueProperty(QDomDocument &doc, const QString &name, const QString &type, const QString &text)
 {
     QDomElement element = propertyElement(doc, name);
-    element.appendChild(doc.importNode(CommonDomNode::exportdomnode(type, text), true));
+    element.appendChild(CommonDomNode::exportdomnode(doc, type, text));
     return element;
 }
 

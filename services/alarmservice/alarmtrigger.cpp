@@ -16,7 +16,7 @@ const char *const TriggerProperty = "alarmTrigger";
 QDomElement intProperty(QDomDocument &doc, const QString &name, int value)
 {
     QDomElement element = doc.createElement(name);
-    element.appendChild(doc.importNode(CommonDomNode::exportdomnode(QStringLiteral("int"), QString::number(value)), true));
+    element.appendChild(CommonDomNode::exportdomnode(doc, QStringLiteral("int"), QString::number(value)));
     return element;
 }
 

@@ -152,9 +152,13 @@ TEST(AddressInfo, TravelsInVariantUnderItsName)
     EXPECT_EQ(value.value<AddressInfo>(), info);
 }
 
-TEST(CommonDomNode, MakesElementWithOneTextNode)
+TEST(CommonDomNode, MakesElementWithOneTextNodeInTheCallersDocument)
 {
-    const QDomElement element = CommonDomNode::exportdomnode("string", "a<b");
+    QDomDocument doc;
+    const QDomElement element = CommonDomNode::exportdomnode(doc, "string", "a<b");
+    // Made by a document that ends with the call, the element would point
+    // at freed memory as its owner.
+    EXPECT_EQ(element.ownerDocument(), doc);
     EXPECT_EQ(element.tagName(), "string");
     ASSERT_EQ(element.childNodes().count(), 1);
     EXPECT_TRUE(element.firstChild().isText());

@@ -75,6 +75,19 @@ bool ModbusAddress::isBeyondAddressSpace(const QString &text)
     return false;
 }
 
+bool ModbusAddress::namesKnownArea(const QString &text)
+{
+    // Asked before every request: the area's letters are looked at where
+    // they stand, without the copy parse() makes.
+    char letters[16];
+    const int size = areaEnd(text);
+    if (size > int(sizeof letters))
+        return ModbusArea::isKnown(parse(text).area);
+    for (int i = 0; i < size; ++i)
+        letters[i] = latin1At(text, i);
+    return ModbusArea::isKnown(QByteArray::fromRawData(letters, size));
+}
+
 ModbusAddress ModbusAddress::parse(const QString &text)
 {
     ModbusAddress address;

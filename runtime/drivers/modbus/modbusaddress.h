@@ -21,6 +21,9 @@ struct ModbusAddress
     // Whether the number of the text names no element of its area (past
     // 65536): such an address is refused, never wrapped to another one.
     static bool isBeyondAddressSpace(const QString &text);
+    // Whether the text's area is one ModbusArea::isKnown takes, as
+    // ModbusArea::isKnown(parse(text).area) answers.
+    static bool namesKnownArea(const QString &text);
 
     QByteArray area;
     unsigned short offset = 0xFFFF;

@@ -53,7 +53,7 @@ bool ModbusStandardDriver::writeOnce(ModbusMaster &master, AbstractDeviceInterfa
 
 bool ModbusStandardDriver::namesArea(const QString &addressText) const
 {
-    return ModbusArea::isKnown(ModbusAddress::parse(addressText).area);
+    return ModbusAddress::namesKnownArea(addressText);
 }
 
 bool ModbusStandardDriver::admitsArea(const CommunicatorCommand &command)

@@ -1,6 +1,8 @@
 // Address texts: area, 0-based offset and bit number, and the area tests.
 #include "modbusaddress.h"
 
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 TEST(ModbusAddress, ParsesAreaOffsetAndBit)
@@ -73,4 +75,23 @@ TEST(ModbusAddress, ANumberPastTheAddressSpaceIsBeyondIt)
     };
     for (const auto &c : cases)
         EXPECT_EQ(ModbusAddress::isBeyondAddressSpace(QString::fromLatin1(c.text)), c.beyond) << c.text;
+}
+
+// The in-place area test answers as the parsed address's area does, for
+// short and long area letters, either case, and characters Latin-1 has not.
+TEST(ModbusAddress, TheAreaTestInPlaceAgreesWithTheParsedArea)
+{
+    const QStringList texts{QStringLiteral("HR1"),          QStringLiteral("hr40"),
+                            QStringLiteral("FN6HRSW12"),    QStringLiteral("FN5DO3"),
+                            QStringLiteral("DI7"),          QStringLiteral("IR000065536"),
+                            QStringLiteral("D100"),         QStringLiteral("ZZ99"),
+                            QStringLiteral(""),             QStringLiteral("12"),
+                            QStringLiteral("HRSWABCDEFGHIJKLMNOP1"), QStringLiteral("XRSWABCDEFGHIJKLMNOP1"),
+                            QStringLiteral("H\u00e9R1"),    QStringLiteral("\u4e2dHR1"),
+                            QStringLiteral("F")};
+    for (const QString &text : texts)
+        EXPECT_EQ(ModbusAddress::namesKnownArea(text), ModbusArea::isKnown(ModbusAddress::parse(text).area))
+            << qPrintable(text);
+    EXPECT_TRUE(ModbusAddress::namesKnownArea(QStringLiteral("HRSWABCDEFGHIJKLMNOP1")));
+    EXPECT_FALSE(ModbusAddress::namesKnownArea(QStringLiteral("ZZ99")));
 }

@@ -34,6 +34,51 @@ int areaEnd(const QString &text)
     return position;
 }
 
+// An area's letters where they stand, in a byte array or copied out of an
+// address text: the area tests run on every poll read, and a byte array
+// made for them would cost an allocation each time.
+struct AreaLetters
+{
+    const char *bytes;
+    int size;
+};
+
+AreaLetters lettersOf(const QByteArray &area)
+{
+    return {area.constData(), area.size()};
+}
+
+// Compared in place, ASCII case folded, no call to the C library.
+bool lettersBeginWith(AreaLetters area, const char *prefix)
+{
+    const auto folded = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    for (int i = 0; prefix[i] != '\0'; ++i) {
+        if (i >= area.size || folded(area.bytes[i]) != folded(prefix[i]))
+            return false;
+    }
+    return true;
+}
+
+bool lettersAreCoils(AreaLetters area)
+{
+    return lettersBeginWith(area, "DO") || lettersBeginWith(area, "FN5DO");
+}
+
+bool lettersAreHoldingRegisters(AreaLetters area)
+{
+    return lettersBeginWith(area, "HR") || lettersBeginWith(area, "FN6HR");
+}
+
+bool lettersAreBits(AreaLetters area)
+{
+    return lettersAreCoils(area) || lettersBeginWith(area, "DI");
+}
+
+bool lettersAreKnown(AreaLetters area)
+{
+    return lettersAreBits(area) || lettersAreHoldingRegisters(area) || lettersBeginWith(area, "IR");
+}
+
 } // namespace
 
 void MbRTUSlaveParseAddress(const QString &text, QByteArray &area, unsigned short &offset, unsigned char &bit)
@@ -77,15 +122,15 @@ bool ModbusAddress::isBeyondAddressSpace(const QString &text)
 
 bool ModbusAddress::namesKnownArea(const QString &text)
 {
-    // Asked before every request: the area's letters are looked at where
-    // they stand, without the copy parse() makes.
+    // Asked before every request: the area's letters are copied to the
+    // stack, not to the byte array parse() makes.
     char letters[16];
     const int size = areaEnd(text);
     if (size > int(sizeof letters))
         return ModbusArea::isKnown(parse(text).area);
     for (int i = 0; i < size; ++i)
         letters[i] = latin1At(text, i);
-    return ModbusArea::isKnown(QByteArray::fromRawData(letters, size));
+    return lettersAreKnown({letters, size});
 }
 
 ModbusAddress ModbusAddress::parse(const QString &text)
@@ -99,37 +144,27 @@ namespace ModbusArea {
 
 bool beginsWith(const QByteArray &area, const char *prefix)
 {
-    // Every poll read asks a few of these: compared in place, ASCII case
-    // folded, no call to the C library.
-    const auto folded = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    const int size = area.size();
-    const char *bytes = area.constData();
-    int i = 0;
-    for (; prefix[i] != '\0'; ++i) {
-        if (i >= size || folded(bytes[i]) != folded(prefix[i]))
-            return false;
-    }
-    return true;
+    return lettersBeginWith(lettersOf(area), prefix);
 }
 
 bool isCoils(const QByteArray &area)
 {
-    return beginsWith(area, "DO") || beginsWith(area, "FN5DO");
+    return lettersAreCoils(lettersOf(area));
 }
 
 bool isHoldingRegisters(const QByteArray &area)
 {
-    return beginsWith(area, "HR") || beginsWith(area, "FN6HR");
+    return lettersAreHoldingRegisters(lettersOf(area));
 }
 
 bool isBits(const QByteArray &area)
 {
-    return isCoils(area) || beginsWith(area, "DI");
+    return lettersAreBits(lettersOf(area));
 }
 
 bool isKnown(const QByteArray &area)
 {
-    return isBits(area) || isHoldingRegisters(area) || beginsWith(area, "IR");
+    return lettersAreKnown(lettersOf(area));
 }
 
 bool hasSwappedWords(const QString &addressText)

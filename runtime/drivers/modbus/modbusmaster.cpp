@@ -52,8 +52,12 @@ QByteArray ModbusMaster::readDIDOs(const QByteArray &area, unsigned short offset
 
 QByteArray ModbusMaster::readWords(const QByteArray &area, unsigned short offset, int count, ModbusStation station)
 {
-    const QByteArray wire = readRegisters(area, offset, count, ModbusOperation::ReadWords, station);
-    return wire.isEmpty() ? wire : fromBigEndianUShortArray(reinterpret_cast<const uchar *>(wire.constData()), count);
+    // The reply's bytes are turned to host order where they stand: every
+    // block read comes this way.
+    QByteArray words = readRegisters(area, offset, count, ModbusOperation::ReadWords, station);
+    if (!words.isEmpty())
+        toLittleEndianUShortArray(words);
+    return words;
 }
 
 QByteArray ModbusMaster::readDWords(const QByteArray &area, unsigned short offset, int count, bool highWordFirst)
@@ -69,11 +73,12 @@ QByteArray ModbusMaster::readDWords(const QByteArray &area, unsigned short offse
 QByteArray ModbusMaster::readBytes(const QByteArray &area, unsigned short offset, int count)
 {
     const int registers = int(NumOfBytesToNumOfWords(uint(qMax(0, count))));
-    const QByteArray wire = readRegisters(area, offset, registers, ModbusOperation::ReadBytes,
-                                          ModbusStation::ofChannel());
-    if (wire.isEmpty())
-        return wire;
-    return fromBigEndianUShortArray(reinterpret_cast<const uchar *>(wire.constData()), registers).left(count);
+    QByteArray bytes = readRegisters(area, offset, registers, ModbusOperation::ReadBytes, ModbusStation::ofChannel());
+    if (!bytes.isEmpty()) {
+        toLittleEndianUShortArray(bytes);
+        bytes.truncate(count);
+    }
+    return bytes;
 }
 
 QByteArray ModbusMaster::readIRHRbits(const QByteArray &area, unsigned short offset, unsigned char bit, int count)

@@ -96,9 +96,15 @@ bool ModbusTcpTransport::send(AbstractDeviceInterface *channel, const ModbusRequ
     ++m_transactionId;
     // The MBAP header by hand, high bytes first: transaction, protocol 0,
     // the length of unit and PDU, the unit.
+    // Built on the stack: a request is at most a buffer long, and this runs
+    // on every exchange.
     const int length = request.pdu.size() + 1;
-    QByteArray adu(mbapSize + request.pdu.size(), Qt::Uninitialized);
-    char *head = adu.data();
+    const int size = mbapSize + request.pdu.size();
+    if (size > bufferSize) {
+        m_errors.set(QStringLiteral("invalid request"));
+        return false;
+    }
+    char head[bufferSize];
     head[0] = char(m_transactionId >> 8);
     head[1] = char(m_transactionId);
     head[2] = head[3] = 0;
@@ -106,7 +112,7 @@ bool ModbusTcpTransport::send(AbstractDeviceInterface *channel, const ModbusRequ
     head[5] = char(length);
     head[6] = char(request.station);
     std::memcpy(head + mbapSize, request.pdu.constData(), size_t(request.pdu.size()));
-    if (channel->write(adu.data(), adu.size()) == adu.size())
+    if (channel->write(head, size) == size)
         return true;
     return failAndDisconnect(channel, channel->getLastError());
 }

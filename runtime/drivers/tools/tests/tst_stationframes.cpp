@@ -38,12 +38,21 @@ private:
     QList<QByteArray> m_chunks;
 };
 
+bool isStationOnes(const QByteArray &frame)
+{
+    return frame.mid(1, 2) == "01";
+}
+
 // A frame "<" station ... ">" is station 01's when its two characters say so.
-QByteArray receive(QList<QByteArray> chunks, int room = 64)
+StationFrame receiveFrame(QList<QByteArray> chunks, int room = 64)
 {
     ChunkChannel channel(std::move(chunks));
-    return receiveStationFrame(&channel, room, '<', '>',
-                               [](const QByteArray &frame) { return frame.mid(1, 2) == "01"; });
+    return receiveStationFrame(&channel, room, '<', '>', isStationOnes);
+}
+
+QByteArray receive(QList<QByteArray> chunks, int room = 64)
+{
+    return receiveFrame(std::move(chunks), room).bytes;
 }
 
 struct Case
@@ -86,11 +95,15 @@ TEST(StationFrames, AFrameLongerThanTheRoomIsCutToItAndANeighboursIsPassedOver)
 }
 
 // Frames "<" station ... ">" and two sum characters.
-QByteArray receiveSummed(QList<QByteArray> chunks)
+StationFrame receiveSummedFrame(QList<QByteArray> chunks)
 {
     ChunkChannel channel(std::move(chunks));
-    return receiveStationFrame(&channel, 64, StationFrameBounds{"<", '>', 2},
-                               [](const QByteArray &frame) { return frame.mid(1, 2) == "01"; });
+    return receiveStationFrame(&channel, 64, StationFrameBounds{"<", '>', 2}, isStationOnes);
+}
+
+QByteArray receiveSummed(QList<QByteArray> chunks)
+{
+    return receiveSummedFrame(std::move(chunks)).bytes;
 }
 
 TEST(StationFrames, TheBytesAfterTheEndBelongToTheFrame)
@@ -114,14 +127,62 @@ TEST(StationFrames, TheBytesAfterTheEndBelongToTheFrame)
 TEST(StationFrames, AnyOfTheStartBytesBeginsAFrame)
 {
     ChunkChannel channel({"[02 refused>", "<02 late>[01 refused>"});
-    EXPECT_EQ(receiveStationFrame(&channel, 64, StationFrameBounds{"<[", '>'},
-                                  [](const QByteArray &frame) { return frame.mid(1, 2) == "01"; }),
-              "[01 refused>");
+    EXPECT_EQ(receiveStationFrame(&channel, 64, StationFrameBounds{"<[", '>'}, isStationOnes).bytes, "[01 refused>");
 }
 
 TEST(StationFrames, NothingIsReadPastTheAnswer)
 {
     ChunkChannel channel({"<01 data>", "<01 next>"});
-    EXPECT_EQ(receiveStationFrame(&channel, 64, '<', '>', [](const QByteArray &) { return true; }), "<01 data>");
+    const StationFrame frame = receiveStationFrame(&channel, 64, '<', '>', [](const QByteArray &) { return true; });
+    EXPECT_EQ(frame.bytes, "<01 data>");
+    EXPECT_FALSE(frame.followed) << "the next frame is still unread";
     EXPECT_EQ(channel.reads, 1);
+}
+
+namespace {
+
+struct FollowedCase
+{
+    const char *what;
+    QList<QByteArray> chunks;
+    bool followed;
+};
+
+} // namespace
+
+// What the read that ended the answer brought behind it is gone with the
+// reply: the reply tells that it came, whatever it was, so that a silence
+// after the answer is not waited for in vain.
+TEST(StationFrames, TheReplyTellsWhetherTheReadThatEndedTheAnswerBroughtMoreBehindIt)
+{
+    const QList<FollowedCase> cases{
+        {"the answer alone", {"<01 data>"}, false},
+        {"the answer and its own next reply", {"<01 data><01 next>"}, true},
+        {"the answer and a neighbour's frame", {"<01 data><02 more>"}, true},
+        {"the answer and the start of a frame", {"<01 data><0"}, true},
+        {"the answer and junk", {"<01 data>x"}, true},
+        {"the answer in pieces, the next reply in the last", {"<01 d", "ata><01 next>"}, true},
+        {"the answer in pieces, the next reply in a read of its own", {"<01 d", "ata>", "<01 next>"}, false},
+        {"the answer after a neighbour's frame in the same read", {"<02 late><01 data>"}, false},
+        {"the answer after a neighbour's frame, and junk", {"<02 late><01 data>x"}, true},
+        // No answer came: nothing stands to be confirmed.
+        {"only a neighbour's frame", {"<02 late>"}, false},
+        {"a frame cut by the time-out", {"<01 da"}, false},
+        {"nothing", {}, false},
+    };
+    for (const FollowedCase &c : cases)
+        EXPECT_EQ(receiveFrame(c.chunks).followed, c.followed) << c.what;
+}
+
+TEST(StationFrames, TheBytesAfterAnAnswersSumFollowItTheSumDoesNot)
+{
+    const QList<FollowedCase> cases{
+        {"the answer and its sum", {"<01 data>S1"}, false},
+        {"its sum in a later piece", {"<01 data>", "S1"}, false},
+        {"the answer, its sum and the next reply", {"<01 data>S1<01 next>S1"}, true},
+        {"its sum and the next reply in a later piece", {"<01 data>S", "1<01 next>S1"}, true},
+        {"the answer, its sum and junk", {"<01 data>S1x"}, true},
+    };
+    for (const FollowedCase &c : cases)
+        EXPECT_EQ(receiveSummedFrame(c.chunks).followed, c.followed) << c.what;
 }

@@ -55,16 +55,26 @@ QByteArray receive(QList<QByteArray> chunks, int room = 64)
     return receiveFrame(std::move(chunks), room).bytes;
 }
 
+// What the read that ended the answer brought behind it is gone with the
+// reply: `followed`, the reply tells that it came, whatever it was, so that
+// no silence after the answer is waited for in vain.
 struct Case
 {
     const char *what;
     QList<QByteArray> chunks;
     QByteArray answer;
+    bool followed = false;
 };
+
+void expectFrame(const StationFrame &frame, const Case &c)
+{
+    EXPECT_EQ(frame.bytes, c.answer) << c.what;
+    EXPECT_EQ(frame.followed, c.followed) << c.what;
+}
 
 } // namespace
 
-TEST(StationFrames, TheAskedStationsFrameIsTakenWhateverComesAroundIt)
+TEST(StationFrames, TheAskedStationsFrameIsTakenWhateverComesAroundItAndTellsWhatCameRightBehind)
 {
     const QList<Case> cases{
         {"alone", {"<01 data>"}, "<01 data>"},
@@ -73,17 +83,24 @@ TEST(StationFrames, TheAskedStationsFrameIsTakenWhateverComesAroundIt)
         {"after a neighbour's frame in the same read", {"<02 late><01 data>"}, "<01 data>"},
         {"after two neighbours' frames", {"<02 a><03 b>", "<01 data>"}, "<01 data>"},
         {"after stray bytes", {"xx", "y<01 data>"}, "<01 data>"},
-        {"with the next bytes behind it", {"<01 data><02 more>"}, "<01 data>"},
         {"split around a neighbour's frame's end", {"<02 la", "te><0", "1 data>"}, "<01 data>"},
         {"after a neighbour's frame cut off", {"<02 la", "<01 data>"}, "<01 data>"},
-        // Nothing else came: what was passed over last is what the checks meet.
+        {"the next reply in a read of its own", {"<01 d", "ata>", "<01 next>"}, "<01 data>"},
+        {"with its own next reply in the same read", {"<01 data><01 next>"}, "<01 data>", true},
+        {"with a neighbour's frame in the same read", {"<01 data><02 more>"}, "<01 data>", true},
+        {"with the start of a frame in the same read", {"<01 data><0"}, "<01 data>", true},
+        {"with junk in the same read", {"<01 data>x"}, "<01 data>", true},
+        {"in pieces, the next reply in the last", {"<01 d", "ata><01 next>"}, "<01 data>", true},
+        {"after a neighbour's frame, junk behind", {"<02 late><01 data>x"}, "<01 data>", true},
+        // Nothing else came: what was passed over last is what the checks
+        // meet, and no answer stands to be confirmed.
         {"only a neighbour's frame", {"<02 late>"}, "<02 late>"},
         {"only stray bytes", {"noise"}, "noise"},
         {"a frame cut by the time-out", {"<02 late>", "<01 da"}, "<01 da"},
         {"nothing", {}, ""},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(receive(c.chunks), c.answer) << c.what;
+        expectFrame(receiveFrame(c.chunks), c);
 }
 
 TEST(StationFrames, AFrameLongerThanTheRoomIsCutToItAndANeighboursIsPassedOver)
@@ -94,19 +111,7 @@ TEST(StationFrames, AFrameLongerThanTheRoomIsCutToItAndANeighboursIsPassedOver)
     EXPECT_EQ(receive({"<02 0123456789><01 ab>"}, 8), "<01 ab>");
 }
 
-// Frames "<" station ... ">" and two sum characters.
-StationFrame receiveSummedFrame(QList<QByteArray> chunks)
-{
-    ChunkChannel channel(std::move(chunks));
-    return receiveStationFrame(&channel, 64, StationFrameBounds{"<", '>', 2}, isStationOnes);
-}
-
-QByteArray receiveSummed(QList<QByteArray> chunks)
-{
-    return receiveSummedFrame(std::move(chunks)).bytes;
-}
-
-TEST(StationFrames, TheBytesAfterTheEndBelongToTheFrame)
+TEST(StationFrames, TheBytesAfterTheEndBelongToTheFrameAndWhatComesAfterThemFollowsIt)
 {
     const QList<Case> cases{
         {"alone", {"<01 data>S1"}, "<01 data>S1"},
@@ -115,13 +120,17 @@ TEST(StationFrames, TheBytesAfterTheEndBelongToTheFrame)
         {"after a neighbour's frame split in its sum", {"<02 late>S", "2<01 data>S1"}, "<01 data>S1"},
         {"after a neighbour's frame cut in its sum", {"<02 late>S<01 data>S1"}, "<01 data>S1"},
         {"after stray bytes ending in an end", {"xx>", "<01 data>S1"}, "<01 data>S1"},
-        {"with the next bytes behind it", {"<01 data>S1<02 more>S2"}, "<01 data>S1"},
+        {"with the next bytes behind it", {"<01 data>S1<02 more>S2"}, "<01 data>S1", true},
+        {"its sum and the next reply in a later piece", {"<01 data>S", "1<01 next>S1"}, "<01 data>S1", true},
+        {"with junk behind its sum", {"<01 data>S1x"}, "<01 data>S1", true},
         // Nothing else came: what was passed over last, or the cut answer.
         {"only a neighbour's frame", {"<02 late>S2"}, "<02 late>S2"},
         {"cut in its sum by the time-out", {"<02 late>S2", "<01 data>S"}, "<01 data>S"},
     };
-    for (const Case &c : cases)
-        EXPECT_EQ(receiveSummed(c.chunks), c.answer) << c.what;
+    for (const Case &c : cases) {
+        ChunkChannel channel(c.chunks);
+        expectFrame(receiveStationFrame(&channel, 64, StationFrameBounds{"<", '>', 2}, isStationOnes), c);
+    }
 }
 
 TEST(StationFrames, AnyOfTheStartBytesBeginsAFrame)
@@ -137,52 +146,4 @@ TEST(StationFrames, NothingIsReadPastTheAnswer)
     EXPECT_EQ(frame.bytes, "<01 data>");
     EXPECT_FALSE(frame.followed) << "the next frame is still unread";
     EXPECT_EQ(channel.reads, 1);
-}
-
-namespace {
-
-struct FollowedCase
-{
-    const char *what;
-    QList<QByteArray> chunks;
-    bool followed;
-};
-
-} // namespace
-
-// What the read that ended the answer brought behind it is gone with the
-// reply: the reply tells that it came, whatever it was, so that a silence
-// after the answer is not waited for in vain.
-TEST(StationFrames, TheReplyTellsWhetherTheReadThatEndedTheAnswerBroughtMoreBehindIt)
-{
-    const QList<FollowedCase> cases{
-        {"the answer alone", {"<01 data>"}, false},
-        {"the answer and its own next reply", {"<01 data><01 next>"}, true},
-        {"the answer and a neighbour's frame", {"<01 data><02 more>"}, true},
-        {"the answer and the start of a frame", {"<01 data><0"}, true},
-        {"the answer and junk", {"<01 data>x"}, true},
-        {"the answer in pieces, the next reply in the last", {"<01 d", "ata><01 next>"}, true},
-        {"the answer in pieces, the next reply in a read of its own", {"<01 d", "ata>", "<01 next>"}, false},
-        {"the answer after a neighbour's frame in the same read", {"<02 late><01 data>"}, false},
-        {"the answer after a neighbour's frame, and junk", {"<02 late><01 data>x"}, true},
-        // No answer came: nothing stands to be confirmed.
-        {"only a neighbour's frame", {"<02 late>"}, false},
-        {"a frame cut by the time-out", {"<01 da"}, false},
-        {"nothing", {}, false},
-    };
-    for (const FollowedCase &c : cases)
-        EXPECT_EQ(receiveFrame(c.chunks).followed, c.followed) << c.what;
-}
-
-TEST(StationFrames, TheBytesAfterAnAnswersSumFollowItTheSumDoesNot)
-{
-    const QList<FollowedCase> cases{
-        {"the answer and its sum", {"<01 data>S1"}, false},
-        {"its sum in a later piece", {"<01 data>", "S1"}, false},
-        {"the answer, its sum and the next reply", {"<01 data>S1<01 next>S1"}, true},
-        {"its sum and the next reply in a later piece", {"<01 data>S", "1<01 next>S1"}, true},
-        {"the answer, its sum and junk", {"<01 data>S1x"}, true},
-    };
-    for (const FollowedCase &c : cases)
-        EXPECT_EQ(receiveSummedFrame(c.chunks).followed, c.followed) << c.what;
 }

@@ -7,6 +7,16 @@
 
 class AbstractDeviceInterface;
 
+// A reply, and whether more bytes came right behind the answer in the read
+// that ended it (the next reply of a backlog, another late reply): those
+// are gone with the reply, though a silence after the answer would have
+// met them (see LateReplyGuard::answerFollowed).
+struct StationFrame
+{
+    QByteArray bytes;
+    bool followed = false;
+};
+
 // The reply to a request on a line several stations share, in a protocol
 // whose frames run from a start byte to an end byte and name their station.
 // What comes before a start byte is no frame, and a whole frame that
@@ -17,18 +27,8 @@ class AbstractDeviceInterface;
 // for the reply's checks to tell what it was. A frame not ended within
 // `room` bytes is returned cut to them where `isAnswer` takes that much of
 // it, and passed over to its end where not.
-//
 // Nothing is read past the read that ends the answer, but that read may
-// bring more bytes right behind it (the next reply of a backlog, another
-// late reply). They are gone with the reply, yet they are what a silence
-// after the answer would have met: the reply says they came (see
-// LateReplyGuard::answerFollowed).
-struct StationFrame
-{
-    QByteArray bytes;
-    bool followed = false;
-};
-
+// bring more bytes right behind it: `followed` tells.
 StationFrame receiveStationFrame(AbstractDeviceInterface *channel, int room, char start, char end,
                                  const std::function<bool(const QByteArray &frame)> &isAnswer);
 

@@ -40,6 +40,11 @@ Faults every device knows (any other mode is the family's, see Device.fault):
                        the fault for the next one
   replace hex          these bytes instead of the reply
   junk   hex           these bytes before the reply
+  hold   [until]       the reply held back until the `until`th request after
+                       it (default 1) comes, then written ahead of what
+                       goes out then, in the same write; a reply behind a
+                       held one waits for it (a device working off a
+                       backlog at once, its replies in order)
 Any fault may carry "match": hex; it then waits for a request that holds
 these bytes and lets the others pass (a device that misbehaves for one
 address only). Any fault may carry "skip": n; it then lets the first n
@@ -75,7 +80,7 @@ import tty
 
 import peerending
 
-GENERIC_FAULTS = {"silence", "drop", "cut", "split", "slow", "garble", "replace", "junk"}
+GENERIC_FAULTS = {"silence", "drop", "cut", "split", "slow", "garble", "replace", "junk", "hold"}
 
 
 class Area:
@@ -481,10 +486,13 @@ class Server:
         reply = self.device.answer(request, session)
         session.fault = None
         mode = fault["mode"] if fault else None
-        if mode == "silence" or reply is None:
-            return
+        due = self.held_replies_due(session)
         if mode == "drop":
             self.close_session(session)
+            return
+        if mode == "silence" or reply is None:
+            if due:
+                session.stream.write(due)
             return
         if mode == "replace":
             reply = bytes.fromhex(fault["hex"])
@@ -501,15 +509,32 @@ class Server:
         elif mode == "slow":
             time.sleep(fault.get("ms", 500) / 1000.0)
         self.replies.append(reply.hex())
+        held = session.state.setdefault("held", [])
+        if mode == "hold" or held:
+            until = int(fault.get("until", 1)) if mode == "hold" else held[-1][0]
+            held.append([until, reply])
+            reply = b""
         if mode == "split":
             cuts = fault.get("at", len(reply) // 2)
             cuts = cuts if isinstance(cuts, list) else [cuts]
             for begin, end in zip([0] + cuts, cuts + [len(reply)]):
                 if begin:
                     time.sleep(fault.get("pause_ms", 50) / 1000.0)
-                session.stream.write(reply[begin:end])
-        else:
-            session.stream.write(reply)
+                session.stream.write((b"" if begin else due) + reply[begin:end])
+        elif due or reply:
+            session.stream.write(due + reply)
+
+    @staticmethod
+    def held_replies_due(session):
+        """Counts a request for the replies held back (the hold fault) and
+        takes those it makes due, in their order."""
+        held = session.state.get("held", [])
+        for entry in held:
+            entry[0] -= 1
+        due = b""
+        while held and held[0][0] <= 0:
+            due += held.pop(0)[1]
+        return due
 
     def give_back(self, fault):
         """Orders `fault` again for the next request, ahead of the others."""

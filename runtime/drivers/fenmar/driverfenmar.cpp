@@ -269,7 +269,7 @@ bool DriverFenmar::exchange(AbstractDeviceInterface *channel, const char *comman
     channel->write(request.data(), request.size());
 
     const int room = Fenmar::ReplyFrameLength + dataCharacters;
-    const QByteArray reply = receiveFenmarReply(channel, room, station);
+    const QByteArray reply = takeAnswer(receiveFenmarReply(channel, room, station));
     if (!checkReplyLength(reply, room) || !checkReplyFrame(reply, station, command) || !checkReplyError(reply))
         return false;
     data = reply.mid(Fenmar::ReplyDataOffset, reply.size() - Fenmar::ReplyFrameLength);

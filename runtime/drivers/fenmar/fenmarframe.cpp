@@ -215,7 +215,7 @@ bool replyErrorIsLineFault(char code)
     return code == '5';
 }
 
-QByteArray receiveFenmarReply(AbstractDeviceInterface *channel, int room, const QByteArray &station)
+StationFrame receiveFenmarReply(AbstractDeviceInterface *channel, int room, const QByteArray &station)
 {
     return receiveStationFrame(channel, room, Fenmar::STX, Fenmar::ETX, [&station](const QByteArray &reply) {
         return station.isEmpty() || reply.mid(1, 2) == station;

@@ -1,6 +1,8 @@
 #ifndef FENMARFRAME_H
 #define FENMARFRAME_H
 
+#include "stationframes.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -108,6 +110,6 @@ bool replyErrorIsLineFault(char code);
 // bytes: what came before the channel went quiet (its time-out) or the room
 // ran out. Whole replies of another station than `station` (its two
 // characters; any where empty) before it are passed over.
-QByteArray receiveFenmarReply(AbstractDeviceInterface *channel, int room, const QByteArray &station = QByteArray());
+StationFrame receiveFenmarReply(AbstractDeviceInterface *channel, int room, const QByteArray &station = QByteArray());
 
 #endif // FENMARFRAME_H

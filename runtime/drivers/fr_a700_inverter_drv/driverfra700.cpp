@@ -404,9 +404,9 @@ void DriverFR_A700::receiveReplyOf(AbstractDeviceInterface *channel, int station
     // any is this one's to fail.
     static const char starts[] = {FrA700::STX, FrA700::ACK, FrA700::NAK};
     static const StationFrameBounds replyBounds{QByteArray(starts, sizeof starts), FrA700::CR};
-    m_reply = receiveStationFrame(channel, room, replyBounds, [station](const QByteArray &reply) {
+    m_reply = takeAnswer(receiveStationFrame(channel, room, replyBounds, [station](const QByteArray &reply) {
         return reply.size() < FrA700::StationOffset + 2 || replyIsFromStation(reply, station);
-    });
+    }));
 }
 
 bool DriverFR_A700::checkNakRsp(int station)

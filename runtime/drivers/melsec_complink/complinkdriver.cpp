@@ -121,9 +121,10 @@ void ComplinkDriver::receiveFrame(AbstractDeviceInterface *channel)
     static const StationFrameBounds replyBounds{QByteArray(starts, sizeof starts), '\n'};
     const quint8 station = m_askedStation;
     // A frame too short to name a station is this one's to fail.
-    const QByteArray frame = receiveStationFrame(channel, m_reply.size(), replyBounds, [station](const QByteArray &f) {
-        return f.size() < ComplinkReplyDataOffset || ComplinkReplyStation(f.constData()) == station;
-    });
+    const QByteArray frame = takeAnswer(
+        receiveStationFrame(channel, m_reply.size(), replyBounds, [station](const QByteArray &f) {
+            return f.size() < ComplinkReplyDataOffset || ComplinkReplyStation(f.constData()) == station;
+        }));
     m_frameTaken = true;
     m_received = frame.size();
     std::memcpy(m_reply.data(), frame.constData(), size_t(m_received));

@@ -75,12 +75,14 @@ bool ModbusAsciiTransport::exchangeOnce(AbstractDeviceInterface *channel, const 
 void ModbusAsciiTransport::receiveFrameOf(AbstractDeviceInterface *channel, unsigned char station)
 {
     // A frame too short to name its station is the asked one's to fail.
-    const QByteArray frame = receiveStationFrame(channel, bufferSize, ':', '\n', [station](const QByteArray &frame) {
+    const StationFrame frame = receiveStationFrame(channel, bufferSize, ':', '\n', [station](const QByteArray &frame) {
         return frame.size() < shortestReply || ModbusAscii::GetStationId(frame.constData()) == station;
     });
+    if (frame.followed)
+        m_lateReplies.answerFollowed();
     std::memset(m_response, 0, sizeof m_response);
-    m_received = frame.size();
-    std::memcpy(m_response, frame.constData(), size_t(m_received));
+    m_received = frame.bytes.size();
+    std::memcpy(m_response, frame.bytes.constData(), size_t(m_received));
 }
 
 bool ModbusAsciiTransport::awaitsFailedShape(AbstractDeviceInterface *channel, const ModbusRequest &request) const

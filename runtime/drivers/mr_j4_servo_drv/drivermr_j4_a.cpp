@@ -377,13 +377,14 @@ void DriverMR_J4_A::receiveReplyOf(AbstractDeviceInterface *channel, unsigned ch
     // A reply runs from its STX to its ETX and two sum digits and names its
     // station; another station's whole one (a neighbour's late reply) is
     // passed over, one too short to name any is this one's to fail.
-    const QByteArray reply = receiveStationFrame(channel, MrJ4::BufferSize,
-                                                 StationFrameBounds{QByteArray(1, MrJ4::STX), MrJ4::ETX, 2},
-                                                 [station](const QByteArray &reply) {
-                                                     return reply.size() <= MrJ4::ReplyStationOffset
-                                                         || J4AStationIdFromChar(reply[MrJ4::ReplyStationOffset])
-                                                                == station;
-                                                 });
+    const QByteArray reply = takeAnswer(receiveStationFrame(channel, MrJ4::BufferSize,
+                                                            StationFrameBounds{QByteArray(1, MrJ4::STX), MrJ4::ETX, 2},
+                                                            [station](const QByteArray &reply) {
+                                                                return reply.size() <= MrJ4::ReplyStationOffset
+                                                                    || J4AStationIdFromChar(
+                                                                           reply[MrJ4::ReplyStationOffset])
+                                                                        == station;
+                                                            }));
     memset(m_response, 0, sizeof m_response);
     m_received = reply.size();
     memcpy(m_response, reply.constData(), size_t(m_received));

@@ -154,7 +154,7 @@ bool DriverOmronFinsHostLink::readExchange(AbstractDeviceInterface *channel, con
 {
     if (!send(channel, body))
         return false;
-    const int received = exchange().receive(channel, emptyAnswer + dataChars);
+    const int received = takeAnswer(exchange().receive(channel, emptyAnswer + dataChars)).size();
     if (received < emptyAnswer) {
         setCommError(received == 0 ? QStringLiteral("PLC no response") : QStringLiteral("packet loss"));
         return false;
@@ -193,7 +193,7 @@ bool DriverOmronFinsHostLink::writeExchange(AbstractDeviceInterface *channel, co
 {
     if (!send(channel, body))
         return false;
-    const int received = exchange().receive(channel, emptyAnswer);
+    const int received = takeAnswer(exchange().receive(channel, emptyAnswer)).size();
     if (received < emptyAnswer) {
         setCommError(received == 0 ? QStringLiteral("PLC no response") : QStringLiteral("packet loss"));
         return false;

@@ -144,7 +144,7 @@ void DriverOmronHostLinkC::tryOnce(AbstractDeviceInterface *channel, const QByte
         setCommError(QStringLiteral("SerialIOError: (interface->write error.)"));
         return;
     }
-    const int received = exchange().receive(channel, answerLength);
+    const int received = takeAnswer(exchange().receive(channel, answerLength)).size();
     const bool refusal = received == HostLinkExchange::shortestAnswer && exchange().answerIsTerminated();
     if (received < answerLength && !refusal)
         setCommError(QStringLiteral("SerialIOError: (interface->read error.)"));

@@ -31,17 +31,18 @@ bool HostLinkExchange::send(AbstractDeviceInterface *channel)
     return channel->write(m_frame.data(), m_frame.size()) >= m_frame.size();
 }
 
-int HostLinkExchange::receive(AbstractDeviceInterface *channel, int fullLength)
+StationFrame HostLinkExchange::receive(AbstractDeviceInterface *channel, int fullLength)
 {
     // An answer runs from its "@" to its CR and names the frame's unit;
     // another unit's whole answer (a neighbour's late one) is passed over,
     // one too short to name a unit is this one's to fail.
     const QByteArray unit = m_frame.mid(1, 2);
-    m_answer = receiveStationFrame(channel, qBound(0, fullLength, answerCapacity), '@', '\r',
-                                   [&unit](const QByteArray &answer) {
-                                       return answer.size() < 3 || answer.mid(1, 2) == unit;
-                                   });
-    return m_answer.size();
+    const StationFrame answer = receiveStationFrame(channel, qBound(0, fullLength, answerCapacity), '@', '\r',
+                                                    [&unit](const QByteArray &answer) {
+                                                        return answer.size() < 3 || answer.mid(1, 2) == unit;
+                                                    });
+    m_answer = answer.bytes;
+    return answer;
 }
 
 bool HostLinkExchange::answerIsTerminated() const

@@ -1,6 +1,8 @@
 #ifndef HOSTLINKEXCHANGE_H
 #define HOSTLINKEXCHANGE_H
 
+#include "stationframes.h"
+
 #include <QByteArray>
 
 class AbstractDeviceInterface;
@@ -37,8 +39,9 @@ public:
     bool send(AbstractDeviceInterface *channel);
     // Receives the answer of the frame's unit, from its "@" to its CR, of
     // `fullLength` characters at most (a refusal is shorter); another
-    // unit's answer before it is passed over. Answers how many arrived.
-    int receive(AbstractDeviceInterface *channel, int fullLength);
+    // unit's answer before it is passed over. The answer as read, and
+    // whether more came right behind it.
+    StationFrame receive(AbstractDeviceInterface *channel, int fullLength);
 
     const QByteArray &answer() const { return m_answer; }
     // Whether the answer ends with "*" and CR.

@@ -231,13 +231,13 @@ bool DriverPanasonicPlc::exchange(AbstractDeviceInterface *channel, const QByteA
     // An answer runs from its "%" to its CR; another station's whole one (a
     // late reply) is passed over, one that names none is this one's to fail.
     const int station = channel->getStationId();
-    const QByteArray reply = receiveStationFrame(channel, Mewtocol::AnswerCapacity, '%', Mewtocol::CR,
-                                                 [station](const QByteArray &frame) {
-                                                     quint32 from = 0;
-                                                     return frame.size() < Mewtocol::AnswerHeadSize
-                                                         || !hexFieldValue(frame.constData() + 1, 2, from)
-                                                         || int(from) == station;
-                                                 });
+    const QByteArray reply = takeAnswer(receiveStationFrame(channel, Mewtocol::AnswerCapacity, '%', Mewtocol::CR,
+                                                            [station](const QByteArray &frame) {
+                                                                quint32 from = 0;
+                                                                return frame.size() < Mewtocol::AnswerHeadSize
+                                                                    || !hexFieldValue(frame.constData() + 1, 2, from)
+                                                                    || int(from) == station;
+                                                            }));
     char answer[Mewtocol::AnswerCapacity] = {};
     std::copy(reply.cbegin(), reply.cend(), answer);
     const int got = reply.size();

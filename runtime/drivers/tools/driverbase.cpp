@@ -277,6 +277,13 @@ bool DriverBase::clearLineForRequestTo(AbstractDeviceInterface *channel, int sta
     return false;
 }
 
+QByteArray DriverBase::takeAnswer(const StationFrame &reply)
+{
+    if (reply.followed)
+        m_lateReplies.answerFollowed();
+    return reply.bytes;
+}
+
 bool DriverBase::answersInStep()
 {
     m_lateReplies.endExchange();

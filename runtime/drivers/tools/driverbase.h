@@ -5,6 +5,7 @@
 #include "devicetypes.h"
 #include "driverinterface.h"
 #include "latereplyguard.h"
+#include "stationframes.h"
 
 #include <QElapsedTimer>
 #include <QMap>
@@ -194,6 +195,10 @@ protected:
     {
         m_lateReplies.setAfterFailure(LateReplyGuard::AfterFailure::QuietOnly);
     }
+    // The bytes of `reply`, the open exchange's answer; where more came
+    // right behind it, the answer is no value while it waits to be shown in
+    // step after a failure (LateReplyGuard::answerFollowed).
+    QByteArray takeAnswer(const StationFrame &reply);
     // Ends the open exchange; whether, with no error standing, its answer
     // may be used (LateReplyGuard::answersInStep), the error set when not;
     // an error answer is not confirmed, being no value. runAttempts ends every attempt with it, so an

@@ -46,6 +46,7 @@ bool LateReplyGuard::begin(AbstractDeviceInterface *channel, int station, quint3
     m_openStation = station;
     m_openShape = replyShape;
     m_openFailed = false;
+    m_openFollowed = false;
     m_openSinceMs = 0;
     const int quietMs = channel->getTimeout();
     auto line = m_outOfStep.isEmpty() ? m_outOfStep.end() : m_outOfStep.find(channel);
@@ -159,6 +160,12 @@ void LateReplyGuard::exchangeFailed()
     failed->shapes.insert(m_openShape);
 }
 
+void LateReplyGuard::answerFollowed()
+{
+    if (m_open)
+        m_openFollowed = true;
+}
+
 void LateReplyGuard::endExchange()
 {
     if (m_open && !m_openFailed && !m_outOfStep.isEmpty()) {
@@ -173,6 +180,7 @@ void LateReplyGuard::endExchange()
     }
     m_open = nullptr;
     m_openAsksAgain = false;
+    m_openFollowed = false;
 }
 
 bool LateReplyGuard::repeatAnsweredInStep() const
@@ -197,6 +205,7 @@ void LateReplyGuard::awaitSilenceAfterTheRepeat()
     m_unconfirmedStation = m_openStation;
     m_unconfirmedSilenceMs = m_open->getTimeout();
     m_unconfirmedByAskingAgain = false;
+    m_unconfirmedFollowed = m_openFollowed;
     m_unconfirmedIsTheRepeat = true;
     m_unconfirmedReadTooLate = !repeatAnsweredInStep();
     m_firstAnswerSinceMs = -1;
@@ -221,6 +230,7 @@ void LateReplyGuard::holdTheFirstAnswer(const FailedStation &failed)
     m_unconfirmedSilenceMs = ofItsOwnShape ? 0 : oldestMs + m_open->getTimeout();
     const qint64 shortestMs = qMin(failed.shortestGapMs, m_openSinceMs - failed.lastFailedMs);
     m_unconfirmedByAskingAgain = shortestMs >= 2 * qint64(m_open->getTimeout());
+    m_unconfirmedFollowed = m_openFollowed;
 }
 
 bool LateReplyGuard::awaitsFailedShape(const AbstractDeviceInterface *channel, int station, quint32 replyShape) const
@@ -266,7 +276,9 @@ bool LateReplyGuard::confirmPending(bool mayAskAgain)
     const auto station = line->failedStations.find(m_unconfirmedStation);
     if (station == line->failedStations.end())
         return true;
-    if (m_unconfirmedSilenceMs > 0 && mayAskAgain && m_unconfirmedByAskingAgain) {
+    // An answer with bytes right behind it shows nothing in step, whatever
+    // the request asked again would answer.
+    if (m_unconfirmedSilenceMs > 0 && mayAskAgain && m_unconfirmedByAskingAgain && !m_unconfirmedFollowed) {
         askAgain(channel, m_unconfirmedStation);
         return false;
     }
@@ -286,8 +298,7 @@ bool LateReplyGuard::confirmPending(bool mayAskAgain)
         }
         return false;
     }
-    if (m_unconfirmedSilenceMs > 0
-        && !channel->configure(IOCTL_AWAIT_SILENCE, QVariant(int(qMin<qint64>(m_unconfirmedSilenceMs, INT_MAX))))) {
+    if (m_unconfirmedSilenceMs > 0 && !silenceFollowsTheAnswer(channel)) {
         line->quietPending = true;
         // What broke the silence after the repeat may be another station's
         // late reply as well as this one's backlog: the quiet wait before
@@ -304,6 +315,12 @@ bool LateReplyGuard::confirmPending(bool mayAskAgain)
     line->failedStations.erase(station);
     forgetIfInStep(line);
     return true;
+}
+
+bool LateReplyGuard::silenceFollowsTheAnswer(AbstractDeviceInterface *channel) const
+{
+    return !m_unconfirmedFollowed
+        && channel->configure(IOCTL_AWAIT_SILENCE, QVariant(int(qMin<qint64>(m_unconfirmedSilenceMs, INT_MAX))));
 }
 
 void LateReplyGuard::askAgain(const AbstractDeviceInterface *channel, int station)

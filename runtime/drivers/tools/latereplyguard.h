@@ -62,6 +62,11 @@ class AbstractDeviceInterface;
 // or a neighbour's late reply, which the silence cannot tell apart), the
 // line is waited quiet and the request asked once more, its answer
 // confirmed the same way; a second broken silence fails the exchange.
+// An answer read together with more bytes right behind it (the read that
+// ended it brought them too, see receiveStationFrame) had its silence
+// broken before it could be waited for: where it is to be confirmed, it
+// fails as if the line had spoken after it, the request is not asked
+// again at once on its strength, and the line waits for quiet again.
 // A line whose exchanges all go well, and a stream socket (whose drivers
 // close the connection after a failure), costs a plain flush a request and
 // no bookkeeping: only what waits unread is dropped.
@@ -98,6 +103,9 @@ public:
     bool beginExchange(AbstractDeviceInterface *channel, quint32 replyShape = AnyReply);
     // The open exchange failed: its line is out of step.
     void exchangeFailed();
+    // The answer of the open exchange came with more bytes right behind it,
+    // read along with it: the silence after it is broken already.
+    void answerFollowed();
     // Ends the open exchange; a failure reported after it is not the line's
     // (a request refused before it was sent).
     void endExchange();
@@ -191,6 +199,9 @@ private:
     // Confirms the answer that waits for it, if any (see answersInStep),
     // where `mayAskAgain` by asking its request again.
     bool confirmPending(bool mayAskAgain);
+    // Whether `channel` stays silent for as long as the answer that waits
+    // needs, bytes read along with it breaking that at once.
+    bool silenceFollowsTheAnswer(AbstractDeviceInterface *channel) const;
     // Whether the answer to the request asked again, ending now, shows the
     // answer it confirms in step (see endExchange).
     bool repeatAnsweredInStep() const;
@@ -210,6 +221,7 @@ private:
     // replies.
     qint64 m_openSinceMs = 0;
     bool m_openFailed = false;
+    bool m_openFollowed = false;
     // The line and station whose answer waits to be confirmed, and the
     // silence that confirms it; none when its shape is one no failed
     // request awaited.
@@ -217,6 +229,7 @@ private:
     int m_unconfirmedStation = 0;
     qint64 m_unconfirmedSilenceMs = 0;
     bool m_unconfirmedByAskingAgain = false;
+    bool m_unconfirmedFollowed = false;
     // The answer that waits is the repeat's; and whether, its silence
     // broken, the request was asked once more already.
     bool m_unconfirmedIsTheRepeat = false;

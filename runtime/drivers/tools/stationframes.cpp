@@ -28,14 +28,14 @@ int frameEnd(const QByteArray &held, int endByte, const StationFrameBounds &boun
 
 } // namespace
 
-QByteArray receiveStationFrame(AbstractDeviceInterface *channel, int room, char start, char end,
-                               const std::function<bool(const QByteArray &frame)> &isAnswer)
+StationFrame receiveStationFrame(AbstractDeviceInterface *channel, int room, char start, char end,
+                                 const std::function<bool(const QByteArray &frame)> &isAnswer)
 {
     return receiveStationFrame(channel, room, StationFrameBounds{QByteArray(1, start), end}, isAnswer);
 }
 
-QByteArray receiveStationFrame(AbstractDeviceInterface *channel, int room, const StationFrameBounds &bounds,
-                               const std::function<bool(const QByteArray &frame)> &isAnswer)
+StationFrame receiveStationFrame(AbstractDeviceInterface *channel, int room, const StationFrameBounds &bounds,
+                                 const std::function<bool(const QByteArray &frame)> &isAnswer)
 {
     QByteArray held;
     QByteArray passedOver;
@@ -51,7 +51,7 @@ QByteArray receiveStationFrame(AbstractDeviceInterface *channel, int room, const
             if (at >= 0) {
                 const QByteArray frame = held.mid(at, last + 1 - at);
                 if (isAnswer(frame))
-                    return frame;
+                    return {frame, held.size() > last + 1};
                 passedOver = frame;
             }
             held.remove(0, last + 1);
@@ -65,7 +65,7 @@ QByteArray receiveStationFrame(AbstractDeviceInterface *channel, int room, const
         }
         if (held.size() >= room) {
             if (isAnswer(held))
-                return held.left(room);
+                return {held.left(room)};
             // Another station's frame longer than the room: its rest, up to
             // its end, comes without a start and is passed over too.
             passedOver = held.left(room);
@@ -74,7 +74,7 @@ QByteArray receiveStationFrame(AbstractDeviceInterface *channel, int room, const
         QByteArray chunk(room - held.size(), '\0');
         const int count = channel->readSome(chunk.data(), chunk.size());
         if (count <= 0)
-            return held.isEmpty() ? passedOver : held;
+            return {held.isEmpty() ? passedOver : held};
         held.append(chunk.constData(), count);
     }
 }

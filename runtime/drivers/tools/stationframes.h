@@ -7,6 +7,16 @@
 
 class AbstractDeviceInterface;
 
+// A reply, and whether more bytes came right behind the answer in the read
+// that ended it (the next reply of a backlog, another late reply): those
+// are gone with the reply, though a silence after the answer would have
+// met them (see LateReplyGuard::answerFollowed).
+struct StationFrame
+{
+    QByteArray bytes;
+    bool followed = false;
+};
+
 // The reply to a request on a line several stations share, in a protocol
 // whose frames run from a start byte to an end byte and name their station.
 // What comes before a start byte is no frame, and a whole frame that
@@ -17,8 +27,10 @@ class AbstractDeviceInterface;
 // for the reply's checks to tell what it was. A frame not ended within
 // `room` bytes is returned cut to them where `isAnswer` takes that much of
 // it, and passed over to its end where not.
-QByteArray receiveStationFrame(AbstractDeviceInterface *channel, int room, char start, char end,
-                               const std::function<bool(const QByteArray &frame)> &isAnswer);
+// Nothing is read past the read that ends the answer, but that read may
+// bring more bytes right behind it: `followed` tells.
+StationFrame receiveStationFrame(AbstractDeviceInterface *channel, int room, char start, char end,
+                                 const std::function<bool(const QByteArray &frame)> &isAnswer);
 
 // Frames that any of `starts` begins (a data reply, an acknowledgement and
 // a refusal each their own) and whose `end` is followed by `trailer`
@@ -30,7 +42,7 @@ struct StationFrameBounds
     int trailer = 0;
 };
 
-QByteArray receiveStationFrame(AbstractDeviceInterface *channel, int room, const StationFrameBounds &bounds,
-                               const std::function<bool(const QByteArray &frame)> &isAnswer);
+StationFrame receiveStationFrame(AbstractDeviceInterface *channel, int room, const StationFrameBounds &bounds,
+                                 const std::function<bool(const QByteArray &frame)> &isAnswer);
 
 #endif // STATIONFRAMES_H

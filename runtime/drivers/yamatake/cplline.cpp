@@ -13,7 +13,7 @@ CplLine::CplLine(int bufferSize)
 {
 }
 
-int CplLine::exchange(AbstractDeviceInterface *channel, const QByteArray &frame)
+StationFrame CplLine::exchange(AbstractDeviceInterface *channel, const QByteArray &frame)
 {
     channel->configure(IOCTL_FLUSH, QVariant());
     QByteArray bytes = frame;
@@ -21,13 +21,14 @@ int CplLine::exchange(AbstractDeviceInterface *channel, const QByteArray &frame)
     // A request names its station where its reply does, in the two
     // characters after the STX.
     const QByteArray station = frame.mid(1, 2).toUpper();
-    const QByteArray reply = receiveStationFrame(channel, m_buffer.size(), Cpl::Stx, '\n', [&station](const QByteArray &reply) {
-        return reply.size() < 3 || reply.mid(1, 2).toUpper() == station;
-    });
+    const StationFrame reply = receiveStationFrame(channel, m_buffer.size(), Cpl::Stx, '\n',
+                                                   [&station](const QByteArray &reply) {
+                                                       return reply.size() < 3 || reply.mid(1, 2).toUpper() == station;
+                                                   });
     m_buffer.fill('\0');
-    m_size = reply.size();
-    std::copy(reply.cbegin(), reply.cend(), m_buffer.begin());
-    return m_size;
+    m_size = reply.bytes.size();
+    std::copy(reply.bytes.cbegin(), reply.bytes.cend(), m_buffer.begin());
+    return reply;
 }
 
 bool CplLine::overflowed() const

@@ -1,6 +1,8 @@
 #ifndef CPLLINE_H
 #define CPLLINE_H
 
+#include "stationframes.h"
+
 #include <QByteArray>
 #include <QVector>
 
@@ -15,8 +17,9 @@ class CplLine
 public:
     explicit CplLine(int bufferSize);
 
-    // Sends `frame` and receives the reply; its size, 0 when none came.
-    int exchange(AbstractDeviceInterface *channel, const QByteArray &frame);
+    // Sends `frame` and receives the reply into the buffer; the reply as
+    // read, empty when none came, and whether more came right behind it.
+    StationFrame exchange(AbstractDeviceInterface *channel, const QByteArray &frame);
 
     const char *reply() const { return m_buffer.constData(); }
     int size() const { return m_size; }

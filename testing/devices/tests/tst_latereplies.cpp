@@ -33,6 +33,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -545,6 +546,94 @@ TEST_P(SlowReplies, NoLateReplyIsAnotherReadsValueAndTheReadsResume)
 INSTANTIATE_TEST_SUITE_P(SerialAndDatagramFamilies, SlowReplies,
                          ::testing::Combine(::testing::ValuesIn(families), ::testing::ValuesIn(Latenesses)),
                          slowRepliesName);
+
+namespace {
+
+// A backlog the device works off at once after failed reads of the second
+// cell: its replies held back ("hold" until the request `until` later),
+// the late ones then coming in one write with the replies behind them.
+struct Backlog
+{
+    struct Hold
+    {
+        int count;
+        int until;
+    };
+    const char *name;
+    int failedReads;
+    QList<Hold> holds;
+};
+
+void PrintTo(const Backlog &backlog, std::ostream *out)
+{
+    *out << backlog.name;
+}
+
+const Backlog backlogs[] = {
+    // The late reply comes as the answer to the read of the first cell, the
+    // reply to that read right behind it.
+    {"LateReplyAndTheNextAsTheFirstAnswer", 1, {{1, 1}}},
+    // The first late reply comes alone as that answer, the read's reply
+    // held; the second comes as the answer to the read asked again to
+    // confirm it, both replies to the read right behind it.
+    {"LateReplyAndTheNextAsTheRepeatsAnswer", 2, {{2, 2}, {1, 1}}},
+};
+
+// The families whose replies run from a start byte to an end byte and name
+// their station, read by receiveStationFrame (the computer link's in its
+// format 4 only); Modbus ASCII on the kit's scripted slave, which can hold
+// its replies back.
+std::vector<Family> stationFrameFamilies()
+{
+    static const std::set<std::string> names{
+        "Mewtocol", "FenmarFb", "FenmarFbs",   "VigorAscii", "McSerial3C", "OmronHostLinkC",     "OmronFinsHostLink",
+        "WinmoDpa", "FrA700",   "YamatakeSdc", "YamatakeNx", "MrJ4Servo",  "ComplinkAj71Format4"};
+    std::vector<Family> rows;
+    for (const Family &family : families) {
+        if (names.count(family.name))
+            rows.push_back(family);
+    }
+    rows.push_back({"ModbusAsciiScripted", "safe_mb_ascii_slave_drv", "DriverSafeMbAsciiSlave", "modbus/modbusdevice.py",
+                    {"--framing", "ascii"}, false, 9600, 1,
+                    {"HR101", Type::WordType, "HR", 100, {0x1234}, "3412"},
+                    {"HR201", Type::WordType, "HR", 200, {0x0001}, "0100"}});
+    return rows;
+}
+
+} // namespace
+
+// Replies the device worked off at once after failed reads come in one
+// write with the ones behind them, so that the reader takes the late one
+// and the next with it, leaving nothing on the line for a silence to meet:
+// the read of the first cell never gives the second cell's value (nor any
+// but its own), and the reads resume.
+class FollowedReplies : public LateReplyLink<std::tuple<Family, Backlog>>
+{
+protected:
+    const Backlog &backlog() const { return std::get<1>(GetParam()); }
+};
+
+TEST_P(FollowedReplies, ALateReplyReadTogetherWithTheNextIsNoValue)
+{
+    const Family &family = this->family();
+    expectRight(family.first);
+    for (const Backlog::Hold &hold : backlog().holds)
+        ASSERT_TRUE(device->fault(QStringLiteral("hold"), hold.count, {{"until", hold.until}}));
+    for (int i = 0; i < backlog().failedReads; ++i)
+        expectFailed(family.second);
+    const QByteArray got = read(family.first);
+    EXPECT_TRUE(driver->hasError() || got.toHex() == family.first.value)
+        << family.first.address << " gave " << got.toHex().constData() << ", " << family.second.address << " holds "
+        << family.second.value;
+    for (const Cell *cell : {&family.second, &family.first})
+        EXPECT_TRUE(readsResume(*driver, *channel, command(*cell), QByteArray::fromHex(cell->value))) << cell->address;
+}
+
+INSTANTIATE_TEST_SUITE_P(StationFrameFamilies, FollowedReplies,
+                         ::testing::Combine(::testing::ValuesIn(stationFrameFamilies()), ::testing::ValuesIn(backlogs)),
+                         [](const ::testing::TestParamInfo<std::tuple<Family, Backlog>> &info) {
+                             return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
+                         });
 
 // A new plug-in for serial lines or datagram sockets joins the table or the
 // list of those left out, with its reason.

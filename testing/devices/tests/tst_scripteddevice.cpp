@@ -216,6 +216,28 @@ TEST(ScriptedDeviceTest, OnUdpEachSenderIsOneStreamAnsweredInDatagrams)
     EXPECT_EQ(next(first), QByteArray("9\n"));
 }
 
+// A held reply goes out ahead of the reply to the request `until` after its
+// own, in the same write (one datagram); a reply behind it waits for it,
+// and one that has nothing held before it goes out at once.
+TEST(ScriptedDeviceTest, AHeldReplyGoesOutInOneWriteWithTheReplyToALaterRequest)
+{
+    ScriptedDevice device{QString::fromLatin1(lineDevice)};
+    ASSERT_TRUE(device.startUdp()) << device.lastError().toStdString();
+    ASSERT_TRUE(device.set(QStringLiteral("D"), 0, {10, 11, 12}));
+    QUdpSocket socket;
+    ASSERT_TRUE(socket.bind(QHostAddress(QHostAddress::LocalHost), 0));
+    const auto ask = [&](const QByteArray &request, int waitMs) {
+        socket.writeDatagram(request, QHostAddress::LocalHost, device.udpPort());
+        return socket.waitForReadyRead(waitMs) ? socket.receiveDatagram().data() : QByteArray();
+    };
+    ASSERT_TRUE(device.fault(QStringLiteral("hold"), 1, {{"until", 2}}));
+    EXPECT_EQ(ask("R 0 1\n", 300), QByteArray());
+    EXPECT_EQ(ask("R 1 1\n", 300), QByteArray()) << "behind the held one";
+    EXPECT_EQ(ask("R 2 1\n", 3000), QByteArray("10\n11\n12\n"));
+    EXPECT_EQ(ask("R 0 1\n", 3000), QByteArray("10\n"));
+    EXPECT_FALSE(socket.hasPendingDatagrams());
+}
+
 TEST(ScriptedDeviceTest, ADeviceGoneAwayIsBackOnTheSamePort)
 {
     TcpDevice tcp;

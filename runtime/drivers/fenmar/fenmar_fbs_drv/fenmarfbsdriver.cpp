@@ -147,7 +147,8 @@ bool FenmarFbsDriver::sendCmd(AbstractDeviceInterface *channel, const QByteArray
 bool FenmarFbsDriver::recvAndCheck(AbstractDeviceInterface *channel, const Subject &subject, const char *command,
                                    int dataCharacters)
 {
-    m_reply = receiveFenmarReply(channel, FenmarFbs::ReplyBufferSize, hexByteField(channel->getStationId()));
+    m_reply = takeAnswer(
+        receiveFenmarReply(channel, FenmarFbs::ReplyBufferSize, hexByteField(channel->getStationId())));
     const int held = m_reply.size();
     if (held == 0)
         return failInDoubt(channel, subject, channel->getLastError());

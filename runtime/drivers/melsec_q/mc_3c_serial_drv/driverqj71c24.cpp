@@ -55,11 +55,12 @@ void DriverQJ71C24::receiveReplyOf(AbstractDeviceInterface *channel, const Route
     // short to name any is this one's to fail.
     static const char starts[] = {QnA3CFrameSTX, QnA3CFrameACK, QnA3CFrameNAK};
     static const StationFrameBounds replyBounds{QByteArray(starts, sizeof starts), '\n'};
-    const QByteArray reply = receiveStationFrame(channel, qMin(room, int(ReplySize)), replyBounds,
-                                                 [&route](const QByteArray &reply) {
-                                                     return reply.size() < 5
-                                                         || QnA3CFrameRspStationIs(reply.constData(), route.station);
-                                                 });
+    const QByteArray reply = takeAnswer(receiveStationFrame(channel, qMin(room, int(ReplySize)), replyBounds,
+                                                            [&route](const QByteArray &reply) {
+                                                                return reply.size() < 5
+                                                                    || QnA3CFrameRspStationIs(reply.constData(),
+                                                                                              route.station);
+                                                            }));
     std::memset(m_reply, 0, sizeof m_reply);
     m_received = reply.size();
     std::memcpy(m_reply, reply.constData(), size_t(m_received));

@@ -47,7 +47,7 @@ TEST(HostLinkExchange, AnswersAreTakenWholeOrAsTheShortRefusalTheyAre)
         HostLinkExchange exchange;
         ASSERT_TRUE(exchange.format(0, "RD01000002"));
         ASSERT_TRUE(exchange.send(&line)) << c.name;
-        EXPECT_EQ(exchange.receive(&line, 19), c.received) << c.name;
+        EXPECT_EQ(exchange.receive(&line, 19).bytes.size(), c.received) << c.name;
         EXPECT_EQ(exchange.answer(), c.answer.left(c.received)) << c.name;
         EXPECT_EQ(exchange.answerIsTerminated(), c.terminated) << c.name;
         EXPECT_EQ(exchange.answerFcsMatches(), c.fcs) << c.name;
@@ -93,7 +93,7 @@ TEST(HostLinkExchange, AnotherUnitsAnswerBeforeTheAnswerIsPassedOver)
         HostLinkExchange exchange;
         ASSERT_TRUE(exchange.format(0, "RD01000002"));
         exchange.send(&line);
-        EXPECT_EQ(exchange.receive(&line, 19), c.answer.size()) << c.name;
+        EXPECT_EQ(exchange.receive(&line, 19).bytes.size(), c.answer.size()) << c.name;
         EXPECT_EQ(exchange.answer(), c.answer) << c.name;
     }
 }
@@ -106,11 +106,11 @@ TEST(HostLinkExchange, NoAnswerIsReceivedPastItsBuffer)
     HostLinkExchange exchange;
     ASSERT_TRUE(exchange.format(0, "MS"));
     exchange.send(&line);
-    EXPECT_EQ(exchange.receive(&line, 5000), HostLinkExchange::answerCapacity);
+    EXPECT_EQ(exchange.receive(&line, 5000).bytes.size(), HostLinkExchange::answerCapacity);
     // Bytes that begin no answer are not held past the buffer either.
     flood = QByteArray(4000, '0');
     exchange.send(&line);
-    EXPECT_LE(exchange.receive(&line, 5000), HostLinkExchange::answerCapacity);
+    EXPECT_LE(exchange.receive(&line, 5000).bytes.size(), HostLinkExchange::answerCapacity);
 }
 
 } // namespace

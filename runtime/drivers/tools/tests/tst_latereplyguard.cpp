@@ -12,6 +12,7 @@
 #include <QList>
 #include <QThread>
 
+#include <functional>
 #include <utility>
 
 #include <gtest/gtest.h>
@@ -90,7 +91,8 @@ const DriverIdentity oneExchangeIdentity = {
 };
 
 // A driver of one exchange per attempt: it opens the exchange, then fails
-// or not as told; or refuses before any exchange.
+// or not as told, its answer read with more bytes behind it where told;
+// or refuses before any exchange.
 class OneExchangeDriver : public DriverBase
 {
 public:
@@ -109,10 +111,13 @@ public:
             }
             if (!clearLineForRequest(channel))
                 return;
+            ++exchanges;
             if (failExchange)
                 setCommError(QStringLiteral("no response"));
             else if (answerRefusal)
                 setAddressRefused(QStringLiteral("address refused"));
+            else
+                takeAnswer({QByteArray("\1", 1), answerFollowed});
         });
         return hasError() ? QByteArray() : QByteArray("\1", 1);
     }
@@ -123,6 +128,8 @@ public:
     bool failExchange = false;
     bool refuseFirst = false;
     bool answerRefusal = false;
+    bool answerFollowed = false;
+    int exchanges = 0;
 };
 
 } // namespace
@@ -769,4 +776,144 @@ TEST(LateReplyGuard, AFailureToldTwiceIsOneFailedRequest)
     EXPECT_FALSE(guard.finishExchange(true));
     EXPECT_TRUE(guard.wantsTheRequestAgain());
     EXPECT_TRUE(channel.silences.isEmpty());
+}
+
+namespace {
+
+// How the answer after a failure is to be shown in step.
+enum class Confirmation { BySilence, ByAskingAgain, TheRequestAskedAgain };
+
+struct FollowedAnswerCase
+{
+    const char *what;
+    Confirmation confirmation;
+};
+
+// Exchanges with station 2 until one is used or fails without the request
+// asked again; whether its answer was used. Every answer is read alone.
+bool exchangeUntilUsed(LateReplyGuard &guard, FlushRecordingChannel &channel)
+{
+    for (int asked = 0; asked < 3; ++asked) {
+        if (!guard.beginExchangeWith(&channel, 2))
+            return false;
+        if (guard.finishExchange(true))
+            return true;
+        if (!guard.wantsTheRequestAgain())
+            return false;
+    }
+    return false;
+}
+
+} // namespace
+
+// An answer read together with more bytes behind it had its silence broken
+// before it could be waited for (receiveStationFrame read those bytes with
+// it): where it waits to be shown in step after a failure, it is no value,
+// the request is not asked again on its strength (the one asked again, once
+// more after a quiet line, as for a broken silence), and the next request
+// waits for a quiet line; the answer after that, read alone, is used.
+TEST(LateReplyGuard, AnAnswerAfterAFailureReadWithMoreBehindItIsNoValueAndTheLineWaitsForQuietAgain)
+{
+    const QList<FollowedAnswerCase> cases{
+        {"the first answer, where a silence confirms it", Confirmation::BySilence},
+        {"the first answer, where asking again confirms it", Confirmation::ByAskingAgain},
+        {"the answer to the request asked again", Confirmation::TheRequestAskedAgain},
+    };
+    for (const FollowedAnswerCase &c : cases) {
+        FlushRecordingChannel channel;
+        LateReplyGuard guard;
+        if (c.confirmation != Confirmation::BySilence)
+            guard.confirmByAskingAgain();
+        ASSERT_TRUE(failStationTwoLongAgo(guard, channel)) << c.what;
+        if (c.confirmation == Confirmation::TheRequestAskedAgain) {
+            ASSERT_TRUE(guard.beginExchangeWith(&channel, 2));
+            ASSERT_FALSE(guard.finishExchange(true));
+            ASSERT_TRUE(guard.wantsTheRequestAgain());
+        }
+        ASSERT_TRUE(guard.beginExchangeWith(&channel, 2)) << c.what;
+        guard.answerFollowed();
+        EXPECT_FALSE(guard.finishExchange(true)) << c.what;
+        EXPECT_EQ(guard.wantsTheRequestAgain(), c.confirmation == Confirmation::TheRequestAskedAgain) << c.what;
+        EXPECT_TRUE(channel.silences.isEmpty()) << c.what << ": broken already, it is not waited for";
+        EXPECT_TRUE(guard.isUnsettled(&channel)) << c.what;
+        channel.flushes.clear();
+        EXPECT_TRUE(exchangeUntilUsed(guard, channel)) << c.what;
+        ASSERT_FALSE(channel.flushes.isEmpty()) << c.what;
+        EXPECT_EQ(channel.flushes.first(), stationTimeoutMs) << c.what << ": after a quiet line";
+        EXPECT_EQ(channel.silences.size(), 1) << c.what;
+        EXPECT_FALSE(guard.isUnsettled(&channel)) << c.what;
+    }
+}
+
+namespace {
+
+struct InStepCase
+{
+    const char *what;
+    // What the guard went through before station 2's or 1's answer.
+    std::function<void(LateReplyGuard &, FlushRecordingChannel &)> before;
+    int station;
+    quint32 shape;
+    LateReplyGuard::AfterFailure afterFailure;
+};
+
+} // namespace
+
+// Bytes behind an answer that has nothing to be shown in step break no
+// silence it needs: it is used, and what follows it is flushed before the
+// next request as anything left unread.
+TEST(LateReplyGuard, AnAnswerReadWithMoreBehindItIsUsedWhereNoSilenceWouldConfirmIt)
+{
+    const auto nothing = [](LateReplyGuard &, FlushRecordingChannel &) {};
+    const auto failShapeSeven = [](LateReplyGuard &guard, FlushRecordingChannel &channel) {
+        ASSERT_TRUE(guard.beginExchangeWith(&channel, 2, 7));
+        guard.exchangeFailed();
+        guard.endExchange();
+    };
+    const QList<InStepCase> cases{
+        {"on a line in step", nothing, 2, LateReplyGuard::AnyReply,
+         LateReplyGuard::AfterFailure::ConfirmTheFirstAnswer},
+        {"another station's, beside the failed one", failShapeSeven, 1, LateReplyGuard::AnyReply,
+         LateReplyGuard::AfterFailure::ConfirmTheFirstAnswer},
+        {"of a shape no failed request awaited", failShapeSeven, 2, 8,
+         LateReplyGuard::AfterFailure::ConfirmTheFirstAnswer},
+        {"from a guard of the quiet wait alone", failShapeSeven, 2, 7, LateReplyGuard::AfterFailure::QuietOnly},
+    };
+    for (const InStepCase &c : cases) {
+        FlushRecordingChannel channel;
+        LateReplyGuard guard(c.afterFailure);
+        guard.confirmByAskingAgain();
+        c.before(guard, channel);
+        ASSERT_TRUE(guard.beginExchangeWith(&channel, c.station, c.shape)) << c.what;
+        guard.answerFollowed();
+        EXPECT_TRUE(guard.finishExchange(true)) << c.what;
+        EXPECT_FALSE(guard.wantsTheRequestAgain()) << c.what;
+        EXPECT_TRUE(channel.silences.isEmpty()) << c.what;
+    }
+}
+
+// DriverBase::takeAnswer tells the guard: the read fails at once, without
+// the request asked again, and the next read, after a quiet line, gives
+// the value.
+TEST(LateReplyGuard, ADriversFirstAnswerAfterAFailureReadWithMoreBehindItIsNoValueAndNotAskedAgain)
+{
+    FlushRecordingChannel channel;
+    OneExchangeDriver driver;
+    CommunicatorCommand command;
+    driver.answerFollowed = true;
+    EXPECT_FALSE(driver.read(&channel, command).isEmpty()) << "in step, what follows is flushed";
+    driver.failExchange = true;
+    EXPECT_TRUE(driver.read(&channel, command).isEmpty());
+    driver.failExchange = false;
+    // Requests two time-outs apart: the answer would be confirmed by asking again.
+    QThread::msleep(3 * stationTimeoutMs);
+    driver.exchanges = 0;
+    EXPECT_TRUE(driver.read(&channel, command).isEmpty());
+    EXPECT_EQ(driver.getLastError(), LateReplyGuard::notQuietText());
+    EXPECT_EQ(driver.exchanges, 1) << "not asked again";
+    EXPECT_TRUE(channel.silences.isEmpty());
+    driver.answerFollowed = false;
+    channel.flushes.clear();
+    EXPECT_FALSE(driver.read(&channel, command).isEmpty()) << qPrintable(driver.getLastError());
+    EXPECT_EQ(driverFlushes(channel.flushes), QList<int>({quietUntilTwoTimeOutsOld, 0}));
 }

@@ -38,24 +38,43 @@ private:
     QList<QByteArray> m_chunks;
 };
 
-// A frame "<" station ... ">" is station 01's when its two characters say so.
-QByteArray receive(QList<QByteArray> chunks, int room = 64)
+bool isStationOnes(const QByteArray &frame)
 {
-    ChunkChannel channel(std::move(chunks));
-    return receiveStationFrame(&channel, room, '<', '>',
-                               [](const QByteArray &frame) { return frame.mid(1, 2) == "01"; });
+    return frame.mid(1, 2) == "01";
 }
 
+// A frame "<" station ... ">" is station 01's when its two characters say so.
+StationFrame receiveFrame(QList<QByteArray> chunks, int room = 64)
+{
+    ChunkChannel channel(std::move(chunks));
+    return receiveStationFrame(&channel, room, '<', '>', isStationOnes);
+}
+
+QByteArray receive(QList<QByteArray> chunks, int room = 64)
+{
+    return receiveFrame(std::move(chunks), room).bytes;
+}
+
+// What the read that ended the answer brought behind it is gone with the
+// reply: `followed`, the reply tells that it came, whatever it was, so that
+// no silence after the answer is waited for in vain.
 struct Case
 {
     const char *what;
     QList<QByteArray> chunks;
     QByteArray answer;
+    bool followed = false;
 };
+
+void expectFrame(const StationFrame &frame, const Case &c)
+{
+    EXPECT_EQ(frame.bytes, c.answer) << c.what;
+    EXPECT_EQ(frame.followed, c.followed) << c.what;
+}
 
 } // namespace
 
-TEST(StationFrames, TheAskedStationsFrameIsTakenWhateverComesAroundIt)
+TEST(StationFrames, TheAskedStationsFrameIsTakenWhateverComesAroundItAndTellsWhatCameRightBehind)
 {
     const QList<Case> cases{
         {"alone", {"<01 data>"}, "<01 data>"},
@@ -64,17 +83,24 @@ TEST(StationFrames, TheAskedStationsFrameIsTakenWhateverComesAroundIt)
         {"after a neighbour's frame in the same read", {"<02 late><01 data>"}, "<01 data>"},
         {"after two neighbours' frames", {"<02 a><03 b>", "<01 data>"}, "<01 data>"},
         {"after stray bytes", {"xx", "y<01 data>"}, "<01 data>"},
-        {"with the next bytes behind it", {"<01 data><02 more>"}, "<01 data>"},
         {"split around a neighbour's frame's end", {"<02 la", "te><0", "1 data>"}, "<01 data>"},
         {"after a neighbour's frame cut off", {"<02 la", "<01 data>"}, "<01 data>"},
-        // Nothing else came: what was passed over last is what the checks meet.
+        {"the next reply in a read of its own", {"<01 d", "ata>", "<01 next>"}, "<01 data>"},
+        {"with its own next reply in the same read", {"<01 data><01 next>"}, "<01 data>", true},
+        {"with a neighbour's frame in the same read", {"<01 data><02 more>"}, "<01 data>", true},
+        {"with the start of a frame in the same read", {"<01 data><0"}, "<01 data>", true},
+        {"with junk in the same read", {"<01 data>x"}, "<01 data>", true},
+        {"in pieces, the next reply in the last", {"<01 d", "ata><01 next>"}, "<01 data>", true},
+        {"after a neighbour's frame, junk behind", {"<02 late><01 data>x"}, "<01 data>", true},
+        // Nothing else came: what was passed over last is what the checks
+        // meet, and no answer stands to be confirmed.
         {"only a neighbour's frame", {"<02 late>"}, "<02 late>"},
         {"only stray bytes", {"noise"}, "noise"},
         {"a frame cut by the time-out", {"<02 late>", "<01 da"}, "<01 da"},
         {"nothing", {}, ""},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(receive(c.chunks), c.answer) << c.what;
+        expectFrame(receiveFrame(c.chunks), c);
 }
 
 TEST(StationFrames, AFrameLongerThanTheRoomIsCutToItAndANeighboursIsPassedOver)
@@ -85,15 +111,7 @@ TEST(StationFrames, AFrameLongerThanTheRoomIsCutToItAndANeighboursIsPassedOver)
     EXPECT_EQ(receive({"<02 0123456789><01 ab>"}, 8), "<01 ab>");
 }
 
-// Frames "<" station ... ">" and two sum characters.
-QByteArray receiveSummed(QList<QByteArray> chunks)
-{
-    ChunkChannel channel(std::move(chunks));
-    return receiveStationFrame(&channel, 64, StationFrameBounds{"<", '>', 2},
-                               [](const QByteArray &frame) { return frame.mid(1, 2) == "01"; });
-}
-
-TEST(StationFrames, TheBytesAfterTheEndBelongToTheFrame)
+TEST(StationFrames, TheBytesAfterTheEndBelongToTheFrameAndWhatComesAfterThemFollowsIt)
 {
     const QList<Case> cases{
         {"alone", {"<01 data>S1"}, "<01 data>S1"},
@@ -102,26 +120,30 @@ TEST(StationFrames, TheBytesAfterTheEndBelongToTheFrame)
         {"after a neighbour's frame split in its sum", {"<02 late>S", "2<01 data>S1"}, "<01 data>S1"},
         {"after a neighbour's frame cut in its sum", {"<02 late>S<01 data>S1"}, "<01 data>S1"},
         {"after stray bytes ending in an end", {"xx>", "<01 data>S1"}, "<01 data>S1"},
-        {"with the next bytes behind it", {"<01 data>S1<02 more>S2"}, "<01 data>S1"},
+        {"with the next bytes behind it", {"<01 data>S1<02 more>S2"}, "<01 data>S1", true},
+        {"its sum and the next reply in a later piece", {"<01 data>S", "1<01 next>S1"}, "<01 data>S1", true},
+        {"with junk behind its sum", {"<01 data>S1x"}, "<01 data>S1", true},
         // Nothing else came: what was passed over last, or the cut answer.
         {"only a neighbour's frame", {"<02 late>S2"}, "<02 late>S2"},
         {"cut in its sum by the time-out", {"<02 late>S2", "<01 data>S"}, "<01 data>S"},
     };
-    for (const Case &c : cases)
-        EXPECT_EQ(receiveSummed(c.chunks), c.answer) << c.what;
+    for (const Case &c : cases) {
+        ChunkChannel channel(c.chunks);
+        expectFrame(receiveStationFrame(&channel, 64, StationFrameBounds{"<", '>', 2}, isStationOnes), c);
+    }
 }
 
 TEST(StationFrames, AnyOfTheStartBytesBeginsAFrame)
 {
     ChunkChannel channel({"[02 refused>", "<02 late>[01 refused>"});
-    EXPECT_EQ(receiveStationFrame(&channel, 64, StationFrameBounds{"<[", '>'},
-                                  [](const QByteArray &frame) { return frame.mid(1, 2) == "01"; }),
-              "[01 refused>");
+    EXPECT_EQ(receiveStationFrame(&channel, 64, StationFrameBounds{"<[", '>'}, isStationOnes).bytes, "[01 refused>");
 }
 
 TEST(StationFrames, NothingIsReadPastTheAnswer)
 {
     ChunkChannel channel({"<01 data>", "<01 next>"});
-    EXPECT_EQ(receiveStationFrame(&channel, 64, '<', '>', [](const QByteArray &) { return true; }), "<01 data>");
+    const StationFrame frame = receiveStationFrame(&channel, 64, '<', '>', [](const QByteArray &) { return true; });
+    EXPECT_EQ(frame.bytes, "<01 data>");
+    EXPECT_FALSE(frame.followed) << "the next frame is still unread";
     EXPECT_EQ(channel.reads, 1);
 }

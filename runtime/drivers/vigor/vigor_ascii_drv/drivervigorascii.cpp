@@ -169,9 +169,10 @@ bool DriverVigorAscii::exchange(AbstractDeviceInterface *channel, const QString 
     // A reply runs from its STX to its ETX and two sum digits and names its
     // station; another station's whole one (a neighbour's late reply) is
     // passed over, one too short to name any is this one's to fail.
-    m_reply = receiveStationFrame(channel, ReplyBufferSize, StationFrameBounds{QByteArray(1, Stx), Etx, 2}, [this](const QByteArray &reply) {
-        return reply.size() < 3 || reply.mid(1, 2) == m_station;
-    });
+    m_reply = takeAnswer(receiveStationFrame(channel, ReplyBufferSize, StationFrameBounds{QByteArray(1, Stx), Etx, 2},
+                                             [this](const QByteArray &reply) {
+                                                 return reply.size() < 3 || reply.mid(1, 2) == m_station;
+                                             }));
     const int received = m_reply.size();
     if (received <= 9)
         return fail(text, received == 0 ? QStringLiteral(": PLC no response") : QStringLiteral(": packet loss"));

@@ -753,7 +753,8 @@ bool PollingThread::exchange(quint8 station, int size, QString &failure)
         failure = LateReplyGuard::notQuietText();
         return false;
     }
-    m_line.exchange(m_channel, QByteArray::fromRawData(m_request.constData(), size));
+    if (m_line.exchange(m_channel, QByteArray::fromRawData(m_request.constData(), size)).followed)
+        m_lateReplies.answerFollowed();
     return true;
 }
 

@@ -204,7 +204,7 @@ bool DriverYamatakeNx::exchange(const QByteArray &command)
     pace();
     if (!clearLineForRequest(m_channel))
         return false;
-    const int size = m_line.exchange(m_channel, Cpl::frame(station, command));
+    const int size = takeAnswer(m_line.exchange(m_channel, Cpl::frame(station, command))).size();
     m_sinceLastExchange.start();
     const char *reply = m_line.reply();
     if (size <= 0) {

@@ -360,7 +360,7 @@ bool DriverYamatakeSdc::exchange(const QByteArray &command)
     }
     if (!clearLineForRequest(m_channel))
         return false;
-    const int size = m_line.exchange(m_channel, Cpl::frame(quint8(station), command));
+    const int size = takeAnswer(m_line.exchange(m_channel, Cpl::frame(quint8(station), command))).size();
     if (size <= 0) {
         setCommError(QStringLiteral("PLC not connect"));
         return false;

@@ -171,11 +171,12 @@ protected:
     // replies, waits until the line has been quiet for the station's
     // time-out (and confirms an answer of the attempt before it). Opens the
     // exchange whose failure (setCommError) makes the next request wait.
-    // False, with the error set, when the line did not go quiet: the
-    // request is not to be sent. `replyShape`: what the driver's checks of
-    // the reply take, as a number (LateReplyGuard): an answer of a shape no
-    // failed request of the station awaited is used without waiting for
-    // silence after it.
+    // False, with the error set, when an answer used without asking was
+    // followed by another reply: the request is not to be sent; a quiet
+    // wait that ran out holds no request back. `replyShape`: what the
+    // driver's checks of the reply take, as a number (LateReplyGuard): an
+    // answer of a shape no failed request of the station awaited is used
+    // without waiting for silence after it.
     bool clearLineForRequest(AbstractDeviceInterface *channel, quint32 replyShape = LateReplyGuard::AnyReply);
     // The same for a request to `station`, which a frame made elsewhere
     // (a pass-through client's) names instead of the channel's.
@@ -190,10 +191,11 @@ protected:
     void takeRepliesOnlyFromTheAskedStation() { m_repliesNameTheStation = true; }
     // For a driver whose replies name their request (a transaction number
     // it checks): a late reply fails the exchange it meets, so after a
-    // failure the line only waits for quiet, no answer waits for silence.
+    // failure the line only waits for quiet, where it goes quiet, and no
+    // answer is confirmed.
     void takeRepliesOnlyToTheRequestAsked()
     {
-        m_lateReplies.setAfterFailure(LateReplyGuard::AfterFailure::QuietOnly);
+        m_lateReplies.setAfterFailure(LateReplyGuard::AfterFailure::ConfirmNoAnswer);
     }
     // The bytes of `reply`, the open exchange's answer; where more came
     // right behind it, the answer is no value while it waits to be shown in

@@ -39,6 +39,8 @@ bool LateReplyGuard::begin(AbstractDeviceInterface *channel, int station, quint3
     const bool asksAgainStill = m_openAsksAgain && m_open == channel && m_openStation == station;
     m_openAsksAgain = !m_confirmsAfresh
         && (asksAgainStill || (m_askAgain && m_askAgainChannel == channel && m_askAgainStation == station));
+    if (m_openAsksAgain && !asksAgainStill)
+        ++m_confirmingRequests;
     m_askAgain = false;
     m_confirmsAfresh = false;
     const bool keeps = keepsLateReplies(channel);
@@ -57,28 +59,27 @@ bool LateReplyGuard::begin(AbstractDeviceInterface *channel, int station, quint3
     bool quiet = line != m_outOfStep.end() && line->quietPending;
     if (quietForTheSameStationOnly && !askedLastOn(channel, station))
         quiet = false;
-    bool ready = readyLine(channel, quiet, quiet ? quietAfterFailureMs(*line, station, quietMs) : quietMs);
     // A line that does not go quiet within the wait (a neighbour's late
     // replies coming closer together than it) does not hold a sound
     // station's request back: it goes out after a plain flush, and its
-    // answer is confirmed as the first one after a failure; a line that
-    // never goes quiet breaks that confirmation too. Where no answer is
-    // confirmed the request waits for the quiet line.
-    const bool sentUnquiet = !ready && quiet && m_afterFailure == AfterFailure::ConfirmTheFirstAnswer;
+    // answer is confirmed as the first one after a failure, where the guard
+    // confirms answers; a line that never goes quiet breaks that
+    // confirmation too. A reply that names its request needs none.
+    const bool sentUnquiet = !readyLine(channel, quiet, quiet ? quietAfterFailureMs(*line, station, quietMs) : quietMs);
     if (sentUnquiet)
-        ready = readyLine(channel, false, quietMs);
+        readyLine(channel, false, quietMs);
     if (!keeps)
-        return ready;
+        return true;
     // A serial request takes milliseconds: the clock's reading is nothing
     // beside it.
     m_openSinceMs = nowMs();
-    if (ready && line != m_outOfStep.end()) {
+    if (line != m_outOfStep.end()) {
         line->quietPending = false;
-        if (sentUnquiet)
+        if (sentUnquiet && m_afterFailure == AfterFailure::ConfirmTheFirstAnswer)
             awaitConfirmation(*line, station, !quietForTheSameStationOnly);
         forgetIfInStep(line);
     }
-    return ready;
+    return true;
 }
 
 void LateReplyGuard::awaitConfirmation(OutOfStep &line, int station, bool anyStationsReplyMayPass)
@@ -88,9 +89,7 @@ void LateReplyGuard::awaitConfirmation(OutOfStep &line, int station, bool anySta
     // no station, any station's reply of any shape.
     auto failed = line.failedStations.find(station);
     if (failed == line.failedStations.end()) {
-        failed = line.failedStations.insert(station, {});
-        failed->firstFailedMs = m_openSinceMs;
-        failed->lastFailedMs = m_openSinceMs;
+        failed = line.failedStations.insert(station, FailedStation(m_openSinceMs));
         anyStationsReplyMayPass = true;
     }
     if (anyStationsReplyMayPass)
@@ -110,8 +109,25 @@ int LateReplyGuard::quietAfterFailureMs(const OutOfStep &line, int station, int 
     const auto failed = line.failedStations.constFind(station);
     if (failed == line.failedStations.constEnd())
         return quietMs;
-    const qint64 twoTimeOutsMs = 2 * qint64(quietMs);
-    return int(qBound<qint64>(quietMs, failed->lastFailedMs + twoTimeOutsMs + 1 - nowMs(), twoTimeOutsMs + 1));
+    return int(qBound<qint64>(quietMs, untilTwoTimeOutsOldMs(*failed, quietMs), 2 * qint64(quietMs) + 1));
+}
+
+qint64 LateReplyGuard::untilTwoTimeOutsOldMs(const FailedStation &failed, int timeoutMs)
+{
+    return failed.lastFailedMs + 2 * qint64(timeoutMs) + 1 - nowMs();
+}
+
+qint64 LateReplyGuard::restMs(AbstractDeviceInterface *channel, int station) const
+{
+    if (!m_confirmsByAskingAgain || m_outOfStep.isEmpty())
+        return 0;
+    const auto line = m_outOfStep.constFind(channel);
+    if (line == m_outOfStep.constEnd())
+        return 0;
+    const auto failed = line->failedStations.constFind(station);
+    if (failed == line->failedStations.constEnd())
+        return 0;
+    return qMax<qint64>(0, untilTwoTimeOutsOldMs(*failed, channel->getTimeout()));
 }
 
 bool LateReplyGuard::askedLastOn(const AbstractDeviceInterface *channel, int station)
@@ -151,13 +167,19 @@ void LateReplyGuard::exchangeFailed()
         return;
     auto failed = line.failedStations.find(m_openStation);
     if (failed == line.failedStations.end()) {
-        failed = line.failedStations.insert(m_openStation, {});
-        failed->firstFailedMs = m_openSinceMs;
+        failed = line.failedStations.insert(m_openStation, FailedStation(m_openSinceMs));
     } else {
         failed->shortestGapMs = qMin(failed->shortestGapMs, m_openSinceMs - failed->lastFailedMs);
     }
     failed->lastFailedMs = m_openSinceMs;
     failed->shapes.insert(m_openShape);
+    if (m_openAsksAgain)
+        confirmationFailed(*failed);
+}
+
+void LateReplyGuard::confirmationFailed(FailedStation &failed) const
+{
+    failed.longestFailedConfirmation = qMax(failed.longestFailedConfirmation, m_confirmingRequests);
 }
 
 void LateReplyGuard::answerFollowed()
@@ -172,10 +194,18 @@ void LateReplyGuard::endExchange()
         const auto line = m_outOfStep.find(m_open);
         if (line != m_outOfStep.end()) {
             const auto failed = line->failedStations.find(m_openStation);
-            if (failed != line->failedStations.end() && m_openAsksAgain)
-                awaitSilenceAfterTheRepeat();
-            else if (failed != line->failedStations.end())
+            if (failed != line->failedStations.end() && m_openAsksAgain) {
+                // An answer in step, unless the replies of requests as close
+                // as this one and the one it repeats may still come.
+                if (--m_repeatsLeft > 0 && repeatAnsweredInStep())
+                    holdTheFirstAnswer(*failed);
+                else
+                    awaitSilenceAfterTheRepeat();
+            } else if (failed != line->failedStations.end()) {
+                m_confirmingRequests = 1;
+                m_repeatsLeft = failed->longestFailedConfirmation;
                 holdTheFirstAnswer(*failed);
+            }
         }
     }
     m_open = nullptr;
@@ -229,7 +259,8 @@ void LateReplyGuard::holdTheFirstAnswer(const FailedStation &failed)
     const qint64 oldestMs = nowMs() - failed.firstFailedMs;
     m_unconfirmedSilenceMs = ofItsOwnShape ? 0 : oldestMs + m_open->getTimeout();
     const qint64 shortestMs = qMin(failed.shortestGapMs, m_openSinceMs - failed.lastFailedMs);
-    m_unconfirmedByAskingAgain = shortestMs >= 2 * qint64(m_open->getTimeout());
+    m_unconfirmedByAskingAgain =
+        shortestMs >= 2 * qint64(m_open->getTimeout()) && failed.longestFailedConfirmation <= MostRepeatsToConfirm;
     m_unconfirmedFollowed = m_openFollowed;
 }
 
@@ -308,6 +339,8 @@ bool LateReplyGuard::confirmPending(bool mayAskAgain)
         if (mayAskAgain && m_unconfirmedIsTheRepeat && !m_askedOnceMore) {
             m_askedOnceMore = true;
             askAgain(channel, m_unconfirmedStation);
+        } else {
+            confirmationFailed(*station);
         }
         return false;
     }

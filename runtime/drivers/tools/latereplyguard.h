@@ -18,8 +18,9 @@ class AbstractDeviceInterface;
 // - the next request waits until the line has been quiet for the
 //   station's time-out, whatever the device still had to say discarded;
 //   where the line does not go quiet within the channel's give-up, the
-//   request is sent all the same and its answer confirmed as below, so a
-//   neighbour's chatter fails no sound station;
+//   request is sent all the same after a plain flush and its answer
+//   confirmed as below (or, where the replies name their request, used as
+//   it comes), so a neighbour's chatter fails no sound station;
 // - the station's first answer after that is taken only once the line
 //   stays silent after it for as long as its first failed request is old,
 //   and one time-out more. A device answers in order and about as late
@@ -48,7 +49,13 @@ class AbstractDeviceInterface;
 // at the least (or, from a device that answers one by one, more than the
 // time-out its late replies took), so where the second answer came within
 // two time-outs of the first exchange's start, the first was answered in
-// step. That span is timed from the first exchange's start to the second
+// step. A request asked again at once is closer than that to the one it
+// repeats: where the confirmation failed, both replies may still come,
+// one within two time-outs of the other, and stand for a later request's
+// answer and its repeat's. So the station's next answer is confirmed by
+// asking again as many times in a row as the most requests a failed
+// confirmation of the station asked (three at most; beyond, the silence
+// decides). That span is timed from the first exchange's start to the second
 // answer's reading, not by the reads' time-outs: a read finds what came
 // while its process was stopped or starved however late it came, so a
 // stall can only fail the check, never pass a late reply. A second answer
@@ -77,10 +84,11 @@ class LateReplyGuard
 {
 public:
     // What follows a failure: the quiet wait and the confirmation of the
-    // first answer, or the quiet wait alone, for a driver whose replies name
-    // their request (a transaction number: a late reply fails its checks) or
-    // whose polling cannot hold the silence (see docs/not-done.md).
-    enum class AfterFailure { ConfirmTheFirstAnswer, QuietOnly };
+    // first answer, or the quiet wait and no confirmation, for a driver
+    // whose replies name their request (a transaction number: a late reply
+    // fails its checks), so that its answer is used as it comes whether or
+    // not the line went quiet.
+    enum class AfterFailure { ConfirmTheFirstAnswer, ConfirmNoAnswer };
 
     explicit LateReplyGuard(AfterFailure afterFailure = AfterFailure::ConfirmTheFirstAnswer)
         : m_afterFailure(afterFailure)
@@ -94,12 +102,12 @@ public:
     static constexpr quint32 AnyReply = 0;
 
     // Readies `channel` for a request to its station and opens an exchange
-    // on it. False when an answer of the exchange before was followed by
-    // another reply, or, for a guard of the quiet wait alone, the line did
-    // not go quiet: the request must not be sent (and what the exchange
-    // before gave must not be used), and the line stays out of step. A
-    // request after a quiet wait that ran out is sent, and its answer is
-    // confirmed as after a failure.
+    // on it. False when an answer of the exchange before, used without
+    // asking, was followed by another reply: the request must not be sent
+    // (and what the exchange before gave must not be used), and the line
+    // stays out of step. A request after a quiet wait that ran out is sent,
+    // and its answer is confirmed as after a failure, where the guard
+    // confirms answers.
     bool beginExchange(AbstractDeviceInterface *channel, quint32 replyShape = AnyReply);
     // The open exchange failed: its line is out of step.
     void exchangeFailed();
@@ -158,6 +166,16 @@ public:
     // that no connection close would shed: serial lines and datagrams.
     static bool keepsLateReplies(AbstractDeviceInterface *channel);
 
+    // For a driver that confirms by asking again and takes replies only
+    // from the station asked: how many milliseconds `station` on `channel`
+    // still rests, so that its next answer can be confirmed that way rather
+    // than by a silence as long as its failures have lasted: until its last
+    // failed request is two time-outs old; 0 where it has no failure to
+    // confirm. Its driver asks the other stations meanwhile. Where no other
+    // station was asked since its failure, the quiet wait before its
+    // request lasts as long.
+    qint64 restMs(AbstractDeviceInterface *channel, int station) const;
+
     // Whether a reply of `replyShape` could be a late reply of a failed
     // request to `station` on `channel` (AnyReply: whether any failed
     // request is unconfirmed). A driver that can ask the same in another
@@ -171,10 +189,19 @@ private:
     // failed ones awaited.
     struct FailedStation
     {
-        qint64 firstFailedMs = 0;
-        qint64 lastFailedMs = 0;
+        explicit FailedStation(qint64 sinceMs = 0)
+            : firstFailedMs(sinceMs)
+            , lastFailedMs(sinceMs)
+        {
+        }
+        qint64 firstFailedMs;
+        qint64 lastFailedMs;
         qint64 shortestGapMs = std::numeric_limits<qint64>::max();
         QSet<quint32> shapes;
+        // The most requests of one confirmation that failed (an answer and
+        // its repeats, each within two time-outs of the one before), whose
+        // replies may still come one after the other.
+        int longestFailedConfirmation = 1;
     };
     // What a line still has to show after failures.
     struct OutOfStep
@@ -193,6 +220,10 @@ private:
     // How long the line must stay quiet before `station` is asked after a
     // failure on `line`: its time-out `quietMs` at the least.
     int quietAfterFailureMs(const OutOfStep &line, int station, int quietMs) const;
+    // How long until the station's last failed request is two time-outs
+    // old, which confirming its answer by asking again takes; negative once
+    // it is.
+    static qint64 untilTwoTimeOutsOldMs(const FailedStation &failed, int timeoutMs);
     // Whether the request before this one on `channel` went to `station`
     // too (or none did); `station` is the last one from now on.
     bool askedLastOn(const AbstractDeviceInterface *channel, int station);
@@ -242,6 +273,14 @@ private:
     bool m_unconfirmedReadTooLate = false;
     int m_repeatsReadTooLate = 0;
     static constexpr int MostRepeatsReadTooLate = 3;
+    // The requests of the confirmation under way so far, how many more
+    // times the request is to be asked again for it, and the most it ever
+    // is.
+    int m_confirmingRequests = 0;
+    int m_repeatsLeft = 0;
+    static constexpr int MostRepeatsToConfirm = 3;
+    // The confirmation under way failed: its requests' replies may come.
+    void confirmationFailed(FailedStation &failed) const;
     bool m_confirmsAfresh = false;
     bool m_askedOnceMore = false;
     bool m_confirmsByAskingAgain = false;

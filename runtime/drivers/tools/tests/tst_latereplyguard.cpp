@@ -218,34 +218,43 @@ TEST(LateReplyGuard, ARequestAfterAQuietWaitThatRanOutIsSentAndItsAnswerConfirme
     }
 }
 
-// A line that never goes quiet breaks the confirmation too: the answer is
-// no value and the line stays out of step. A guard that confirms no answer
-// keeps the request unsent.
-TEST(LateReplyGuard, ALineThatNeverGoesQuietFailsTheAnswerOrKeepsTheRequestUnsent)
+// A line that never goes quiet (a neighbour chattering closer together
+// than the quiet wait) holds no request back, whatever the guard: it goes
+// out after a plain flush. A guard that confirms answers finds the silence
+// after it broken too: the answer is no value and the line stays out of
+// step. One that confirms none uses it, and the line is in step again.
+TEST(LateReplyGuard, ARequestGoesOutOnALineThatNeverGoesQuiet)
 {
-    for (const auto afterFailure :
-         {LateReplyGuard::AfterFailure::ConfirmTheFirstAnswer, LateReplyGuard::AfterFailure::QuietOnly}) {
-        const bool confirms = afterFailure == LateReplyGuard::AfterFailure::ConfirmTheFirstAnswer;
-        SCOPED_TRACE(confirms);
+    const struct
+    {
+        LateReplyGuard::AfterFailure afterFailure;
+        bool answerUsed;
+        int silences;
+        int nextFlush;
+    } cases[] = {
+        {LateReplyGuard::AfterFailure::ConfirmTheFirstAnswer, false, 1, stationTimeoutMs},
+        {LateReplyGuard::AfterFailure::ConfirmNoAnswer, true, 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.answerUsed);
         FlushRecordingChannel channel;
-        LateReplyGuard guard(afterFailure);
+        LateReplyGuard guard(c.afterFailure);
         ASSERT_TRUE(guard.beginExchange(&channel));
         guard.exchangeFailed();
         guard.endExchange();
         channel.lineStaysBusy = true;
         channel.replyFollows = true;
-        EXPECT_EQ(guard.beginExchange(&channel), confirms);
-        if (confirms) {
-            EXPECT_FALSE(guard.finishExchange(true));
-        }
-        EXPECT_TRUE(guard.isUnsettled(&channel));
+        EXPECT_TRUE(guard.beginExchange(&channel)) << "the request goes out";
+        EXPECT_EQ(channel.flushes, QList<int>({0, stationTimeoutMs, 0})) << "the quiet wait, then a plain flush";
+        EXPECT_EQ(guard.finishExchange(true), c.answerUsed);
+        EXPECT_EQ(channel.silences.size(), c.silences);
+        EXPECT_EQ(guard.isUnsettled(&channel), !c.answerUsed);
         channel.lineStaysBusy = false;
         channel.replyFollows = false;
         EXPECT_TRUE(guard.beginExchange(&channel));
         EXPECT_TRUE(guard.finishExchange(true));
         EXPECT_FALSE(guard.isUnsettled(&channel));
-        EXPECT_EQ(channel.flushes, confirms ? QList<int>({0, stationTimeoutMs, 0, stationTimeoutMs})
-                                            : QList<int>({0, stationTimeoutMs, stationTimeoutMs}));
+        EXPECT_EQ(channel.flushes.last(), c.nextFlush);
     }
 }
 
@@ -467,10 +476,10 @@ TEST(LateReplyGuard, ADriversErrorAnswerAfterAFailureIsNotConfirmedButItsNextVal
     EXPECT_EQ(channel.silences.size(), 1);
 }
 
-TEST(LateReplyGuard, AGuardOfTheQuietWaitAloneConfirmsNoAnswer)
+TEST(LateReplyGuard, AGuardThatConfirmsNoAnswerWaitsForAQuietLineButForNoSilence)
 {
     FlushRecordingChannel channel;
-    LateReplyGuard guard(LateReplyGuard::AfterFailure::QuietOnly);
+    LateReplyGuard guard(LateReplyGuard::AfterFailure::ConfirmNoAnswer);
     ASSERT_TRUE(guard.beginExchange(&channel));
     EXPECT_FALSE(guard.finishExchange(false));
     channel.replyFollows = true;
@@ -542,20 +551,29 @@ TEST(LateReplyGuard, ARequestToAnotherStationDoesNotPayTheFailedOnesConfirmation
 }
 
 // A driver whose replies name their request confirms no answer: after a
-// failure its next request waits for a quiet line only.
-TEST(LateReplyGuard, ADriverWhoseRepliesNameTheirRequestWaitsForQuietOnly)
+// failure its next request waits for a quiet line, where the line goes
+// quiet, and goes out after a plain flush where it does not (a neighbour
+// chattering closer together than the wait); its answer is the value
+// either way.
+TEST(LateReplyGuard, ADriverWhoseRepliesNameTheirRequestWaitsForAQuietLineAndConfirmsNoAnswer)
 {
-    FlushRecordingChannel channel;
-    OneExchangeDriver driver;
-    driver.takeRepliesOnlyToTheRequest();
-    CommunicatorCommand command;
-    driver.failExchange = true;
-    EXPECT_TRUE(driver.read(&channel, command).isEmpty());
-    driver.failExchange = false;
-    channel.replyFollows = true;
-    EXPECT_FALSE(driver.read(&channel, command).isEmpty());
-    EXPECT_TRUE(channel.silences.isEmpty());
-    EXPECT_EQ(channel.flushes, QList<int>({0, stationTimeoutMs}));
+    for (const bool lineStaysBusy : {false, true}) {
+        SCOPED_TRACE(lineStaysBusy);
+        FlushRecordingChannel channel;
+        OneExchangeDriver driver;
+        driver.takeRepliesOnlyToTheRequest();
+        CommunicatorCommand command;
+        driver.failExchange = true;
+        EXPECT_TRUE(driver.read(&channel, command).isEmpty());
+        driver.failExchange = false;
+        channel.lineStaysBusy = lineStaysBusy;
+        channel.replyFollows = true;
+        EXPECT_FALSE(driver.read(&channel, command).isEmpty()) << qPrintable(driver.getLastError());
+        EXPECT_TRUE(channel.silences.isEmpty());
+        EXPECT_EQ(channel.flushes, lineStaysBusy ? QList<int>({0, stationTimeoutMs, 0}) : QList<int>({0, stationTimeoutMs}));
+        EXPECT_FALSE(driver.read(&channel, command).isEmpty());
+        EXPECT_EQ(channel.flushes.last(), 0) << "in step again";
+    }
 }
 
 // On a line whose replies name their station, the other stations' clean
@@ -710,6 +728,57 @@ TEST(LateReplyGuard, AnAnswerToTheRequestAskedAgainReadTwoTimeOutsAfterTheFirstA
     }
 }
 
+// A request asked again at once to confirm an answer is closer than two
+// time-outs to the one it repeats: where the confirmation failed, the
+// replies of both may still come, one within two time-outs of the other,
+// and stand for a later answer and its repeat's. So the station's next
+// answer is asked again as many times in a row as the most requests a
+// failed confirmation of it asked; beyond three, the silence decides. Each
+// confirmation before fails at its last repeat, asked once more than the
+// one before it.
+TEST(LateReplyGuard, AfterAFailedConfirmationTheNextAnswerIsAskedAgainOnceForEachRequestItAsked)
+{
+    const struct
+    {
+        int failedConfirmations;
+        int repeats; // 0: the silence decides
+    } cases[] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.failedConfirmations);
+        FlushRecordingChannel channel;
+        LateReplyGuard guard;
+        guard.confirmByAskingAgain();
+        ASSERT_TRUE(failStationTwoLongAgo(guard, channel));
+        for (int failed = 0; failed < c.failedConfirmations; ++failed) {
+            for (int answered = 0; answered <= failed; ++answered) {
+                ASSERT_TRUE(guard.beginExchangeWith(&channel, 2));
+                ASSERT_FALSE(guard.finishExchange(true));
+                ASSERT_TRUE(guard.wantsTheRequestAgain());
+            }
+            ASSERT_TRUE(failStationTwoLongAgo(guard, channel));
+        }
+        channel.silences.clear();
+        ASSERT_TRUE(guard.beginExchangeWith(&channel, 2));
+        EXPECT_EQ(guard.finishExchange(true), c.repeats == 0);
+        for (int repeat = 1; repeat < c.repeats; ++repeat) {
+            ASSERT_TRUE(guard.wantsTheRequestAgain()) << repeat;
+            ASSERT_TRUE(guard.beginExchangeWith(&channel, 2));
+            EXPECT_FALSE(guard.finishExchange(true)) << "repeat " << repeat;
+            EXPECT_TRUE(channel.silences.isEmpty());
+        }
+        ASSERT_EQ(guard.wantsTheRequestAgain(), c.repeats > 0);
+        if (c.repeats > 0) {
+            ASSERT_TRUE(guard.beginExchangeWith(&channel, 2));
+            EXPECT_TRUE(guard.finishExchange(true));
+            EXPECT_EQ(channel.silences, QList<int>({stationTimeoutMs}));
+        } else {
+            ASSERT_EQ(channel.silences.size(), 1);
+            EXPECT_GT(channel.silences.first(), 3 * (c.failedConfirmations + 1) * stationTimeoutMs);
+        }
+        EXPECT_FALSE(guard.isUnsettled(&channel));
+    }
+}
+
 // The request asked again may come as several exchanges with the station
 // (a selection, then the read), the first of them never ended: the last
 // one's answer is used without asking a third time.
@@ -729,6 +798,49 @@ TEST(LateReplyGuard, ARequestAskedAgainInSeveralExchangesIsConfirmedByTheLast)
     EXPECT_TRUE(guard.finishExchange(true));
     EXPECT_FALSE(guard.wantsTheRequestAgain());
     EXPECT_EQ(channel.silences, QList<int>({timeoutMs}));
+}
+
+// On a line whose replies name their station, a station that failed rests
+// until its failed request is two time-outs old: asked then, after another
+// station, its answer is confirmed by asking again. Asked before (its
+// time-out long beside what the test takes), the silence after its answer
+// decides. A station without a failure has no rest, nor has one whose
+// guard confirms by silence alone.
+TEST(LateReplyGuard, AFailedStationRestsWhileOthersAreAskedUntilItsFailedRequestIsTwoTimeOutsOld)
+{
+    for (const bool rested : {true, false}) {
+        SCOPED_TRACE(rested);
+        FlushRecordingChannel channel;
+        channel.timeoutMs = rested ? 20 : 10000;
+        LateReplyGuard guard;
+        guard.confirmByAskingAgain();
+        LateReplyGuard bySilence;
+        for (LateReplyGuard *each : {&guard, &bySilence}) {
+            ASSERT_TRUE(each->beginExchangeWith(&channel, 2));
+            each->exchangeFailed();
+            each->endExchange();
+        }
+        for (LateReplyGuard *each : {&guard, &bySilence}) {
+            ASSERT_TRUE(each->beginExchangeWith(&channel, 1));
+            EXPECT_TRUE(each->finishExchange(true));
+        }
+        EXPECT_EQ(guard.restMs(&channel, 1), 0);
+        EXPECT_EQ(bySilence.restMs(&channel, 2), 0);
+        const qint64 rest = guard.restMs(&channel, 2);
+        EXPECT_GT(rest, 0);
+        EXPECT_LE(rest, 2 * channel.timeoutMs + 1);
+        if (rested) {
+            QElapsedTimer waited;
+            waited.start();
+            while (guard.restMs(&channel, 2) > 0 && waited.elapsed() < 1000)
+                QThread::msleep(1);
+            EXPECT_EQ(guard.restMs(&channel, 2), 0);
+        }
+        ASSERT_TRUE(guard.beginExchangeWith(&channel, 2));
+        EXPECT_EQ(guard.finishExchange(true), !rested);
+        EXPECT_EQ(guard.wantsTheRequestAgain(), rested);
+        EXPECT_EQ(channel.silences.size(), rested ? 0 : 1);
+    }
 }
 
 // A failure told at once (a damaged reply) leaves the next request to the
@@ -877,7 +989,8 @@ TEST(LateReplyGuard, AnAnswerReadWithMoreBehindItIsUsedWhereNoSilenceWouldConfir
          LateReplyGuard::AfterFailure::ConfirmTheFirstAnswer},
         {"of a shape no failed request awaited", failShapeSeven, 2, 8,
          LateReplyGuard::AfterFailure::ConfirmTheFirstAnswer},
-        {"from a guard of the quiet wait alone", failShapeSeven, 2, 7, LateReplyGuard::AfterFailure::QuietOnly},
+        {"from a guard that confirms no answer", failShapeSeven, 2, 7,
+         LateReplyGuard::AfterFailure::ConfirmNoAnswer},
     };
     for (const InStepCase &c : cases) {
         FlushRecordingChannel channel;

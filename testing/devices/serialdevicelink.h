@@ -5,6 +5,7 @@
 #include "driverinterface.h"
 #include "driversetting.h"
 #include "interface.h"
+#include "linerelay.h"
 #include "linkstation.h"
 #include "ptypair.h"
 #include "readsresume.h"
@@ -40,11 +41,12 @@ public:
     void start()
     {
         ASSERT_TRUE(m_pair.start()) << qPrintable(m_pair.lastError());
-        ASSERT_TRUE(device.startSerial(m_pair.slaveSide())) << qPrintable(device.lastError());
-        m_line = std::make_unique<DeviceSetting>(DEVICE_RS232, m_pair.masterSide(), m_baud, 8, 0, 0);
-        ASSERT_TRUE(channel.init(m_line.get(), m_station.setting()) && channel.connect())
-            << qPrintable(channel.getLastError());
+        ASSERT_NO_FATAL_FAILURE(startOn(m_pair.slaveSide(), m_pair.masterSide()));
     }
+    // The same with the started serial `relay` between the channel and the
+    // device in place of the pair, so that the test shapes the device's
+    // replies on their way.
+    void startThrough(const LineRelay &relay) { ASSERT_NO_FATAL_FAILURE(startOn(relay.deviceSide(), relay.driverSide())); }
 
     // The retries and the node of the next calls, as link control applies
     // them before each call.
@@ -70,6 +72,14 @@ public:
     Interface channel;
 
 private:
+    void startOn(const QString &deviceSide, const QString &channelSide)
+    {
+        ASSERT_TRUE(device.startSerial(deviceSide)) << qPrintable(device.lastError());
+        m_line = std::make_unique<DeviceSetting>(DEVICE_RS232, channelSide, m_baud, 8, 0, 0);
+        ASSERT_TRUE(channel.init(m_line.get(), m_station.setting()) && channel.connect())
+            << qPrintable(channel.getLastError());
+    }
+
     PtyPair m_pair;
     std::unique_ptr<DeviceSetting> m_line;
     int m_baud;

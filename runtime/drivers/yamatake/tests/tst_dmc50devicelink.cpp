@@ -11,6 +11,7 @@
 #include "fixtureproject.h"
 #include "kcsvloader.h"
 #include "kcsvsaver.h"
+#include "latenesses.h"
 #include "serialdevicelink.h"
 #include "tempappdir.h"
 #include "waituntil.h"
@@ -20,11 +21,15 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QMap>
+#include <QSet>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -489,6 +494,72 @@ TEST_F(Dmc50SecondLine, AFrameToAnotherStationDoesNotWaitForTheSilentOnesQuietTi
         }
     }
 }
+
+// A controller whose replies come 3, 4.5 or 6 time-outs after their
+// requests (held by the line relay between it and the channel): they name
+// the station and the count of values but not the registers, so the late
+// reply of one run of registers has the shape of the answer to another run
+// as long (the runs left unanswered are asked in halves). However long it
+// goes on, no register shows another's value; once the replies come in
+// time, each shows its own.
+class Dmc50LateLine : public Dmc50Line, public ::testing::WithParamInterface<double>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(relay.startSerial()) << qPrintable(relay.lastError());
+        ASSERT_NO_FATAL_FAILURE(link.startThrough(relay));
+    }
+
+    LineRelay relay;
+};
+
+TEST_P(Dmc50LateLine, ALateReplyNeverShowsAsAnotherRegistersValue)
+{
+    constexpr int registers = 8;
+    constexpr qint64 watchedMs = 12000;
+    const QStringList addresses = paRun(registers);
+    build(addresses);
+    QList<int> values;
+    for (int i = 0; i < registers; ++i)
+        values.append(0x0A000000 + 0x10101 * (i + 1));
+    ASSERT_TRUE(setRegisters(1, 0x00101000, values));
+    LineRelay::Shape late;
+    late.count = -1;
+    late.delayMs = qRound(GetParam() * SerialDeviceLink::TimeoutMs);
+    ASSERT_TRUE(relay.shape(late));
+    driver->setSessionCommand({dword("PA0011000", registers)});
+
+    int wrong = 0;
+    QElapsedTimer watched;
+    watched.start();
+    while (!watched.hasExpired(watchedMs)) {
+        for (int i = 0; i < registers; ++i) {
+            const QByteArray value = read(dword(addresses.at(i)));
+            if (!driver->hasError() && !value.isEmpty() && value != le32({quint32(values.at(i))})) {
+                ADD_FAILURE() << qPrintable(addresses.at(i)) << " showed " << value.toHex().constData();
+                ++wrong;
+            }
+        }
+        QThread::msleep(20);
+    }
+    EXPECT_EQ(wrong, 0);
+    // Runs of one length but other registers were asked: a late reply of
+    // one could have passed for the other's answer.
+    QMap<int, QSet<quint32>> firstOfRunsOfLength;
+    for (const Frame &frame : frames("RN"))
+        firstOfRunsOfLength[frame.addresses.size()].insert(frame.addresses.value(0));
+    EXPECT_TRUE(std::any_of(firstOfRunsOfLength.cbegin(), firstOfRunsOfLength.cend(),
+                            [](const QSet<quint32> &firsts) { return firsts.size() > 1; }));
+
+    ASSERT_TRUE(relay.clear());
+    for (int i = 0; i < registers; ++i)
+        EXPECT_TRUE(link.readsResume(*driver, dword(addresses.at(i)), le32({quint32(values.at(i))})))
+            << qPrintable(addresses.at(i)) << ": " << qPrintable(driver->getLastError());
+}
+
+INSTANTIATE_TEST_SUITE_P(Latenesses, Dmc50LateLine, ::testing::Values(3.0, 4.5, 6.0),
+                         [](const ::testing::TestParamInfo<double> &info) { return latenessName(info.param); });
 
 class Dmc50LowLatencyLine : public Dmc50Line
 {

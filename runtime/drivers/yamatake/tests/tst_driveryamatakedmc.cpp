@@ -630,7 +630,9 @@ TEST_F(DriverYamatakeDmcTest, WithTwoRetriesAStationFallingSilentIsAskedOnceARou
 }
 
 // A write the station did not take goes out again in the next round, after
-// its neighbour's poll, not at once.
+// its neighbour's poll, not at once; being the station's first answer
+// after the failure, its answer is confirmed by sending it once more at
+// once.
 TEST_F(DriverYamatakeDmcTest, AWriteTheStationDidNotTakeGoesOutAgainInTheNextRound)
 {
     build({"PA0011000", "NA1A00", "2-PA0011000"}, 1002, 1);
@@ -649,8 +651,10 @@ TEST_F(DriverYamatakeDmcTest, AWriteTheStationDidNotTakeGoesOutAgainInTheNextRou
         if (requests.at(i).command == "WN")
             writes.append(i);
     }
-    ASSERT_EQ(writes.size(), 2);
+    ASSERT_EQ(writes.size(), 3);
     EXPECT_TRUE(stationsOf(requests.mid(writes.at(0), writes.at(1) - writes.at(0))).contains(2));
+    EXPECT_EQ(writes.at(2), writes.at(1) + 1);
+    EXPECT_EQ(requests.at(writes.at(2)).fields, requests.at(writes.at(1)).fields);
     EXPECT_EQ(read(dwordCommand("PA0011000")), le32({7})) << qPrintable(driver->getLastError());
 }
 

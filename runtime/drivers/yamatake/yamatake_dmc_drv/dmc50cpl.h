@@ -32,9 +32,12 @@ bool CplCheckReplyChecksum(const char *reply, int length);
 
 namespace Dmc50Reply {
 
+// The `values` of fault() for a WN reply, which carries none.
+constexpr int WriteReply = -1;
+
 // What is wrong with a reply of `station`, empty when nothing: the
 // operator's texts the controller's link reports. `values` is the number
-// of values an RN reply must carry; -1 for a WN reply.
+// of values an RN reply must carry; WriteReply for a WN reply.
 QString fault(const char *reply, int length, quint8 station, int values);
 // Whether `fault` is the controller's refusal (an end code) of a whole,
 // well-formed answer.

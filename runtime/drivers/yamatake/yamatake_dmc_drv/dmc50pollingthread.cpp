@@ -45,6 +45,7 @@ PollingThread::PollingThread(AbstractDeviceInterface *channel, const Dmc50Addres
     , m_request(CPL_BUFFER_SIZE, '\0')
 {
     Q_ASSERT(defaultStation >= 1);
+    m_lateReplies.confirmByAskingAgain();
 }
 
 PollingThread::~PollingThread()
@@ -265,6 +266,7 @@ void PollingThread::run()
 {
     startLowLatency();
     while (!m_stop) {
+        const quint64 sentBefore = m_sent;
         if (flags() & SessionChanged) {
             clearFlags(SessionChanged | SessionCleared);
             rebuildPollList();
@@ -282,6 +284,9 @@ void PollingThread::run()
         renewLowLatency();
         if (!polled) {
             clearAllErrors();
+            sleep(IdlePassMs);
+        } else if (m_sent == sentBefore) {
+            // Every station polled rests.
             sleep(IdlePassMs);
         }
     }
@@ -404,7 +409,7 @@ bool PollingThread::poll()
     for (auto it = m_pollMap.lowerBound(m_resumeStation); it != m_pollMap.constEnd(); ++it) {
         const quint8 station = it.key();
         int offset = station == m_resumeStation ? m_resumeOffset : 0;
-        if (!m_rounds.failedThisRound(station) && pollStation(station, it.value(), offset)) {
+        if (!sitsOut(station) && pollStation(station, it.value(), offset)) {
             m_resumeStation = station;
             m_resumeOffset = offset;
             return true;
@@ -510,12 +515,8 @@ PollingThread::Outcome PollingThread::readRun(quint8 station, const quint32 *add
     if (m_stop)
         return Outcome::Failed;
     QString text;
-    if (!exchange(station, CplPackRNCmd(m_request.data(), m_request.size(), station, 0, addresses, count), text)) {
-        m_lastFailedRun = QVector<quint32>(addresses, addresses + count);
-        stationFailed(station, text);
-        return Outcome::Failed;
-    }
-    switch (checkReadReply(station, addresses[0], count, text)) {
+    switch (ask(station, CplPackRNCmd(m_request.data(), m_request.size(), station, 0, addresses, count), count,
+                Dmc50Reply::readPrefix(station, addresses[0]), text)) {
     case Outcome::Read:
         storeValues(values, mutex, station, addresses, count);
         setRefused(station, addresses[0], QString());
@@ -639,8 +640,8 @@ void PollingThread::flushWriteQueue()
         if (hasError(station))
             m_writeQueue.failStation(station, lastError(station));
     }
-    // Those of a station that failed in this round wait for the next.
-    const auto waits = [this](quint8 s) { return hasError(s) || m_rounds.failedThisRound(s); };
+    // Those of a station that failed in this round, or rests, wait.
+    const auto waits = [this](quint8 s) { return hasError(s) || sitsOut(s); };
     Dmc50WriteQueue::Batch batch;
     while (!m_stop && m_writeQueue.takeBatch(CPL_WN_MAX_NUM_OF_ARGS, waits, batch))
         writeBatch(batch);
@@ -650,21 +651,19 @@ void PollingThread::writeBatch(const Dmc50WriteQueue::Batch &batch)
 {
     const quint8 station = batch.station;
     QString text;
-    if (exchange(station,
-                 CplPackWNCmd(m_request.data(), m_request.size(), station, 0, batch.pairs.constData(),
-                              batch.pairs.size()),
-                 text)) {
-        switch (checkWriteReply(station, batch.pairs.first().address, text)) {
-        case Outcome::Read:
-            m_writeQueue.landed(batch);
-            return;
-        case Outcome::Refused:
-            // Sending it again changes nothing.
-            m_writeQueue.failed(batch, Dmc50WriteQueue::Outcome::Refused, text);
-            return;
-        case Outcome::Failed:
-            break;
-        }
+    switch (ask(station,
+                CplPackWNCmd(m_request.data(), m_request.size(), station, 0, batch.pairs.constData(),
+                             batch.pairs.size()),
+                Dmc50Reply::WriteReply, Dmc50Reply::writePrefix(station, batch.pairs.first().address), text)) {
+    case Outcome::Read:
+        m_writeQueue.landed(batch);
+        return;
+    case Outcome::Refused:
+        // Sending it again changes nothing.
+        m_writeQueue.failed(batch, Dmc50WriteQueue::Outcome::Refused, text);
+        return;
+    case Outcome::Failed:
+        break;
     }
     stationFailed(station, text);
     if (hasError(station)) {
@@ -708,9 +707,8 @@ bool PollingThread::checkLowLatency()
     const quint32 address = LowLatencyCheckAddress;
     for (quint8 station : m_lowLatencyStations) {
         QString text;
-        Outcome outcome = Outcome::Failed;
-        if (exchange(station, CplPackRNCmd(m_request.data(), m_request.size(), station, 0, &address, 1), text))
-            outcome = checkReadReply(station, address, 1, text);
+        const Outcome outcome = ask(station, CplPackRNCmd(m_request.data(), m_request.size(), station, 0, &address, 1),
+                                    1, Dmc50Reply::readPrefix(station, address), text);
         if (outcome == Outcome::Failed)
             stationFailed(station, text);
         if (outcome != Outcome::Read || Dmc50Reply::value(m_line.reply(), 0) != LowLatencyCheckValue)
@@ -745,51 +743,68 @@ void PollingThread::renewLowLatency()
     m_llConfigTime = m_llCheckTime = now();
 }
 
-bool PollingThread::exchange(quint8 station, int size, QString &failure)
+PollingThread::Outcome PollingThread::ask(quint8 station, int size, int values, const QString &prefix,
+                                          QString &text)
 {
-    sleep(m_delay);
-    // A reply counts only from the station asked.
-    if (!m_lateReplies.beginExchangeWith(m_channel, station)) {
-        failure = LateReplyGuard::notQuietText();
+    // Asked outside the poll (a caller's registers, the low-latency check)
+    // while it rests, a station waits its rest out: its first answer is
+    // then confirmed by asking again, not by a silence as long as its
+    // failures have lasted. Asked last, it waits for a quiet line as long.
+    while (station != m_lastAsked && m_lateReplies.restMs(m_channel, station) > 0 && !m_stop)
+        sleep(RestStepMs);
+    m_lastAsked = station;
+    for (;;) {
+        sleep(m_delay);
+        // A reply counts only from the station asked.
+        if (!m_lateReplies.beginExchangeWith(m_channel, station))
+            break;
+        ++m_sent;
+        if (m_line.exchange(m_channel, QByteArray::fromRawData(m_request.constData(), size)).followed)
+            m_lateReplies.answerFollowed();
+        const QString fault = Dmc50Reply::fault(m_line.reply(), m_line.size(), station, values);
+        // A refusal is a whole answer: the line is in order and so is the
+        // station.
+        const bool refused = Dmc50Reply::isRefusal(fault);
+        const bool answered = fault.isEmpty() || refused;
+        const bool inStep = m_lateReplies.finishExchange(answered);
+        if (inStep || !answered) {
+            if (answered) {
+                clearError(station);
+                m_rounds.answered(station);
+            }
+            if (fault.isEmpty())
+                return Outcome::Read;
+            text = prefix + fault;
+            return refused ? Outcome::Refused : Outcome::Failed;
+        }
+        // The first answer after a failure counts once the request, asked
+        // again at once (more than once after a confirmation that failed),
+        // is answered too: a late reply of another request to the station
+        // names neither its registers nor its request.
+        if (!m_lateReplies.wantsTheRequestAgain())
+            break;
+    }
+    text = prefix + LateReplyGuard::notQuietText();
+    return Outcome::Failed;
+}
+
+bool PollingThread::sitsOut(quint8 station) const
+{
+    if (m_rounds.failedThisRound(station))
+        return true;
+    const qint64 rest = m_lateReplies.restMs(m_channel, station);
+    if (rest <= 0)
         return false;
+    if (station != m_lastAsked)
+        return true;
+    // Asked last, it is asked at once unless another station's rest ends
+    // no later: the quiet wait before its request sees its own rest out,
+    // but holds the line.
+    for (auto other = m_pollMap.cbegin(); other != m_pollMap.cend(); ++other) {
+        if (other.key() != station && !other->isEmpty() && m_lateReplies.restMs(m_channel, other.key()) <= rest)
+            return true;
     }
-    if (m_line.exchange(m_channel, QByteArray::fromRawData(m_request.constData(), size)).followed)
-        m_lateReplies.answerFollowed();
-    return true;
-}
-
-PollingThread::Outcome PollingThread::checkReadReply(quint8 station, quint32 startAddress, int values,
-                                                     QString &text)
-{
-    return checkReply(Dmc50Reply::fault(m_line.reply(), m_line.size(), station, values), station,
-                      Dmc50Reply::readPrefix(station, startAddress), text);
-}
-
-PollingThread::Outcome PollingThread::checkWriteReply(quint8 station, quint32 address, QString &text)
-{
-    return checkReply(Dmc50Reply::fault(m_line.reply(), m_line.size(), station, -1), station,
-                      Dmc50Reply::writePrefix(station, address), text);
-}
-
-PollingThread::Outcome PollingThread::checkReply(const QString &fault, quint8 station, const QString &prefix,
-                                                 QString &text)
-{
-    // A refusal is a whole answer: the line is in order and so is the
-    // station.
-    const bool refused = Dmc50Reply::isRefusal(fault);
-    const bool answered = fault.isEmpty() || refused;
-    if (!m_lateReplies.finishExchange(answered) && answered) {
-        text = prefix + LateReplyGuard::notQuietText();
-        return Outcome::Failed;
-    }
-    if (answered) {
-        clearError(station);
-        m_rounds.answered(station);
-    }
-    if (fault.isEmpty())
-        return Outcome::Read;
-    text = prefix + fault;
-    return refused ? Outcome::Refused : Outcome::Failed;
+    return false;
 }
 
 qint64 PollingThread::now() const

@@ -55,6 +55,15 @@ class AbstractDeviceInterface;
 // after the station answered in the same round is such a lone one; only
 // rounds in which the station answered nothing count towards its error.
 //
+// A failed exchange leaves the line out of step (LateReplyGuard), since a
+// reply names its station and its count of values but neither the
+// registers nor the request: the station's next request waits for a quiet
+// line, and the station rests until its failed request is two time-outs
+// old (the poll passes it over meanwhile, or waits for the quiet line
+// before it where no other station could be asked sooner); its first
+// answer after that is confirmed by asking the same request again at once,
+// and the repeat's answer is the one used.
+//
 // Times and sleeps come from the installed clock (clock.h).
 class PollingThread : public QThread
 {
@@ -70,6 +79,7 @@ public:
     static constexpr int ErrorWaitStepMs = 10;
     static constexpr int FreshValueWaitStepMs = 30;
     static constexpr int WriteWaitStepMs = 10;
+    static constexpr int RestStepMs = 10;
     // The low-latency block is checked more than 29 999 ms after it was
     // sent, and sent again more than 539 999 ms after.
     static constexpr qint64 LowLatencyCheckMs = 29999;
@@ -207,17 +217,17 @@ private:
     void runLowLatencyCheck();
     void renewLowLatency();
 
-    // One request and its reply: the delay, then the frame of the first
-    // `size` bytes of the request buffer; the reply waits in m_line. False,
-    // with the reason in `failure`, when the line did not go quiet after a
-    // failed exchange and nothing was sent.
-    bool exchange(quint8 station, int size, QString &failure);
-    // What the reply says: an answer (a refusal too) clears the station's
-    // error; a refusal or a failure leaves its text in `text`. The caller
-    // tells a failure to stationFailed.
-    Outcome checkReadReply(quint8 station, quint32 startAddress, int values, QString &text);
-    Outcome checkWriteReply(quint8 station, quint32 address, QString &text);
-    Outcome checkReply(const QString &fault, quint8 station, const QString &prefix, QString &text);
+    // One request and its checked reply: the delay, then the frame of the
+    // first `size` bytes of the request buffer, asked again where that
+    // confirms the answer after a failure; the reply waits in m_line.
+    // `values`: the count of an RN reply's values, or
+    // Dmc50Reply::WriteReply. An answer (a refusal too) clears the
+    // station's error; a refusal or a failure leaves its text, after
+    // `prefix`, in `text`. The caller tells a failure to stationFailed.
+    Outcome ask(quint8 station, int size, int values, const QString &prefix, QString &text);
+    // Whether the station is not asked now: it failed in this round, or it
+    // rests (LateReplyGuard::restMs) while another may be asked before.
+    bool sitsOut(quint8 station) const;
 
     qint64 now() const;
     void sleep(int ms) const;
@@ -277,9 +287,12 @@ private:
     qint64 m_llCheckTime = 0;
 
     QByteArray m_request;
-    // Its rounds hold no silence of several 3-second time-outs.
-    LateReplyGuard m_lateReplies{LateReplyGuard::AfterFailure::QuietOnly};
+    LateReplyGuard m_lateReplies;
     CplLine m_line{CPL_BUFFER_SIZE};
+    // The requests sent so far (a pass that sent none finds every station
+    // resting), and the station of the last one.
+    quint64 m_sent = 0;
+    int m_lastAsked = -1;
 };
 
 #endif // DMC50POLLINGTHREAD_H

@@ -779,8 +779,6 @@ const char *lateNeighbourLeftOut(const MultidropFamily &family, bool forTheRate)
     if (family.silenceTimeouts > 1)
         return "its frames name no station: a reply that late can pass for the other station's "
                "(docs/not-done.md)";
-    if (QLatin1String(family.driver) == QLatin1String("yamatake_dmc_drv"))
-        return "its polling thread keeps the quiet wait alone (docs/not-done.md)";
     if (forTheRate && QLatin1String(family.driver) == QLatin1String("s7_200_ppi_drv"))
         return "its short acknowledgement (E5) names no station: a neighbour's, a little late, passes "
                "for the sound station's (docs/not-done.md)";
@@ -882,6 +880,10 @@ TEST_P(PanelHostThreeStations, ANeighbourTenTimeOutsLateAndASilentOneLeaveTheSou
     const MultidropFamily &family = GetParam();
     if (const char *why = lateNeighbourLeftOut(family, true))
         GTEST_SKIP() << why;
+    if (QLatin1String(family.driver) == QLatin1String("yamatake_dmc_drv"))
+        GTEST_SKIP() << "its polling thread asks a station in error every round, on no back-off: the device ten "
+                        "time-outs late, working off its requests one by one, holds more of them than it works off "
+                        "in the 30 s the test gives it to take the order that clears its fault";
     constexpr int watchedMs = 14000;
     QStringList addresses;
     ASSERT_NO_FATAL_FAILURE(addOtherStationsWords(addresses));

@@ -134,10 +134,12 @@ TEST_F(PanelHostYamatakeDmc, AControllerThatMisbehavesForAWhileGivesNoWrongValue
     for (const char *mode : {"short", "bad_sum", "other_station", "short_data", "extra_data"})
         ASSERT_TRUE(device.fault(QLatin1String(mode), 2, {{"on", "RN"}})) << mode;
     ASSERT_TRUE(device.fault(QStringLiteral("end_code"), 2, {{"code", "41"}, {"on", "RN"}}));
-    // Each failed exchange leaves the line the station's 3000 ms time-out to
-    // go quiet; the silence costs one more.
+    // Each failure told at once holds the station's next request until the
+    // failed one is two of its 3000 ms time-outs old, so that the answer
+    // after it is confirmed by asking again; the silence costs its time-out
+    // and one more. The value comes some 72 s on.
     ASSERT_TRUE(device.fault(QStringLiteral("ignore"), 1, {{"on", "RN"}}));
-    const HostRun watched = run({"--watch", "dmc_pv", "--duration", "50"}, 90000);
+    const HostRun watched = run({"--watch", "dmc_pv", "--duration", "90"}, 130000);
     ASSERT_EQ(watched.exitCode, 0) << qPrintable(watched.err);
     EXPECT_EQ(watched.values("dmc_pv"), QStringList({"4660"})) << qPrintable(watched.out.join('\n'));
     EXPECT_GT(device.requests().size(), 13);

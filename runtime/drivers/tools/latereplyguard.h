@@ -49,13 +49,7 @@ class AbstractDeviceInterface;
 // at the least (or, from a device that answers one by one, more than the
 // time-out its late replies took), so where the second answer came within
 // two time-outs of the first exchange's start, the first was answered in
-// step. A request asked again at once is closer than that to the one it
-// repeats: where the confirmation failed, both replies may still come,
-// one within two time-outs of the other, and stand for a later request's
-// answer and its repeat's. So the station's next answer is confirmed by
-// asking again as many times in a row as the most requests a failed
-// confirmation of the station asked (three at most; beyond, the silence
-// decides). That span is timed from the first exchange's start to the second
+// step. That span is timed from the first exchange's start to the second
 // answer's reading, not by the reads' time-outs: a read finds what came
 // while its process was stopped or starved however late it came, so a
 // stall can only fail the check, never pass a late reply. A second answer
@@ -74,6 +68,13 @@ class AbstractDeviceInterface;
 // broken before it could be waited for: where it is to be confirmed, it
 // fails as if the line had spoken after it, the request is not asked
 // again at once on its strength, and the line waits for quiet again.
+// A request asked again at once is closer than two time-outs to the one it
+// repeats: where the confirmation failed, both replies may still come, one
+// right after the other, and stand for a later request's answer and its
+// repeat's. So the station's next answer is asked again as many times in a
+// row as the most requests a failed confirmation of the station asked, each
+// answer within two time-outs of the exchange before it (three at most;
+// beyond, the silence decides).
 // A line whose exchanges all go well, and a stream socket (whose drivers
 // close the connection after a failure), costs a plain flush a request and
 // no bookkeeping: only what waits unread is dropped.
@@ -143,9 +144,10 @@ public:
     void confirmByAskingAgain() { m_confirmsByAskingAgain = true; }
     // After answersInStep or finishExchange answered false: whether the
     // request should be asked again at once (its answer is then used): once
-    // to confirm the answer, once more where the silence after the repeat's
-    // answer was broken, and once for each repeat's answer read too late
-    // (three at most).
+    // to confirm the answer (up to three times after a confirmation that
+    // failed), once more where the silence after the repeat's answer was
+    // broken, and once for each repeat's answer read too late (three at
+    // most).
     bool wantsTheRequestAgain() const { return m_askAgain; }
 
     // The error of a request that was not sent, or an answer not used,

@@ -247,16 +247,21 @@ start_sample_fins() {
         '{"op": "set", "area": "C", "start": 5, "values": [9]}' >/dev/null
     python3 - "$fins_control_port" <<'PYTHON' &
 import json, socket, sys, time
-with socket.create_connection(("127.0.0.1", int(sys.argv[1])), timeout=5) as connection:
-    stream = connection.makefile("rw")
-    n = 100
-    while True:
-        time.sleep(0.5)
-        n = (n + 1) % 1000
-        stream.write(json.dumps({"op": "set", "area": "D", "start": 100, "values": [n]}) + "\n")
-        stream.flush()
-        if not stream.readline():
-            break
+# Ramps D100 until the controller goes: stopped at the demo's end, it may
+# reset the connection rather than close it, which ends the ramp alike.
+try:
+    with socket.create_connection(("127.0.0.1", int(sys.argv[1])), timeout=5) as connection:
+        stream = connection.makefile("rw")
+        n = 100
+        while True:
+            time.sleep(0.5)
+            n = (n + 1) % 1000
+            stream.write(json.dumps({"op": "set", "area": "D", "start": 100, "values": [n]}) + "\n")
+            stream.flush()
+            if not stream.readline():
+                break
+except ConnectionError:
+    pass
 PYTHON
     fins_pids+=($!)
     echo "== Scripted Omron controller (FINS/TCP) on 127.0.0.1:$fins_port"

@@ -184,7 +184,7 @@ private:
     // A station whose next answer waits to be shown in step: when its first
     // and its last failed request went out, the shortest time between two
     // of its requests in a row since the first, and the reply shapes the
-    // failed ones awaited. Where an answer's confirmation ended unanswered
+    // failed ones awaited. Where an answer's confirmation showed nothing
     // (see the class comment): when the first of the oldest such pair of
     // requests went out, and until when a longer run holds the station's
     // answers.
@@ -233,8 +233,8 @@ private:
     // The answer ending now is the failed station's first one: it waits for
     // its confirmation.
     void holdTheFirstAnswer(const FailedStation &failed);
-    // Holds the answer ending now until it is confirmed, asking again where
-    // the requests were apart.
+    // Holds the answer ending now until it is confirmed, by asking again or
+    // by the silence after it.
     void holdTheAnswer(const FailedStation &failed);
     // The request opened now is one more of the answer's confirmation.
     void joinTheConfirmation(int timeoutMs);

@@ -758,8 +758,8 @@ int longestRequestMs(const QStringList &requests, int baud)
 
 // The share of the sound station's word's changes (one every 100 ms) that
 // the host shows beside the other station answering every request late by
-// 1.1, 1.2, 1.6 and 4 times its time-out (a station that answers, but never
-// in time), each against a run just before it with the other station
+// 1.1, 1.2, 1.6, 4 and 4.5 times its time-out (a station that answers, but
+// never in time), each against a run just before it with the other station
 // answering in time, so that a busy machine's load weighs on both alike:
 // the late station, asked on a back-off while it keeps failing, leaves the
 // sound one at least 0.8 of its rate and never puts it in error.
@@ -804,7 +804,7 @@ TEST_P(PanelHostLateNeighbour, ANeighbourAnsweringLateByAnyFactorLeavesTheSoundS
     ASSERT_NO_FATAL_FAILURE(addOtherStationsWords(addresses));
     const QString error = buildProject(addresses, neighbourTimeoutMs);
     ASSERT_TRUE(error.isEmpty()) << qPrintable(error);
-    for (const double factor : {1.1, 1.2, 1.6, 4.0}) {
+    for (const double factor : {1.1, 1.2, 1.6, 4.0, 4.5}) {
         ASSERT_TRUE(orderTaken(other(), other().clearFaults()));
         HostRun clean;
         const SoundWaits cleanWaits = soundWaits(goodName(0), clean, soundWatchMs(family));

@@ -45,7 +45,7 @@ bool ModbusAsciiTransport::exchange(AbstractDeviceInterface *channel, const Modb
         if (m_lateReplies.finishExchange(replied) || !replied)
             return replied;
         // The answer after a failure counts once the request, asked again
-        // at once, is answered too (the guard asks so a few times at most).
+        // at once, is answered too (the guard asks so at most three times).
         if (!m_lateReplies.wantsTheRequestAgain())
             return fail(LateReplyGuard::notQuietText());
     }

@@ -210,7 +210,7 @@ bool DriverBase::runAttempts(AbstractDeviceInterface *channel, const std::functi
             return true;
         // The answer after a failure counts once the attempt, asked again
         // at once, is answered too: that is no attempt of its own (the guard
-        // asks so a few times an answer at most).
+        // asks so at most three times an answer).
         if (m_lateReplies.wantsTheRequestAgain()) {
             --tried;
             continue;

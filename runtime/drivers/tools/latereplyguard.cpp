@@ -39,8 +39,6 @@ bool LateReplyGuard::begin(AbstractDeviceInterface *channel, int station, quint3
     const bool asksAgainStill = m_openAsksAgain && m_open == channel && m_openStation == station;
     m_openAsksAgain = !m_confirmsAfresh
         && (asksAgainStill || (m_askAgain && m_askAgainChannel == channel && m_askAgainStation == station));
-    if (m_openAsksAgain && !asksAgainStill)
-        ++m_confirmingRequests;
     m_askAgain = false;
     m_confirmsAfresh = false;
     const bool keeps = keepsLateReplies(channel);
@@ -73,6 +71,8 @@ bool LateReplyGuard::begin(AbstractDeviceInterface *channel, int station, quint3
     // A serial request takes milliseconds: the clock's reading is nothing
     // beside it.
     m_openSinceMs = nowMs();
+    if (m_openAsksAgain && !asksAgainStill)
+        joinTheConfirmation(quietMs);
     if (line != m_outOfStep.end()) {
         line->quietPending = false;
         if (sentUnquiet && m_afterFailure == AfterFailure::ConfirmTheFirstAnswer)
@@ -174,12 +174,7 @@ void LateReplyGuard::exchangeFailed()
     failed->lastFailedMs = m_openSinceMs;
     failed->shapes.insert(m_openShape);
     if (m_openAsksAgain)
-        confirmationFailed(*failed);
-}
-
-void LateReplyGuard::confirmationFailed(FailedStation &failed) const
-{
-    failed.longestFailedConfirmation = qMax(failed.longestFailedConfirmation, m_confirmingRequests);
+        noteTheConfirmationsRequests(*failed, m_open->getTimeout());
 }
 
 void LateReplyGuard::answerFollowed()
@@ -194,18 +189,10 @@ void LateReplyGuard::endExchange()
         const auto line = m_outOfStep.find(m_open);
         if (line != m_outOfStep.end()) {
             const auto failed = line->failedStations.find(m_openStation);
-            if (failed != line->failedStations.end() && m_openAsksAgain) {
-                // An answer in step, unless the replies of requests as close
-                // as this one and the one it repeats may still come.
-                if (--m_repeatsLeft > 0 && repeatAnsweredInStep())
-                    holdTheFirstAnswer(*failed);
-                else
-                    awaitSilenceAfterTheRepeat();
-            } else if (failed != line->failedStations.end()) {
-                m_confirmingRequests = 1;
-                m_repeatsLeft = failed->longestFailedConfirmation;
+            if (failed != line->failedStations.end() && m_openAsksAgain)
+                takeTheRepeatsAnswer(*failed);
+            else if (failed != line->failedStations.end())
                 holdTheFirstAnswer(*failed);
-            }
         }
     }
     m_open = nullptr;
@@ -215,40 +202,64 @@ void LateReplyGuard::endExchange()
 
 bool LateReplyGuard::repeatAnsweredInStep() const
 {
-    // Were the first answer the late reply of a failed request, the next
+    // Were the answer before this one the late reply of a request, the next
     // reply, to a request two time-outs younger at the least, would come
-    // that much after it. The first answer came after its exchange began
-    // and the repeat's answer before now, whenever the process ran: a read
-    // takes what came while its process was stopped or starved however late
-    // it came, so an answer read later than that shows nothing. A request
-    // asked once more after a broken silence follows an answer shown in
-    // step already.
-    return m_firstAnswerSinceMs < 0 || nowMs() - m_firstAnswerSinceMs < 2 * qint64(m_open->getTimeout());
+    // that much after it. That answer came after its exchange began and this
+    // one before now, whenever the process ran: a read takes what came while
+    // its process was stopped or starved however late it came, so an answer
+    // read later than that shows nothing. A request asked once more after a
+    // broken silence follows an answer shown in step already.
+    return m_stepSinceMs < 0 || nowMs() - m_stepSinceMs < 2 * qint64(m_open->getTimeout());
 }
 
-void LateReplyGuard::awaitSilenceAfterTheRepeat()
+void LateReplyGuard::takeTheRepeatsAnswer(const FailedStation &failed)
 {
+    const bool inStep = repeatAnsweredInStep();
+    if (inStep && m_repeatsLeft > 1) {
+        --m_repeatsLeft;
+        holdTheAnswer(failed);
+        return;
+    }
     // Answered right after the answer it confirms: in step, unless that
     // answer was one of a backlog the device now works off at once, whose
     // next reply then follows within a time-out.
+    m_repeatsLeft = 0;
     m_unconfirmed = m_open;
     m_unconfirmedStation = m_openStation;
     m_unconfirmedSilenceMs = m_open->getTimeout();
     m_unconfirmedByAskingAgain = false;
     m_unconfirmedFollowed = m_openFollowed;
     m_unconfirmedIsTheRepeat = true;
-    m_unconfirmedReadTooLate = !repeatAnsweredInStep();
-    m_firstAnswerSinceMs = -1;
+    m_unconfirmedReadTooLate = !inStep;
+    m_unconfirmedHeld = false;
+    m_stepSinceMs = -1;
 }
 
 void LateReplyGuard::holdTheFirstAnswer(const FailedStation &failed)
 {
+    m_askedOnceMore = false;
+    m_confirmationRun = 1;
+    m_confirmationRunSinceMs = m_openSinceMs;
+    m_confirmationLastMs = m_openSinceMs;
+    // Where a pair of the station's requests may still have its late
+    // replies on the way, those can answer this request and its repeat: it
+    // is asked twice.
+    m_repeatsLeft = failed.pairSinceMs >= 0 ? 2 : 1;
+    holdTheAnswer(failed);
+    const qint64 shortestMs = qMin(failed.shortestGapMs, m_openSinceMs - failed.lastFailedMs);
+    m_unconfirmedByAskingAgain = shortestMs >= 2 * qint64(m_open->getTimeout());
+    m_unconfirmedHeld = nowMs() < failed.heldUntilMs;
+}
+
+void LateReplyGuard::holdTheAnswer(const FailedStation &failed)
+{
     m_unconfirmedIsTheRepeat = false;
     m_unconfirmedReadTooLate = false;
-    m_askedOnceMore = false;
+    m_unconfirmedHeld = false;
     m_unconfirmed = m_open;
     m_unconfirmedStation = m_openStation;
-    m_firstAnswerSinceMs = m_openSinceMs;
+    m_unconfirmedByAskingAgain = true;
+    m_stepSinceMs = m_openSinceMs;
     const bool ofItsOwnShape = m_openShape != AnyReply && !failed.shapes.contains(m_openShape)
         && !failed.shapes.contains(AnyReply);
     // Were this answer the late reply of a request sent since the first
@@ -258,10 +269,38 @@ void LateReplyGuard::holdTheFirstAnswer(const FailedStation &failed)
     // one takes no longer over each.
     const qint64 oldestMs = nowMs() - failed.firstFailedMs;
     m_unconfirmedSilenceMs = ofItsOwnShape ? 0 : oldestMs + m_open->getTimeout();
-    const qint64 shortestMs = qMin(failed.shortestGapMs, m_openSinceMs - failed.lastFailedMs);
-    m_unconfirmedByAskingAgain =
-        shortestMs >= 2 * qint64(m_open->getTimeout()) && failed.longestFailedConfirmation <= MostRepeatsToConfirm;
     m_unconfirmedFollowed = m_openFollowed;
+}
+
+void LateReplyGuard::joinTheConfirmation(int timeoutMs)
+{
+    if (m_confirmationRun > 0 && m_openSinceMs - m_confirmationLastMs < 2 * qint64(timeoutMs)) {
+        ++m_confirmationRun;
+    } else {
+        m_confirmationRun = 1;
+        m_confirmationRunSinceMs = m_openSinceMs;
+    }
+    m_confirmationLastMs = m_openSinceMs;
+}
+
+void LateReplyGuard::noteTheConfirmationsRequests(FailedStation &failed, int timeoutMs)
+{
+    // Were its answers late replies, each request of the confirmation has
+    // one on the way as well, as close to the next as the requests were:
+    // the next request waits until the last of them is two time-outs old,
+    // and a pair is caught by asking twice. A longer run (a pair's
+    // confirmation that ended so too) is not asked into: the station's
+    // answers are no value until its replies must have come, as late at
+    // most as the answers before them came after the pair's first request
+    // (and no failed request is older than the first), and a time-out more.
+    failed.lastFailedMs = qMax(failed.lastFailedMs, m_confirmationLastMs);
+    if (m_confirmationRun == 2 && failed.pairSinceMs < 0)
+        failed.pairSinceMs = m_confirmationRunSinceMs;
+    if (m_confirmationRun > 2) {
+        const qint64 lateMs = nowMs() - qMax(failed.pairSinceMs, failed.firstFailedMs);
+        failed.heldUntilMs = qMax(failed.heldUntilMs, m_confirmationLastMs + lateMs + timeoutMs);
+    }
+    m_confirmationRun = 0;
 }
 
 bool LateReplyGuard::awaitsFailedShape(const AbstractDeviceInterface *channel, int station, quint32 replyShape) const
@@ -310,6 +349,13 @@ bool LateReplyGuard::confirmPending(bool mayAskAgain)
     // An answer with bytes right behind it shows nothing in step, whatever
     // the request asked again would answer.
     if (m_unconfirmedSilenceMs > 0 && mayAskAgain && m_unconfirmedByAskingAgain && !m_unconfirmedFollowed) {
+        // No answer is asked into a run that may still have late replies on
+        // the way: it is no value, like a failed exchange.
+        if (m_unconfirmedHeld) {
+            line->quietPending = true;
+            noteTheConfirmationsRequests(*station, channel->getTimeout());
+            return false;
+        }
         askAgain(channel, m_unconfirmedStation);
         return false;
     }
@@ -319,6 +365,7 @@ bool LateReplyGuard::confirmPending(bool mayAskAgain)
     // driver can, that request is asked at once, as the next poll would,
     // for a few such answers in a row.
     if (m_unconfirmedReadTooLate) {
+        noteTheConfirmationsRequests(*station, channel->getTimeout());
         line->quietPending = true;
         if (mayAskAgain && m_repeatsReadTooLate < MostRepeatsReadTooLate) {
             ++m_repeatsReadTooLate;
@@ -331,6 +378,7 @@ bool LateReplyGuard::confirmPending(bool mayAskAgain)
     }
     if (m_unconfirmedSilenceMs > 0 && !silenceFollowsTheAnswer(channel)) {
         line->quietPending = true;
+        noteTheConfirmationsRequests(*station, channel->getTimeout());
         // What broke the silence after the repeat may be another station's
         // late reply as well as this one's backlog: the quiet wait before
         // the next request sheds either, and the request asked once more is
@@ -339,8 +387,6 @@ bool LateReplyGuard::confirmPending(bool mayAskAgain)
         if (mayAskAgain && m_unconfirmedIsTheRepeat && !m_askedOnceMore) {
             m_askedOnceMore = true;
             askAgain(channel, m_unconfirmedStation);
-        } else {
-            confirmationFailed(*station);
         }
         return false;
     }

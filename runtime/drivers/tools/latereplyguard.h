@@ -68,13 +68,22 @@ class AbstractDeviceInterface;
 // broken before it could be waited for: where it is to be confirmed, it
 // fails as if the line had spoken after it, the request is not asked
 // again at once on its strength, and the line waits for quiet again.
-// A request asked again at once is closer than two time-outs to the one it
-// repeats: where the confirmation failed, both replies may still come, one
-// right after the other, and stand for a later request's answer and its
-// repeat's. So the station's next answer is asked again as many times in a
-// row as the most requests a failed confirmation of the station asked, each
-// answer within two time-outs of the exchange before it (three at most;
-// beyond, the silence decides).
+// A confirmation that ends with its silence broken, or whose repeat goes
+// unanswered or is read too late, shows nothing either way: its first
+// answer may have been a late reply, and then the request and its repeat,
+// sent less than two time-outs apart, have late replies on the way as
+// close together, which could pass for a later answer and its repeat's.
+// So the station's next request waits until the last of them is two
+// time-outs old, and its next first answer is confirmed by asking again
+// twice, each answer timed from the start of the exchange before it: a
+// pair of late replies cannot answer three requests. Where that
+// confirmation ends unshown too, its three requests could answer three: no
+// more is asked; the station's answers are no value until their replies
+// must have come, as late at the most as the answers before them were
+// after the pair's first request, and a time-out more. So a station that
+// keeps answering late costs its line one exchange a confirmation more at
+// the most, and the line is never held for it: its requests go on as a
+// failed station's.
 // A line whose exchanges all go well, and a stream socket (whose drivers
 // close the connection after a failure), costs a plain flush a request and
 // no bookkeeping: only what waits unread is dropped.
@@ -144,10 +153,9 @@ public:
     void confirmByAskingAgain() { m_confirmsByAskingAgain = true; }
     // After answersInStep or finishExchange answered false: whether the
     // request should be asked again at once (its answer is then used): once
-    // to confirm the answer (up to three times after a confirmation that
-    // failed), once more where the silence after the repeat's answer was
-    // broken, and once for each repeat's answer read too late (three at
-    // most).
+    // or twice to confirm the answer, once more where the silence after the
+    // repeat's answer was broken, and once for each repeat's answer read too
+    // late (three at most).
     bool wantsTheRequestAgain() const { return m_askAgain; }
 
     // The error of a request that was not sent, or an answer not used,
@@ -188,7 +196,10 @@ private:
     // A station whose next answer waits to be shown in step: when its first
     // and its last failed request went out, the shortest time between two
     // of its requests in a row since the first, and the reply shapes the
-    // failed ones awaited.
+    // failed ones awaited. Where an answer's confirmation showed nothing
+    // (see the class comment): when the first of the oldest such pair of
+    // requests went out, and until when a longer run holds the station's
+    // answers.
     struct FailedStation
     {
         explicit FailedStation(qint64 sinceMs = 0)
@@ -199,11 +210,9 @@ private:
         qint64 firstFailedMs;
         qint64 lastFailedMs;
         qint64 shortestGapMs = std::numeric_limits<qint64>::max();
+        qint64 pairSinceMs = -1;
+        qint64 heldUntilMs = 0;
         QSet<quint32> shapes;
-        // The most requests of one confirmation that failed (an answer and
-        // its repeats, each within two time-outs of the one before), whose
-        // replies may still come one after the other.
-        int longestFailedConfirmation = 1;
     };
     // What a line still has to show after failures.
     struct OutOfStep
@@ -236,12 +245,23 @@ private:
     // needs, bytes read along with it breaking that at once.
     bool silenceFollowsTheAnswer(AbstractDeviceInterface *channel) const;
     // Whether the answer to the request asked again, ending now, shows the
-    // answer it confirms in step (see endExchange).
+    // answer before it in step (see endExchange).
     bool repeatAnsweredInStep() const;
-    void awaitSilenceAfterTheRepeat();
+    // The answer ending now is the repeat's: asked again once more where
+    // the station's requests may have left a pair of late replies, or
+    // waiting for the silence after it.
+    void takeTheRepeatsAnswer(const FailedStation &failed);
     // The answer ending now is the failed station's first one: it waits for
     // its confirmation.
     void holdTheFirstAnswer(const FailedStation &failed);
+    // Holds the answer ending now until it is confirmed, by asking again or
+    // by the silence after it.
+    void holdTheAnswer(const FailedStation &failed);
+    // The request opened now is one more of the answer's confirmation.
+    void joinTheConfirmation(int timeoutMs);
+    // The confirmation ended without showing its answer in step: each of
+    // its requests may still have a reply on the way.
+    void noteTheConfirmationsRequests(FailedStation &failed, int timeoutMs);
     void askAgain(const AbstractDeviceInterface *channel, int station);
     void forgetIfInStep(QHash<const AbstractDeviceInterface *, OutOfStep>::iterator line);
 
@@ -268,21 +288,24 @@ private:
     bool m_unconfirmedIsTheRepeat = false;
     // When the exchange of the answer that the request asked again is to
     // confirm began; -1 once an answer to it showed that one in step.
-    qint64 m_firstAnswerSinceMs = -1;
+    qint64 m_stepSinceMs = -1;
+    // How many more answers of the request, asked again, the confirmation
+    // takes (two where a pair of late replies may be on the way); the
+    // requests less than two time-outs apart it has asked so far, when the
+    // first and the last of them went out.
+    int m_repeatsLeft = 0;
+    int m_confirmationRun = 0;
+    qint64 m_confirmationRunSinceMs = 0;
+    qint64 m_confirmationLastMs = 0;
+    // The answer that waits comes while a run of the station's requests may
+    // still have replies on the way: it is no value.
+    bool m_unconfirmedHeld = false;
     // The answer that waits is the repeat's, read too late to show that;
     // how many repeats in a row were read so, and whether the request asked
     // again after one is confirmed as a first answer.
     bool m_unconfirmedReadTooLate = false;
     int m_repeatsReadTooLate = 0;
     static constexpr int MostRepeatsReadTooLate = 3;
-    // The requests of the confirmation under way so far, how many more
-    // times the request is to be asked again for it, and the most it ever
-    // is.
-    int m_confirmingRequests = 0;
-    int m_repeatsLeft = 0;
-    static constexpr int MostRepeatsToConfirm = 3;
-    // The confirmation under way failed: its requests' replies may come.
-    void confirmationFailed(FailedStation &failed) const;
     bool m_confirmsAfresh = false;
     bool m_askedOnceMore = false;
     bool m_confirmsByAskingAgain = false;

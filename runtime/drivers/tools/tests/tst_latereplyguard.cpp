@@ -5,6 +5,7 @@
 // silent after it; otherwise, and on stream sockets, only what waits is
 // dropped. DriverBase applies it to every exchange its drivers open.
 #include "driverbase.h"
+#include "latelinechannel.h"
 #include "latereplyguard.h"
 #include "testchannel.h"
 
@@ -13,6 +14,7 @@
 #include <QThread>
 
 #include <functional>
+#include <initializer_list>
 #include <utility>
 
 #include <gtest/gtest.h>
@@ -23,7 +25,8 @@ constexpr int stationTimeoutMs = 100; // TestChannel's
 
 // Records the value of every flush and every wait for silence; a
 // quiet-line flush fails while `lineStaysBusy`, a wait for silence while
-// `replyFollows`.
+// `replyFollows`. Where `quietTakesItsTime`, a quiet-line flush lasts its
+// value, as on a quiet line.
 class FlushRecordingChannel : public TestChannel
 {
 public:
@@ -41,6 +44,8 @@ public:
         if (code != IOCTL_FLUSH)
             return true;
         flushes.append(value.toInt());
+        if (quietTakesItsTime && !lineStaysBusy)
+            QThread::msleep(ulong(value.toInt()));
         return value.toInt() == 0 || !lineStaysBusy;
     }
     int read(char *, int) override { return 0; }
@@ -52,14 +57,16 @@ public:
     QList<int> silences;
     bool lineStaysBusy = false;
     bool replyFollows = false;
+    bool quietTakesItsTime = false;
     int timeoutMs = stationTimeoutMs;
     int station = 1;
 };
 
 // A DriverBase driver confirms the answer after a failure by asking again,
-// so after a failure told at once its next request waits for a quiet line
-// until the failed request is two time-outs old: one time-out and what is
-// left of the second. The flushes' values with each such wait shown as
+// so after a failure told at once, or a confirmation that showed nothing,
+// its next request waits for a quiet line until the failed request (the
+// repeat) is two time-outs old: one time-out and what is left of the
+// second. The flushes' values with each such wait shown as
 // quietUntilTwoTimeOutsOld.
 constexpr int quietUntilTwoTimeOutsOld = -1;
 
@@ -131,6 +138,48 @@ public:
     bool answerFollowed = false;
     int exchanges = 0;
 };
+
+// A driver whose request is the address it reads and whose reply is two
+// bytes of value, whichever the address: a late reply passes its checks.
+class AddressReadingDriver : public DriverBase
+{
+public:
+    AddressReadingDriver()
+        : DriverBase(oneExchangeIdentity)
+    {
+    }
+
+    QByteArray readAddress(AbstractDeviceInterface *channel, QByteArray address)
+    {
+        QByteArray value;
+        runAttempts(channel, [&] {
+            if (!clearLineForRequest(channel))
+                return;
+            channel->write(address.data(), address.size());
+            value.resize(2);
+            if (channel->read(value.data(), value.size()) != value.size())
+                setCommError(QStringLiteral("no response"));
+        });
+        return hasError() ? QByteArray() : value;
+    }
+    QByteArray read(AbstractDeviceInterface *, const CommunicatorCommand &) override { return {}; }
+    bool write(AbstractDeviceInterface *, const CommunicatorCommand &, const QByteArray &) override { return false; }
+};
+
+// Asks station 2 once, then asks it again at once as the guard wants,
+// each answered (or not) as `answered` tells in turn: whether the last
+// answer may be used.
+bool askUntilConfirmed(LateReplyGuard &guard, FlushRecordingChannel &channel, std::initializer_list<bool> answered)
+{
+    bool used = false;
+    for (const bool answers : answered) {
+        EXPECT_TRUE(guard.beginExchangeWith(&channel, 2));
+        used = guard.finishExchange(answers);
+        if (!guard.wantsTheRequestAgain())
+            break;
+    }
+    return used;
+}
 
 } // namespace
 
@@ -656,10 +705,11 @@ TEST(LateReplyGuard, AnAnswerAfterAFailureIsConfirmedByAskingAgainWhereTheReques
 // A device that works off a backlog of late replies at once answers the
 // request asked again with one of them, and the next follows at once; so
 // may a neighbour's late reply, which the silence cannot tell apart. Either
-// way that answer is no value: the line waits for quiet, and the request is
-// asked once more, its answer used once the line stays silent after it. A
-// reply after that one too fails the exchange, and the next request waits
-// for quiet again.
+// way that answer is no value: the line waits for quiet until the repeat is
+// two time-outs old (were the first answer a late reply, the request and
+// its repeat have theirs on the way), and the request is asked once more,
+// its answer used once the line stays silent after it. A reply after that
+// one too fails the exchange, and the next request waits for quiet again.
 TEST(LateReplyGuard, AnAnswerToTheRequestAskedAgainThatAReplyFollowsIsNoValueAndTheRequestIsAskedOnceMore)
 {
     constexpr int timeoutMs = stationTimeoutMs;
@@ -679,14 +729,15 @@ TEST(LateReplyGuard, AnAnswerToTheRequestAskedAgainThatAReplyFollowsIsNoValueAnd
         channel.replyFollows = followedAgain;
         channel.flushes.clear();
         ASSERT_TRUE(guard.beginExchangeWith(&channel, 2));
-        EXPECT_EQ(channel.flushes, QList<int>({timeoutMs})) << "asked once more after a quiet line";
+        EXPECT_EQ(driverFlushes(channel.flushes), QList<int>({quietUntilTwoTimeOutsOld}))
+            << "asked once more after a quiet line";
         EXPECT_EQ(guard.finishExchange(true), !followedAgain) << followedAgain;
         EXPECT_FALSE(guard.wantsTheRequestAgain()) << followedAgain;
         EXPECT_EQ(channel.silences, QList<int>({timeoutMs, timeoutMs}));
         EXPECT_EQ(guard.isUnsettled(&channel), followedAgain);
         channel.replyFollows = false;
         ASSERT_TRUE(guard.beginExchangeWith(&channel, 2));
-        EXPECT_EQ(channel.flushes.last(), followedAgain ? timeoutMs : 0) << followedAgain;
+        EXPECT_EQ(driverFlushes(channel.flushes).last(), followedAgain ? quietUntilTwoTimeOutsOld : 0) << followedAgain;
     }
 }
 
@@ -696,14 +747,16 @@ TEST(LateReplyGuard, AnAnswerToTheRequestAskedAgainThatAReplyFollowsIsNoValueAnd
 // that is timed on the guard's clock. Read later (the process stopped in
 // between), it may be the late reply of the failed request after the one
 // the first answer was late for: it is no value, the next request waits
-// for a quiet line, and its answer is confirmed from the start.
+// for a quiet line, and its answer is confirmed from the start, asked again
+// twice, as the first request and its repeat may have late replies on the
+// way too.
 TEST(LateReplyGuard, AnAnswerToTheRequestAskedAgainReadTwoTimeOutsAfterTheFirstAnswersRequestIsNoValue)
 {
     constexpr int timeoutMs = stationTimeoutMs;
     // How many repeats in a row are read too late: after each, the request
     // is asked at once after a quiet wait, its answer a first one again;
-    // the first repeat read in time confirms, the fourth read too late
-    // gives up.
+    // the first repeat read in time confirms (with a second one after a
+    // repeat read too late), the fourth read too late gives up.
     for (const int readLate : {0, 1, 3, 4}) {
         FlushRecordingChannel channel;
         LateReplyGuard guard;
@@ -720,32 +773,45 @@ TEST(LateReplyGuard, AnAnswerToTheRequestAskedAgainReadTwoTimeOutsAfterTheFirstA
             const bool tooLate = first < readLate;
             if (tooLate)
                 QThread::msleep(2 * timeoutMs); // stopped before its answer is read
-            EXPECT_EQ(guard.finishExchange(true), !tooLate) << readLate << " " << first;
-            EXPECT_EQ(guard.wantsTheRequestAgain(), tooLate && !(givesUp && first == 3)) << readLate << " " << first;
+            const bool askedTwice = first > 0 && !tooLate;
+            EXPECT_EQ(guard.finishExchange(true), !tooLate && !askedTwice) << readLate << " " << first;
+            EXPECT_EQ(guard.wantsTheRequestAgain(), askedTwice || (tooLate && !(givesUp && first == 3)))
+                << readLate << " " << first;
+            if (askedTwice) {
+                ASSERT_TRUE(guard.beginExchangeWith(&channel, 2));
+                EXPECT_TRUE(guard.finishExchange(true)) << readLate;
+            }
         }
         EXPECT_EQ(channel.silences, QList<int>(givesUp ? QList<int>() : QList<int>({timeoutMs}))) << readLate;
         EXPECT_EQ(guard.isUnsettled(&channel), givesUp) << readLate;
     }
 }
 
-// A request asked again at once to confirm an answer is closer than two
-// time-outs to the one it repeats: where the confirmation failed, the
-// replies of both may still come, one within two time-outs of the other,
-// and stand for a later answer and its repeat's. So the station's next
-// answer is asked again as many times in a row as the most requests a
-// failed confirmation of it asked; beyond three, the silence decides. Each
-// confirmation before fails at its last repeat, asked once more than the
-// one before it.
-TEST(LateReplyGuard, AfterAFailedConfirmationTheNextAnswerIsAskedAgainOnceForEachRequestItAsked)
+// A station whose confirmations keep failing, each at its last request:
+// an answer, then its repeats, each within two time-outs of the one before,
+// the last one unanswered (an answer no value and not asked again ends its
+// confirmation too). Every such confirmation may leave its requests' late
+// replies on the way, close together. No answer is used as it comes: the
+// one used is the last of its request asked again once where no
+// confirmation failed, twice after one (a pair of late replies cannot
+// answer three requests); after a longer run the answers are no value, not
+// asked again, until those replies must have come (the third failed
+// confirmation may end after that). The line is never waited silent for
+// longer than one time-out, however long the failures lasted.
+TEST(LateReplyGuard, AfterAFailedConfirmationTheNextAnswerIsAskedAgainTwiceAtMostAndTheLineNeverHeld)
 {
+    constexpr int timeoutMs = stationTimeoutMs;
+    enum class Held { No, Yes, Either };
     const struct
     {
         int failedConfirmations;
-        int repeats; // 0: the silence decides
-    } cases[] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}};
+        int repeats;
+        Held held;
+    } cases[] = {{0, 1, Held::No}, {1, 2, Held::No}, {2, 2, Held::Yes}, {3, 2, Held::Either}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.failedConfirmations);
         FlushRecordingChannel channel;
+        channel.quietTakesItsTime = true;
         LateReplyGuard guard;
         guard.confirmByAskingAgain();
         ASSERT_TRUE(failStationTwoLongAgo(guard, channel));
@@ -753,30 +819,148 @@ TEST(LateReplyGuard, AfterAFailedConfirmationTheNextAnswerIsAskedAgainOnceForEac
             for (int answered = 0; answered <= failed; ++answered) {
                 ASSERT_TRUE(guard.beginExchangeWith(&channel, 2));
                 ASSERT_FALSE(guard.finishExchange(true));
-                ASSERT_TRUE(guard.wantsTheRequestAgain());
+                if (!guard.wantsTheRequestAgain())
+                    break;
             }
             ASSERT_TRUE(failStationTwoLongAgo(guard, channel));
         }
         channel.silences.clear();
-        ASSERT_TRUE(guard.beginExchangeWith(&channel, 2));
-        EXPECT_EQ(guard.finishExchange(true), c.repeats == 0);
-        for (int repeat = 1; repeat < c.repeats; ++repeat) {
-            ASSERT_TRUE(guard.wantsTheRequestAgain()) << repeat;
-            ASSERT_TRUE(guard.beginExchangeWith(&channel, 2));
-            EXPECT_FALSE(guard.finishExchange(true)) << "repeat " << repeat;
-            EXPECT_TRUE(channel.silences.isEmpty());
+        QElapsedTimer holding;
+        holding.start();
+        int heldAnswers = 0;
+        int asked = 0;
+        for (bool used = false; !used;) {
+            ASSERT_LT(holding.elapsed(), 4 * (c.failedConfirmations + 2) * timeoutMs) << "held too long";
+            asked = 0;
+            do {
+                ASSERT_TRUE(guard.beginExchangeWith(&channel, 2));
+                used = guard.finishExchange(true);
+                ++asked;
+            } while (!used && guard.wantsTheRequestAgain());
+            if (!used) {
+                EXPECT_EQ(asked, 1) << "a held answer is not asked again";
+                ++heldAnswers;
+            }
         }
-        ASSERT_EQ(guard.wantsTheRequestAgain(), c.repeats > 0);
-        if (c.repeats > 0) {
-            ASSERT_TRUE(guard.beginExchangeWith(&channel, 2));
-            EXPECT_TRUE(guard.finishExchange(true));
-            EXPECT_EQ(channel.silences, QList<int>({stationTimeoutMs}));
-        } else {
-            ASSERT_EQ(channel.silences.size(), 1);
-            EXPECT_GT(channel.silences.first(), 3 * (c.failedConfirmations + 1) * stationTimeoutMs);
+        EXPECT_EQ(asked, c.repeats + 1) << "the answer used is its request's last";
+        if (c.held != Held::Either) {
+            EXPECT_EQ(heldAnswers > 0, c.held == Held::Yes);
         }
+        EXPECT_FALSE(channel.silences.isEmpty());
+        for (const int silence : channel.silences)
+            EXPECT_EQ(silence, timeoutMs) << "the line is never held longer";
         EXPECT_FALSE(guard.isUnsettled(&channel));
     }
+}
+
+// A confirmation whose repeat goes unanswered shows nothing: its first
+// answer may have been a late reply, and then the request and its repeat,
+// sent moments apart, have late replies on the way as close together,
+// which can come as the next request's answer and its repeat's. So that
+// request waits until the unanswered repeat is two time-outs old, and its
+// answer is used only once the request, asked again twice, is answered
+// each time within two time-outs of the exchange before. Where the second
+// repeat goes unanswered too, nothing more is asked: the station's next
+// answer is no value, and the line is never held for it.
+TEST(LateReplyGuard, AfterARepeatWentUnansweredTheNextAnswerIsConfirmedByAskingAgainTwice)
+{
+    constexpr int timeoutMs = stationTimeoutMs;
+    for (const bool secondRepeatAnswered : {true, false}) {
+        SCOPED_TRACE(secondRepeatAnswered);
+        FlushRecordingChannel channel;
+        channel.quietTakesItsTime = true;
+        LateReplyGuard guard;
+        guard.confirmByAskingAgain();
+        ASSERT_TRUE(failStationTwoLongAgo(guard, channel));
+        EXPECT_FALSE(askUntilConfirmed(guard, channel, {true, false})) << "its repeat unanswered";
+        EXPECT_FALSE(guard.wantsTheRequestAgain());
+        channel.flushes.clear();
+        // The two late replies come as the answer and the repeat's answer.
+        ASSERT_TRUE(guard.beginExchangeWith(&channel, 2));
+        EXPECT_EQ(driverFlushes(channel.flushes), QList<int>({quietUntilTwoTimeOutsOld}));
+        EXPECT_FALSE(guard.finishExchange(true));
+        EXPECT_TRUE(guard.wantsTheRequestAgain());
+        ASSERT_TRUE(guard.beginExchangeWith(&channel, 2));
+        EXPECT_FALSE(guard.finishExchange(true)) << "two answers may be the pair of late replies";
+        EXPECT_TRUE(guard.wantsTheRequestAgain());
+        ASSERT_TRUE(guard.beginExchangeWith(&channel, 2));
+        EXPECT_EQ(guard.finishExchange(secondRepeatAnswered), secondRepeatAnswered);
+        EXPECT_FALSE(guard.wantsTheRequestAgain());
+        EXPECT_EQ(channel.silences, secondRepeatAnswered ? QList<int>({timeoutMs}) : QList<int>());
+        EXPECT_EQ(guard.isUnsettled(&channel), !secondRepeatAnswered);
+        if (secondRepeatAnswered)
+            continue;
+        EXPECT_FALSE(askUntilConfirmed(guard, channel, {true, true, true}));
+        EXPECT_FALSE(guard.wantsTheRequestAgain()) << "not asked again";
+        EXPECT_TRUE(channel.silences.isEmpty());
+    }
+}
+
+// After a second repeat went unanswered the station's answers are no value
+// only until the replies of those three requests must have come: as late at
+// the most as the answers before them were after the pair's first request,
+// and a time-out more; not for as long as the station's failures have
+// lasted. Then the request is asked again twice, and the line waited
+// silent for one time-out only.
+TEST(LateReplyGuard, AfterASecondRepeatWentUnansweredTheStationsAnswersAreNoValueOnlyUntilThoseRepliesMustHaveCome)
+{
+    constexpr int timeoutMs = 50;
+    constexpr int failingMs = 60 * timeoutMs;
+    constexpr int apartMs = 6 * timeoutMs;
+    // Room for a loaded machine between the guard's clock readings.
+    constexpr int roomMs = 400;
+    FlushRecordingChannel channel;
+    channel.timeoutMs = timeoutMs;
+    channel.quietTakesItsTime = true;
+    LateReplyGuard guard;
+    guard.confirmByAskingAgain();
+    QElapsedTimer failing;
+    failing.start();
+    while (failing.elapsed() < failingMs)
+        ASSERT_TRUE(failStationTwoLongAgo(guard, channel));
+    EXPECT_FALSE(askUntilConfirmed(guard, channel, {true, false}));
+    QElapsedTimer sincePair;
+    sincePair.start();
+    QThread::msleep(apartMs);
+    EXPECT_FALSE(askUntilConfirmed(guard, channel, {true, true, false}));
+    const qint64 runMs = sincePair.elapsed();
+    QElapsedTimer held;
+    held.start();
+    int noValues = 0;
+    // Each request after the first waits for a quiet line two time-outs
+    // long: the held answer's reply may be on its way too.
+    while (!askUntilConfirmed(guard, channel, {true, true, true})) {
+        ++noValues;
+        ASSERT_LT(held.elapsed(), failingMs) << "held as long as the failures lasted";
+    }
+    EXPECT_GE(held.elapsed(), runMs) << "the replies may come as late as the run's answers did";
+    EXPECT_LE(held.elapsed(), runMs + 4 * timeoutMs + roomMs);
+    EXPECT_GE(noValues, 1);
+    for (const int silence : channel.silences)
+        EXPECT_EQ(silence, timeoutMs) << "the line is never held longer";
+}
+
+// A device answering every request four time-outs late, its replies naming
+// no address: a read of A fails; the next read, of B, takes A's late reply
+// for its answer, and the request asked again to confirm it goes
+// unanswered; the late replies of B's request and of its repeat then come
+// as the answer to the next read of A and its repeat's. B's value must not
+// be taken for A's.
+TEST(LateReplyGuard, TheLateRepliesOfARequestAndItsUnansweredRepeatAreNotTheNextReadsValue)
+{
+    constexpr int timeoutMs = 200;
+    LateLineChannel channel([](const QByteArray &address) { return address == "A" ? QByteArray("a1") : QByteArray("b2"); },
+                            4 * timeoutMs, timeoutMs);
+    AddressReadingDriver driver;
+    EXPECT_TRUE(driver.readAddress(&channel, "A").isEmpty());
+    QThread::msleep(3 * timeoutMs / 2);
+    EXPECT_TRUE(driver.readAddress(&channel, "B").isEmpty());
+    EXPECT_EQ(channel.requests(), 3) << "B's request and its repeat";
+    QThread::msleep(timeoutMs);
+    const QByteArray value = driver.readAddress(&channel, "A");
+    EXPECT_TRUE(value.isEmpty() || value == "a1") << value.constData() << ", the reply to request "
+                                                  << channel.lastReplyRead() << " of " << channel.requests();
+    EXPECT_EQ(channel.lastReplyRead(), 3) << "the pair came as the answer and the repeat's";
 }
 
 // The request asked again may come as several exchanges with the station
@@ -923,7 +1107,9 @@ bool exchangeUntilUsed(LateReplyGuard &guard, FlushRecordingChannel &channel)
 // it): where it waits to be shown in step after a failure, it is no value,
 // the request is not asked again on its strength (the one asked again, once
 // more after a quiet line, as for a broken silence), and the next request
-// waits for a quiet line; the answer after that, read alone, is used.
+// waits for a quiet line (where the guard asks again, until the request
+// of that answer is two time-outs old, as its own reply may be on the way);
+// the answer after that, read alone, is used.
 TEST(LateReplyGuard, AnAnswerAfterAFailureReadWithMoreBehindItIsNoValueAndTheLineWaitsForQuietAgain)
 {
     const QList<FollowedAnswerCase> cases{
@@ -951,7 +1137,11 @@ TEST(LateReplyGuard, AnAnswerAfterAFailureReadWithMoreBehindItIsNoValueAndTheLin
         channel.flushes.clear();
         EXPECT_TRUE(exchangeUntilUsed(guard, channel)) << c.what;
         ASSERT_FALSE(channel.flushes.isEmpty()) << c.what;
-        EXPECT_EQ(channel.flushes.first(), stationTimeoutMs) << c.what << ": after a quiet line";
+        if (c.confirmation == Confirmation::BySilence) {
+            EXPECT_EQ(channel.flushes.first(), stationTimeoutMs) << c.what << ": after a quiet line";
+        } else {
+            EXPECT_EQ(driverFlushes(channel.flushes).first(), quietUntilTwoTimeOutsOld) << c.what;
+        }
         EXPECT_EQ(channel.silences.size(), 1) << c.what;
         EXPECT_FALSE(guard.isUnsettled(&channel)) << c.what;
     }
@@ -1011,6 +1201,7 @@ TEST(LateReplyGuard, AnAnswerReadWithMoreBehindItIsUsedWhereNoSilenceWouldConfir
 TEST(LateReplyGuard, ADriversFirstAnswerAfterAFailureReadWithMoreBehindItIsNoValueAndNotAskedAgain)
 {
     FlushRecordingChannel channel;
+    channel.quietTakesItsTime = true;
     OneExchangeDriver driver;
     CommunicatorCommand command;
     driver.answerFollowed = true;

@@ -323,6 +323,17 @@ bool LateReplyGuard::answersInStep(bool mayAskAgain)
 
 void LateReplyGuard::answerUnused()
 {
+    // An error answer to the request asked again shows no more than an
+    // unanswered repeat: the requests of the confirmation may still have
+    // late replies on the way.
+    const auto line = m_unconfirmed && m_confirmationRun > 1 ? m_outOfStep.find(m_unconfirmed) : m_outOfStep.end();
+    if (line != m_outOfStep.end()) {
+        const auto failed = line->failedStations.find(m_unconfirmedStation);
+        if (failed != line->failedStations.end()) {
+            line->quietPending = true;
+            noteTheConfirmationsRequests(*failed, m_unconfirmed->getTimeout());
+        }
+    }
     m_unconfirmed = nullptr;
 }
 

@@ -69,7 +69,8 @@ class AbstractDeviceInterface;
 // fails as if the line had spoken after it, the request is not asked
 // again at once on its strength, and the line waits for quiet again.
 // A confirmation that ends with its silence broken, or whose repeat goes
-// unanswered or is read too late, shows nothing either way: its first
+// unanswered, is read too late or gets an error answer (which answers any
+// request of its command alike), shows nothing either way: its first
 // answer may have been a late reply, and then the request and its repeat,
 // sent less than two time-outs apart, have late replies on the way as
 // close together, which could pass for a later answer and its repeat's.

@@ -853,11 +853,12 @@ TEST(LateReplyGuard, AfterAFailedConfirmationTheNextAnswerIsAskedAgainTwiceAtMos
     }
 }
 
-// A confirmation whose repeat goes unanswered shows nothing: its first
-// answer may have been a late reply, and then the request and its repeat,
-// sent moments apart, have late replies on the way as close together,
-// which can come as the next request's answer and its repeat's. So that
-// request waits until the unanswered repeat is two time-outs old, and its
+// A confirmation whose repeat goes unanswered, or is answered with an
+// error (which answers any request of its command alike), shows nothing:
+// its first answer may have been a late reply, and then the request and
+// its repeat, sent moments apart, have late replies on the way as close
+// together, which can come as the next request's answer and its repeat's.
+// So that request waits until the repeat is two time-outs old, and its
 // answer is used only once the request, asked again twice, is answered
 // each time within two time-outs of the exchange before. Where the second
 // repeat goes unanswered too, nothing more is asked: the station's next
@@ -865,14 +866,24 @@ TEST(LateReplyGuard, AfterAFailedConfirmationTheNextAnswerIsAskedAgainTwiceAtMos
 TEST(LateReplyGuard, AfterARepeatWentUnansweredTheNextAnswerIsConfirmedByAskingAgainTwice)
 {
     constexpr int timeoutMs = stationTimeoutMs;
-    for (const bool secondRepeatAnswered : {true, false}) {
+    for (const auto &[repeatErrorAnswered, secondRepeatAnswered] :
+         {std::pair{false, true}, std::pair{false, false}, std::pair{true, true}, std::pair{true, false}}) {
+        SCOPED_TRACE(repeatErrorAnswered ? "the repeat answered with an error" : "the repeat unanswered");
         SCOPED_TRACE(secondRepeatAnswered);
         FlushRecordingChannel channel;
         channel.quietTakesItsTime = true;
         LateReplyGuard guard;
         guard.confirmByAskingAgain();
         ASSERT_TRUE(failStationTwoLongAgo(guard, channel));
-        EXPECT_FALSE(askUntilConfirmed(guard, channel, {true, false})) << "its repeat unanswered";
+        if (repeatErrorAnswered) {
+            ASSERT_TRUE(guard.beginExchangeWith(&channel, 2));
+            EXPECT_FALSE(guard.finishExchange(true));
+            ASSERT_TRUE(guard.wantsTheRequestAgain());
+            ASSERT_TRUE(guard.beginExchangeWith(&channel, 2));
+            guard.exceptionAnswered();
+        } else {
+            EXPECT_FALSE(askUntilConfirmed(guard, channel, {true, false})) << "its repeat unanswered";
+        }
         EXPECT_FALSE(guard.wantsTheRequestAgain());
         channel.flushes.clear();
         // The two late replies come as the answer and the repeat's answer.

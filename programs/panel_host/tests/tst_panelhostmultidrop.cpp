@@ -762,7 +762,8 @@ int longestRequestMs(const QStringList &requests, int baud)
 // never in time), each against a run just before it with the other station
 // answering in time, so that a busy machine's load weighs on both alike:
 // the late station, asked on a back-off while it keeps failing, leaves the
-// sound one at least 0.8 of its rate and never puts it in error.
+// sound one at least 0.8 of its rate (where the frames name a station) and
+// never puts it in error.
 // The late-neighbour tables: every family of the table above, and the
 // Modbus serial plug-ins, each station a scripted Modbus slave (which
 // answers late on demand) in the plug-in's framing.
@@ -774,15 +775,22 @@ namespace {
 
 // Why a late neighbour's cost to the sound station is not measured in
 // `family`, or null.
-const char *lateNeighbourLeftOut(const MultidropFamily &family, bool forTheRate)
+const char *lateNeighbourRateLeftOut(const MultidropFamily &family)
 {
-    if (family.silenceTimeouts > 1)
-        return "its frames name no station: a reply that late can pass for the other station's "
-               "(docs/not-done.md)";
-    if (forTheRate && QLatin1String(family.driver) == QLatin1String("s7_200_ppi_drv"))
+    if (QLatin1String(family.driver) == QLatin1String("s7_200_ppi_drv"))
         return "its short acknowledgement (E5) names no station: a neighbour's, a little late, passes "
                "for the sound station's (docs/not-done.md)";
     return nullptr;
+}
+
+// The share of its clean rate the sound station keeps at the least beside a
+// late neighbour. Where the frames name no station, every answer of the
+// sound station waits for the silence after it while its neighbour keeps
+// failing, and each of the neighbour's failures costs the line the quiet
+// wait (docs/not-done.md).
+double lateNeighbourRateBound(const MultidropFamily &family)
+{
+    return family.silenceTimeouts > 1 ? 0.3 : 0.8;
 }
 
 // How long the sound station's values are timed: the SDC's words come from
@@ -798,7 +806,7 @@ int soundWatchMs(const MultidropFamily &family)
 TEST_P(PanelHostLateNeighbour, ANeighbourAnsweringLateByAnyFactorLeavesTheSoundStationItsRateAndItsStatus)
 {
     const MultidropFamily &family = GetParam();
-    if (const char *why = lateNeighbourLeftOut(family, true))
+    if (const char *why = lateNeighbourRateLeftOut(family))
         GTEST_SKIP() << why;
     QStringList addresses;
     ASSERT_NO_FATAL_FAILURE(addOtherStationsWords(addresses));
@@ -823,10 +831,10 @@ TEST_P(PanelHostLateNeighbour, ANeighbourAnsweringLateByAnyFactorLeavesTheSoundS
         RecordProperty(QStringLiteral("shownAt%1").arg(factor).toStdString(),
                        QStringLiteral("%1/%2 beside %3/%4").arg(lateWaits.shown).arg(lateWaits.written)
                            .arg(cleanWaits.shown).arg(cleanWaits.written).toStdString());
-        EXPECT_GE(ratio, 0.8) << factor << " x late: the host showed " << lateWaits.shown << " of "
-                              << lateWaits.written << " values, " << cleanWaits.shown << " of "
-                              << cleanWaits.written << " beside a sound neighbour\n"
-                              << qPrintable(late.err);
+        EXPECT_GE(ratio, lateNeighbourRateBound(family))
+            << factor << " x late: the host showed " << lateWaits.shown << " of " << lateWaits.written
+            << " values, " << cleanWaits.shown << " of " << cleanWaits.written << " beside a sound neighbour\n"
+            << qPrintable(late.err);
         EXPECT_FALSE(late.err.contains(QStringLiteral("station %1 in error").arg(family.station)))
             << factor << "\n" << qPrintable(late.err);
     }
@@ -838,8 +846,6 @@ TEST_P(PanelHostLateNeighbour, ANeighbourAnsweringLateByAnyFactorLeavesTheSoundS
 TEST_P(PanelHostLateNeighbour, ALateNeighboursRepliesAreNeverAnotherAddresssValue)
 {
     const MultidropFamily &family = GetParam();
-    if (const char *why = lateNeighbourLeftOut(family, false))
-        GTEST_SKIP() << why;
     QStringList addresses;
     ASSERT_NO_FATAL_FAILURE(addOtherStationsWords(addresses));
     const QString error = buildProject(addresses, neighbourTimeoutMs);
@@ -878,7 +884,7 @@ protected:
 TEST_P(PanelHostThreeStations, ANeighbourTenTimeOutsLateAndASilentOneLeaveTheSoundStationItsRateAndItsStatus)
 {
     const MultidropFamily &family = GetParam();
-    if (const char *why = lateNeighbourLeftOut(family, true))
+    if (const char *why = lateNeighbourRateLeftOut(family))
         GTEST_SKIP() << why;
     if (QLatin1String(family.driver) == QLatin1String("yamatake_dmc_drv"))
         GTEST_SKIP() << "its polling thread asks a station in error every round, on no back-off: the device ten "
@@ -908,10 +914,11 @@ TEST_P(PanelHostThreeStations, ANeighbourTenTimeOutsLateAndASilentOneLeaveTheSou
     const double ratio = faultyWaits.shownShare() / cleanWaits.shownShare();
     RecordProperty("rateRatio", QString::number(ratio, 'f', 2).toStdString());
     RecordProperty("faultyLongestMs", faultyWaits.longestMs);
-    EXPECT_GE(ratio, 0.8) << "the host showed " << faultyWaits.shown << " of " << faultyWaits.written
-                          << " values (longest wait " << faultyWaits.longestMs << " ms), " << cleanWaits.shown
-                          << " of " << cleanWaits.written << " beside sound neighbours\n"
-                          << qPrintable(faulty.err);
+    EXPECT_GE(ratio, lateNeighbourRateBound(family))
+        << "the host showed " << faultyWaits.shown << " of " << faultyWaits.written << " values (longest wait "
+        << faultyWaits.longestMs << " ms), " << cleanWaits.shown << " of " << cleanWaits.written
+        << " beside sound neighbours\n"
+        << qPrintable(faulty.err);
     EXPECT_FALSE(faulty.err.contains(QStringLiteral("station %1 in error").arg(family.station)))
         << qPrintable(faulty.err);
     for (int i = 0; i < goodTags; ++i) {

@@ -45,6 +45,7 @@ bool LateReplyGuard::begin(AbstractDeviceInterface *channel, int station, quint3
     m_open = keeps ? channel : nullptr;
     m_openStation = station;
     m_openShape = replyShape;
+    m_openNamesNoStation = !quietForTheSameStationOnly;
     m_openFailed = false;
     m_openFollowed = false;
     m_openSinceMs = 0;
@@ -163,6 +164,7 @@ void LateReplyGuard::exchangeFailed()
     m_repeatsReadTooLate = 0;
     OutOfStep &line = m_outOfStep[m_open];
     line.quietPending = true;
+    line.lateRepliesOwed = qMin(line.lateRepliesOwed + 1, MostLateRepliesOwed);
     if (m_afterFailure != AfterFailure::ConfirmTheFirstAnswer)
         return;
     auto failed = line.failedStations.find(m_openStation);
@@ -185,14 +187,18 @@ void LateReplyGuard::answerFollowed()
 
 void LateReplyGuard::endExchange()
 {
-    if (m_open && !m_openFailed && !m_outOfStep.isEmpty()) {
-        const auto line = m_outOfStep.find(m_open);
+    if (m_open && !m_openFailed) {
+        const auto line = m_outOfStep.isEmpty() ? m_outOfStep.end() : m_outOfStep.find(m_open);
         if (line != m_outOfStep.end()) {
             const auto failed = line->failedStations.find(m_openStation);
             if (failed != line->failedStations.end() && m_openAsksAgain)
                 takeTheRepeatsAnswer(*failed);
             else if (failed != line->failedStations.end())
                 holdTheFirstAnswer(*failed);
+            else if (m_openNamesNoStation && !line->failedStations.isEmpty())
+                holdBesideAFailedStation();
+        } else if (m_openNamesNoStation) {
+            noteTheAnswerTime();
         }
     }
     m_open = nullptr;
@@ -226,6 +232,7 @@ void LateReplyGuard::takeTheRepeatsAnswer(const FailedStation &failed)
     m_repeatsLeft = 0;
     m_unconfirmed = m_open;
     m_unconfirmedStation = m_openStation;
+    m_unconfirmedBesideAFailedStation = false;
     m_unconfirmedSilenceMs = m_open->getTimeout();
     m_unconfirmedByAskingAgain = false;
     m_unconfirmedFollowed = m_openFollowed;
@@ -251,8 +258,35 @@ void LateReplyGuard::holdTheFirstAnswer(const FailedStation &failed)
     m_unconfirmedHeld = nowMs() < failed.heldUntilMs;
 }
 
+void LateReplyGuard::holdBesideAFailedStation()
+{
+    m_unconfirmed = m_open;
+    m_unconfirmedStation = m_openStation;
+    m_unconfirmedBesideAFailedStation = true;
+    m_unconfirmedIsTheRepeat = false;
+    m_unconfirmedByAskingAgain = false;
+    m_unconfirmedReadTooLate = false;
+    m_unconfirmedHeld = false;
+    m_unconfirmedFollowed = m_openFollowed;
+    // Were this answer another station's late reply, the asked station's own
+    // would come behind it, within the time its answers take.
+    const int timeoutMs = m_open->getTimeout();
+    const auto times = m_answerMs.constFind(m_open);
+    const int answerMs = times == m_answerMs.constEnd() ? timeoutMs : times->value(m_openStation, timeoutMs);
+    m_unconfirmedSilenceMs = qMin(timeoutMs, answerMs + answerMs / 4 + 2);
+}
+
+void LateReplyGuard::noteTheAnswerTime()
+{
+    // Only the longest counts: another station's reply taken for this
+    // station's answer came before it.
+    int &longestMs = m_answerMs[m_open][m_openStation];
+    longestMs = qMax(longestMs, int(qMin<qint64>(nowMs() - m_openSinceMs, m_open->getTimeout())));
+}
+
 void LateReplyGuard::holdTheAnswer(const FailedStation &failed)
 {
+    m_unconfirmedBesideAFailedStation = false;
     m_unconfirmedIsTheRepeat = false;
     m_unconfirmedReadTooLate = false;
     m_unconfirmedHeld = false;
@@ -354,6 +388,8 @@ bool LateReplyGuard::confirmPending(bool mayAskAgain)
     const auto line = m_outOfStep.find(channel);
     if (line == m_outOfStep.end())
         return true;
+    if (m_unconfirmedBesideAFailedStation)
+        return confirmBesideAFailedStation(channel, *line, mayAskAgain);
     const auto station = line->failedStations.find(m_unconfirmedStation);
     if (station == line->failedStations.end())
         return true;
@@ -405,6 +441,21 @@ bool LateReplyGuard::confirmPending(bool mayAskAgain)
     line->failedStations.erase(station);
     forgetIfInStep(line);
     return true;
+}
+
+bool LateReplyGuard::confirmBesideAFailedStation(AbstractDeviceInterface *channel, OutOfStep &line, bool mayAskAgain)
+{
+    if (silenceFollowsTheAnswer(channel))
+        return true;
+    // The asked station's own reply may be what broke the silence, behind
+    // a late one: after a quiet wait the request is asked again, as often
+    // as failed requests may still have their late replies on the way.
+    line.quietPending = true;
+    if (mayAskAgain && line.lateRepliesOwed > 0) {
+        --line.lateRepliesOwed;
+        askAgain(channel, m_unconfirmedStation);
+    }
+    return false;
 }
 
 bool LateReplyGuard::silenceFollowsTheAnswer(AbstractDeviceInterface *channel) const

@@ -85,6 +85,15 @@ class AbstractDeviceInterface;
 // keeps answering late costs its line one exchange a confirmation more at
 // the most, and the line is never held for it: its requests go on as a
 // failed station's.
+// Where the frames name no station (beginExchange), another station's late
+// reply can pass for the asked station's answer at any lateness, its
+// failure long confirmed or not: while a station of the line has failures
+// to confirm, every other station's answer is taken only once the line
+// stays silent after it for the time that station's answers take on a line
+// in step (a quarter more), in which its own reply would come behind such a
+// late one; where the silence breaks, the request is asked again after a
+// quiet wait, as often as the line's failed requests (eight at the most)
+// may have a late reply on the way that no broken silence showed yet.
 // A line whose exchanges all go well, and a stream socket (whose drivers
 // close the connection after a failure), costs a plain flush a request and
 // no bookkeeping: only what waits unread is dropped.
@@ -219,6 +228,9 @@ private:
     struct OutOfStep
     {
         bool quietPending = false;
+        // The failed requests whose late replies may still come, as far as
+        // no broken silence has shown one of them yet.
+        int lateRepliesOwed = 0;
         QHash<int, FailedStation> failedStations;
     };
 
@@ -258,6 +270,13 @@ private:
     // Holds the answer ending now until it is confirmed, by asking again or
     // by the silence after it.
     void holdTheAnswer(const FailedStation &failed);
+    // The answer ending now, on a line whose frames name no station, is of
+    // a station beside a failed one: it waits for the silence after it.
+    void holdBesideAFailedStation();
+    bool confirmBesideAFailedStation(AbstractDeviceInterface *channel, OutOfStep &line, bool mayAskAgain);
+    // The answer ending now, on a line in step whose frames name no
+    // station, took as long as the station's answers may.
+    void noteTheAnswerTime();
     // The request opened now is one more of the answer's confirmation.
     void joinTheConfirmation(int timeoutMs);
     // The confirmation ended without showing its answer in step: each of
@@ -271,6 +290,8 @@ private:
     AbstractDeviceInterface *m_open = nullptr;
     int m_openStation = 0;
     quint32 m_openShape = AnyReply;
+    // The open exchange's reply will not name its station (beginExchange).
+    bool m_openNamesNoStation = false;
     // When the open exchange began (nowMs), on a line that keeps late
     // replies.
     qint64 m_openSinceMs = 0;
@@ -284,6 +305,9 @@ private:
     qint64 m_unconfirmedSilenceMs = 0;
     bool m_unconfirmedByAskingAgain = false;
     bool m_unconfirmedFollowed = false;
+    // The answer that waits is of a station beside a failed one, on a line
+    // whose frames name no station.
+    bool m_unconfirmedBesideAFailedStation = false;
     // The answer that waits is the repeat's; and whether, its silence
     // broken, the request was asked once more already.
     bool m_unconfirmedIsTheRepeat = false;
@@ -317,6 +341,10 @@ private:
     int m_askAgainStation = 0;
     bool m_openAsksAgain = false;
     QHash<const AbstractDeviceInterface *, OutOfStep> m_outOfStep;
+    static constexpr int MostLateRepliesOwed = 8;
+    // The longest time each station's answers took on a line in step, where
+    // the frames name no station.
+    QHash<const AbstractDeviceInterface *, QHash<int, int>> m_answerMs;
     // The station asked last on each line: the line asked last, and the
     // others'.
     const AbstractDeviceInterface *m_lastChannel = nullptr;

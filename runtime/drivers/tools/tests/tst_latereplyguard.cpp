@@ -483,29 +483,94 @@ TEST(LateReplyGuard, ADriversAnswerThatAReplyFollowsIsNoValueAndTheNextAnswerIs)
     EXPECT_EQ(driverFlushes(channel.flushes), QList<int>({0, quietUntilTwoTimeOutsOld, quietUntilTwoTimeOutsOld}));
 }
 
-TEST(LateReplyGuard, OnlyTheFailedStationsFirstAnswerWaitsForSilence)
+// Where the frames name no station, another station's late reply can pass
+// for an answer however long ago its failure was: while station 2 has
+// failures to confirm, station 1's answers are taken once the line stays
+// silent after them for the time its answers take (its own reply would
+// come within it behind such a late one), or for its time-out where it has
+// not answered on a line in step yet; station 2's first answer after its
+// failure waits for the silence that confirms it. Once station 2 is shown
+// in step, nobody waits.
+TEST(LateReplyGuard, WhereTheFramesNameNoStationEveryAnswerBesideAFailedStationWaitsForTheSilenceAfterIt)
 {
-    // Station 2 fails: station 1's request waits for a quiet line, its
-    // answer for nothing; station 2's first answer after that waits for
-    // silence, its second for nothing.
+    for (const bool answeredInStepBefore : {true, false}) {
+        SCOPED_TRACE(answeredInStepBefore);
+        FlushRecordingChannel channel;
+        LateReplyGuard guard;
+        const auto exchange = [&](int station, bool wentWell, int answerMs = 0) {
+            channel.station = station;
+            EXPECT_TRUE(guard.beginExchange(&channel));
+            QThread::msleep(ulong(answerMs));
+            return guard.finishExchange(wentWell);
+        };
+        constexpr int answerMs = 20;
+        if (answeredInStepBefore) {
+            EXPECT_TRUE(exchange(1, true, answerMs));
+            EXPECT_TRUE(channel.silences.isEmpty());
+        }
+        EXPECT_FALSE(exchange(2, false));
+        EXPECT_TRUE(exchange(1, true));
+        ASSERT_EQ(channel.silences.size(), 1);
+        if (answeredInStepBefore) {
+            EXPECT_GE(channel.silences.last(), answerMs);
+            EXPECT_LT(channel.silences.last(), stationTimeoutMs) << "as long as its answers take";
+        } else {
+            EXPECT_EQ(channel.silences.last(), stationTimeoutMs);
+        }
+        EXPECT_TRUE(guard.isUnsettled(&channel)) << "station 2 has not answered since";
+        EXPECT_TRUE(exchange(1, true));
+        EXPECT_EQ(channel.silences.size(), 2);
+        EXPECT_TRUE(exchange(2, true));
+        EXPECT_EQ(channel.silences.size(), 3);
+        EXPECT_FALSE(guard.isUnsettled(&channel));
+        EXPECT_TRUE(exchange(2, true));
+        EXPECT_TRUE(exchange(1, true));
+        EXPECT_EQ(channel.silences.size(), 3);
+        EXPECT_EQ(channel.flushes.mid(answeredInStepBefore ? 1 : 0), QList<int>({0, stationTimeoutMs, 0, 0, 0, 0}));
+    }
+}
+
+// Beside a failed station on such a line, what breaks the silence after an
+// answer may be the asked station's own reply behind a late one: the answer
+// is no value, and the request is asked again after a quiet wait, as often
+// as the failed station's requests may have late replies on the way (each
+// broken silence may be one of them): after three failed attempts, three
+// times; a fourth broken silence fails it.
+TEST(LateReplyGuard, WhereTheFramesNameNoStationAnAnswerWhoseSilenceBreaksBesideAFailedStationIsAskedAgain)
+{
     FlushRecordingChannel channel;
     LateReplyGuard guard;
-    const auto exchange = [&](int station, bool wentWell) {
-        channel.station = station;
-        EXPECT_TRUE(guard.beginExchange(&channel));
-        return guard.finishExchange(wentWell);
-    };
-    EXPECT_FALSE(exchange(2, false));
-    EXPECT_TRUE(exchange(1, true));
-    EXPECT_TRUE(channel.silences.isEmpty());
-    EXPECT_TRUE(guard.isUnsettled(&channel)) << "station 2 has not answered since";
-    EXPECT_TRUE(exchange(1, true));
-    EXPECT_TRUE(exchange(2, true));
-    EXPECT_EQ(channel.silences.size(), 1);
-    EXPECT_FALSE(guard.isUnsettled(&channel));
-    EXPECT_TRUE(exchange(2, true));
-    EXPECT_EQ(channel.silences.size(), 1);
-    EXPECT_EQ(channel.flushes, QList<int>({0, stationTimeoutMs, 0, 0, 0}));
+    guard.confirmByAskingAgain();
+    channel.station = 2;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        ASSERT_TRUE(guard.beginExchange(&channel));
+        EXPECT_FALSE(guard.finishExchange(false));
+    }
+    channel.station = 1;
+    channel.replyFollows = true;
+    for (int asked = 0; asked < 4; ++asked) {
+        channel.flushes.clear();
+        ASSERT_TRUE(guard.beginExchange(&channel));
+        EXPECT_EQ(channel.flushes, QList<int>({stationTimeoutMs})) << asked;
+        EXPECT_FALSE(guard.finishExchange(true)) << asked;
+        EXPECT_EQ(guard.wantsTheRequestAgain(), asked < 3) << asked;
+    }
+    // The next request, its silence kept, is used; after one more failed
+    // attempt of station 2, a broken silence is asked into once.
+    channel.replyFollows = false;
+    ASSERT_TRUE(guard.beginExchange(&channel));
+    EXPECT_TRUE(guard.finishExchange(true));
+    channel.station = 2;
+    ASSERT_TRUE(guard.beginExchange(&channel));
+    EXPECT_FALSE(guard.finishExchange(false));
+    channel.station = 1;
+    channel.replyFollows = true;
+    ASSERT_TRUE(guard.beginExchange(&channel));
+    EXPECT_FALSE(guard.finishExchange(true));
+    ASSERT_TRUE(guard.wantsTheRequestAgain());
+    channel.replyFollows = false;
+    ASSERT_TRUE(guard.beginExchange(&channel));
+    EXPECT_TRUE(guard.finishExchange(true));
 }
 
 TEST(LateReplyGuard, ADriversErrorAnswerAfterAFailureIsNotConfirmedButItsNextValueIs)

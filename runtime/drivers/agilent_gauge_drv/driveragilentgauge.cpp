@@ -2,6 +2,7 @@
 
 #include "abstractdeviceinterface.h"
 #include "drivertools.h"
+#include "stationframes.h"
 #include "xgs600frames.h"
 
 namespace {
@@ -52,19 +53,12 @@ DriverAgilentGauge::DriverAgilentGauge()
 
 QByteArray DriverAgilentGauge::read(AbstractDeviceInterface *channel, const CommunicatorCommand &command)
 {
-    QByteArray result;
-    const int attempts = 1 + qMax(0, channel->getRetryTimes());
-    for (int tried = 0; tried < attempts; ++tried) {
-        clearError();
-        if (command.dataType > CommunicatorCommand::BitRunType)
-            return QByteArray();
-        // Bits are no gauge values: nothing to read, and no failure.
-        if (command.dataType == CommunicatorCommand::BitType || command.dataType == CommunicatorCommand::BitRunType)
-            break;
-        result = readArea(channel, command);
-        if (!hasError())
-            break;
-    }
+    clearError();
+    // Bits are no gauge values: nothing to read, and no failure.
+    if (command.dataType > CommunicatorCommand::BitRunType || command.dataType == CommunicatorCommand::BitType
+        || command.dataType == CommunicatorCommand::BitRunType)
+        return QByteArray();
+    const QByteArray result = readArea(channel, command);
     if (hasError()) {
         const QString prefix = QStringLiteral("read %1> ").arg(command.address);
         if (!getLastError().startsWith(prefix))
@@ -89,7 +83,6 @@ QByteArray DriverAgilentGauge::readArea(AbstractDeviceInterface *channel, const 
     }
     int covered = 0;
     for (int index = first; count > 0 && covered < count;) {
-        waitCommandDelay(channel);
         int next = 0;
         if (!refreshGroup(channel, area, index, next))
             return QByteArray();
@@ -104,14 +97,21 @@ QByteArray DriverAgilentGauge::readArea(AbstractDeviceInterface *channel, const 
 bool DriverAgilentGauge::refreshGroup(AbstractDeviceInterface *channel, Xgs600Image::Area area, int index, int &next)
 {
     const Group *group = groupAt(area, index);
-    QByteArray data;
-    if (!poll(channel, group->code, data))
+    Xgs600Image refreshed;
+    const bool polled = runAttempts(channel, [&] {
+        QByteArray data;
+        if (!poll(channel, group->code, data))
+            return;
+        refreshed = m_image;
+        const QString failure = (refreshed.*group->store)(data);
+        if (!failure.isEmpty())
+            setCommError(failure);
+    });
+    if (!polled)
         return false;
-    const QString failure = (m_image.*group->store)(data);
-    if (!failure.isEmpty()) {
-        setCommError(failure);
-        return false;
-    }
+    // Only an answer shown in step reaches the image: after a failure the
+    // first one may be a late reply to another group's poll.
+    m_image = refreshed;
     next = group->next;
     return true;
 }
@@ -125,19 +125,14 @@ bool DriverAgilentGauge::poll(AbstractDeviceInterface *channel, int code, QByteA
         setCommError(QStringLiteral("no response"));
         return false;
     }
-    char buffer[Xgs600::ReplySize + 1];
-    QByteArray reply;
-    while (!Xgs600::replyComplete(reply)) {
-        const int room = int(sizeof buffer) - reply.size();
-        const int got = channel->readSome(buffer, room);
-        if (got <= 0)
-            break;
-        reply.append(buffer, qMin(got, room));
-    }
+    // The answers name no station: any whole one is this poll's, for the
+    // guard to confirm after a failure.
+    const QByteArray reply = takeAnswer(
+        receiveStationFrame(channel, Xgs600::ReplySize, Xgs600::answerBounds(), [](const QByteArray &) { return true; }));
     QString failure;
     data = Xgs600::replyData(reply, failure);
     if (failure.isEmpty())
-        return answersInStep();
+        return true;
     setCommError(failure);
     return false;
 }

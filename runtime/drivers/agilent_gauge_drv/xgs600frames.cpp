@@ -8,9 +8,9 @@ QByteArray command(int station, int code)
         + QByteArray::number(code & 0xFF, 16).rightJustified(2, '0').toUpper() + Cr;
 }
 
-bool replyComplete(const QByteArray &bytes)
+StationFrameBounds answerBounds()
 {
-    return bytes.size() > ReplySize || bytes.endsWith(Cr);
+    return StationFrameBounds{QByteArrayLiteral(">?"), Cr};
 }
 
 QByteArray replyData(const QByteArray &reply, QString &error)

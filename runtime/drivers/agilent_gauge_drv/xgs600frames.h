@@ -1,6 +1,8 @@
 #ifndef XGS600FRAMES_H
 #define XGS600FRAMES_H
 
+#include "stationframes.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -20,8 +22,9 @@ constexpr int ReplySize = 640;
 
 QByteArray command(int station, int code);
 
-// Whether a receive of `bytes` is over: CR last, or more than ReplySize held.
-bool replyComplete(const QByteArray &bytes);
+// An answer runs from ">" (or the "?" of the controller's refusal, "?FF")
+// to its CR.
+StationFrameBounds answerBounds();
 
 // The answer's data, trimmed of white space; an empty `error` when the
 // answer holds (">", data, one CR at its end), else the reason.

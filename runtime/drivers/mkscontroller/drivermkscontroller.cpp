@@ -136,13 +136,18 @@ bool DriverMksController::send(AbstractDeviceInterface *channel, const QByteArra
 
 QByteArray DriverMksController::receiveReply(AbstractDeviceInterface *channel)
 {
+    // Read no further than the message can have ended: a reply behind it
+    // (a late one, or the next of a backlog) stays on the line, where the
+    // silence that confirms an answer after a failure meets it.
     char buffer[Mks::ReplySize];
     QByteArray reply;
-    while (!Mks::replyComplete(reply)) {
-        const int got = channel->readSome(buffer, Mks::ReplySize - reply.size());
+    for (int due = Mks::bytesDue(reply); due > 0; due = Mks::bytesDue(reply)) {
+        const int got = channel->read(buffer, due);
         if (got <= 0)
             break;
-        reply.append(buffer, qMin(got, Mks::ReplySize - reply.size()));
+        reply.append(buffer, qMin(got, due));
+        if (got < due)
+            break;
     }
     return reply;
 }

@@ -8,6 +8,8 @@ namespace {
 
 constexpr int ParameterDigits = 4;
 constexpr int ValueOffset = 8;
+// STX, "!", the parameter and EOT.
+constexpr int EmptyReplySize = 2 + ParameterDigits + 1;
 
 } // namespace
 
@@ -42,10 +44,17 @@ QByteArray selectRequest(int station, const QByteArray &parameter, qint32 value)
         + blockCheck(parameter, text);
 }
 
-bool replyComplete(const QByteArray &bytes)
+int bytesDue(const QByteArray &bytes)
 {
     const int n = bytes.size();
-    return n >= ReplySize || (n >= 1 && bytes.at(n - 1) == Eot) || (n >= 2 && bytes.at(n - 2) == Etx);
+    const int etx = bytes.indexOf(Etx);
+    if (etx >= 0)
+        return qMin(etx + 2, ReplySize) - qMin(n, etx + 2);
+    if (n >= ReplySize || (n >= 1 && bytes.at(n - 1) == Eot))
+        return 0;
+    // The message with no value ends in EOT after the parameter; any other
+    // has its ETX and check byte still to come.
+    return n < EmptyReplySize ? EmptyReplySize - n : 2;
 }
 
 QString parseDataReply(const QByteArray &reply, const QByteArray &parameter, qint32 &value)

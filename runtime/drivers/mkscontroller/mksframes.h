@@ -35,9 +35,10 @@ char blockCheck(const QByteArray &parameter, const QByteArray &value);
 QByteArray pollRequest(int station, const QByteArray &parameter);
 QByteArray selectRequest(int station, const QByteArray &parameter, qint32 value);
 
-// Whether a receive of `bytes` is complete: a full buffer, EOT last, or ETX
-// followed by its block check.
-bool replyComplete(const QByteArray &bytes);
+// How many bytes a receive of `bytes` takes at the fewest before it is
+// complete (a full buffer, EOT last, or ETX followed by its block check):
+// 0 once it is. Reading no more than that never reads past a message's end.
+int bytesDue(const QByteArray &bytes);
 
 // Checks a data message for `parameter` and takes its value (0 for the
 // empty answer that ends with EOT). An empty text when it holds; else the

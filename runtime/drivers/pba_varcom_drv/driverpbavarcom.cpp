@@ -3,6 +3,7 @@
 #include "abstractdeviceinterface.h"
 #include "checksum.h"
 #include "drivertools.h"
+#include "stationframes.h"
 
 #include <QString>
 
@@ -23,6 +24,28 @@ const DriverIdentity varComIdentity = {
 
 constexpr int HighestStation = 99;
 constexpr int PromptLength = int(sizeof EndPattern) - 1;
+
+// A reply ends at its first prompt: what the read that brought the prompt
+// held behind it (the next reply of a backlog, another late one) is no part
+// of it, and `followed` tells that it came.
+StationFrame receiveToPrompt(AbstractDeviceInterface *channel)
+{
+    QByteArray held;
+    char chunk[ReplyBufferSize];
+    while (held.size() < ReplyBufferSize) {
+        const int count = channel->readSome(chunk, ReplyBufferSize - held.size());
+        if (count <= 0)
+            break;
+        const int searchFrom = qMax(0, held.size() - PromptLength + 1);
+        held.append(chunk, qMin(count, ReplyBufferSize - held.size()));
+        const int prompt = held.indexOf(EndPattern, searchFrom);
+        if (prompt >= 0) {
+            const int end = prompt + PromptLength;
+            return {held.left(end), held.size() > end};
+        }
+    }
+    return {held};
+}
 
 } // namespace
 
@@ -67,10 +90,12 @@ QByteArray DriverPbaVarCom::read(AbstractDeviceInterface *channel, const Communi
         return QByteArray();
 
     QByteArray result;
-    runAttempts(channel, [&] {
+    // An attempt's value stands only where the attempts end well: the guard
+    // may fail its answer after it was parsed.
+    const bool read = runAttempts(channel, [&] {
         result = road == Road::Bits ? readBits(channel, command, target) : safeReadData(channel, command, target);
     });
-    return result;
+    return read ? result : QByteArray();
 }
 
 bool DriverPbaVarCom::write(AbstractDeviceInterface *channel, const CommunicatorCommand &command,
@@ -328,17 +353,10 @@ int DriverPbaVarCom::putCommand(const char *text)
 
 int DriverPbaVarCom::recvRspUntilEndPattern(AbstractDeviceInterface *channel)
 {
+    const QByteArray reply = takeAnswer(receiveToPrompt(channel));
     std::memset(m_rspBuffer, 0, sizeof m_rspBuffer);
-    int received = 0;
-    while (received < ReplyBufferSize) {
-        const int count = channel->readSome(m_rspBuffer + received, ReplyBufferSize - received);
-        if (count <= 0)
-            break;
-        received += qMin(count, ReplyBufferSize - received);
-        if (replyEndsWithPrompt(received))
-            break;
-    }
-    return received;
+    std::memcpy(m_rspBuffer, reply.constData(), size_t(reply.size()));
+    return reply.size();
 }
 
 bool DriverPbaVarCom::validateRsp(int length)

@@ -88,6 +88,7 @@ private:
     int exchange(AbstractDeviceInterface *channel, int length);
     // Copies a fixed command line into the command buffer; its length.
     int putCommand(const char *text);
+    // Receives one reply, to its prompt, into the reply buffer; its length.
     int recvRspUntilEndPattern(AbstractDeviceInterface *channel);
     bool validateRsp(int length);
     bool rspHasError(int length);

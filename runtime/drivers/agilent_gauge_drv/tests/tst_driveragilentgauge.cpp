@@ -126,6 +126,40 @@ TEST_F(GaugeDriver, ABadAnswerIsPolledRetryPlusOneTimesAndPrefixedOnce)
     EXPECT_EQ(driver.getLastError(), QStringLiteral("read D0> no response"));
 }
 
+// What comes before the answer's ">" is none of it, and the answer ends at
+// its CR whatever the read that brought it held behind it.
+TEST_F(GaugeDriver, TheAnswerIsReadFromItsMarkToItsCr)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray reply;
+    } cases[] = {
+        {"noise before", QByteArray("\x00\xff\r1.0E+00", 9) + ">1.2E-03,OFF\r"},
+        {"the next answer behind", ">1.2E-03,OFF\r>02\r"},
+        {"a refusal behind", ">1.2E-03,OFF\r?FF\r"},
+    };
+    for (const auto &c : cases) {
+        pressures = c.reply;
+        EXPECT_EQ(driver.read(&channel, driverCommand("D0", CommunicatorCommand::QWordType, 1)), doubles({0.0012}))
+            << c.name << ": " << driver.getLastError().toStdString();
+        EXPECT_FALSE(driver.hasError()) << c.name;
+    }
+}
+
+// After a failed poll the controller's first answer may be the late reply
+// to it: read together with more bytes behind it, it gives no value.
+TEST_F(GaugeDriver, AFirstAnswerAfterAFailureReadWithMoreBehindItIsNoValue)
+{
+    channel.setRetryTimes(0);
+    const QByteArray sound = pressures;
+    pressures.clear();
+    EXPECT_TRUE(driver.read(&channel, driverCommand("D0", CommunicatorCommand::QWordType, 1)).isEmpty());
+    pressures = ">2\r" + sound;
+    EXPECT_TRUE(driver.read(&channel, driverCommand("D0", CommunicatorCommand::QWordType, 1)).isEmpty());
+    EXPECT_TRUE(driver.hasError());
+}
+
 TEST_F(GaugeDriver, AFailedPollLeavesTheImageAndValuesResumeAfterwards)
 {
     EXPECT_EQ(driver.read(&channel, driverCommand("D0", CommunicatorCommand::QWordType, 1)), doubles({0.0012}));

@@ -55,10 +55,6 @@ TEST(Xgs600Frames, AnAnswerMustStartWithTheMarkAndEndWithCr)
         EXPECT_EQ(replyData(c.reply, error), c.data) << c.reply.constData();
         EXPECT_EQ(error.toStdString(), c.error) << c.reply.constData();
     }
-    EXPECT_FALSE(replyComplete(">1"));
-    EXPECT_TRUE(replyComplete(">1\r"));
-    EXPECT_FALSE(replyComplete(QByteArray(ReplySize, '1')));
-    EXPECT_TRUE(replyComplete(QByteArray(ReplySize + 1, '1')));
 }
 
 TEST(Xgs600Image, PressuresAreNumbersAndNaNForOffOrAnyOtherText)

@@ -102,6 +102,20 @@ TEST_F(MksDriver, APollThatFailsOnceResumesWithTheNextAnswer)
     EXPECT_EQ(channel.sent.size(), 2);
 }
 
+// After a failed poll, every answer comes with another reply right behind
+// it, as from a controller working off a backlog: the reply behind is left
+// on the line, where it breaks the silence that would confirm the answer,
+// so that no answer passes for the poll's.
+TEST_F(MksDriver, AnAnswerAfterAFailureWithAReplyBehindItIsNoValue)
+{
+    channel.unreadBreaksSilence = true;
+    channel.setRetryTimes(0);
+    channel.answerInTurn({QByteArray(), dataMessage("001A", "250") + "\x02!001A\x04"});
+    EXPECT_TRUE(driver.read(&channel, mksCommand("PV1A", CommunicatorCommand::WordType)).isEmpty());
+    EXPECT_TRUE(driver.read(&channel, mksCommand("PV1A", CommunicatorCommand::WordType)).isEmpty());
+    EXPECT_TRUE(driver.hasError());
+}
+
 TEST_F(MksDriver, ReadsOfEightByteValuesAndUnknownTypesMakeNoExchange)
 {
     for (auto type : {CommunicatorCommand::QWordType, CommunicatorCommand::TextType}) {

@@ -48,18 +48,37 @@ TEST(MksFrames, ASelectCarriesTheDecimalValueAndTheBlockCheckFromTheBang)
     EXPECT_EQ(selectRequest(1, "0002", -5), QByteArray("\x04" "1\x02!000200-5\x03") + blockCheck("0002", "-5"));
 }
 
-TEST(MksFrames, AReplyIsCompleteAtEotAtTheCheckAfterEtxOrWhenTheBufferIsFull)
+// A receive that takes no more bytes than are due never reads past the
+// message's end, whatever its length.
+TEST(MksFrames, TheBytesDueNeverReachPastTheMessagesEnd)
 {
-    EXPECT_FALSE(replyComplete(QByteArray()));
-    EXPECT_FALSE(replyComplete("\x02!001A00250"));
-    EXPECT_FALSE(replyComplete("\x02!001A00250\x03"));
-    EXPECT_TRUE(replyComplete("\x02!001A00250\x03\x65"));
-    EXPECT_TRUE(replyComplete("\x02!001A\x04"));
-    EXPECT_TRUE(replyComplete(QByteArray(ReplySize, '1')));
-    // The longest value's message is whole only with its check byte.
-    const QByteArray longest = dataMessage("001A", "-2147483648");
-    EXPECT_EQ(longest.size(), ReplySize);
-    EXPECT_FALSE(replyComplete(longest.left(ReplySize - 1)));
+    const struct
+    {
+        QByteArray held;
+        int due;
+    } cases[] = {
+        {QByteArray(), 7},
+        {"\x02!001A", 1},
+        {"\x02!001A\x04", 0},
+        {"\x02!001A0", 2},
+        {"\x02!001A00", 2},
+        {"\x02!001A00250", 2},
+        {"\x02!001A00250\x03", 1},
+        {"\x02!001A00250\x03\x65", 0},
+        {QByteArray(ReplySize, '1'), 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(bytesDue(c.held), c.due) << c.held.toHex().constData();
+    // Read by what is due, every message ends the receive at its last byte.
+    for (const QByteArray &message : {dataMessage("001A", ""), dataMessage("001A", "7"), dataMessage("001A", "250"),
+                                      dataMessage("001A", "-2147483648"), QByteArray("\x02!001A\x04")}) {
+        QByteArray held;
+        while (const int due = bytesDue(held)) {
+            ASSERT_LE(held.size() + due, message.size()) << message.toHex().constData();
+            held += message.mid(held.size(), due);
+        }
+        EXPECT_EQ(held, message);
+    }
 }
 
 TEST(MksFrames, DataMessagesAreCheckedBeforeTheirValueCounts)
@@ -100,7 +119,7 @@ TEST(MksFrames, ACheckByteThatIsEotIsNoEmptyAnswer)
 {
     const QByteArray message = dataMessage("0000", "-29");
     ASSERT_EQ(message.back(), Eot);
-    EXPECT_TRUE(replyComplete(message));
+    EXPECT_EQ(bytesDue(message), 0);
     qint32 value = 7;
     EXPECT_EQ(parseDataReply(message, "0000", value), QString());
     EXPECT_EQ(value, -29);

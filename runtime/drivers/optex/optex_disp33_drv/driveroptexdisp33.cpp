@@ -4,6 +4,7 @@
 #include "devicesetting.h"
 #include "drivertools.h"
 #include "optexvalues.h"
+#include "stationframes.h"
 
 #include <cstring>
 
@@ -259,37 +260,27 @@ bool DriverOptexDisp33::sendFrame(AbstractDeviceInterface *channel, int length, 
 
 bool DriverOptexDisp33::receiveFrame(AbstractDeviceInterface *channel, const char *access, const QByteArray &name)
 {
-    const int received = receiveUntilEtx(channel);
-    if (received == 0) {
+    // The replies name no station: any whole frame is this request's, for
+    // the guard to confirm after a failure.
+    const QByteArray reply =
+        takeAnswer(receiveStationFrame(channel, BufferSize, Stx, Etx, [](const QByteArray &) { return true; }));
+    std::memset(m_response, 0, sizeof m_response);
+    std::memcpy(m_response, reply.constData(), size_t(reply.size()));
+    if (reply.isEmpty()) {
         setCommError(nameText(access, name, ": sensor no response"));
         return false;
     }
-    if (m_response[received - 1] != Etx) {
+    if (!reply.endsWith(Etx)) {
         setCommError(nameText(access, name, ": packet loss"));
         return false;
     }
     // Noise ahead of the frame would shift every field of the reply, and a
     // frame without a payload answers nothing: one STX, at the start, one
     // ETX, at the end, and something between them.
-    const QByteArray inner = QByteArray::fromRawData(m_response + 1, qMax(0, received - 2));
-    if (m_response[0] != Stx || inner.isEmpty() || inner.contains(Stx) || inner.contains(Etx)) {
+    const QByteArray inner = reply.mid(1, reply.size() - 2);
+    if (!reply.startsWith(Stx) || inner.isEmpty() || inner.contains(Stx) || inner.contains(Etx)) {
         setCommError(nameText(access, name, ": invalid response"));
         return false;
     }
     return true;
-}
-
-int DriverOptexDisp33::receiveUntilEtx(AbstractDeviceInterface *channel)
-{
-    std::memset(m_response, 0, sizeof m_response);
-    int held = 0;
-    while (held < BufferSize) {
-        const int got = channel->readSome(m_response + held, BufferSize - held);
-        if (got <= 0)
-            break;
-        held += qMin(got, BufferSize - held);
-        if (m_response[held - 1] == Etx)
-            break;
-    }
-    return held;
 }

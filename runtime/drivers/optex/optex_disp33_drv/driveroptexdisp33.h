@@ -49,9 +49,8 @@ private:
     // the error set, when none came or the sensor refused.
     bool exchangeRead(AbstractDeviceInterface *channel, const QByteArray &name);
     bool sendFrame(AbstractDeviceInterface *channel, int length, const QByteArray &name, const char *access);
-    int receiveUntilEtx(AbstractDeviceInterface *channel);
-    // Receives the reply to `access` of `name`; false, with the error set,
-    // unless a whole frame from STX to ETX came.
+    // Receives the reply to `access` of `name`, from its STX to its ETX;
+    // false, with the error set, unless a whole frame came.
     bool receiveFrame(AbstractDeviceInterface *channel, const char *access, const QByteArray &name);
     // The reply's payload: the bytes between STX and ETX.
     const char *payload() const { return m_response + 1; }

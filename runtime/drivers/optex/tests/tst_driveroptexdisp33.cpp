@@ -202,6 +202,37 @@ TEST_F(DriverOptexDisp33Test, BadRepliesFailEveryAttemptWithTheirText)
     }
 }
 
+// What comes before the reply's STX is none of it, and the reply ends at
+// its ETX whatever the read that brought it held behind it.
+TEST_F(DriverOptexDisp33Test, TheReplyIsReadFromItsStxToItsEtx)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray reply;
+    } cases[] = {
+        {"noise before", "\xff" "AUTO\x03" + framed("GLASS")},
+        {"the next reply behind", framed("GLASS") + framed("?")},
+        {"a cut reply behind", framed("GLASS") + "\x02" "AU"},
+    };
+    for (const auto &c : cases) {
+        line.answerInTurn({c.reply});
+        EXPECT_EQ(driver.read(&line, optexCommand("MODE", CommunicatorCommand::ByteType)), "\x03")
+            << c.name << ": " << driver.getLastError().toStdString();
+        EXPECT_FALSE(driver.hasError()) << c.name;
+    }
+}
+
+// After a failed read the sensor's first reply may be the late one to it:
+// read together with more bytes behind it, it gives no value.
+TEST_F(DriverOptexDisp33Test, AFirstReplyAfterAFailureReadWithMoreBehindItIsNoValue)
+{
+    line.answerInTurn({QByteArray(), framed("FIRST") + framed("GLASS")});
+    EXPECT_TRUE(driver.read(&line, optexCommand("MODE", CommunicatorCommand::ByteType)).isEmpty());
+    EXPECT_TRUE(driver.read(&line, optexCommand("MODE", CommunicatorCommand::ByteType)).isEmpty());
+    EXPECT_TRUE(driver.hasError());
+}
+
 TEST_F(DriverOptexDisp33Test, AFailedAttemptIsTriedAgainUntilOneSucceeds)
 {
     line.setRetryTimes(3);

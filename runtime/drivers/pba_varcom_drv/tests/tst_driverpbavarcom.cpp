@@ -26,7 +26,7 @@ public:
     Drive()
     {
         setStation(5);
-        setResponder([this](const QByteArray &frame) { return answerTo(frame); });
+        setResponder([this](const QByteArray &frame) { return answerTo(frame) + behind; });
     }
 
     bool checksumMode = false;
@@ -38,6 +38,8 @@ public:
     QList<QByteArray> faults;
     // The most bytes one receive hands out (0: all there are).
     int chunk = 0;
+    // Bytes right behind every reply, in the same receive.
+    QByteArray behind;
     // Receives that found nothing: on a line, each waits out the time-out.
     int emptyReceives = 0;
 
@@ -235,8 +237,8 @@ TEST_F(DriverPbaVarComTest, RepliesThatFailTheirChecksGiveNoValue)
     ASSERT_NO_FATAL_FAILURE(setUpDrive());
     const QByteArray echo = checkedLine("KCP");
     const QByteArray value = checkedLine("1.500");
-    QByteArray filled = echo + value + "-->\n";
-    filled += QByteArray(1024 - filled.size() + 20, 'x');
+    QByteArray filled = echo + value;
+    filled += QByteArray(1024 - filled.size(), 'x') + "-->\n";
     QByteArray unended = echo;
     while (unended.size() < 1100)
         unended += value;
@@ -294,6 +296,19 @@ TEST_F(DriverPbaVarComTest, AReplyEndsOnThePromptWhateverPiecesItComesIn)
         // Nothing more is waited for once the prompt is in.
         EXPECT_EQ(drive.emptyReceives, 0) << chunk;
     }
+}
+
+// After a failed attempt every reply comes with another right behind it,
+// as from a drive working off a backlog: read at once with it, the reply
+// has no silence after it to show it in step, and gives no value.
+TEST_F(DriverPbaVarComTest, AReplyAfterAFailureReadWithAnotherBehindItIsNoValue)
+{
+    ASSERT_NO_FATAL_FAILURE(setUpDrive());
+    drive.faults = {QByteArray()};
+    EXPECT_TRUE(driver.read(&drive, driverCommand("KCP0", CommunicatorCommand::QWordType)).isEmpty());
+    drive.behind = driveReply("KCP", {"2.000"});
+    EXPECT_TRUE(driver.read(&drive, driverCommand("KCP0", CommunicatorCommand::QWordType)).isEmpty());
+    EXPECT_TRUE(driver.hasError());
 }
 
 TEST_F(DriverPbaVarComTest, EachKindOfVariableIsReadFromItsReply)

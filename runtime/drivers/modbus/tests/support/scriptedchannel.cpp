@@ -43,7 +43,9 @@ bool ScriptedChannel::configure(IoCtlCode code, QVariant value)
         quietFlushes += value.toInt() > 0 ? 1 : 0;
         m_pending.clear();
     }
-    if (code == IOCTL_AWAIT_SILENCE)
+    if (code == IOCTL_AWAIT_SILENCE) {
         ++silences;
+        return !(unreadBreaksSilence && !m_pending.isEmpty());
+    }
     return true;
 }

@@ -39,6 +39,9 @@ public:
     int quietFlushes = 0;
     // Waits for silence after an answer (the late-reply guard's confirmation).
     int silences = 0;
+    // Whether what waits unread breaks a silence, as on a serial line; off,
+    // every silence holds.
+    bool unreadBreaksSilence = false;
 
     int read(char *buf, int len) override;
     int write(char *buf, int len) override;

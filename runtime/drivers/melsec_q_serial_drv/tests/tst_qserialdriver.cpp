@@ -349,6 +349,35 @@ TEST_F(QSerialDriver, AReplyIsTakenUpToItsEndEvenWhenItTricklesIn)
     EXPECT_TRUE(write("D100", hex("0100"))) << error();
 }
 
+// A reply is read from its DLE STX to its sum, though the read that ends it
+// brings more (the next reply of a backlog), and though it is shorter than
+// the command's data would make it (a refusal).
+TEST_F(QSerialDriver, AReplyIsTakenFromItsStartToItsSumWhateverTheReadBringsBehindIt)
+{
+    const struct
+    {
+        const char *what;
+        QByteArray bytes;
+        const char *value;
+    } reads[] = {
+        {"the next reply behind it", cpuReply(hex("3412")) + cpuReply(hex("9999")), "3412"},
+        {"the start of a reply behind it", cpuReply(hex("1003")) + hex("1002"), "1003"},
+        {"junk in front and behind it", hex("0310ff") + cpuReply(hex("1010")) + "Z", "1010"},
+    };
+    for (const auto &c : reads) {
+        cpu.replies = {c.bytes};
+        EXPECT_EQ(read("D100").toHex(), QByteArray(c.value)) << c.what << ": " << error();
+    }
+    cpu.replies = {writeAck() + cpuReply(hex("3412"))};
+    EXPECT_TRUE(write("D100", hex("0100"))) << error();
+    // A refusal ends where its frame does, though it holds no data.
+    cpu.replies = {cpuReply(QByteArray(), "c401") + cpuReply(hex("3412"))};
+    channel.sent.clear();
+    EXPECT_TRUE(read("D100", CommunicatorCommand::WordType, 4).isEmpty());
+    EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused) << error();
+    EXPECT_EQ(accesses().size(), 1);
+}
+
 TEST_F(QSerialDriver, AWriteWhoseRepliesAllFailReportsAnError)
 {
     const struct

@@ -581,13 +581,17 @@ const Backlog backlogs[] = {
 
 // The families whose replies run from a start byte to an end byte and name
 // their station, read by receiveStationFrame (the computer link's in its
-// format 4 only); Modbus ASCII on the kit's scripted slave, which can hold
-// its replies back.
+// format 4 only, the VS frames between DLE pairs); Modbus ASCII on the
+// kit's scripted slave, which can hold its replies back. The Q series'
+// frames are read so too, but its driver greets the CPU again after reads
+// that heard nothing, and that start-up exchange meets the held replies:
+// its driver's tests read one behind a failed attempt that heard something.
 std::vector<Family> stationFrameFamilies()
 {
     static const std::set<std::string> names{
-        "Mewtocol", "FenmarFb", "FenmarFbs",   "VigorAscii", "McSerial3C", "OmronHostLinkC",     "OmronFinsHostLink",
-        "WinmoDpa", "FrA700",   "YamatakeSdc", "YamatakeNx", "MrJ4Servo",  "ComplinkAj71Format4"};
+        "Mewtocol",    "FenmarFb",   "FenmarFbs",     "VigorAscii", "McSerial3C",
+        "OmronHostLinkC", "OmronFinsHostLink", "WinmoDpa", "FrA700", "YamatakeSdc",
+        "YamatakeNx",  "MrJ4Servo",  "ComplinkAj71Format4", "VigorVsSerial", "VigorVsUdp"};
     std::vector<Family> rows;
     for (const Family &family : families) {
         if (names.count(family.name))

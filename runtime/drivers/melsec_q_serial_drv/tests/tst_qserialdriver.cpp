@@ -378,6 +378,25 @@ TEST_F(QSerialDriver, AReplyIsTakenFromItsStartToItsSumWhateverTheReadBringsBehi
     EXPECT_EQ(accesses().size(), 1);
 }
 
+// A read whose first attempt went unanswered leaves its reply on the way
+// (the last attempt's bad reply keeps the CPU greeted); where it comes in
+// one read with the next read's answer, what came behind it is gone unseen,
+// so it is no value: the next read never hands over the first one's data.
+TEST_F(QSerialDriver, AnAnswerReadWithMoreBehindItAfterAFailureIsNoValue)
+{
+    channel.setRetryTimes(1);
+    cpu.replies = {QByteArray(), withBadSum(cpuReply(hex("9999")))};
+    EXPECT_TRUE(read("D200").isEmpty());
+    ASSERT_TRUE(driver.hasError());
+
+    const QByteArray answer = cpuReply(hex("3412"));
+    cpu.replies = {cpuReply(hex("9999")) + answer, answer, answer, answer};
+    const QByteArray got = read("D100");
+    EXPECT_TRUE(driver.hasError() || got.toHex() == "3412") << got.toHex().constData();
+    cpu.replies = {answer, answer, answer};
+    EXPECT_EQ(read("D100").toHex(), QByteArray("3412")) << error();
+}
+
 TEST_F(QSerialDriver, AWriteWhoseRepliesAllFailReportsAnError)
 {
     const struct

@@ -3,6 +3,7 @@
 #include "abstractdeviceinterface.h"
 #include "communicatorcommand.h"
 #include "drivertools.h"
+#include "stationframes.h"
 
 #include <QThread>
 #include <QVariant>
@@ -108,7 +109,7 @@ QByteArray DriverMelsecQSerial::read(AbstractDeviceInterface *channel, const Com
     bool heardNothing = false;
     runAttempts(channel, [&] {
         send(channel, request);
-        QByteArray reply = receiveReply(channel, command.getDataSize());
+        QByteArray reply = receiveReply(channel);
         heardNothing = reply.isEmpty();
         if (heardNothing) {
             setCommError(QStringLiteral("Device not connect.."));
@@ -159,7 +160,7 @@ bool DriverMelsecQSerial::write(AbstractDeviceInterface *channel, const Communic
         QSerialWriteRequest(device.code, device.number, points, quint16(writeLengthOf(command)), payload);
     return runAttempts(channel, [&] {
         send(channel, request);
-        const QByteArray reply = receiveReply(channel, 0);
+        const QByteArray reply = receiveReply(channel);
         if (reply.isEmpty())
             setCommError(QStringLiteral("Device not connect.."));
         else if (!QSerialWriteAccepted(reply) && !refused(reply.mid(qMax(0, reply.indexOf(QSerialDleStx)))))
@@ -233,21 +234,6 @@ void DriverMelsecQSerial::send(AbstractDeviceInterface *channel, const QByteArra
 
 QByteArray DriverMelsecQSerial::receiveStartupReply(AbstractDeviceInterface *channel)
 {
-    return receive(channel, [](const char *reply, int received) {
-        return received >= 2 && QByteArray::fromRawData(reply + received - 2, 2) == QSerialDleEtx;
-    });
-}
-
-QByteArray DriverMelsecQSerial::receiveReply(AbstractDeviceInterface *channel, int expected)
-{
-    return receive(channel, [expected](const char *reply, int received) {
-        return received >= expected + QSerialReplyOverhead && QSerialEndsReply(reply, received);
-    });
-}
-
-QByteArray DriverMelsecQSerial::receive(AbstractDeviceInterface *channel,
-                                        const std::function<bool(const char *, int)> &ends)
-{
     std::memset(m_reply, 0, sizeof m_reply);
     int received = 0;
     while (received < QSerialReplySize) {
@@ -255,8 +241,17 @@ QByteArray DriverMelsecQSerial::receive(AbstractDeviceInterface *channel,
         if (count <= 0)
             break;
         received += count;
-        if (ends(m_reply, received))
+        if (received >= 2 && QByteArray::fromRawData(m_reply + received - 2, 2) == QSerialDleEtx)
             break;
     }
     return QByteArray(m_reply, received);
+}
+
+QByteArray DriverMelsecQSerial::receiveReply(AbstractDeviceInterface *channel)
+{
+    // The frames name no station: the first whole one is the answer, and
+    // what came in front of its DLE STX is none.
+    static const StationFrameBounds replyFrames{QSerialDleStx.right(1), QSerialDleEtx.at(1), 2, true};
+    return takeAnswer(
+        receiveStationFrame(channel, QSerialReplySize, replyFrames, [](const QByteArray &) { return true; }));
 }

@@ -7,8 +7,6 @@
 
 #include <QByteArray>
 
-#include <functional>
-
 // MELSEC Q-series CPUs on their serial port (RS-232, RS-422 or RS-485,
 // 19200 baud 8O1 by default), one device access a request, in DLE-framed
 // binary frames. Before its first access the driver runs a start-up
@@ -45,14 +43,12 @@ private:
     // Sends the request on a line cleared for it (nothing when it did not
     // go quiet: the reply then fails).
     void send(AbstractDeviceInterface *channel, const QByteArray &request);
-    // Receives a start-up reply: until DLE ETX, silence or a full buffer.
+    // Receives a start-up reply into the emptied buffer, chunk by chunk:
+    // until DLE ETX, silence or a full buffer.
     QByteArray receiveStartupReply(AbstractDeviceInterface *channel);
-    // Receives a reply: until silence, a full buffer, or its end once
-    // `expected` data bytes can be in.
-    QByteArray receiveReply(AbstractDeviceInterface *channel, int expected);
-    // Receives into the emptied buffer chunk by chunk until a chunk brings
-    // nothing, the buffer is full or `ends` holds for what came.
-    QByteArray receive(AbstractDeviceInterface *channel, const std::function<bool(const char *, int)> &ends);
+    // Receives a reply frame, from its DLE STX to its sum, or what came
+    // instead (see receiveStationFrame).
+    QByteArray receiveReply(AbstractDeviceInterface *channel);
 
     char m_reply[QSerialReplySize] = {};
     bool m_initialised = false;

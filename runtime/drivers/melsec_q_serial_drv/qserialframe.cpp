@@ -22,10 +22,6 @@ const char writeRefusalMark[] = "\xD4\x01";
 const int markToEndCode = 6;
 // Bytes from the 84 01 mark to the first data byte.
 const int markToData = 8;
-// The first byte of a reply's data; a DLE run before it is not data.
-const int firstDataAt = 27;
-// The shortest reply in which a run of three DLE may end it.
-const int shortestWithTripleDle = 34;
 
 const QByteArray startupRequest = QByteArray::fromHex("001002FFFFFC021003");
 
@@ -39,11 +35,6 @@ void appendWord(QByteArray &bytes, quint16 value)
 {
     bytes.append(char(value & 0xFF));
     bytes.append(char(value >> 8));
-}
-
-bool isSumCharacter(char c)
-{
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
 }
 
 // DLE STX, the escaped body, DLE ETX and the body's sum.
@@ -128,23 +119,6 @@ QByteArray QSerialSumOf(const char *escaped, int len)
     const QByteArray bytes = UnescapedDLE(escaped, len);
     const unsigned char sum = UInt8CheckSum(reinterpret_cast<const unsigned char *>(bytes.constData()), bytes.size());
     return QByteArray::number(sum, 16).toUpper().rightJustified(2, '0');
-}
-
-bool QSerialEndsReply(const char *reply, int len)
-{
-    if (len < 4)
-        return false;
-    const int dleAt = len - 4;
-    if (uchar(reply[dleAt]) != DleByte || uchar(reply[dleAt + 1]) != Etx || !isSumCharacter(reply[len - 2])
-        || !isSumCharacter(reply[len - 1]))
-        return false;
-    // An even run of DLE before the ETX is doubled data followed by a data 0x03.
-    int run = 0;
-    for (int i = dleAt; i >= firstDataAt && uchar(reply[i]) == DleByte; --i)
-        ++run;
-    if (run % 2 == 0)
-        return false;
-    return run < 3 || len >= shortestWithTripleDle;
 }
 
 bool QSerialReadReplyData(const QByteArray &reply, QByteArray &data)

@@ -14,9 +14,6 @@ enum {
     QSerialReplySize = 256,
     // The first position of a reply's 84 01 mark, and of a write reply's 94 01.
     QSerialMarkAt = 20,
-    // Bytes of a reply beyond its data: the head, the mark and what follows
-    // it, DLE ETX and the sum.
-    QSerialReplyOverhead = 32,
     // A start-up reply of more bytes than the request carries its CPU's
     // identification byte at this position.
     QSerialStartupIdAt = 7
@@ -41,10 +38,6 @@ QByteArray QSerialWriteRequest(unsigned char deviceCode, quint16 number, quint16
 
 // The two sum characters of the frame bytes between DLE STX and DLE ETX.
 QByteArray QSerialSumOf(const char *escaped, int len);
-
-// Whether the `len` bytes received end a reply: DLE ETX and two sum
-// characters, the DLE not the second of a doubled data 0x10.
-bool QSerialEndsReply(const char *reply, int len);
 
 // The data of a read reply that begins with DLE STX: the bytes from 8 after
 // the 84 01 mark up to the last DLE ETX, each doubled 0x10 taken once.

@@ -4,14 +4,54 @@
 
 namespace {
 
-// The last start byte of `held` at or before `from` (its end where -1), or -1.
-int lastStart(const QByteArray &held, const QByteArray &starts, int from = -1)
+constexpr char Dle = 0x10;
+
+// Whether the byte at `i` of `held` may be a start or an end byte: any
+// byte, or with DLE pairs one behind an odd run of DLE (an even run is
+// doubled data).
+bool isControlByte(const QByteArray &held, int i, const StationFrameBounds &bounds)
+{
+    if (!bounds.dlePairs)
+        return true;
+    int run = 0;
+    while (i - 1 - run >= 0 && held.at(i - 1 - run) == Dle)
+        ++run;
+    return run % 2 == 1;
+}
+
+// Where the frame begins whose start byte is at `i`.
+int frameBegin(int i, const StationFrameBounds &bounds)
+{
+    return bounds.dlePairs ? i - 1 : i;
+}
+
+// Where the last frame of `held` that begins at or before `from` (its end
+// where -1) begins, or -1.
+int lastStart(const QByteArray &held, const StationFrameBounds &bounds, int from = -1)
 {
     for (int i = from < 0 ? held.size() - 1 : from; i >= 0; --i) {
-        if (starts.contains(held.at(i)))
+        if (bounds.starts.contains(held.at(i)) && isControlByte(held, i, bounds))
+            return frameBegin(i, bounds);
+    }
+    return -1;
+}
+
+// The first end byte of `held`, or -1.
+int firstEnd(const QByteArray &held, const StationFrameBounds &bounds)
+{
+    for (int i = held.indexOf(bounds.end); i >= 0; i = held.indexOf(bounds.end, i + 1)) {
+        if (isControlByte(held, i, bounds))
             return i;
     }
     return -1;
+}
+
+// Whether a frame begins at `i` of a trailer (whose bytes are no data).
+bool beginsFrame(const QByteArray &held, int i, const StationFrameBounds &bounds)
+{
+    if (!bounds.dlePairs)
+        return bounds.starts.contains(held.at(i));
+    return held.at(i) == Dle && i + 1 < held.size() && bounds.starts.contains(held.at(i + 1));
 }
 
 // Where the frame whose end byte is at `endByte` of `held` ends, -1 while
@@ -20,10 +60,21 @@ int lastStart(const QByteArray &held, const QByteArray &starts, int from = -1)
 int frameEnd(const QByteArray &held, int endByte, const StationFrameBounds &bounds)
 {
     for (int i = endByte + 1; i <= endByte + bounds.trailer && i < held.size(); ++i) {
-        if (bounds.starts.contains(held.at(i)))
+        if (beginsFrame(held, i, bounds))
             return i - 1;
     }
     return endByte + bounds.trailer < held.size() ? endByte + bounds.trailer : -1;
+}
+
+// Where, in `held` that ends no frame, one may begin: its last start, or
+// with DLE pairs a DLE it ends on, whose start byte is still to come;
+// its size where none may.
+int openFrameBegin(const QByteArray &held, const StationFrameBounds &bounds)
+{
+    const int at = lastStart(held, bounds);
+    if (at >= 0)
+        return at;
+    return bounds.dlePairs && held.endsWith(Dle) ? held.size() - 1 : held.size();
 }
 
 } // namespace
@@ -40,12 +91,12 @@ StationFrame receiveStationFrame(AbstractDeviceInterface *channel, int room, con
     QByteArray held;
     QByteArray passedOver;
     for (;;) {
-        const int endByte = held.indexOf(bounds.end);
+        const int endByte = firstEnd(held, bounds);
         const int last = endByte < 0 ? -1 : frameEnd(held, endByte, bounds);
         if (last >= 0) {
             // A start inside a frame begins another: what came before it was
             // cut off (a collision, a device that broke off).
-            const int at = lastStart(held, bounds.starts, endByte);
+            const int at = lastStart(held, bounds, endByte);
             if (at != 0)
                 passedOver = held.left(at < 0 ? last + 1 : at);
             if (at >= 0) {
@@ -58,10 +109,10 @@ StationFrame receiveStationFrame(AbstractDeviceInterface *channel, int room, con
             continue;
         }
         // Nothing held ends a frame: only its last start may begin one.
-        const int at = lastStart(held, bounds.starts);
-        if (at != 0 && !held.isEmpty()) {
-            passedOver = held.left(at < 0 ? held.size() : at);
-            held.remove(0, at < 0 ? held.size() : at);
+        const int at = openFrameBegin(held, bounds);
+        if (at > 0) {
+            passedOver = held.left(at);
+            held.remove(0, at);
         }
         if (held.size() >= room) {
             if (isAnswer(held))

@@ -35,11 +35,15 @@ StationFrame receiveStationFrame(AbstractDeviceInterface *channel, int room, cha
 // Frames that any of `starts` begins (a data reply, an acknowledgement and
 // a refusal each their own) and whose `end` is followed by `trailer`
 // bytes more (a check sum), which belong to the frame whatever they hold.
+// With `dlePairs`, a start or end byte counts only as the second byte of a
+// control pair, behind a DLE (0x10) that no other doubles: every 0x10
+// inside the frame travels doubled, and the frame runs from its DLE.
 struct StationFrameBounds
 {
     QByteArray starts;
     char end;
     int trailer = 0;
+    bool dlePairs = false;
 };
 
 StationFrame receiveStationFrame(AbstractDeviceInterface *channel, int room, const StationFrameBounds &bounds,

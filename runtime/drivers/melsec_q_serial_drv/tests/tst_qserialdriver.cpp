@@ -349,6 +349,54 @@ TEST_F(QSerialDriver, AReplyIsTakenUpToItsEndEvenWhenItTricklesIn)
     EXPECT_TRUE(write("D100", hex("0100"))) << error();
 }
 
+// A reply is read from its DLE STX to its sum, though the read that ends it
+// brings more (the next reply of a backlog), and though it is shorter than
+// the command's data would make it (a refusal).
+TEST_F(QSerialDriver, AReplyIsTakenFromItsStartToItsSumWhateverTheReadBringsBehindIt)
+{
+    const struct
+    {
+        const char *what;
+        QByteArray bytes;
+        const char *value;
+    } reads[] = {
+        {"the next reply behind it", cpuReply(hex("3412")) + cpuReply(hex("9999")), "3412"},
+        {"the start of a reply behind it", cpuReply(hex("1003")) + hex("1002"), "1003"},
+        {"junk in front and behind it", hex("0310ff") + cpuReply(hex("1010")) + "Z", "1010"},
+    };
+    for (const auto &c : reads) {
+        cpu.replies = {c.bytes};
+        EXPECT_EQ(read("D100").toHex(), QByteArray(c.value)) << c.what << ": " << error();
+    }
+    cpu.replies = {writeAck() + cpuReply(hex("3412"))};
+    EXPECT_TRUE(write("D100", hex("0100"))) << error();
+    // A refusal ends where its frame does, though it holds no data.
+    cpu.replies = {cpuReply(QByteArray(), "c401") + cpuReply(hex("3412"))};
+    channel.sent.clear();
+    EXPECT_TRUE(read("D100", CommunicatorCommand::WordType, 4).isEmpty());
+    EXPECT_EQ(driver.lastErrorKind(), DriverInterface::ErrorKind::AddressRefused) << error();
+    EXPECT_EQ(accesses().size(), 1);
+}
+
+// A read whose first attempt went unanswered leaves its reply on the way
+// (the last attempt's bad reply keeps the CPU greeted); where it comes in
+// one read with the next read's answer, what came behind it is gone unseen,
+// so it is no value: the next read never hands over the first one's data.
+TEST_F(QSerialDriver, AnAnswerReadWithMoreBehindItAfterAFailureIsNoValue)
+{
+    channel.setRetryTimes(1);
+    cpu.replies = {QByteArray(), withBadSum(cpuReply(hex("9999")))};
+    EXPECT_TRUE(read("D200").isEmpty());
+    ASSERT_TRUE(driver.hasError());
+
+    const QByteArray answer = cpuReply(hex("3412"));
+    cpu.replies = {cpuReply(hex("9999")) + answer, answer, answer, answer};
+    const QByteArray got = read("D100");
+    EXPECT_TRUE(driver.hasError() || got.toHex() == "3412") << got.toHex().constData();
+    cpu.replies = {answer, answer, answer};
+    EXPECT_EQ(read("D100").toHex(), QByteArray("3412")) << error();
+}
+
 TEST_F(QSerialDriver, AWriteWhoseRepliesAllFailReportsAnError)
 {
     const struct

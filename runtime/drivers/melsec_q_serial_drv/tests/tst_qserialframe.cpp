@@ -94,31 +94,6 @@ TEST(QSerialFrame, TheSumCountsADoubledDleOnce)
     EXPECT_EQ(QSerialSumOf("", 0), QByteArray("00"));
 }
 
-TEST(QSerialFrame, AReplyEndsAtDleEtxAndItsSumUnlessTheDleIsDoubledData)
-{
-    const QByteArray head(27, '\x00');
-    const struct
-    {
-        const char *what;
-        QByteArray received;
-        bool ends;
-    } cases[] = {
-        {"one word's reply", cpuReply(hex("3412")), true},
-        {"a write's acknowledgement", writeAck(), true},
-        {"data 0x10 as its last byte", cpuReply(hex("1010")), true},
-        {"data 10 03 and two hex characters", head + hex("101003") + "4142", false},
-        {"lower-case sum characters", head + hex("001003") + "4a4b", false},
-        {"no ETX", head + hex("001004") + "4142", false},
-        {"the sum not in yet", head + hex("00001003") + "4", false},
-        {"a DLE before byte 27 is no end", QByteArray(20, '\x00') + hex("1003") + "4142", false},
-        {"three DLE in 33 bytes", QByteArray(27, '\x00') + hex("1010") + hex("1003") + "0A", false},
-        {"three DLE in 34 bytes", QByteArray(28, '\x00') + hex("1010") + hex("1003") + "0A", true},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(QSerialEndsReply(c.received.constData(), c.received.size()), c.ends)
-            << c.what << ": " << c.received.toHex().constData();
-}
-
 TEST(QSerialFrame, AReadReplyGivesItsDataUndoubledOnlyWhenWholeAndSummed)
 {
     QByteArray data;

@@ -147,3 +147,33 @@ TEST(StationFrames, NothingIsReadPastTheAnswer)
     EXPECT_FALSE(frame.followed) << "the next frame is still unread";
     EXPECT_EQ(channel.reads, 1);
 }
+
+// Frames opened and closed by DLE control pairs, every 0x10 inside them
+// doubled: "{" and "}" stand for STX and ETX; a start or end byte counts
+// only behind a DLE that no other doubles.
+TEST(StationFrames, WithDleControlPairsOnlyAnUndoubledDleMakesAStartOrAnEnd)
+{
+    const StationFrameBounds dleFrames{"\x02", '\x03', 2, true};
+    const auto station01 = [](const QByteArray &frame) { return frame.mid(2, 2) == "01"; };
+    const auto pairs = [](QByteArray text) {
+        return text.replace('D', '\x10').replace('{', '\x02').replace('}', '\x03');
+    };
+    const QList<Case> cases{
+        {"alone", {pairs("D{01 dataD}S1")}, pairs("D{01 dataD}S1")},
+        {"data 10 03 and 10 02 doubled inside", {pairs("D{01 DD} DD{ DDDD}D}S1")}, pairs("D{01 DD} DD{ DDDD}D}S1")},
+        {"a start in the data, not doubled, cuts the frame", {pairs("D{02 laD{01 dataD}S1")},
+         pairs("D{01 dataD}S1")},
+        {"the start's DLE the last byte of a read", {pairs("xxD"), pairs("{01 dataD}S1")}, pairs("D{01 dataD}S1")},
+        {"after a neighbour's frame in the same read", {pairs("D{02 DD}D}S2D{01 dataD}S1")}, pairs("D{01 dataD}S1")},
+        {"after a neighbour's frame split at its DLE", {pairs("D{02 lateD"), pairs("}S2D{01 dataD}S1")},
+         pairs("D{01 dataD}S1")},
+        {"a start and end without DLE are data", {pairs("D{01 {da}taD}S1")}, pairs("D{01 {da}taD}S1")},
+        {"with the next frame in the same read", {pairs("D{01 dataD}S1D{01 next")}, pairs("D{01 dataD}S1"), true},
+        {"cut in its sum by the next frame", {pairs("D{02 lateD}SD{01 dataD}S1")}, pairs("D{01 dataD}S1")},
+        {"cut by the time-out after a doubled DLE", {pairs("D{01 dataDD}S1")}, pairs("D{01 dataDD}S1")},
+    };
+    for (const Case &c : cases) {
+        ChunkChannel channel(c.chunks);
+        expectFrame(receiveStationFrame(&channel, 64, dleFrames, station01), c);
+    }
+}

@@ -124,6 +124,40 @@ TEST_F(DriverVigorBinTest, AReplyIsAssembledFromPiecesAndAnEscapedEndingInTheDat
     EXPECT_FALSE(driver.hasError());
 }
 
+// On a shared line a neighbour's late reply may come before the answer, and
+// the next reply right behind it: the answer is read from its DLE ACK to
+// its sum, nothing else taken with it.
+TEST_F(DriverVigorBinTest, TheAnswerIsReadFromItsStartToItsSumWhateverComesAroundIt)
+{
+    const QByteArray answer = vsReply(1, 0, "\x01\x02");
+    const QByteArray neighbours = vsReply(2, 0, "\x10\x03");
+    const struct
+    {
+        const char *what;
+        QByteArray bytes;
+        QList<int> pieces;
+    } cases[] = {
+        {"after stray bytes", QByteArray("\x10\x01", 2) + answer, {}},
+        {"after a neighbour's late reply in the same read", neighbours + answer, {}},
+        {"after a neighbour's late reply in a read of its own", neighbours + answer, {int(neighbours.size())}},
+        {"after a neighbour's late reply cut off", neighbours.left(8) + answer, {}},
+        {"with the next reply right behind it", answer + vsReply(1, 0, "\x0a\x0b"), {}},
+        {"with the start of a reply right behind it", answer + neighbours.left(4), {}},
+    };
+    for (const auto &c : cases) {
+        plc.sent.clear();
+        plc.answerInTurn({c.bytes});
+        plc.pieces = c.pieces;
+        EXPECT_EQ(read("D100", CommunicatorCommand::WordType).toHex(), "0102") << c.what;
+        EXPECT_FALSE(driver.hasError()) << c.what << ": " << driver.getLastError().toStdString();
+        EXPECT_EQ(plc.sent.size(), 1) << c.what;
+    }
+    // The pass-through hands its client that reply alone.
+    plc.setStation(1);
+    plc.answerInTurn({neighbours + answer + neighbours});
+    EXPECT_EQ(driver.passThrough(&plc, vsReadRequest(1)), answer);
+}
+
 TEST_F(DriverVigorBinTest, LongReadsAreSplitIntoFramesOfAtMost128DataBytes)
 {
     const QByteArray values = read("D10", CommunicatorCommand::WordType, 100);
@@ -198,7 +232,6 @@ TEST_F(DriverVigorBinTest, BadRepliesFailWithTheirTextAfterEveryAttemptAndValues
         {vsReply(1, 0x05), "read D100> error code = 05H", 1},
         {vsReply(1, 0x7F), "read D100> error code = 7FH", 1},
         {vsReply(2, 0, "\x01\x02"), "read D100> invalid response header"},
-        {QByteArray("\x01") + vsReply(1, 0, "\x01\x02"), "read D100> invalid response header"},
         {badEscape, "read D100> invalid response"},
         {wrongSum, "read D100> checksum error"},
         {lengthZero, "read D100> invalid response length"},

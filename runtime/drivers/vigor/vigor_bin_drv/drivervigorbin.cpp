@@ -2,6 +2,7 @@
 
 #include "abstractdeviceinterface.h"
 #include "drivertools.h"
+#include "stationframes.h"
 #include "vigorlistener.h"
 
 #include <QElapsedTimer>
@@ -402,28 +403,26 @@ bool DriverVigorBin::readWriteRsp(AbstractDeviceInterface *channel)
 
 bool DriverVigorBin::readRsp(AbstractDeviceInterface *channel)
 {
+    // A neighbour's late reply, or stray bytes, in front of the answer are
+    // passed over; nothing is read behind the answer's sum.
+    static const StationFrameBounds replyFrames{QByteArray(1, char(Ack)), char(Etx), 2, true};
+    const uchar station = uchar(channel->getStationId());
+    m_rawReply = takeAnswer(receiveStationFrame(channel, MaxReplySize, replyFrames, [station](const QByteArray &frame) {
+        return frame.size() > 2 && uchar(frame.at(2)) == station;
+    }));
     std::memset(m_reply, 0, sizeof m_reply);
-    m_replyLength = 0;
-    m_rawReply.clear();
-    for (;;) {
-        if (m_replyLength >= MaxReplySize)
-            return failReply(channel, packetLoss);
-        char *into = reinterpret_cast<char *>(m_reply) + m_replyLength;
-        const int received = channel->readSome(into, MaxReplySize - m_replyLength);
-        if (received < 1)
-            return failReply(channel, packetLoss);
-        m_rawReply.append(into, received);
-        m_replyLength += received;
-        switch (VerifyDLE(m_reply, m_replyLength)) {
-        case ReplyEnd::Incomplete:
-            continue;
-        case ReplyEnd::BadEscape:
-            return failReply(channel, QStringLiteral("invalid response"));
-        case ReplyEnd::Complete:
-            m_replyLength = UnescapeRspDLE(m_reply, m_replyLength);
-            return true;
-        }
+    m_replyLength = m_rawReply.size();
+    std::memcpy(m_reply, m_rawReply.constData(), size_t(m_replyLength));
+    switch (VerifyDLE(m_reply, m_replyLength)) {
+    case ReplyEnd::Incomplete:
+        return failReply(channel, packetLoss);
+    case ReplyEnd::BadEscape:
+        return failReply(channel, QStringLiteral("invalid response"));
+    case ReplyEnd::Complete:
+        break;
     }
+    m_replyLength = UnescapeRspDLE(m_reply, m_replyLength);
+    return true;
 }
 
 // On TCP the rest of a reply that went wrong may still come: the next

@@ -1027,6 +1027,35 @@ TEST(LateReplyGuard, AFailedStationRestsWhileOthersAreAskedUntilItsFailedRequest
     }
 }
 
+// A station whose answers are held (a confirmation that showed nothing
+// after one that showed nothing) rests until its hold ends, not only until
+// its last failed request is two time-outs old: asked once its rest is
+// over, its answer is confirmed by asking again and used.
+TEST(LateReplyGuard, AHeldStationRestsUntilItsHoldEnds)
+{
+    constexpr int timeoutMs = 50;
+    constexpr int apartMs = 10 * timeoutMs;
+    // Room for a loaded machine between the guard's clock readings.
+    constexpr int roomMs = 400;
+    FlushRecordingChannel channel;
+    channel.timeoutMs = timeoutMs;
+    channel.quietTakesItsTime = true;
+    LateReplyGuard guard;
+    guard.confirmByAskingAgain();
+    ASSERT_TRUE(failStationTwoLongAgo(guard, channel));
+    EXPECT_FALSE(askUntilConfirmed(guard, channel, {true, false}));
+    QThread::msleep(apartMs);
+    EXPECT_FALSE(askUntilConfirmed(guard, channel, {true, true, false}));
+    EXPECT_GT(guard.restMs(&channel, 2), 2 * timeoutMs + 1) << "its replies may come as late as its answers did";
+    QElapsedTimer rested;
+    rested.start();
+    while (guard.restMs(&channel, 2) > 0) {
+        ASSERT_LT(rested.elapsed(), apartMs + 2 * timeoutMs + roomMs) << "rested longer than its hold";
+        QThread::msleep(1);
+    }
+    EXPECT_TRUE(askUntilConfirmed(guard, channel, {true, true, true})) << "its hold is over";
+}
+
 // A failure told at once (a damaged reply) leaves the next request to the
 // station closer to the failed one than a silence: where the answer is
 // confirmed by asking again, the line must stay quiet until the failed

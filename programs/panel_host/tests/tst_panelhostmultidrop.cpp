@@ -886,10 +886,6 @@ TEST_P(PanelHostThreeStations, ANeighbourTenTimeOutsLateAndASilentOneLeaveTheSou
     const MultidropFamily &family = GetParam();
     if (const char *why = lateNeighbourRateLeftOut(family))
         GTEST_SKIP() << why;
-    if (QLatin1String(family.driver) == QLatin1String("yamatake_dmc_drv"))
-        GTEST_SKIP() << "its polling thread asks a station in error every round, on no back-off: the device ten "
-                        "time-outs late, working off its requests one by one, holds more of them than it works off "
-                        "in the 30 s the test gives it to take the order that clears its fault";
     constexpr int watchedMs = 14000;
     QStringList addresses;
     ASSERT_NO_FATAL_FAILURE(addOtherStationsWords(addresses));

@@ -128,7 +128,10 @@ qint64 LateReplyGuard::restMs(AbstractDeviceInterface *channel, int station) con
     const auto failed = line->failedStations.constFind(station);
     if (failed == line->failedStations.constEnd())
         return 0;
-    return qMax<qint64>(0, untilTwoTimeOutsOldMs(*failed, channel->getTimeout()));
+    // A held station's answers are no value until its hold ends: asked
+    // before, it would only cost its line another exchange.
+    const qint64 untilHoldEndsMs = failed->heldUntilMs - nowMs();
+    return qMax<qint64>(0, qMax(untilTwoTimeOutsOldMs(*failed, channel->getTimeout()), untilHoldEndsMs));
 }
 
 bool LateReplyGuard::askedLastOn(const AbstractDeviceInterface *channel, int station)

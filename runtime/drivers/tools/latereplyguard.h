@@ -190,10 +190,11 @@ public:
     // from the station asked: how many milliseconds `station` on `channel`
     // still rests, so that its next answer can be confirmed that way rather
     // than by a silence as long as its failures have lasted: until its last
-    // failed request is two time-outs old; 0 where it has no failure to
-    // confirm. Its driver asks the other stations meanwhile. Where no other
-    // station was asked since its failure, the quiet wait before its
-    // request lasts as long.
+    // failed request is two time-outs old, and until its hold ends where its
+    // answers are held (see the class comment); 0 where it has no failure
+    // to confirm. Its driver asks the other stations meanwhile. Where no
+    // other station was asked since its failure, the quiet wait before its
+    // request lasts until that request is two time-outs old.
     qint64 restMs(AbstractDeviceInterface *channel, int station) const;
 
     // Whether a reply of `replyShape` could be a late reply of a failed

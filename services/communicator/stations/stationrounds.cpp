@@ -16,11 +16,6 @@ qint64 StationRounds::now() const
     return m_now ? m_now() : duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-bool StationRounds::backedOff(const Station &station) const
-{
-    return station.askedAgainAt != 0 && now() < station.askedAgainAt;
-}
-
 StationRounds::Skip StationRounds::skip(int station, const QString &key, bool roundEnd) const
 {
     if (!m_any.load(std::memory_order_acquire))
@@ -29,7 +24,7 @@ StationRounds::Skip StationRounds::skip(int station, const QString &key, bool ro
     const auto it = m_stations.constFind(station);
     if (it == m_stations.constEnd())
         return Skip::None;
-    if (it->silent || backedOff(it.value()))
+    if (it->silent || it->backOff.holds(now()))
         return Skip::Silent;
     if (!it->deferred.contains(key))
         return Skip::None;
@@ -71,24 +66,17 @@ void StationRounds::answered(int station, const QString &key)
     Station &state = m_stations[station];
     state.answered = true;
     state.failedRounds = 0;
-    state.askedAgainAt = 0;
-    state.backOffs = 0;
+    state.backOff.answered();
     state.deferred.remove(key);
     m_lastFailures.remove(key);
     m_resting.remove(key);
-}
-
-void StationRounds::hold(Station &station, qint64 ms)
-{
-    if (ms > 0)
-        station.askedAgainAt = qMax(station.askedAgainAt, qMax<qint64>(1, now() + ms));
 }
 
 void StationRounds::failedAlone(int station, const QString &key, bool roundEnd, qint64 holdMs)
 {
     QMutexLocker locker(&m_lock);
     Station &state = m_stations[station];
-    hold(state, holdMs);
+    state.backOff.holdFor(now(), holdMs);
     state.deferred.insert(key);
     noteFailure(key);
     // Its rest grows with each failure in a row: 3, 7, 15 rounds (the end of
@@ -115,12 +103,10 @@ int StationRounds::fellSilent(int station, const QString &key, int roundsBeforeB
     noteFailure(key);
     const bool counted = !state.failedThisRound;
     const int failedRounds = countFailedRound(state);
-    if (counted && failedRounds >= roundsBeforeBackOff) {
-        const qint64 backOffMs = qMin(LongestBackOffMs, FirstBackOffMs << qMin(state.backOffs++, 8));
-        state.askedAgainAt = qMax<qint64>(1, now() + backOffMs);
-    } else {
-        hold(state, holdMs);
-    }
+    if (counted && failedRounds >= roundsBeforeBackOff)
+        state.backOff.roundFailed(now());
+    else
+        state.backOff.holdFor(now(), holdMs);
     return failedRounds;
 }
 
@@ -151,7 +137,7 @@ void StationRounds::nextRound()
         it->answered = false;
         it->silent = false;
         it->failedThisRound = false;
-        any = any || !it->deferred.isEmpty() || it->askedAgainAt != 0;
+        any = any || !it->deferred.isEmpty() || it->backOff.isSet();
     }
     m_any.store(any, std::memory_order_release);
 }
@@ -164,8 +150,9 @@ qint64 StationRounds::msUntilBackOffEnds() const
     qint64 soonest = 0;
     const qint64 at = now();
     for (const Station &station : m_stations) {
-        if (station.askedAgainAt > at)
-            soonest = soonest == 0 ? station.askedAgainAt - at : qMin(soonest, station.askedAgainAt - at);
+        const qint64 left = station.backOff.msLeft(at);
+        if (left > 0)
+            soonest = soonest == 0 ? left : qMin(soonest, left);
     }
     return soonest;
 }

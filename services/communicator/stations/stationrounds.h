@@ -1,6 +1,8 @@
 #ifndef STATIONROUNDS_H
 #define STATIONROUNDS_H
 
+#include "stationbackoff.h"
+
 #include <QHash>
 #include <QMutex>
 #include <QSet>
@@ -30,10 +32,10 @@
 //   round about one time-out on average; answered, it is asked every round
 //   again;
 // - a station that keeps failing whole rounds once its attempts are spent
-//   (no answer, a late, damaged or foreign one) is asked on a back-off:
-//   FirstBackOffMs after that round, twice as long after each failed round
-//   more, up to LongestBackOffMs, so that it costs its line at most one
-//   time-out in that time; an answer ends it;
+//   (no answer, a late, damaged or foreign one) is asked on a back-off
+//   (StationBackOff: one second after that round, then two, then four at
+//   most), so that it costs its line at most one time-out in that time; an
+//   answer ends it;
 // - after any failure the station rests for `holdMs` (its time-out) at the
 //   least while the others are asked, so that its next request goes out
 //   two time-outs after the failed one, which lets its driver confirm the
@@ -49,8 +51,6 @@ public:
     enum class Skip { None, Silent, Deferred, Resting };
 
     static constexpr int MostRestingRounds = 15;
-    static constexpr qint64 FirstBackOffMs = 1000;
-    static constexpr qint64 LongestBackOffMs = 4000;
     static constexpr int NeverBackedOff = std::numeric_limits<int>::max();
 
     // `now`: milliseconds on a clock that never goes back, read only while
@@ -95,9 +95,7 @@ private:
         bool silent = false;
         int failedRounds = 0;
         bool failedThisRound = false;
-        // When a station backed off is asked again; 0 when it is not.
-        qint64 askedAgainAt = 0;
-        int backOffs = 0;
+        StationBackOff backOff;
         QSet<QString> deferred;
     };
     // A command failing alone, its station, and the rounds it still rests.
@@ -109,8 +107,6 @@ private:
     };
     int countFailedRound(Station &station);
     qint64 now() const;
-    void hold(Station &station, qint64 ms);
-    bool backedOff(const Station &station) const;
 
     void noteFailure(const QString &key);
 

@@ -181,6 +181,35 @@ bool askUntilConfirmed(LateReplyGuard &guard, FlushRecordingChannel &channel, st
     return used;
 }
 
+// A guard that confirms by asking again, on a line of `timeoutMs` whose
+// quiet waits take their time.
+struct AskingAgainLine
+{
+    explicit AskingAgainLine(int timeoutMs)
+    {
+        channel.timeoutMs = timeoutMs;
+        channel.quietTakesItsTime = true;
+        guard.confirmByAskingAgain();
+    }
+
+    FlushRecordingChannel channel;
+    LateReplyGuard guard;
+};
+
+// After a failure of station 2: a confirmation whose repeat goes
+// unanswered and, `apartMs` later, one whose second repeat goes unanswered
+// too, so that the station's answers are held. How long that took from
+// the end of the first.
+qint64 holdStationTwo(LateReplyGuard &guard, FlushRecordingChannel &channel, int apartMs)
+{
+    EXPECT_FALSE(askUntilConfirmed(guard, channel, {true, false}));
+    QElapsedTimer sincePair;
+    sincePair.start();
+    QThread::msleep(apartMs);
+    EXPECT_FALSE(askUntilConfirmed(guard, channel, {true, true, false}));
+    return sincePair.elapsed();
+}
+
 } // namespace
 
 TEST(LateReplyGuard, AfterAFailedExchangeTheNextRequestWaitsOnceForAQuietLine)
@@ -985,21 +1014,14 @@ TEST(LateReplyGuard, AfterASecondRepeatWentUnansweredTheStationsAnswersAreNoValu
     constexpr int apartMs = 6 * timeoutMs;
     // Room for a loaded machine between the guard's clock readings.
     constexpr int roomMs = 400;
-    FlushRecordingChannel channel;
-    channel.timeoutMs = timeoutMs;
-    channel.quietTakesItsTime = true;
-    LateReplyGuard guard;
-    guard.confirmByAskingAgain();
+    AskingAgainLine line(timeoutMs);
+    FlushRecordingChannel &channel = line.channel;
+    LateReplyGuard &guard = line.guard;
     QElapsedTimer failing;
     failing.start();
     while (failing.elapsed() < failingMs)
         ASSERT_TRUE(failStationTwoLongAgo(guard, channel));
-    EXPECT_FALSE(askUntilConfirmed(guard, channel, {true, false}));
-    QElapsedTimer sincePair;
-    sincePair.start();
-    QThread::msleep(apartMs);
-    EXPECT_FALSE(askUntilConfirmed(guard, channel, {true, true, false}));
-    const qint64 runMs = sincePair.elapsed();
+    const qint64 runMs = holdStationTwo(guard, channel, apartMs);
     QElapsedTimer held;
     held.start();
     int noValues = 0;
@@ -1101,6 +1123,31 @@ TEST(LateReplyGuard, AFailedStationRestsWhileOthersAreAskedUntilItsFailedRequest
         EXPECT_EQ(guard.wantsTheRequestAgain(), rested);
         EXPECT_EQ(channel.silences.size(), rested ? 0 : 1);
     }
+}
+
+// A station whose answers are held (a confirmation that showed nothing
+// after one that showed nothing) rests until its hold ends, not only until
+// its last failed request is two time-outs old: asked once its rest is
+// over, its answer is confirmed by asking again and used.
+TEST(LateReplyGuard, AHeldStationRestsUntilItsHoldEnds)
+{
+    constexpr int timeoutMs = 50;
+    constexpr int apartMs = 10 * timeoutMs;
+    // Room for a loaded machine between the guard's clock readings.
+    constexpr int roomMs = 400;
+    AskingAgainLine line(timeoutMs);
+    FlushRecordingChannel &channel = line.channel;
+    LateReplyGuard &guard = line.guard;
+    ASSERT_TRUE(failStationTwoLongAgo(guard, channel));
+    holdStationTwo(guard, channel, apartMs);
+    EXPECT_GT(guard.restMs(&channel, 2), 2 * timeoutMs + 1) << "its replies may come as late as its answers did";
+    QElapsedTimer rested;
+    rested.start();
+    while (guard.restMs(&channel, 2) > 0) {
+        ASSERT_LT(rested.elapsed(), apartMs + 2 * timeoutMs + roomMs) << "rested longer than its hold";
+        QThread::msleep(1);
+    }
+    EXPECT_TRUE(askUntilConfirmed(guard, channel, {true, true, true})) << "its hold is over";
 }
 
 // A failure told at once (a damaged reply) leaves the next request to the

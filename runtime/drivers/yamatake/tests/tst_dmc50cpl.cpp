@@ -1,5 +1,6 @@
 // The RN and WN requests of the DMC50 driver and the checks of a reply, on
 // byte vectors worked out by hand.
+#include "cplframes.h"
 #include "dmc50cpl.h"
 #include "yamataketesting.h"
 
@@ -24,6 +25,14 @@ QByteArray packWN(quint8 station, const QVector<CplAddrArg> &pairs)
 QString readFault(const QByteArray &reply, quint8 station = 1, int values = 1)
 {
     return Dmc50Reply::fault(reply.constData(), reply.size(), station, values);
+}
+
+// `frame` with a digit where its ETX stands, its checksum made right again.
+QByteArray withoutEtx(QByteArray frame)
+{
+    const int etx = frame.size() - 5;
+    frame[etx] = '0';
+    return frame.replace(etx + 1, 2, Cpl::checksumText(frame.left(etx + 1)));
 }
 
 } // namespace
@@ -99,6 +108,12 @@ TEST(Dmc50Cpl, EveryFaultOfAReplyHasItsText)
         {cplReply("00000001"), 2, "read: packet loss"},
         {cplReply("0000000100000002"), 1, "read: packet loss"},
         {cplReply("0000000G"), 1, "read: packet loss"},
+        // The frame is whole: its ETX before the checksum.
+        {withoutEtx(cplReply("00000001")), 1, "read: packet loss"},
+        {withoutEtx(cplReply()), -1, "packet loss"},
+        // A write's answer is the envelope alone: a read's reply is none.
+        {cplReply("00000001"), -1, "packet loss"},
+        {cplReply("0"), -1, "packet loss"},
         {cplReply("00000001"), 1, ""},
         {cplReply(), -1, ""},
     };

@@ -202,6 +202,50 @@ TEST(Dmc50Rounds, AStationIsSpentAfterItsAttemptsInRoundsInARowAtOnceWhenItNever
     EXPECT_FALSE(rounds.failed(2, "no response"));
 }
 
+// A station whose attempts are spent is backed off after each round it
+// fails, one second, then two, then four; rounds in which it failed before
+// its attempts were spent, or failed alone, back nothing off, and an answer
+// ends the back-off: it is asked every round again.
+TEST(Dmc50Rounds, AStationWhoseAttemptsAreSpentIsBackedOffAfterEachRoundItFailsUntilItAnswers)
+{
+    SteppedClock clock;
+    Dmc50Rounds rounds(Dmc50Retries{{}, 1});
+    rounds.answered(1);
+    rounds.nextRound();
+    EXPECT_FALSE(rounds.failed(1, "no response"));
+    EXPECT_FALSE(rounds.backedOff(1)) << "an attempt is left";
+    rounds.nextRound();
+    for (const qint64 backOffMs : {1000, 2000, 4000, 4000}) {
+        EXPECT_TRUE(rounds.failed(1, "no response"));
+        EXPECT_TRUE(rounds.failed(1, "checksum error")) << "a round counts once";
+        rounds.nextRound();
+        clock.advance(backOffMs - 1);
+        EXPECT_TRUE(rounds.backedOff(1)) << backOffMs;
+        clock.advance(1);
+        EXPECT_FALSE(rounds.backedOff(1)) << backOffMs;
+    }
+    rounds.answered(1);
+    rounds.nextRound();
+    EXPECT_FALSE(rounds.failed(1, "no response")) << "its attempts count from its answer on";
+    EXPECT_FALSE(rounds.backedOff(1));
+    rounds.nextRound();
+    EXPECT_TRUE(rounds.failed(1, "no response"));
+    clock.advance(999);
+    EXPECT_TRUE(rounds.backedOff(1)) << "the back-off starts again at one second";
+    clock.advance(1);
+    EXPECT_FALSE(rounds.backedOff(1));
+
+    // One that never answered is spent, and backed off, from its first
+    // failed round; a failure after an answer in the round backs off nothing.
+    EXPECT_TRUE(rounds.failed(2, "no response"));
+    EXPECT_TRUE(rounds.backedOff(2));
+    rounds.answered(3);
+    rounds.nextRound();
+    rounds.answered(3);
+    EXPECT_FALSE(rounds.failed(3, "no response"));
+    EXPECT_FALSE(rounds.backedOff(3));
+}
+
 // A frame carries one write's pairs, so that the controller refusing it
 // takes no other write with it; a batch put back goes out first.
 TEST(Dmc50WriteQueue, ABatchHoldsOneWritesPairsAndABatchPutBackGoesOutFirst)

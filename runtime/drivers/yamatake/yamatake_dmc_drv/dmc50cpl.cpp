@@ -69,7 +69,7 @@ QString fault(const char *reply, int length, quint8 station, int values)
     const QString packetLoss = read ? QStringLiteral("read: packet loss") : QStringLiteral("packet loss");
     if (length <= 0)
         return QStringLiteral("DMC50 no response");
-    if (length < Cpl::EnvelopeSize)
+    if (!Cpl::isWhole(reply, length))
         return packetLoss;
     if (!CplCheckReplyChecksum(reply, length))
         return QStringLiteral("checksum error");
@@ -80,8 +80,10 @@ QString fault(const char *reply, int length, quint8 station, int values)
         return QStringLiteral("end code %1H").arg(QString::fromLatin1(reply + EndCodeOffset, 2));
     if (endCode != 0)
         return QString::asprintf("end code %02XH", endCode);
-    // Values are taken only when there is one for each address asked.
-    if (read && (length != Cpl::EnvelopeSize + ValueDigits * values || !hasHexValues(reply, values)))
+    // Values are taken only when there is one for each address asked; a
+    // write's answer carries none (a read's reply is no write's answer).
+    const int dataDigits = read ? ValueDigits * values : 0;
+    if (length != Cpl::EnvelopeSize + dataDigits || (read && !hasHexValues(reply, values)))
         return packetLoss;
     return QString();
 }

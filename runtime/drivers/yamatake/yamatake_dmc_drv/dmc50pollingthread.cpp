@@ -603,7 +603,7 @@ void PollingThread::serveReadRequests()
                 toFetch.append(address);
             }
         }
-        // A station in error is asked by the poll alone, once a round, and
+        // A station in error is asked by the poll alone, on its back-off, and
         // one that failed in this round is asked in the next.
         bool failed = hasError(station) || m_rounds.failedThisRound(station);
         for (int first = 0; first < toFetch.size() && !m_stop; first += CPL_MAX_NUM_OF_ADDRESSES) {
@@ -790,7 +790,7 @@ PollingThread::Outcome PollingThread::ask(quint8 station, int size, int values, 
 
 bool PollingThread::sitsOut(quint8 station) const
 {
-    if (m_rounds.failedThisRound(station))
+    if (m_rounds.failedThisRound(station) || m_rounds.backedOff(station))
         return true;
     const qint64 rest = m_lateReplies.restMs(m_channel, station);
     if (rest <= 0)

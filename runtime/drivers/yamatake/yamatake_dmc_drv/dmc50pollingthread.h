@@ -41,7 +41,8 @@ class AbstractDeviceInterface;
 // station is in error the writes waiting for it are not answered. Until its attempts are spent its reads are
 // served from the cache. Each station has its own error then: the text of
 // its last failed exchange, cleared by its next answer; a station in error
-// is asked once a round, its reads fail at once and its writes are
+// is asked on a back-off while it keeps failing (Dmc50Rounds), every round
+// again once it answers, and its reads fail at once and its writes are
 // refused. A register the controller refuses (an answer with an end code)
 // fails alone: the poll reads around it, asks it alone again once a poll,
 // and a read of it is refused with the controller's text.
@@ -225,8 +226,9 @@ private:
     // station's error; a refusal or a failure leaves its text, after
     // `prefix`, in `text`. The caller tells a failure to stationFailed.
     Outcome ask(quint8 station, int size, int values, const QString &prefix, QString &text);
-    // Whether the station is not asked now: it failed in this round, or it
-    // rests (LateReplyGuard::restMs) while another may be asked before.
+    // Whether the station is not asked now: it failed in this round, sits
+    // out its back-off, or rests (LateReplyGuard::restMs) while another may
+    // be asked before.
     bool sitsOut(quint8 station) const;
 
     qint64 now() const;

@@ -1,5 +1,7 @@
 #include "dmc50rounds.h"
 
+#include "clock.h"
+
 Dmc50Rounds::Dmc50Rounds(const Dmc50Retries &retries)
     : m_retries(retries)
 {
@@ -10,6 +12,7 @@ void Dmc50Rounds::answered(quint8 station)
     m_answered.insert(station);
     m_answeredThisRound.insert(station);
     m_failedRounds.remove(station);
+    m_backOffs.remove(station);
 }
 
 bool Dmc50Rounds::failed(quint8 station, const QString &text)
@@ -17,10 +20,21 @@ bool Dmc50Rounds::failed(quint8 station, const QString &text)
     // A round counts once, whatever else of the station failed in it, and
     // not when the station answered in it.
     const bool alone = answeredThisRound(station);
-    if (!m_failures.contains(station) && !alone)
+    const bool counted = !m_failures.contains(station) && !alone;
+    if (counted)
         ++m_failedRounds[station];
     m_failures.insert(station, text);
-    return !alone && (!m_answered.count(station) || m_failedRounds.value(station) >= 1 + m_retries.of(station));
+    const bool spent =
+        !alone && (!m_answered.count(station) || m_failedRounds.value(station) >= 1 + m_retries.of(station));
+    if (counted && spent)
+        m_backOffs[station].roundFailed(Clock::instance()->monotonicMs());
+    return spent;
+}
+
+bool Dmc50Rounds::backedOff(quint8 station) const
+{
+    const auto backOff = m_backOffs.constFind(station);
+    return backOff != m_backOffs.constEnd() && backOff->holds(Clock::instance()->monotonicMs());
 }
 
 bool Dmc50Rounds::failedThisRound(quint8 station) const

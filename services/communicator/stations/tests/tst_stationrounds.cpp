@@ -180,7 +180,7 @@ TEST(StationRounds, AStationThatKeepsFailingIsAskedOnABackOffUntilItAnswers)
     EXPECT_EQ(asked, QList<qint64>({0, 100, 1100, 3100, 7100, 11100}));
     EXPECT_GT(rounds.msUntilBackOffEnds(), 0);
     // It answers at its next ask, and is asked every round from then on.
-    fakeNowMs += StationRounds::LongestBackOffMs;
+    fakeNowMs += StationBackOff::LongestMs;
     EXPECT_EQ(askedAt(500, true).size(), 5);
     EXPECT_EQ(rounds.msUntilBackOffEnds(), 0);
 }

@@ -37,31 +37,43 @@ StationFrame receiveStationFrame(AbstractDeviceInterface *channel, int room, cha
 StationFrame receiveStationFrame(AbstractDeviceInterface *channel, int room, const StationFrameBounds &bounds,
                                  const std::function<bool(const QByteArray &frame)> &isAnswer)
 {
+    const auto locate = [&bounds](const QByteArray &held) -> FrameSpan {
+        const int endByte = held.indexOf(bounds.end);
+        const int last = endByte < 0 ? -1 : frameEnd(held, endByte, bounds);
+        // A start inside a frame begins another: what came before it was
+        // cut off (a collision, a device that broke off). Nothing held
+        // ending a frame, only its last start may begin one.
+        if (last >= 0)
+            return {lastStart(held, bounds.starts, endByte), last + 1};
+        return {lastStart(held, bounds.starts), -1};
+    };
+    return receiveStationFrame(channel, room, locate, isAnswer);
+}
+
+StationFrame receiveStationFrame(AbstractDeviceInterface *channel, int room,
+                                 const std::function<FrameSpan(const QByteArray &held)> &locate,
+                                 const std::function<bool(const QByteArray &frame)> &isAnswer)
+{
     QByteArray held;
     QByteArray passedOver;
     for (;;) {
-        const int endByte = held.indexOf(bounds.end);
-        const int last = endByte < 0 ? -1 : frameEnd(held, endByte, bounds);
-        if (last >= 0) {
-            // A start inside a frame begins another: what came before it was
-            // cut off (a collision, a device that broke off).
-            const int at = lastStart(held, bounds.starts, endByte);
-            if (at != 0)
-                passedOver = held.left(at < 0 ? last + 1 : at);
-            if (at >= 0) {
-                const QByteArray frame = held.mid(at, last + 1 - at);
+        const FrameSpan span = locate(held);
+        if (span.end >= 0) {
+            if (span.start != 0)
+                passedOver = held.left(span.start < 0 ? span.end : span.start);
+            if (span.start >= 0) {
+                const QByteArray frame = held.mid(span.start, span.end - span.start);
                 if (isAnswer(frame))
-                    return {frame, held.size() > last + 1};
+                    return {frame, held.size() > span.end};
                 passedOver = frame;
             }
-            held.remove(0, last + 1);
+            held.remove(0, span.end);
             continue;
         }
-        // Nothing held ends a frame: only its last start may begin one.
-        const int at = lastStart(held, bounds.starts);
-        if (at != 0 && !held.isEmpty()) {
-            passedOver = held.left(at < 0 ? held.size() : at);
-            held.remove(0, at < 0 ? held.size() : at);
+        if (span.start != 0 && !held.isEmpty()) {
+            const int dropped = span.start < 0 ? held.size() : span.start;
+            passedOver = held.left(dropped);
+            held.remove(0, dropped);
         }
         if (held.size() >= room) {
             if (isAnswer(held))

@@ -581,13 +581,16 @@ const Backlog backlogs[] = {
 
 // The families whose replies run from a start byte to an end byte and name
 // their station, read by receiveStationFrame (the computer link's in its
-// format 4 only); Modbus ASCII on the kit's scripted slave, which can hold
-// its replies back.
+// format 4 only; LustBus's located by their fields); the families whose
+// readers end an answer where its frame does, without a station: the
+// SmartMotor's line, the TECO drive's length; Modbus ASCII on the kit's
+// scripted slave, which can hold its replies back.
 std::vector<Family> stationFrameFamilies()
 {
     static const std::set<std::string> names{
         "Mewtocol", "FenmarFb", "FenmarFbs",   "VigorAscii", "McSerial3C", "OmronHostLinkC",     "OmronFinsHostLink",
-        "WinmoDpa", "FrA700",   "YamatakeSdc", "YamatakeNx", "MrJ4Servo",  "ComplinkAj71Format4"};
+        "WinmoDpa", "FrA700",   "YamatakeSdc", "YamatakeNx", "MrJ4Servo",  "ComplinkAj71Format4",
+        "Lust",     "AnimaticsSmartMotor",     "TecoAsciiServo"};
     std::vector<Family> rows;
     for (const Family &family : families) {
         if (names.count(family.name))

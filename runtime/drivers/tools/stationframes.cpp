@@ -88,31 +88,44 @@ StationFrame receiveStationFrame(AbstractDeviceInterface *channel, int room, cha
 StationFrame receiveStationFrame(AbstractDeviceInterface *channel, int room, const StationFrameBounds &bounds,
                                  const std::function<bool(const QByteArray &frame)> &isAnswer)
 {
+    const auto locate = [&bounds](const QByteArray &held) -> FrameSpan {
+        const int endByte = firstEnd(held, bounds);
+        const int last = endByte < 0 ? -1 : frameEnd(held, endByte, bounds);
+        // A start inside a frame begins another: what came before it was
+        // cut off (a collision, a device that broke off).
+        if (last >= 0)
+            return {lastStart(held, bounds, endByte), last + 1};
+        // Nothing held ends a frame: only its last start may begin one.
+        const int at = openFrameBegin(held, bounds);
+        return {at < held.size() ? at : -1, -1};
+    };
+    return receiveStationFrame(channel, room, locate, isAnswer);
+}
+
+StationFrame receiveStationFrame(AbstractDeviceInterface *channel, int room,
+                                 const std::function<FrameSpan(const QByteArray &held)> &locate,
+                                 const std::function<bool(const QByteArray &frame)> &isAnswer)
+{
     QByteArray held;
     QByteArray passedOver;
     for (;;) {
-        const int endByte = firstEnd(held, bounds);
-        const int last = endByte < 0 ? -1 : frameEnd(held, endByte, bounds);
-        if (last >= 0) {
-            // A start inside a frame begins another: what came before it was
-            // cut off (a collision, a device that broke off).
-            const int at = lastStart(held, bounds, endByte);
-            if (at != 0)
-                passedOver = held.left(at < 0 ? last + 1 : at);
-            if (at >= 0) {
-                const QByteArray frame = held.mid(at, last + 1 - at);
+        const FrameSpan span = locate(held);
+        if (span.end >= 0) {
+            if (span.start != 0)
+                passedOver = held.left(span.start < 0 ? span.end : span.start);
+            if (span.start >= 0) {
+                const QByteArray frame = held.mid(span.start, span.end - span.start);
                 if (isAnswer(frame))
-                    return {frame, held.size() > last + 1};
+                    return {frame, held.size() > span.end};
                 passedOver = frame;
             }
-            held.remove(0, last + 1);
+            held.remove(0, span.end);
             continue;
         }
-        // Nothing held ends a frame: only its last start may begin one.
-        const int at = openFrameBegin(held, bounds);
-        if (at > 0) {
-            passedOver = held.left(at);
-            held.remove(0, at);
+        if (span.start != 0 && !held.isEmpty()) {
+            const int dropped = span.start < 0 ? held.size() : span.start;
+            passedOver = held.left(dropped);
+            held.remove(0, dropped);
         }
         if (held.size() >= room) {
             if (isAnswer(held))

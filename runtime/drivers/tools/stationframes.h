@@ -49,4 +49,21 @@ struct StationFrameBounds
 StationFrame receiveStationFrame(AbstractDeviceInterface *channel, int room, const StationFrameBounds &bounds,
                                  const std::function<bool(const QByteArray &frame)> &isAnswer);
 
+// Where the first frame of the bytes held lies: `start` its first byte (-1
+// where none begins), `end` one past its last byte once it is whole (-1
+// while it is not). What comes before `start`, or up to `end` where no
+// frame began there, is no frame.
+struct FrameSpan
+{
+    int start;
+    int end;
+};
+
+// The same for frames that no start and end bytes bound (a station byte
+// ahead of the start, a check byte that may hold any value, a short reply
+// without an end): `locate` tells where the first one lies.
+StationFrame receiveStationFrame(AbstractDeviceInterface *channel, int room,
+                                 const std::function<FrameSpan(const QByteArray &held)> &locate,
+                                 const std::function<bool(const QByteArray &frame)> &isAnswer);
+
 #endif // STATIONFRAMES_H

@@ -581,21 +581,22 @@ const Backlog backlogs[] = {
 
 // The families whose replies run from a start byte to an end byte and name
 // their station, read by receiveStationFrame (the computer link's in its
-// format 4 only, the VS frames between DLE pairs); Modbus ASCII on the
-// kit's scripted slave, which can hold its replies back; and families whose
-// replies name no station, each read to its frame's end and no further: the
-// MC700's, the MaxTune's, the XGS-600's and the Optex sensors'. The Q
-// series' frames are read so too, but its driver greets the CPU again after
-// reads that heard nothing, and that start-up exchange meets the held
-// replies: its driver's tests read one behind a failed attempt that heard
-// something.
+// format 4 only, the VS frames between DLE pairs, LustBus's located by
+// their fields); Modbus ASCII on the kit's scripted slave, which can hold
+// its replies back; and families whose replies name no station, each read
+// to its frame's end and no further: the MC700's, the MaxTune's, the
+// XGS-600's, the Optex sensors', the SmartMotor's line and the TECO
+// drive's length. The Q series' frames are read so too, but its driver
+// greets the CPU again after reads that heard nothing, and that start-up
+// exchange meets the held replies: its driver's tests read one behind a
+// failed attempt that heard something.
 std::vector<Family> stationFrameFamilies()
 {
-    static const std::set<std::string> names{"Mewtocol",      "FenmarFb",      "FenmarFbs",   "VigorAscii",
-                                             "McSerial3C",    "OmronHostLinkC", "OmronFinsHostLink", "WinmoDpa",
-                                             "FrA700",        "YamatakeSdc",   "YamatakeNx",  "MrJ4Servo",
-                                             "ComplinkAj71Format4", "VigorVsSerial", "VigorVsUdp", "MksMc700",
-                                             "PbaVarCom",     "AgilentXgs600", "OptexCd33",   "OptexCd5"};
+    static const std::set<std::string> names{
+        "Mewtocol",   "FenmarFb",      "FenmarFbs", "VigorAscii",    "McSerial3C", "OmronHostLinkC",
+        "OmronFinsHostLink", "WinmoDpa", "FrA700", "YamatakeSdc",    "YamatakeNx", "MrJ4Servo",
+        "ComplinkAj71Format4", "VigorVsSerial", "VigorVsUdp", "Lust", "AnimaticsSmartMotor", "TecoAsciiServo",
+        "MksMc700",   "PbaVarCom",     "AgilentXgs600", "OptexCd33", "OptexCd5"};
     std::vector<Family> rows;
     for (const Family &family : families) {
         if (names.count(family.name))

@@ -3,6 +3,7 @@
 #include "abstractdeviceinterface.h"
 #include "drivertools.h"
 #include "smartmotorcommands.h"
+#include "stationframes.h"
 
 using namespace SmartMotor;
 
@@ -173,18 +174,27 @@ bool DriverAnimaticsMotor::send(AbstractDeviceInterface *channel, const QString 
 template <typename Complete>
 bool DriverAnimaticsMotor::receive(AbstractDeviceInterface *channel, const QString &address, Complete complete)
 {
-    m_answer.clear();
+    QByteArray held;
     char buffer[BufferSize];
-    while (m_answer.size() < BufferSize) {
-        const int room = BufferSize - m_answer.size();
+    while (held.size() < BufferSize) {
+        const int room = BufferSize - held.size();
         const int got = channel->readSome(buffer, room);
         if (got <= 0)
             break;
-        m_answer.append(buffer, qMin(got, room));
-        if (complete(m_answer))
-            return true;
+        const int checked = held.size();
+        held.append(buffer, qMin(got, room));
+        // The answer ends at the first CR that completes it: a line behind
+        // it in the same read (a late reply, a motor program's print) is no
+        // part of it.
+        for (int end = held.indexOf(Cr, checked); end >= 0; end = held.indexOf(Cr, end + 1)) {
+            const StationFrame answer{held.left(end + 1), held.size() > end + 1};
+            if (complete(answer.bytes)) {
+                takeAnswer(answer);
+                return true;
+            }
+        }
     }
-    fail(address, m_answer.isEmpty() ? ": SmartMotor no response" : ": invalid response, doesn't end with 0DH");
+    fail(address, held.isEmpty() ? ": SmartMotor no response" : ": invalid response, doesn't end with 0DH");
     return false;
 }
 

@@ -34,14 +34,14 @@ private:
     // Sends a command and waits for the CR that answers it.
     bool command(AbstractDeviceInterface *channel, const QString &address, const QByteArray &text);
     bool send(AbstractDeviceInterface *channel, const QString &address, const QByteArray &text);
-    // Receives until `complete` holds of what came, the buffer is full or
-    // the line is quiet; false with the error of `address` set.
+    // Receives up to the first CR at which `complete` holds of what came,
+    // until the buffer is full or the line is quiet; false with the error
+    // of `address` set. Bytes the last read brought behind the answer are
+    // told to the late-reply guard (takeAnswer).
     template <typename Complete>
     bool receive(AbstractDeviceInterface *channel, const QString &address, Complete complete);
 
     void fail(const QString &address, const char *reason);
-
-    QByteArray m_answer;
 };
 
 #endif // DRIVERANIMATICSMOTOR_H

@@ -5,8 +5,6 @@
 #include "lustbus.h"
 #include "lustvalues.h"
 
-#include <algorithm>
-
 using LustValues::Type;
 
 namespace {
@@ -309,24 +307,15 @@ bool DriverLustBusServoCCDE::writeDataWithIndex(AbstractDeviceInterface *channel
 
 bool DriverLustBusServoCCDE::readParam(AbstractDeviceInterface *channel, const QByteArray &request)
 {
-    if (!send(channel, request))
-        return false;
-    m_reply.clear();
-    char buffer[LustBus::BufferSize];
-    while (!LustBus::readReplyComplete(m_reply)) {
-        const int room = LustBus::BufferSize - m_reply.size();
-        const int got = room > 0 ? channel->readSome(buffer, room) : 0;
-        if (got <= 0) {
-            setCommError(m_reply.isEmpty() ? noResponse : invalidResponse);
-            return false;
-        }
-        m_reply.append(buffer, std::min(got, room));
-    }
-    if (!checkStation(channel))
+    if (!send(channel, request) || !receiveReply(channel))
         return false;
     if (LustBus::isRefusal(m_reply)) {
         sendEot(channel);
         refuse();
+        return false;
+    }
+    if (m_reply.at(1) != LustBus::Stx) {
+        setCommError(invalidResponse);
         return false;
     }
     if (!LustBus::readReplyCheckHolds(m_reply)) {
@@ -347,27 +336,37 @@ bool DriverLustBusServoCCDE::driveData(Type type, const QByteArray &data, QByteA
 
 bool DriverLustBusServoCCDE::writeParam(AbstractDeviceInterface *channel, const QByteArray &request)
 {
-    if (!send(channel, request))
+    if (!send(channel, request) || !receiveReply(channel))
         return false;
-    char buffer[2] = {0, 0};
-    const int got = channel->read(buffer, 2);
-    m_reply = QByteArray(buffer, std::max(0, std::min(got, 2)));
-    if (got <= 0) {
-        setCommError(noResponse);
-        return false;
-    }
-    if (got != 2 || (buffer[1] != LustBus::Ack && buffer[1] != LustBus::Nak)) {
+    if (m_reply.at(1) != LustBus::Ack && m_reply.at(1) != LustBus::Nak) {
         setCommError(invalidResponse);
         return false;
     }
-    if (!checkStation(channel))
-        return false;
     sendEot(channel);
-    if (buffer[1] == LustBus::Nak) {
+    if (LustBus::isRefusal(m_reply)) {
         refuse();
         return false;
     }
     return true;
+}
+
+bool DriverLustBusServoCCDE::receiveReply(AbstractDeviceInterface *channel)
+{
+    const char station = LustBus::stationCharacter(channel->getStationId());
+    m_reply = takeAnswer(receiveStationFrame(channel, LustBus::BufferSize, LustBus::replySpan,
+                                             [station](const QByteArray &frame) { return frame.at(0) == station; }));
+    if (m_reply.isEmpty()) {
+        setCommError(noResponse);
+        return false;
+    }
+    if (!LustBus::isWholeReply(m_reply)) {
+        setCommError(invalidResponse);
+        return false;
+    }
+    if (m_reply.at(0) == station)
+        return true;
+    setCommError(invalidStation);
+    return false;
 }
 
 bool DriverLustBusServoCCDE::send(AbstractDeviceInterface *channel, const QByteArray &frame)
@@ -393,14 +392,6 @@ void DriverLustBusServoCCDE::sendEot(AbstractDeviceInterface *channel)
 {
     char eot = LustBus::Eot;
     channel->write(&eot, 1);
-}
-
-bool DriverLustBusServoCCDE::checkStation(AbstractDeviceInterface *channel)
-{
-    if (m_reply.at(0) == LustBus::stationCharacter(channel->getStationId()))
-        return true;
-    setCommError(invalidStation);
-    return false;
 }
 
 bool DriverLustBusServoCCDE::replyValueText(QByteArray &text)

@@ -53,11 +53,14 @@ private:
     bool readParam(AbstractDeviceInterface *channel, const QByteArray &request);
     bool writeParam(AbstractDeviceInterface *channel, const QByteArray &request);
     bool send(AbstractDeviceInterface *channel, const QByteArray &frame);
+    // The station's whole reply frame into m_reply, read past stray bytes
+    // and other stations' frames (a neighbour's late reply); false with the
+    // error set where none came.
+    bool receiveReply(AbstractDeviceInterface *channel);
     void sendEot(AbstractDeviceInterface *channel);
     // The drive's NAK: it refuses the parameter or element, an error
     // answer of the command alone.
     void refuse();
-    bool checkStation(AbstractDeviceInterface *channel);
     // The conversions of the last read reply; false with the error set.
     bool replyValueText(QByteArray &text);
     // The reply's value text turned into `value` by `parse`.

@@ -36,6 +36,18 @@ QByteArray writeFrame(int station, const QByteArray &fields, const QByteArray &v
     return frame.size() <= BufferSize ? frame : QByteArray();
 }
 
+// 0x40 plus a station id: above every byte of a control code or a digit.
+bool isStationCharacter(char c)
+{
+    return quint8(c) >= 0x40;
+}
+
+bool beginsFrame(const QByteArray &received, int at)
+{
+    const char next = received.at(at + 1);
+    return isStationCharacter(received.at(at)) && (next == Stx || next == Ack || next == Nak);
+}
+
 QByteArray fitting(const QByteArray &frame)
 {
     return frame.size() <= BufferSize ? frame : QByteArray();
@@ -96,9 +108,29 @@ QByteArray writeTextRequest(int station, quint16 param, const QByteArray &text)
     return writeFrame(station, "20" + digits(param, 3), sent + '\0');
 }
 
-bool readReplyComplete(const QByteArray &reply)
+FrameSpan replySpan(const QByteArray &received)
 {
-    return isRefusal(reply) || (reply.size() >= 3 && reply.at(reply.size() - 2) == Etx);
+    int start = -1;
+    // The last byte may end a text (its ETX, without the check byte yet) or
+    // begin a frame: only once more came does it tell.
+    for (int i = 0; i + 1 < received.size(); ++i) {
+        if (beginsFrame(received, i)) {
+            if (received.at(i + 1) != Stx)
+                return {i, i + 2};
+            start = i++;
+        } else if (start >= 0 && received.at(i) == Etx) {
+            return {start, i + 2};
+        }
+    }
+    if (start < 0 && !received.isEmpty() && isStationCharacter(received.back()))
+        start = received.size() - 1;
+    return {start, -1};
+}
+
+bool isWholeReply(const QByteArray &reply)
+{
+    const FrameSpan span = replySpan(reply);
+    return span.start == 0 && span.end == reply.size();
 }
 
 bool isRefusal(const QByteArray &reply)

@@ -1,6 +1,8 @@
 #ifndef LUSTBUS_H
 #define LUSTBUS_H
 
+#include "stationframes.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -37,9 +39,14 @@ QByteArray writeIndexedRequest(int station, quint16 param, quint16 index, quint8
 // The text up to its first zero byte.
 QByteArray writeTextRequest(int station, quint16 param, const QByteArray &text);
 
-// Whether the bytes received so far are a whole read reply: station and
-// NAK, or anything whose second-to-last byte is ETX.
-bool readReplyComplete(const QByteArray &reply);
+// Where the first reply frame of the bytes received lies (see
+// receiveStationFrame): a station character followed by ACK or NAK, or by
+// STX, the text up to ETX and the check byte, which may be any byte. A
+// station character followed by STX, ACK or NAK inside a text begins
+// another frame: the one before was cut off.
+FrameSpan replySpan(const QByteArray &received);
+// Whether `reply` is one whole reply frame.
+bool isWholeReply(const QByteArray &reply);
 bool isRefusal(const QByteArray &reply);
 // The check of a read reply: STX second, and the exclusive OR of the bytes
 // after it up to and with ETX equal to the last byte.

@@ -159,6 +159,27 @@ TEST_F(LustLine, AMisbehavingDriveGivesNoValueAndValuesResume)
     }
 }
 
+// Station 2's replies (a neighbour's late ones) ahead of the drive's, in
+// the same write: passed over within the reply's time, at no cost to the
+// sound drive.
+TEST_F(LustLine, AnotherStationsWholeReplyBeforeTheDrivesIsPassedOver)
+{
+    const QByteArray neighbours[] = {lustReadReply("20005=0001", 'B'), "B\x15", "B\x06"};
+    for (const QByteArray &neighbour : neighbours) {
+        SCOPED_TRACE(neighbour.toHex().constData());
+        ASSERT_TRUE(set(5, 0, {300}));
+        ASSERT_TRUE(device.clearLog());
+        ASSERT_TRUE(device.fault("junk", 2, {{"hex", QString::fromLatin1(neighbour.toHex())}}));
+        EXPECT_EQ(read("INT16:5", CommunicatorCommand::WordType).toHex(), QByteArray("2c01"))
+            << qPrintable(driver.getLastError());
+        EXPECT_TRUE(write("INT16:5", CommunicatorCommand::WordType, 1, "\x2d\x01")) << qPrintable(driver.getLastError());
+        EXPECT_EQ(get(5, 0), QList<int>{301});
+        // Each request and the EOT that closes the drive's answer to it,
+        // the last one heard a moment after the write's end.
+        EXPECT_EQ(device.requestsOnceHeard(4).size(), 4);
+    }
+}
+
 TEST_F(LustLine, RefusedAndCutWritesFailAndASilentDriveIsAskedFourTimes)
 {
     ASSERT_TRUE(device.fault(QStringLiteral("nak"), 1, {{"kind", "write"}}));

@@ -23,10 +23,9 @@ char bcc(const QByteArray &text)
     return check;
 }
 
-// A read reply of station `station` ("A" for 1) with the text `text`.
 QByteArray readReply(const QByteArray &text, char station = 'A')
 {
-    return station + QByteArray(1, LustBus::Stx) + text + LustBus::Etx + bcc(text + LustBus::Etx);
+    return lustReadReply(text, station);
 }
 
 QByteArray ack(char station = 'A')
@@ -117,9 +116,10 @@ TEST(LustBusFrames, AFrameThatWouldPassTheBufferIsNotFormatted)
 TEST(LustBusFrames, RepliesAreCompleteCheckedAndTheirValuesRead)
 {
     const QByteArray reply = readReply("20005=012C");
-    EXPECT_TRUE(LustBus::readReplyComplete(reply));
-    EXPECT_FALSE(LustBus::readReplyComplete(reply.left(reply.size() - 1)));
-    EXPECT_TRUE(LustBus::readReplyComplete(nak()));
+    EXPECT_TRUE(LustBus::isWholeReply(reply));
+    EXPECT_FALSE(LustBus::isWholeReply(reply.left(reply.size() - 1)));
+    EXPECT_TRUE(LustBus::isWholeReply(nak()));
+    EXPECT_FALSE(LustBus::isWholeReply(reply + nak()));
     EXPECT_TRUE(LustBus::readReplyCheckHolds(reply));
     QByteArray damaged = reply;
     damaged[5] = '9';
@@ -168,6 +168,41 @@ TEST(LustBusFrames, RepliesAreCompleteCheckedAndTheirValuesRead)
     EXPECT_EQ(bytes, QByteArray("\x01\x2c"));
     EXPECT_FALSE(LustBus::valueBytes("01 2C", bytes));
     EXPECT_FALSE(LustBus::valueBytes("", bytes));
+}
+
+// Where a reply frame lies in the bytes received: its check byte may be
+// any byte, a start or an end among them.
+TEST(LustBusFrames, AReplyFrameRunsFromItsStationToItsCheckByte)
+{
+    const QByteArray reply = readReply("20005=012C");
+    const struct
+    {
+        const char *what;
+        QByteArray received;
+        int start;
+        int end;
+    } cases[] = {
+        {"a read reply", reply, 0, reply.size()},
+        {"a refusal", nak(), 0, 2},
+        {"an acknowledgement", ack(), 0, 2},
+        {"a check byte STX", "A\x02=1\x03\x02", 0, 6},
+        {"a check byte ETX", "A\x02=1\x03\x03", 0, 6},
+        {"a check byte that is a station's", "A\x02=1\x03" "B", 0, 6},
+        {"a check byte of ACK", "A\x02=1\x03\x06", 0, 6},
+        {"after stray bytes", QByteArray("\x00\x15", 2) + reply, 2, 2 + reply.size()},
+        {"after a frame cut off", reply.left(8) + nak('B'), 8, 10},
+        {"with the next reply behind it", reply + nak(), 0, reply.size()},
+        {"without its check byte", reply.left(reply.size() - 1), 0, -1},
+        {"without its end", reply.left(5), 0, -1},
+        {"a station character alone", "\x01" "A", 1, -1},
+        {"stray bytes", QByteArray("\x00\x02\x03", 3), -1, -1},
+        {"nothing", QByteArray(), -1, -1},
+    };
+    for (const auto &c : cases) {
+        const FrameSpan span = LustBus::replySpan(c.received);
+        EXPECT_EQ(span.start, c.start) << c.what;
+        EXPECT_EQ(span.end, c.end) << c.what;
+    }
 }
 
 TEST(LustBusFrames, AddressTextsSplitAtColonsAndPoints)
@@ -440,6 +475,40 @@ TEST_F(LustServoTest, EveryMisbehaviourIsItsTextAndOnlyCompleteRepliesOfTheStati
         EXPECT_EQ(driver.getLastError(), QLatin1String(c.error));
         EXPECT_EQ(driver.lastErrorKind(), c.kind) << c.error;
         EXPECT_EQ(drive.eots(), c.eots) << c.error;
+    }
+}
+
+// Stray bytes, a frame cut off and other stations' frames (a neighbour's
+// late replies) ahead of the drive's reply, and bytes right behind it, in
+// the one read: the drive's reply is taken and closed, on a line in step.
+TEST_F(LustServoTest, TheDrivesReplyIsTakenWhateverCameAroundItInTheSameRead)
+{
+    const QByteArray value = readReply("20005=012C");
+    const struct
+    {
+        const char *what;
+        QByteArray reply;
+        bool write;
+    } cases[] = {
+        {"after another station's value", readReply("20005=0001", 'B') + value, false},
+        {"after another station's refusal", nak('B') + value, false},
+        {"after stray bytes", QByteArray("\x00\x7f", 2) + value, false},
+        {"after its own reply cut off", value.left(8) + value, false},
+        {"with the next reply behind it", value + nak(), false},
+        {"with another station's behind it", value + readReply("20005=0001", 'B'), false},
+        {"an acknowledgement after another station's value", readReply("20005=0001", 'B') + ack(), true},
+        {"an acknowledgement after another station's", ack('B') + ack(), true},
+        {"an acknowledgement with the next reply behind it", ack() + nak(), true},
+    };
+    for (const auto &c : cases) {
+        drive.replies = {c.reply};
+        drive.sent.clear();
+        if (c.write)
+            EXPECT_TRUE(write("INT16:5", CommunicatorCommand::WordType, "\x2c\x01")) << c.what;
+        else
+            EXPECT_EQ(read("INT16:5", CommunicatorCommand::WordType), QByteArray("\x2c\x01")) << c.what;
+        EXPECT_FALSE(driver.hasError()) << c.what << ": " << qPrintable(driver.getLastError());
+        EXPECT_EQ(drive.eots(), 1) << c.what;
     }
 }
 

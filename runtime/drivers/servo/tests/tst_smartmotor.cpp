@@ -143,6 +143,26 @@ TEST_F(SmartMotorTest, ReportsAreAnsweredWithTheVariablesValue)
     }
 }
 
+// A line the same read brought behind the answer (a late reply, a motor
+// program's print) is no part of it: the answer's own number is taken.
+TEST_F(SmartMotorTest, AnAnswerEndsAtTheFirstCrThatCompletesIt)
+{
+    const struct
+    {
+        const char *what;
+        QByteArray answer;
+    } cases[] = {
+        {"another report's answer behind it", "RPA -250\rRT -2\r"},
+        {"a number behind it", "RPA\r -250\r 7\r"},
+        {"a line cut off behind it", "RPA -250\r 7"},
+    };
+    for (const auto &c : cases) {
+        motor.answerInTurn({c.answer});
+        EXPECT_EQ(read("PA0", CommunicatorCommand::DWordType), intBytes(-250)) << c.what;
+        EXPECT_FALSE(driver.hasError()) << c.what << ": " << qPrintable(driver.getLastError());
+    }
+}
+
 TEST_F(SmartMotorTest, CommandsReadAsZeroWithoutAnExchange)
 {
     EXPECT_EQ(read("G0", CommunicatorCommand::DWordType), QByteArray(4, '\0'));

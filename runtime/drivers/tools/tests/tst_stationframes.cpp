@@ -177,3 +177,42 @@ TEST(StationFrames, WithDleControlPairsOnlyAnUndoubledDleMakesAStartOrAnEnd)
         expectFrame(receiveStationFrame(&channel, 64, dleFrames, station01), c);
     }
 }
+
+namespace {
+
+// A frame "#", its station, a digit and that many bytes of any value, a
+// start byte among them: where it ends only its length tells.
+FrameSpan countedFrame(const QByteArray &held)
+{
+    const int start = held.indexOf('#');
+    if (start < 0 || held.size() < start + 3)
+        return {start, -1};
+    const int end = start + 3 + (held.at(start + 2) - '0');
+    return {start, end <= held.size() ? end : -1};
+}
+
+} // namespace
+
+TEST(StationFrames, AFrameThatOnlyItsOwnFieldsBoundIsLocatedByThem)
+{
+    const auto isStationOne = [](const QByteArray &frame) { return frame.at(1) == '1'; };
+    const QList<Case> cases{
+        {"alone", {"#13abc"}, "#13abc"},
+        {"a start byte in its data", {"#13a#c"}, "#13a#c"},
+        {"in pieces", {"#1", "3a", "bc"}, "#13abc"},
+        {"after stray bytes", {"xy#13abc"}, "#13abc"},
+        {"after a neighbour's frame in the same read", {"#22#2#13abc"}, "#13abc"},
+        {"after a neighbour's frame in a read of its own", {"#22xy", "#13abc"}, "#13abc"},
+        {"with the next reply in the same read", {"#13abc#13def"}, "#13abc", true},
+        {"with junk in the same read", {"#13abcx"}, "#13abc", true},
+        {"the next reply in a read of its own", {"#13abc", "#13def"}, "#13abc"},
+        // Nothing else came: what was passed over last, or the cut answer.
+        {"only a neighbour's frame", {"#22xy"}, "#22xy"},
+        {"cut by the time-out", {"#22xy#13a"}, "#13a"},
+        {"nothing", {}, ""},
+    };
+    for (const Case &c : cases) {
+        ChunkChannel channel(c.chunks);
+        expectFrame(receiveStationFrame(&channel, 64, countedFrame, isStationOne), c);
+    }
+}

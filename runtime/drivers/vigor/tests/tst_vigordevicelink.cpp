@@ -511,7 +511,6 @@ TEST_P(VsEthernet, MisbehavingRepliesGiveNoValueAndValuesResume)
     const ExpectedFault cases[] = {
         {"wrong_station", {}, "read D100> invalid response header"},
         {"status", {{"code", 5}}, "read D100> error code = 05H"},
-        {"junk", {{"hex", "01"}}, "read D100> invalid response header"},
         {"silence", {}, "read D100> packet loss"},
     };
     for (const auto &c : cases) {
@@ -522,6 +521,10 @@ TEST_P(VsEthernet, MisbehavingRepliesGiveNoValueAndValuesResume)
             readsResume(*driver, link->channel, driverCommand("D100", CommunicatorCommand::WordType), "\x34\x12"))
             << c.mode;
     }
+    // A stray byte ahead of the reply is no frame: it is passed over.
+    ASSERT_TRUE(plc.fault(QStringLiteral("junk"), 1, {{"hex", "01"}}));
+    EXPECT_EQ(read("D100", CommunicatorCommand::WordType).toHex(), "3412");
+    EXPECT_FALSE(driver->hasError()) << qPrintable(driver->getLastError());
 }
 
 TEST_P(VsEthernet, APlcThatWentAwayIsReadAgainOnceBack)

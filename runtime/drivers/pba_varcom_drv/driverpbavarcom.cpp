@@ -25,26 +25,16 @@ const DriverIdentity varComIdentity = {
 constexpr int HighestStation = 99;
 constexpr int PromptLength = int(sizeof EndPattern) - 1;
 
-// A reply ends at its first prompt: what the read that brought the prompt
-// held behind it (the next reply of a backlog, another late one) is no part
-// of it, and `followed` tells that it came.
+// A reply runs from the first byte to its first prompt: what the read that
+// brought the prompt held behind it (the next reply of a backlog, another
+// late one) is no part of it, and `followed` tells that it came.
 StationFrame receiveToPrompt(AbstractDeviceInterface *channel)
 {
-    QByteArray held;
-    char chunk[ReplyBufferSize];
-    while (held.size() < ReplyBufferSize) {
-        const int count = channel->readSome(chunk, ReplyBufferSize - held.size());
-        if (count <= 0)
-            break;
-        const int searchFrom = qMax(0, held.size() - PromptLength + 1);
-        held.append(chunk, qMin(count, ReplyBufferSize - held.size()));
-        const int prompt = held.indexOf(EndPattern, searchFrom);
-        if (prompt >= 0) {
-            const int end = prompt + PromptLength;
-            return {held.left(end), held.size() > end};
-        }
-    }
-    return {held};
+    const auto toPrompt = [](const QByteArray &held) -> FrameSpan {
+        const int prompt = held.indexOf(EndPattern);
+        return {0, prompt < 0 ? -1 : prompt + PromptLength};
+    };
+    return receiveStationFrame(channel, ReplyBufferSize, toPrompt, [](const QByteArray &) { return true; });
 }
 
 } // namespace

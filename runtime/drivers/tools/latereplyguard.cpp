@@ -233,15 +233,9 @@ void LateReplyGuard::takeTheRepeatsAnswer(const FailedStation &failed)
     // answer was one of a backlog the device now works off at once, whose
     // next reply then follows within a time-out.
     m_repeatsLeft = 0;
-    m_unconfirmed = m_open;
-    m_unconfirmedStation = m_openStation;
-    m_unconfirmedBesideAFailedStation = false;
-    m_unconfirmedSilenceMs = m_open->getTimeout();
-    m_unconfirmedByAskingAgain = false;
-    m_unconfirmedFollowed = m_openFollowed;
+    holdTheOpenAnswer(m_open->getTimeout());
     m_unconfirmedIsTheRepeat = true;
     m_unconfirmedReadTooLate = !inStep;
-    m_unconfirmedHeld = false;
     m_stepSinceMs = -1;
 }
 
@@ -263,20 +257,13 @@ void LateReplyGuard::holdTheFirstAnswer(const FailedStation &failed)
 
 void LateReplyGuard::holdBesideAFailedStation()
 {
-    m_unconfirmed = m_open;
-    m_unconfirmedStation = m_openStation;
-    m_unconfirmedBesideAFailedStation = true;
-    m_unconfirmedIsTheRepeat = false;
-    m_unconfirmedByAskingAgain = false;
-    m_unconfirmedReadTooLate = false;
-    m_unconfirmedHeld = false;
-    m_unconfirmedFollowed = m_openFollowed;
     // Were this answer another station's late reply, the asked station's own
     // would come behind it, within the time its answers take.
     const int timeoutMs = m_open->getTimeout();
     const auto times = m_answerMs.constFind(m_open);
     const int answerMs = times == m_answerMs.constEnd() ? timeoutMs : times->value(m_openStation, timeoutMs);
-    m_unconfirmedSilenceMs = qMin(timeoutMs, answerMs + answerMs / 4 + 2);
+    holdTheOpenAnswer(qMin(timeoutMs, answerMs + answerMs / 4 + 2));
+    m_unconfirmedBesideAFailedStation = true;
 }
 
 void LateReplyGuard::noteTheAnswerTime()
@@ -287,16 +274,21 @@ void LateReplyGuard::noteTheAnswerTime()
     longestMs = qMax(longestMs, int(qMin<qint64>(nowMs() - m_openSinceMs, m_open->getTimeout())));
 }
 
-void LateReplyGuard::holdTheAnswer(const FailedStation &failed)
+void LateReplyGuard::holdTheOpenAnswer(qint64 silenceMs)
 {
-    m_unconfirmedBesideAFailedStation = false;
-    m_unconfirmedIsTheRepeat = false;
-    m_unconfirmedReadTooLate = false;
-    m_unconfirmedHeld = false;
     m_unconfirmed = m_open;
     m_unconfirmedStation = m_openStation;
-    m_unconfirmedByAskingAgain = true;
-    m_stepSinceMs = m_openSinceMs;
+    m_unconfirmedSilenceMs = silenceMs;
+    m_unconfirmedFollowed = m_openFollowed;
+    m_unconfirmedBesideAFailedStation = false;
+    m_unconfirmedIsTheRepeat = false;
+    m_unconfirmedByAskingAgain = false;
+    m_unconfirmedReadTooLate = false;
+    m_unconfirmedHeld = false;
+}
+
+void LateReplyGuard::holdTheAnswer(const FailedStation &failed)
+{
     const bool ofItsOwnShape = m_openShape != AnyReply && !failed.shapes.contains(m_openShape)
         && !failed.shapes.contains(AnyReply);
     // Were this answer the late reply of a request sent since the first
@@ -305,8 +297,9 @@ void LateReplyGuard::holdTheAnswer(const FailedStation &failed)
     // were no further apart, and a device that answers its requests one by
     // one takes no longer over each.
     const qint64 oldestMs = nowMs() - failed.firstFailedMs;
-    m_unconfirmedSilenceMs = ofItsOwnShape ? 0 : oldestMs + m_open->getTimeout();
-    m_unconfirmedFollowed = m_openFollowed;
+    holdTheOpenAnswer(ofItsOwnShape ? 0 : oldestMs + m_open->getTimeout());
+    m_unconfirmedByAskingAgain = true;
+    m_stepSinceMs = m_openSinceMs;
 }
 
 void LateReplyGuard::joinTheConfirmation(int timeoutMs)

@@ -271,6 +271,9 @@ private:
     // Holds the answer ending now until it is confirmed, by asking again or
     // by the silence after it.
     void holdTheAnswer(const FailedStation &failed);
+    // The answer ending now waits for `silenceMs` of silence after it, and
+    // for nothing else unless its caller says so.
+    void holdTheOpenAnswer(qint64 silenceMs);
     // The answer ending now, on a line whose frames name no station, is of
     // a station beside a failed one: it waits for the silence after it.
     void holdBesideAFailedStation();
